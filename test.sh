@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds, runs every test and the benchmark smoke run.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup.sh
+./scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc 2>/dev/null || echo 2)
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+./scripts/bench-smoke.sh
