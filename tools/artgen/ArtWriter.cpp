@@ -1,0 +1,66 @@
+#include "ArtWriter.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <QMap>
+#include <QSet>
+#include <QPainter>
+
+namespace artgen {
+
+QImage render(const Picture& picture)
+{
+    QImage image(picture.size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    // A fixed resolution: the default one depends on the screen of the machine.
+    constexpr int kDotsPerMetre = 3780;  // 96 dpi
+    image.setDotsPerMeterX(kDotsPerMetre);
+    image.setDotsPerMeterY(kDotsPerMetre);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    picture.paint(p, picture.size);
+    p.end();
+    return image;
+}
+
+namespace {
+
+// Pictures left over from an older table (renamed or dropped) would still be found by the
+// program; the picture folders hold only what the table lists.
+void removeStale(const QString& root, QStringList* errors)
+{
+    QMap<QString, QSet<QString>> listed;
+    for (const Picture& picture : pictureTable())
+        listed[picture.folder].insert(picture.name);
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        QDir dir(root + '/' + it.key());
+        for (const QString& name : dir.entryList({"*.png"}, QDir::Files))
+            if (!it.value().contains(name) && !dir.remove(name))
+                errors->append(QString("cannot remove %1").arg(dir.filePath(name)));
+    }
+}
+
+}  // namespace
+
+int writeAll(const QString& root, QStringList* errors)
+{
+    removeStale(root, errors);
+    int failures = 0;
+    for (const Picture& picture : pictureTable()) {
+        const QDir dir(root + '/' + picture.folder);
+        if (!dir.mkpath(".")) {
+            errors->append(QString("cannot create %1").arg(dir.path()));
+            ++failures;
+            continue;
+        }
+        // No text chunks and no time stamp, so the same table gives the same bytes.
+        QImageWriter writer(dir.filePath(picture.name), "png");
+        if (!writer.write(render(picture))) {
+            errors->append(QString("%1: %2").arg(writer.fileName(), writer.errorString()));
+            ++failures;
+        }
+    }
+    return failures;
+}
+
+}  // namespace artgen
