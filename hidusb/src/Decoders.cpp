@@ -1,44 +1,51 @@
 // Pure payload decoders of the C interface. They read fixed bytes only.
+#include "CallLog.h"
 #include "HIDUsb.h"
 
 #include <cstring>
+
+using namespace hidusb;
 
 extern "C" {
 
 HIDUSB_API int BufferToDPILed(const unsigned char* flash8, unsigned char* dst)
 {
+    ApiCall call("BufferToDPILed", hexArg(flash8, 8));
     if (!flash8 || !dst)
-        return 0;
+        return call.ret(0, QStringLiteral("null argument"));
     std::memcpy(dst, flash8, 4);
-    return 1;
+    return call.ret(1);
 }
 
 HIDUSB_API int BufferToLedBar(const unsigned char* flash9, unsigned char* dst)
 {
+    ApiCall call("BufferToLedBar", hexArg(flash9, 9));
     if (!flash9 || !dst)
-        return 0;
+        return call.ret(0, QStringLiteral("null argument"));
     std::memcpy(dst, flash9, 7);
-    return 1;
+    return call.ret(1);
 }
 
 HIDUSB_API int GetDeviceBatteryStatus(const unsigned char* payload, BatteryStatusRecord* out)
 {
+    ApiCall call("GetDeviceBatteryStatus", hexArg(payload, 2));
     if (!payload || !out)
-        return 0;
+        return call.ret(0, QStringLiteral("null argument"));
     *out = BatteryStatusRecord{};
     out->Level = payload[0];
     out->Charging = payload[1];
-    return 1;
+    return call.ret(1);
 }
 
 HIDUSB_API int GetDeviceStatusChanged(const unsigned char* payload, DeviceStatusRecord* out)
 {
+    ApiCall call("GetDeviceStatusChanged", hexArg(payload, 1));
     if (!payload || !out)
-        return 0;
+        return call.ret(0, QStringLiteral("null argument"));
     unsigned char* flags = &out->DpiChanged;
     for (int i = 0; i < static_cast<int>(sizeof(DeviceStatusRecord)); ++i)
         flags[i] = (payload[0] >> i) & 1;
-    return 1;
+    return call.ret(1);
 }
 
 } // extern "C"
