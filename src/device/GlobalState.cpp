@@ -1,0 +1,115 @@
+#include "device/GlobalState.h"
+
+namespace {
+// Library records and buffers: static storage, zero-filled before main, never moved.
+DongleRGB s_dongleRgb{};
+unsigned char s_usbAddressBuffer[UsbAddressBufferSize]{};
+unsigned char s_homeUsbAddressBuffer[UsbAddressBufferSize]{};
+BatteryStatusRecord s_batteryStatus{};
+DeviceStatusRecord s_statusChanged{};
+} // namespace
+
+PostMsg* g_postMsg = nullptr;
+ConfigIni* g_configIni = nullptr;
+QMutex g_configIniMutex;
+MacroIni* g_macroIni = nullptr;
+QMutex g_macroIniMutex;
+Worker* g_worker = nullptr;
+QTimer* g_onlineCheckTimer = nullptr;
+QElapsedTimer g_statusRereadClock;
+
+FlashDataMap g_flashData{};
+const char* g_devicePath = "";
+std::string g_devicePathStore;
+DeviceAllInfo g_selectedDevice;
+QList<DeviceAllInfo> g_scannedDevices;
+QString g_selectedCacheName;
+QString g_loadedCacheName;
+std::atomic<bool> g_deviceOnline{false};
+std::atomic<bool> g_onlineAfterRun{false};
+std::atomic<bool> g_onlineAtSessionStart{false};
+std::atomic<bool> g_workerRunRequest{false};
+std::atomic<bool> g_forceParamReload{false};
+std::atomic<int> g_sessionActive{0};
+std::atomic<bool> g_sessionRestartRequest{false};
+std::atomic<bool> g_offlinePending{false};
+std::atomic<bool> g_settingsApplyBusy{false};
+std::atomic<bool> g_reconnectClearMacros{false};
+std::atomic<bool> g_skipReceiverQuery{false};
+QList<int> g_sequenceDefaultKeys;
+std::atomic<int> g_showBatteryValue{0};
+std::atomic<bool> g_scanEnabled{true};
+int g_importResult = 0;
+int g_offlineNoticeKind = 0;
+
+bool g_userEditEnabled = false;
+std::atomic<bool> g_sensorPageLoaded{false};
+std::atomic<bool> g_lightPageLoaded{false};
+std::atomic<bool> g_buttonPageLoaded{false};
+bool g_sensorPageRefreshing = false;
+bool g_lightPageRefreshing = false;
+bool g_buttonPageRefreshing = false;
+
+DongleRGB* const g_dongleRgb = &s_dongleRgb;
+unsigned char* const g_usbAddressBuffer = s_usbAddressBuffer;
+unsigned char* const g_homeUsbAddressBuffer = s_homeUsbAddressBuffer;
+BatteryStatusRecord* const g_batteryStatus = &s_batteryStatus;
+DeviceStatusRecord* const g_statusChanged = &s_statusChanged;
+
+const QString g_appName = QStringLiteral("KV390X");
+int g_languageIndex = 0;
+QString g_languageCode;
+std::array<QString, 5> g_mouseButtonName;
+QString g_matchTextColor;
+QString g_matchPictureDir;
+QString g_wiredModeText;
+
+QString g_sensorModel;
+QVector<QString> g_sensorDefineNames;
+QVector<int> g_sensorDefineValues;
+QVector<int> g_dpiRangeMin;
+QVector<int> g_dpiRangeMax;
+std::array<QString, 12> g_dpiRangeText;
+int g_dpiRangeCount = 0;
+int g_dpiRangeMode = 0;
+
+QList<DeviceAllInfo> g_homeDevices;
+QList<DeviceAllInfo> g_homeFoundDevices;
+DeviceAllInfo g_homeClickedDevice;
+QList<QString> g_homeUsbPids;
+QList<QString> g_homeWirelessPids;
+QList<QString> g_homeWireless2Pids;
+QList<QString> g_homeWireless4Pids;
+QList<QString> g_homeWireless8Pids;
+QVector<QString> g_homeScanPids;
+QList<mytoolButtonEnter*> g_homeTileButtons;
+QList<QLabel*> g_homeTileIcons;
+QList<QLabel*> g_homeTileLabels;
+QList<QLabel*> g_homeTileExtras;
+QString g_homePictureDir;
+QString g_homeTextPleaseEnter;
+QString g_homeTextNewVer;
+QString g_homeTextOffline;
+QString g_homeTextPairTips;
+QString g_homeTextRepairDevice;
+
+bool g_macroRecording = false;
+CalibrationState g_calibrationState{};
+QVector<QPointF> g_curvePoints;
+QString g_curveCaptionA;
+QString g_curveCaptionB;
+QString g_repairMouseImageName;
+QList<char*> g_repairImage;
+QList<char*> g_updateImage;
+QStringList g_repairFailFields;
+QByteArray g_repairDongleId;
+QByteArray g_updateDongleId;
+UpDateRepair* g_repairDialog = nullptr;
+bool g_repairRunning = false;
+bool g_updateBusy = false;
+std::atomic<bool> g_mouseUpdateAvailable{false};
+std::atomic<bool> g_receiverUpdateAvailable{false};
+int g_repairImageCount = 1;
+int g_updateImageCount = 1;
+QString g_screenPicText;
+QList<QString> g_screenPicList;

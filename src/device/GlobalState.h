@@ -1,0 +1,160 @@
+#pragma once
+
+// Process-wide state shared by the pages, the worker thread and the device
+// library's callbacks. Flags that more than one thread touches are atomics;
+// everything else belongs to the GUI thread, and the order between the report
+// callback and the pages comes from the hub's blocking connections (PostMsg.h).
+
+#include "device/DeviceAllInfo.h"
+
+#include "FlashDataMap.h"
+#include "HIDUsb.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMutex>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class ConfigIni;
+class MacroIni;
+class PostMsg;
+class QLabel;
+class QTimer;
+class UpDateRepair;
+class Worker;
+class mytoolButtonEnter;
+
+// Touch-key calibration state shared by the calibration panel and the report dispatch.
+struct CalibrationState {
+    uint8_t Active;
+    uint8_t LeftPressed;
+    uint8_t RightPressed;
+    uint8_t LeftDone;
+    uint8_t RightDone;
+};
+static_assert(sizeof(CalibrationState) == 5, "CalibrationState size");
+
+// Hub, settings singletons, worker.
+extern PostMsg* g_postMsg;                    // created by PostMsg::Instance
+extern ConfigIni* g_configIni;                // created by ConfigIni::Instance
+extern QMutex g_configIniMutex;               // guards the creation of g_configIni
+extern MacroIni* g_macroIni;                  // created by MacroIni::Instance
+extern QMutex g_macroIniMutex;                // guards the creation of g_macroIni
+extern Worker* g_worker;
+extern QTimer* g_onlineCheckTimer;            // the worker's 1300 ms online poll
+extern QElapsedTimer g_statusRereadClock;     // a status report restarts the session at most once per 3000 ms
+
+// Selected device and device session.
+extern FlashDataMap g_flashData;              // the one live device image, all bytes 0 at start
+extern const char* g_devicePath;              // "" at start; the worker re-points it to its dummy path
+extern std::string g_devicePathStore;         // owns the text g_devicePath points into (Latin-1)
+extern DeviceAllInfo g_selectedDevice;
+extern QList<DeviceAllInfo> g_scannedDevices;
+extern QString g_selectedCacheName;           // image cache file of the selected device (read)
+extern QString g_loadedCacheName;             // image cache file of the last full image (write)
+extern std::atomic<bool> g_deviceOnline;
+extern std::atomic<bool> g_onlineAfterRun;
+extern std::atomic<bool> g_onlineAtSessionStart;
+extern std::atomic<bool> g_workerRunRequest;
+extern std::atomic<bool> g_forceParamReload;
+extern std::atomic<int> g_sessionActive;      // 1 while the device pages are shown
+extern std::atomic<bool> g_sessionRestartRequest;
+extern std::atomic<bool> g_offlinePending;
+extern std::atomic<bool> g_settingsApplyBusy;
+extern std::atomic<bool> g_reconnectClearMacros;
+extern std::atomic<bool> g_skipReceiverQuery;
+extern QList<int> g_sequenceDefaultKeys;
+extern std::atomic<int> g_showBatteryValue;   // Option/ShowBatteryValue, read by the worker's constructor
+extern std::atomic<bool> g_scanEnabled;       // true at start; firmware update and repair clear it
+extern int g_importResult;                    // 0 accepted, 1 unreadable or wrong tag, 2 wrong model or too many stages
+extern int g_offlineNoticeKind;               // 0 offline, 1 time-out
+
+// Page flags: a page sets its refreshing flag while it fills itself from an image
+// (setters then stay silent when the mouse is offline) and its loaded flag once it
+// has taken a full image.
+extern bool g_userEditEnabled;
+extern std::atomic<bool> g_sensorPageLoaded;
+extern std::atomic<bool> g_lightPageLoaded;
+extern std::atomic<bool> g_buttonPageLoaded;
+extern bool g_sensorPageRefreshing;
+extern bool g_lightPageRefreshing;
+extern bool g_buttonPageRefreshing;
+
+// Records and buffers exchanged with the device library; zero-filled, never moved,
+// never freed.
+extern DongleRGB* const g_dongleRgb;          // travels by address in SigRGBValue
+extern unsigned char* const g_usbAddressBuffer;       // >= 10 bytes: [6] online, [7..9] address
+extern unsigned char* const g_homeUsbAddressBuffer;   // the same for the home-page scan
+extern BatteryStatusRecord* const g_batteryStatus;    // [0] level, [1] charging
+extern DeviceStatusRecord* const g_statusChanged;     // change flags
+constexpr int UsbAddressBufferSize = 16;
+
+// Language and appearance.
+extern const QString g_appName;               // "KV390X", the product word
+extern int g_languageIndex;                   // position among the enabled languages
+extern QString g_languageCode;                // short code of the current language
+extern std::array<QString, 5> g_mouseButtonName;  // left, right, middle, back, forward
+extern QString g_matchTextColor;
+extern QString g_matchPictureDir;
+extern QString g_wiredModeText;
+
+// Sensor tables.
+extern QString g_sensorModel;
+extern QVector<QString> g_sensorDefineNames;
+extern QVector<int> g_sensorDefineValues;
+extern QVector<int> g_dpiRangeMin;
+extern QVector<int> g_dpiRangeMax;
+extern std::array<QString, 12> g_dpiRangeText;    // min, max, step of ranges 1 to 4
+extern int g_dpiRangeCount;
+extern int g_dpiRangeMode;
+
+// Home page.
+extern QList<DeviceAllInfo> g_homeDevices;
+extern QList<DeviceAllInfo> g_homeFoundDevices;
+extern DeviceAllInfo g_homeClickedDevice;
+extern QList<QString> g_homeUsbPids;
+extern QList<QString> g_homeWirelessPids;
+extern QList<QString> g_homeWireless2Pids;
+extern QList<QString> g_homeWireless4Pids;
+extern QList<QString> g_homeWireless8Pids;
+extern QVector<QString> g_homeScanPids;
+extern QList<mytoolButtonEnter*> g_homeTileButtons;
+extern QList<QLabel*> g_homeTileIcons;
+extern QList<QLabel*> g_homeTileLabels;
+extern QList<QLabel*> g_homeTileExtras;
+extern QString g_homePictureDir;
+extern QString g_homeTextPleaseEnter;
+extern QString g_homeTextNewVer;
+extern QString g_homeTextOffline;
+extern QString g_homeTextPairTips;
+extern QString g_homeTextRepairDevice;
+
+// Owned by the pages but living for the whole process.
+extern bool g_macroRecording;
+extern CalibrationState g_calibrationState;
+extern QVector<QPointF> g_curvePoints;
+extern QString g_curveCaptionA;
+extern QString g_curveCaptionB;
+extern QString g_repairMouseImageName;
+extern QList<char*> g_repairImage;
+extern QList<char*> g_updateImage;
+extern QStringList g_repairFailFields;
+extern QByteArray g_repairDongleId;
+extern QByteArray g_updateDongleId;
+extern UpDateRepair* g_repairDialog;
+extern bool g_repairRunning;
+extern bool g_updateBusy;
+extern std::atomic<bool> g_mouseUpdateAvailable;
+extern std::atomic<bool> g_receiverUpdateAvailable;
+extern int g_repairImageCount;                // 1 at start
+extern int g_updateImageCount;                // 1 at start
+extern QString g_screenPicText;
+extern QList<QString> g_screenPicList;

@@ -1,0 +1,91 @@
+#include "device/MacroIni.h"
+
+#include "device/GlobalState.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace {
+QString settingsKey(const QString& group, const QString& key)
+{
+    return group + QLatin1Char('/') + key;
+}
+} // namespace
+
+MacroIni* MacroIni::Instance()
+{
+    QMutexLocker locker(&g_macroIniMutex);
+    if (!g_macroIni)
+        g_macroIni = new MacroIni;
+    return g_macroIni;
+}
+
+MacroIni::MacroIni()
+{
+    OpenLocked();
+}
+
+void MacroIni::OpenLocked()
+{
+    m_filePath = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
+    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    m_settings->setIniCodec("UTF-8");
+    // Writes go through a temporary file that replaces Macro.ini in one step;
+    // never fall back to rewriting the file in place.
+    m_settings->setAtomicSyncRequired(true);
+    if (m_settings->status() == QSettings::FormatError)
+        qWarning("Macro.ini (%s) is malformed; its unreadable part is ignored", qUtf8Printable(m_filePath));
+    else if (m_settings->status() == QSettings::AccessError)
+        qWarning("Macro.ini (%s) cannot be read", qUtf8Printable(m_filePath));
+}
+
+void MacroIni::ReloadForTesting()
+{
+    QMutexLocker locker(&m_accessMutex);
+    OpenLocked();
+}
+
+QString MacroIni::FilePath() const
+{
+    return m_filePath;
+}
+
+QString MacroIni::Value(QString group, QString key)
+{
+    QMutexLocker locker(&m_accessMutex);
+    return m_settings->value(settingsKey(group, key)).toString();
+}
+
+QStringList MacroIni::ValueList(QString group, QString key)
+{
+    QMutexLocker locker(&m_accessMutex);
+    return m_settings->value(settingsKey(group, key)).toStringList();
+}
+
+bool MacroIni::SetValue(QString group, QString key, QString value)
+{
+    QMutexLocker locker(&m_accessMutex);
+    m_settings->setValue(settingsKey(group, key), value);
+    return SyncLocked();
+}
+
+bool MacroIni::Remove(QString group, QString key)
+{
+    QMutexLocker locker(&m_accessMutex);
+    m_settings->remove(settingsKey(group, key));
+    return SyncLocked();
+}
+
+bool MacroIni::SyncLocked()
+{
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    m_settings->sync();
+    if (m_settings->status() == QSettings::AccessError) {
+        qWarning("Macro.ini (%s) could not be written; the change is kept for this run only",
+                 qUtf8Printable(m_filePath));
+        return false;
+    }
+    return true;
+}

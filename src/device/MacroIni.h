@@ -1,0 +1,39 @@
+#pragma once
+
+// Accessor of the per-user settings file Macro.ini (language index, start with the
+// system, the home page's "find new" flag). Every write is stored at once and
+// atomically: the file is replaced as a whole, so a process that ends right after a
+// write keeps the new value and never leaves a half-written file.
+
+#include <QMutex>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class MacroIni {
+public:
+    static MacroIni* Instance();
+
+    // Group + "/" + key as text; "" when absent.
+    QString Value(QString group, QString key);
+    QStringList ValueList(QString group, QString key);
+    // Stores the value and writes the file before returning; false (with a warning)
+    // when the file could not be written.
+    bool SetValue(QString group, QString key, QString value);
+    bool Remove(QString group, QString key);
+
+    QString FilePath() const;
+    // Re-opens the file from the current per-user folder (tests point it elsewhere).
+    void ReloadForTesting();
+
+private:
+    MacroIni();
+    void OpenLocked();
+    bool SyncLocked();
+
+    QMutex m_accessMutex;
+    std::unique_ptr<QSettings> m_settings;
+    QString m_filePath;
+};

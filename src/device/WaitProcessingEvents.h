@@ -1,0 +1,6 @@
+#pragma once
+
+// Lets the calling thread's event loop run until `ms` milliseconds have elapsed,
+// in passes of at most 100 ms. Queued and blocking-queued calls are delivered
+// meanwhile, so a waiting report callback is released.
+void WaitProcessingEvents(int ms);
