@@ -1,0 +1,237 @@
+#include "platform/CrashHandler.h"
+
+#include "platform/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr size_t kNameLength = 23;          // "yyyy_MM_dd_hh_mm_ss.dmp"
+constexpr size_t kAltStackSize = 64 * 1024;
+constexpr int kMaxFrames = 64;
+
+// Everything the handler needs is prepared here at install time: the handler
+// itself only formats into these buffers and calls open/write/close.
+struct CrashState {
+    char root[4096] = {};
+    char folder[4096] = {};
+    char header[256] = {};
+    long utcOffset = 0;
+};
+CrashState g_crash;
+
+void CopyBytes(char* target, size_t capacity, const QByteArray& bytes)
+{
+    const size_t n = std::min(capacity - 1, size_t(bytes.size()));
+    std::memcpy(target, bytes.constData(), n);
+    target[n] = '\0';
+}
+
+void PutDigits(char* out, long long value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// Writes the 23 characters of the dump name (no terminator). Plain arithmetic
+// only, so the signal handler may call it.
+void FormatDumpName(char* out, long long seconds, long utcOffset)
+{
+    long long local = seconds + utcOffset;
+    long long days = local / 86400;
+    long long secondOfDay = local % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    // Civil date from a day count since 1970-01-01 (proleptic Gregorian).
+    const long long z = days + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long dayOfEra = z - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long mp = (5 * dayOfYear + 2) / 153;
+    const long long day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+
+    PutDigits(out, year, 4);
+    out[4] = '_';
+    PutDigits(out + 5, month, 2);
+    out[7] = '_';
+    PutDigits(out + 8, day, 2);
+    out[10] = '_';
+    PutDigits(out + 11, secondOfDay / 3600, 2);
+    out[13] = '_';
+    PutDigits(out + 14, secondOfDay / 60 % 60, 2);
+    out[16] = '_';
+    PutDigits(out + 17, secondOfDay % 60, 2);
+    std::memcpy(out + 19, ".dmp", 4);
+}
+
+void WriteText(int fd, const char* text)
+{
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(fd, text, left);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+        text += n;
+        left -= size_t(n);
+    }
+}
+
+void WriteNumber(int fd, unsigned long long value, unsigned base)
+{
+    char digits[32];
+    int i = int(sizeof digits) - 1;
+    digits[i] = '\0';
+    do {
+        const unsigned d = unsigned(value % base);
+        digits[--i] = char(d < 10 ? '0' + d : 'a' + d - 10);
+        value /= base;
+    } while (value != 0 && i > 0);
+    WriteText(fd, digits + i);
+}
+
+void WriteSigned(int fd, long long value)
+{
+    if (value < 0) {
+        WriteText(fd, "-");
+        WriteNumber(fd, 0ULL - static_cast<unsigned long long>(value), 10);
+    } else {
+        WriteNumber(fd, static_cast<unsigned long long>(value), 10);
+    }
+}
+
+const char* SignalName(int sig)
+{
+    switch (sig) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGABRT: return "SIGABRT";
+    default: return "?";
+    }
+}
+
+void WriteDump(int sig, const siginfo_t* info)
+{
+    char path[sizeof g_crash.folder + 1 + kNameLength + 1];
+    const size_t folderLength = std::strlen(g_crash.folder);
+    std::memcpy(path, g_crash.folder, folderLength);
+    path[folderLength] = '/';
+    FormatDumpName(path + folderLength + 1, static_cast<long long>(::time(nullptr)), g_crash.utcOffset);
+    path[folderLength + 1 + kNameLength] = '\0';
+
+    ::mkdir(g_crash.root, 0700);    // errors (EEXIST among them) are ignored:
+    ::mkdir(g_crash.folder, 0700);  // open() below tells whether the folder is there
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+
+    WriteText(fd, g_crash.header);
+    WriteText(fd, "\nsignal ");
+    WriteSigned(fd, sig);
+    WriteText(fd, " (");
+    WriteText(fd, SignalName(sig));
+    WriteText(fd, ")\nsi_code ");
+    WriteSigned(fd, info ? info->si_code : 0);
+    if (info && info->si_code > 0) {   // raised by the kernel: the faulting address means something
+        WriteText(fd, "\naddress 0x");
+        WriteNumber(fd, reinterpret_cast<unsigned long long>(info->si_addr), 16);
+    }
+    WriteText(fd, "\nthread ");
+    WriteSigned(fd, static_cast<long long>(::syscall(SYS_gettid)));
+    WriteText(fd, "\nframes:\n");
+    void* frames[kMaxFrames];
+    const int count = ::backtrace(frames, kMaxFrames);
+    ::backtrace_symbols_fd(frames, count, fd);
+    ::close(fd);
+}
+
+void HandleFatalSignal(int sig, siginfo_t* info, void*)
+{
+    const int savedErrno = errno;
+    WriteDump(sig, info);
+    errno = savedErrno;
+    // SA_RESETHAND has restored the default action; the signal stays blocked
+    // until this handler returns and then ends the process.
+    ::raise(sig);
+}
+
+} // namespace
+
+QByteArray CrashDumpFileName(qint64 secondsSinceEpoch, int utcOffsetSeconds)
+{
+    char name[kNameLength];
+    FormatDumpName(name, secondsSinceEpoch, utcOffsetSeconds);
+    return QByteArray(name, int(kNameLength));
+}
+
+void PrepareCrashHandlingForThread()
+{
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
+        return;  // the thread has one already
+    // The stack must outlive every signal the thread may take, so it is owned
+    // by the thread and released only when the thread ends.
+    thread_local std::unique_ptr<char[]> stackMemory(new char[kAltStackSize]);
+    stack_t stack{};
+    stack.ss_sp = stackMemory.get();
+    stack.ss_size = kAltStackSize;
+    ::sigaltstack(&stack, nullptr);
+}
+
+void InstallCrashHandler()
+{
+    CopyBytes(g_crash.root, sizeof g_crash.root, QFile::encodeName(AppPaths::userRoot()));
+    CopyBytes(g_crash.folder, sizeof g_crash.folder, QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))));
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty())
+        program = QStringLiteral("KV390X");
+    const QString version = QCoreApplication::applicationVersion();
+    CopyBytes(g_crash.header, sizeof g_crash.header,
+              (program + QLatin1Char(' ') + (version.isEmpty() ? QStringLiteral("-") : version)).toUtf8());
+    g_crash.utcOffset = QDateTime::currentDateTime().offsetFromUtc();
+
+    // The first backtrace() loads the unwinder, which must not happen inside the handler.
+    void* frame[1];
+    ::backtrace(frame, 1);
+
+    PrepareCrashHandlingForThread();
+
+    struct sigaction action{};
+    action.sa_sigaction = HandleFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kFatalSignals)
+        sigaddset(&action.sa_mask, sig);
+    for (int sig : kFatalSignals)
+        ::sigaction(sig, &action, nullptr);
+}
+
+} // namespace platform

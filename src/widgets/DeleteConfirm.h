@@ -1,0 +1,25 @@
+#pragma once
+
+#include "widgets/ConfirmDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class DeleteConfirm;
+}
+
+// Asks whether the selected macro is to be deleted. Only the close button
+// and Escape refuse.
+class DeleteConfirm : public ConfirmDialog {
+    Q_OBJECT
+public:
+    explicit DeleteConfirm(QWidget* parent = nullptr);
+    ~DeleteConfirm() override;
+
+private slots:
+    void on_NewHong_clicked();
+    void SlotAllLanguage(int index) override;
+
+private:
+    std::unique_ptr<Ui::DeleteConfirm> ui;
+};

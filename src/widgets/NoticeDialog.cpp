@@ -1,0 +1,6 @@
+#include "widgets/NoticeDialog.h"
+
+void NoticeDialog::on_NewHong_clicked()
+{
+    close();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+
+// The frame every small dialog is built on: frameless application-modal
+// QDialog, pictures from <appdir>/Picture/WarningDialog/, style sheets from
+// the Config.ini theme colours, texts from the language tables, fonts scaled
+// for the screen's DPI. The close button (object name "CloseButton") refuses.
+class SmallDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Moves `dialog` so that it is centred over `reference`, shifted by (dx, dy).
+    static void PlaceOver(QWidget* dialog, const QWidget* reference, int dx, int dy);
+
+protected:
+    // The widgets of a dialog's form that take the frame's sheets.
+    struct FrameWidgets {
+        QFrame* frame = nullptr;                 // background sheet
+        QLabel* label = nullptr;                 // label sheet, when the dialog has a text
+        QList<QAbstractButton*> okButtons;       // OK sheet
+        QAbstractButton* closeButton = nullptr;  // close sheet
+        QString okPicture = QStringLiteral("Confirm");   // <name>.png, <name>Click.png
+    };
+
+    explicit SmallDialog(QWidget* parent);
+
+    const QString& PictureDir() const { return pictureDir_; }
+
+    // Sets the sheets of `widgets`, follows the language signal and scales the fonts.
+    void SetUpFrame(const FrameWidgets& widgets);
+    void SetUpSheets(const FrameWidgets& widgets);
+    void SetOkSheet(QAbstractButton* button, const QString& picture = QStringLiteral("Confirm"));
+    void SetCloseSheet(QAbstractButton* button);
+    void FollowLanguage();
+    void ScaleFontsForScreen();
+
+    // How the dialog ends when it is refused; a notice just closes.
+    virtual void Refuse();
+
+protected slots:
+    void on_CloseButton_clicked();
+    // Sets the dialog's texts for a language index; dialogs with texts override it.
+    virtual void SlotAllLanguage(int index);
+
+private:
+    QString pictureDir_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "widgets/NoticeDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class UpDateWarning;
+}
+
+// Notice with a text given by its opener; Return closes it.
+class UpDateWarning : public NoticeDialog {
+    Q_OBJECT
+public:
+    explicit UpDateWarning(QWidget* parent = nullptr);
+    ~UpDateWarning() override;
+
+    void SetLabelText(const QString& text);
+
+private slots:
+    void SlotAllLanguage(int index) override;
+
+private:
+    std::unique_ptr<Ui::UpDateWarning> ui;
+};

@@ -1,0 +1,155 @@
+// Crash dumps: the file name, and a child process that crashes on purpose and
+// leaves its dump in the per-user Exception folder.
+
+#include "platform/CrashHandler.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct ChildRun {
+    QProcess::ExitStatus status;
+    QStringList dumps;
+    QByteArray dump;
+    qint64 started;
+    qint64 ended;
+};
+
+} // namespace
+
+class PlatformCrashDumpTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir home;
+
+    QString ExceptionFolder() const { return home.filePath("KV390X/Exception"); }
+
+    ChildRun RunChild(const QString& mode)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", home.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ChildRun run{};
+        run.started = QDateTime::currentSecsSinceEpoch();
+        child.start(QCoreApplication::applicationDirPath() + "/kv_crash_helper", {mode});
+        child.waitForFinished(20000);
+        run.ended = QDateTime::currentSecsSinceEpoch();
+        run.status = child.exitStatus();
+        run.dumps = QDir(ExceptionFolder()).entryList(QDir::Files);
+        if (!run.dumps.isEmpty()) {
+            QFile file(QDir(ExceptionFolder()).filePath(run.dumps.first()));
+            if (file.open(QIODevice::ReadOnly))
+                run.dump = file.readAll();
+        }
+        return run;
+    }
+
+    // The name belongs to a moment of the run, in local time.
+    static bool NamedWithin(const QString& name, qint64 from, qint64 to)
+    {
+        for (qint64 second = from; second <= to; ++second) {
+            const QDateTime local = QDateTime::fromSecsSinceEpoch(second);
+            if (platform::CrashDumpFileName(second, local.offsetFromUtc()) == name.toLatin1())
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void file_name_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("the epoch") << qint64(0) << 0 << QByteArray("1970_01_01_00_00_00.dmp");
+        QTest::newRow("zero padding") << qint64(1709647389) << 0 << QByteArray("2024_03_05_14_03_09.dmp");
+        QTest::newRow("a leap day") << qint64(1709164800) << 0 << QByteArray("2024_02_29_00_00_00.dmp");
+        QTest::newRow("positive offset across midnight") << qint64(1738367947) << 3600 << QByteArray("2025_02_01_00_59_07.dmp");
+        QTest::newRow("negative offset across midnight") << qint64(1738281600) << -5 * 3600 << QByteArray("2025_01_30_19_00_00.dmp");
+        QTest::newRow("end of a year") << qint64(1735689599) << 0 << QByteArray("2024_12_31_23_59_59.dmp");
+        QTest::newRow("2100 is no leap year") << qint64(4107542400) << 0 << QByteArray("2100_03_01_00_00_00.dmp");
+    }
+
+    void file_name()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(int, offset);
+        QFETCH(QByteArray, name);
+        QCOMPARE(platform::CrashDumpFileName(seconds, offset), name);
+    }
+
+    void file_name_matches_local_time()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        QCOMPARE(platform::CrashDumpFileName(now.toSecsSinceEpoch(), now.offsetFromUtc()),
+                 now.toString("yyyy_MM_dd_hh_mm_ss").toLatin1() + ".dmp");
+    }
+
+    void crash_writes_a_dump_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("null pointer on the main thread") << "segv" << "SIGSEGV";
+        QTest::newRow("unhandled exception in a worker thread") << "throw-in-thread" << "SIGABRT";
+        QTest::newRow("arithmetic fault") << "fpe" << "SIGFPE";
+    }
+
+    void crash_writes_a_dump()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, signal);
+        QVERIFY(home.isValid());
+        QDir(ExceptionFolder()).removeRecursively();   // the folder is made anew
+
+        const ChildRun run = RunChild(mode);
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QCOMPARE(run.dumps.size(), 1);
+        const QString name = run.dumps.first();
+        QVERIFY2(QRegularExpression(R"(^\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.dmp$)").match(name).hasMatch(), qPrintable(name));
+        QVERIFY(NamedWithin(name, run.started, run.ended));
+        QVERIFY(run.dump.startsWith("KV390X 1.0.2.0\n"));
+        QVERIFY2(run.dump.contains("(" + signal.toLatin1() + ")"), run.dump.constData());
+        QVERIFY(run.dump.contains("thread "));
+        if (signal == "SIGSEGV")
+            QVERIFY(run.dump.contains("\naddress 0x0\n"));   // the null pointer written to
+        QVERIFY(run.dump.contains("frames:\n"));
+    }
+
+    void a_second_crash_adds_its_own_file_or_replaces_the_same_second()
+    {
+        QDir(ExceptionFolder()).removeRecursively();
+        const ChildRun first = RunChild("segv");
+        QCOMPARE(first.dumps.size(), 1);
+        QTest::qWait(1100);
+        const ChildRun second = RunChild("segv");
+        QCOMPARE(second.status, QProcess::CrashExit);
+        QCOMPARE(second.dumps.size(), 2);
+    }
+
+    void without_a_user_folder_the_crash_still_ends_the_process()
+    {
+        QTemporaryDir blocked;
+        // A plain file where the per-user folder should be: no dump can be written.
+        QFile marker(blocked.filePath("KV390X"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", blocked.path());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationDirPath() + "/kv_crash_helper", {"segv"});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    }
+};
+
+QTEST_GUILESS_MAIN(PlatformCrashDumpTest)
+#include "tst_platform_crashdump.moc"
