@@ -1,0 +1,295 @@
+#include "app/Dialog.h"
+#include "ui_Dialog.h"
+
+#include "app/PreVier.h"
+#include "device/ConfigIni.h"
+#include "device/DeviceCache.h"
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "device/UpDataParam.h"
+#include "device/WaitProcessingEvents.h"
+#include "pages/advanced/Advanced.h"
+#include "pages/buttons/Buttoninterface.h"
+#include "pages/light/LampLight.h"
+#include "pages/macro/Macro.h"
+#include "pages/sensor/Sensor.h"
+#include "pages/settings/FormSetting.h"
+#include "platform/AppPaths.h"
+#include "platform/CrashHandler.h"
+
+#include "HIDUsb.h"
+
+#include <QButtonGroup>
+#include <QDebug>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr int kLeaveWaitMs = 100;
+constexpr int kLowBattery = 15;
+
+QString NavigationSheet(const QString& folder, const QString& normal, const QString& hover, const QString& checked)
+{
+    return QStringLiteral("QToolButton{border: 0px;background-position:center;background-repeat:no-repeat;"
+                          "background-image: url(")
+           + folder + normal + QStringLiteral(");}QToolButton:hover{background-image:  url(") + folder + hover
+           + QStringLiteral(");}QToolButton:checked{background-image: url(") + folder + checked
+           + QStringLiteral(");}");
+}
+
+QString WindowButtonSheet(const QString& folder, const QString& name)
+{
+    return QStringLiteral("QToolButton{border:0px;background-image: url(") + folder + name
+           + QStringLiteral(".png);background-position:center;background-repeat:no-repeat;}"
+                            "QToolButton:hover{background-image: url(")
+           + folder + name + QStringLiteral("Hover.png);}QToolButton:pressed{background-image: url(") + folder
+           + name + QStringLiteral("Click.png);}");
+}
+
+QString BackgroundSheet(const QString& folder, const QString& picture)
+{
+    return QStringLiteral("#frame_2{border-image: url(") + folder + picture + QStringLiteral(");}");
+}
+
+} // namespace
+
+Dialog::Dialog(QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::Dialog>())
+{
+    ui->setupUi(this);
+    ui->LightsButton->hide();
+    ui->line_8->hide();
+    ui->Advanced->hide();
+    ui->line_9->hide();
+    picturePath_ = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
+
+    summaryPage_ = new PreVier(this);
+    advancedPage_ = new Advanced(this);
+    buttonPage_ = new Buttoninterface(this);
+    lightPage_ = new LampLight(this);
+    macroPage_ = new Macro(this);
+    sensorPage_ = new Sensor(this);
+    settingsPage_ = new FormSetting(this);
+    for (QWidget* page : {static_cast<QWidget*>(summaryPage_), static_cast<QWidget*>(buttonPage_),
+                          static_cast<QWidget*>(sensorPage_), static_cast<QWidget*>(macroPage_),
+                          static_cast<QWidget*>(lightPage_), static_cast<QWidget*>(advancedPage_),
+                          static_cast<QWidget*>(settingsPage_)})
+        ui->stackedWidgetDialog->addWidget(page);
+
+    waitDialog_ = std::make_unique<UpDataParam>();
+    qDebug() << "Start";
+
+    SetSheets();
+    ui->label->hide();
+    ui->SetButton->hide();
+
+    navigation_ = new QButtonGroup(this);
+    navigation_->setExclusive(true);
+    for (QToolButton* button : {ui->PreButton, ui->Advanced, ui->ButtonMain, ui->MacroButton, ui->LightsButton,
+                                ui->SensorButton, ui->FormSetting})
+        navigation_->addButton(button);
+
+    connect(ui->MinButton, &QToolButton::clicked, this, &Dialog::WindowMin);
+    ui->PreButton->setChecked(true);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setFixedSize(width(), height());
+    platform::InstallCrashHandler();
+    ShowPage(summaryPage_);
+
+    PostMsg::Connect(&PostMsg::SigSecondPageChange, this, &Dialog::SlotSecondDialog);
+    PostMsg::Connect(&PostMsg::SigIsUsb, this, &Dialog::SlotIsUsb);
+    PostMsg::Connect(&PostMsg::SigUpDataParam, this, &Dialog::SlotUpDataParam);
+    PostMsg::Connect(&PostMsg::SigStartRecord, this, &Dialog::SlotStartRecord);
+    PostMsg::Connect(&PostMsg::SigBattery, this, &Dialog::SlotBattery);
+    ui->label_3->hide();
+}
+
+Dialog::~Dialog()
+{
+    // The button page's destructor stops the worker thread.
+    delete summaryPage_;
+    delete buttonPage_;
+    delete lightPage_;
+    delete macroPage_;
+    delete sensorPage_;
+    delete advancedPage_;
+    delete settingsPage_;
+}
+
+void Dialog::SetSheets()
+{
+    const QString& folder = picturePath_;
+    const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
+    if (!colour.isEmpty())
+        ui->label_2->setStyleSheet(QStringLiteral("#label_2{color: rgb(") + colour + QStringLiteral(";);}"));
+    ui->frame_2->setStyleSheet(BackgroundSheet(folder, QStringLiteral("BackGround2.png")));
+    ui->BatteryButtonC->setStyleSheet(QStringLiteral("#BatteryButtonC{border:0px;background-image: url(") + folder
+                                      + QStringLiteral("Battery.png);background-position:center;"
+                                                       "background-repeat:no-repeat;}"));
+    ui->label->setStyleSheet(QStringLiteral("#label{border-image: url(") + folder + QStringLiteral("Charg.png);}"));
+
+    struct Pictures {
+        QToolButton* button;
+        const char* normal;
+        const char* hover;
+        const char* checked;
+    };
+    const Pictures navigation[] = {
+        {ui->PreButton, "Pre.png", "PreHover.png", "PreHover.png"},
+        {ui->ButtonMain, "Home.png", "HomeHover.png", "HomeChecked.png"},
+        {ui->SensorButton, "Sensor.png", "SensorHover.png", "SensorChecked.png"},
+        {ui->MacroButton, "Macro.png", "MacroHover.png", "MacroChecked.png"},
+        {ui->LightsButton, "Light.png", "LightHover.png", "LightChecked.png"},
+        {ui->Advanced, "Advance.png", "AdvanceHover.png", "AdvanceHover.png"},
+        {ui->FormSetting, "Setting.png", "SettingHover.png", "SettingClick.png"},
+    };
+    for (const Pictures& p : navigation)
+        p.button->setStyleSheet(NavigationSheet(folder, QLatin1String(p.normal), QLatin1String(p.hover),
+                                                QLatin1String(p.checked)));
+    ui->CloseButton->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("Close")));
+    ui->MinButton->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("Min")));
+    ui->SetButton->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("Setting")));
+    ui->UpArrow->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("PageChange")));
+}
+
+void Dialog::ShowPage(QWidget* page)
+{
+    ui->stackedWidgetDialog->setCurrentWidget(page);
+}
+
+QList<QToolButton*> Dialog::NavigationButtons() const
+{
+    return {ui->PreButton, ui->Advanced, ui->ButtonMain, ui->SensorButton,
+            ui->LightsButton, ui->MacroButton, ui->FormSetting};
+}
+
+void Dialog::WindowMin()
+{
+    PostMsg::Instance()->EmitSigChangeSize(0);
+}
+
+void Dialog::on_ButtonMain_clicked()
+{
+    ShowPage(buttonPage_);
+    PostMsg::Instance()->EmitSigAddMacroButton();
+}
+
+void Dialog::on_SensorButton_clicked()
+{
+    ShowPage(sensorPage_);
+}
+
+void Dialog::on_MacroButton_clicked()
+{
+    ShowPage(macroPage_);
+}
+
+void Dialog::on_LightsButton_clicked()
+{
+    ShowPage(lightPage_);
+}
+
+void Dialog::on_UpArrow_clicked()
+{
+    PostMsg* hub = PostMsg::Instance();
+    UsbServer_SetPCDriverStatus(false);
+    WriteDeviceCache(g_loadedCacheName, g_flashData);
+    ui->PreButton->setChecked(true);
+    hub->EmitSigTouchkey();
+    WaitProcessingEvents(kLeaveWaitMs);
+    UsbServer_Exit();
+    hub->EmitSigChangeMainDialog(0);
+    hub->EmitSigSetMacroPage();
+}
+
+void Dialog::SlotSecondDialog()
+{
+    ui->PreButton->setChecked(true);
+    PostMsg::Instance()->EmitSigTouchkey();
+    ShowPage(summaryPage_);
+}
+
+void Dialog::SlotIsUsb(bool Usb, bool)
+{
+    ui->label_4->setStyleSheet(QStringLiteral("QLabel{border-image: url(") + picturePath_
+                               + (Usb ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png"))
+                               + QStringLiteral(");}"));
+}
+
+void Dialog::SlotUpDataParam(int index)
+{
+    waitDialog_->StartWait();
+    qDebug() << "q";
+    // The same dialog serves every session: a forced reload must not make every
+    // later session start wait as after a reset.
+    waitDialog_->ResetMode = index == 1;
+    qDebug() << "w";
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    waitDialog_->move(origin.x() + (width() - waitDialog_->width()) / 2,
+                      origin.y() + (height() - waitDialog_->height()) / 2 - 20);
+    qDebug() << "t1";
+    waitDialog_->exec();
+}
+
+void Dialog::SlotStartRecord(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    for (QToolButton* button : NavigationButtons())
+        button->setEnabled(index == 1);
+}
+
+void Dialog::SlotBattery(bool IsCharg, int Number, bool IsText)
+{
+    ui->label->setVisible(IsCharg);
+    ui->progressBar->setValue(Number);
+    ui->label_2->setText(IsText ? QString::number(Number) + QLatin1Char('%') : QString::number(Number));
+    const QString chunk = Number <= kLowBattery ? QStringLiteral("rgb(152, 43, 34)") : QStringLiteral("rgb(0, 255, 153)");
+    ui->progressBar->setStyleSheet(QStringLiteral("#progressBar{border: none;background-color: transparent;}"
+                                                  "#progressBar::chunk {background-color: ")
+                                   + chunk + QStringLiteral(";}"));
+}
+
+void Dialog::on_CloseButton_clicked()
+{
+    WriteDeviceCache(g_loadedCacheName, g_flashData);
+    PostMsg::Instance()->EmitSigChangeSize(1);
+}
+
+void Dialog::on_FormSetting_clicked()
+{
+    ShowPage(settingsPage_);
+}
+
+void Dialog::on_PreButton_clicked()
+{
+    ShowPage(summaryPage_);
+}
+
+void Dialog::on_stackedWidgetDialog_currentChanged(int index)
+{
+    ui->frame_2->setStyleSheet(
+        BackgroundSheet(picturePath_, index == 0 ? QStringLiteral("BackGround2.png") : QStringLiteral("BackGround.png")));
+    if (index != 0)
+        ui->UpArrow->setVisible(true);
+}
+
+void Dialog::on_Advanced_clicked()
+{
+    PostMsg::Instance()->EmitSigtVis(0);
+    ShowPage(advancedPage_);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12)
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void Dialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ui->retranslateUi(this);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class Advanced;
+class Buttoninterface;
+class FormSetting;
+class LampLight;
+class Macro;
+class PreVier;
+class QButtonGroup;
+class QToolButton;
+class Sensor;
+class UpDataParam;
+
+namespace Ui {
+class Dialog;
+}
+
+// The device page: title bar with navigation, battery and connection, the back
+// arrow to the home page, and the stack of the seven device pages. It owns the
+// pages and the apply-wait dialog for its whole life.
+class Dialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit Dialog(QWidget* parent);
+    ~Dialog() override;
+
+public slots:
+    void WindowMin();
+
+private slots:
+    void on_ButtonMain_clicked();
+    void on_SensorButton_clicked();
+    void on_MacroButton_clicked();
+    void on_LightsButton_clicked();
+    void on_UpArrow_clicked();
+    void SlotSecondDialog();
+    void SlotIsUsb(bool Usb, bool IsVs);
+    void SlotUpDataParam(int index);
+    void SlotStartRecord(int index);
+    void SlotBattery(bool IsCharg, int Number, bool IsText);
+    void on_CloseButton_clicked();
+    void on_FormSetting_clicked();
+    void on_PreButton_clicked();
+    void on_stackedWidgetDialog_currentChanged(int index);
+    void on_Advanced_clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void SetSheets();
+    void ShowPage(QWidget* page);
+    QList<QToolButton*> NavigationButtons() const;
+
+    std::unique_ptr<Ui::Dialog> ui;
+    QButtonGroup* navigation_ = nullptr;
+    PreVier* summaryPage_ = nullptr;
+    Advanced* advancedPage_ = nullptr;
+    Buttoninterface* buttonPage_ = nullptr;
+    LampLight* lightPage_ = nullptr;
+    Macro* macroPage_ = nullptr;
+    Sensor* sensorPage_ = nullptr;
+    FormSetting* settingsPage_ = nullptr;
+    std::unique_ptr<UpDataParam> waitDialog_;
+    QString picturePath_;
+};

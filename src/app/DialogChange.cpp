@@ -1,0 +1,410 @@
+#include "app/DialogChange.h"
+
+#include "app/Match.h"
+#include "device/ConfigIni.h"
+#include "device/GlobalState.h"
+#include "device/HomeDeviceScan.h"
+#include "device/MacroIni.h"
+#include "device/PostMsg.h"
+#include "device/TileSelection.h"
+#include "device/Worker.h"
+#include "language/LanguageTables.h"
+#include "pages/settings/FirmwareImages.h"
+#include "platform/AppPaths.h"
+#include "widgets/RePair.h"
+#include "widgets/SmallDialog.h"
+#include "widgets/UpDateWarning.h"
+
+#include "ui_DialogChange.h"
+
+#include "HIDUsb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QListView>
+#include <QSignalBlocker>
+#include <QThread>
+
+DialogChange* g_homePage = nullptr;
+
+namespace {
+
+constexpr int ScanIntervalMs = 600;
+constexpr int DevicePagesSettleMs = 150;
+
+// The language switches of Config.ini [Option] in the order of the language
+// index, with the combo box text and the language code of each.
+struct LanguageItem {
+    const char* switchKey;
+    const char* text;
+    const char* code;
+};
+const LanguageItem LanguageItems[] = {
+    {"English", "English", "en"},       {"zh-CN", "简体中文", "cn"},  {"zh-CNtr", "繁体中文", "cntr"},
+    {"Arbic", "Arbic", "ar"},           {"Japanese", "Japanese", "ja"}, {"Korean", "Korean", "ko"},
+    {"Russian", "Russian", "ru"},       {"Turkey", "Turkey", "tk"},     {"Polski", "Polski", "pl"},
+    {"Pt", "Portuguese", "pty"},        {"XBY", "Spanish", "xby"},      {"De", "German", "De"},
+    {"Fr", "French", "Fr"},
+};
+
+const QString Option = QStringLiteral("Option");
+
+QString Colour(const char* key)
+{
+    return ConfigIni::Instance()->ColorText(Option, QString::fromLatin1(key));
+}
+
+// Normal, hover and pressed pictures of a tool button.
+QString ThreeStateSheet(const QString& dir, const QString& name)
+{
+    return QStringLiteral("QToolButton{border:0px;background-image: url(") + dir + name
+           + QStringLiteral(".png);background-position:center;background-repeat:no-repeat;}"
+                            "QToolButton:hover{background-image: url(")
+           + dir + name + QStringLiteral("Hover.png);}QToolButton:pressed{background-image: url(") + dir + name
+           + QStringLiteral("Click.png);}");
+}
+
+QString PageButtonSheet(const QString& dir, const QString& name)
+{
+    return QStringLiteral("QToolButton{border-image: url(") + dir + name
+           + QStringLiteral(".png);}QToolButton:hover{border-image: url(") + dir + name + QStringLiteral("Click.png);}");
+}
+
+} // namespace
+
+DialogChange::DialogChange(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::DialogChange)
+{
+    ui->setupUi(this);
+    g_homePage = this;
+    g_homePictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/DialogChange/");
+    SetSheets();
+
+    auto* popup = new QListView(ui->comboBox);
+    const QString select = Colour("ComboxSelectColor");
+    popup->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + select
+                         + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select
+                         + QStringLiteral(");}"));
+    ui->comboBox->setView(popup);
+    ui->comboBox->setMaxVisibleItems(5);
+
+    ui->label_2->show();
+    ui->label_3->show();
+    ui->RightButton->hide();
+    ui->LeftButton->hide();
+
+    PostMsg::Connect(&PostMsg::SigLanguageSameA, this, &DialogChange::SlotSameLanguageA);
+    PostMsg::Connect(&PostMsg::SigAutoLan, this, &DialogChange::SlotAutoLan);
+    PostMsg::Connect(&PostMsg::SigUpDateButton, this, &DialogChange::SlotUpDateButton);
+    PostMsg::Connect(&PostMsg::SigEnterKey, this, &DialogChange::SlotEnterKey);
+    ui->Repair->hide();
+    if (UpdateFailPending())
+        ui->Repair->show();
+
+    g_homeDeviceTotal = ConfigIni::Instance()->IntValue(Option, QStringLiteral("DeviceTotal"));
+
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &DialogChange::SlotAllLanguage);
+    SlotAllLanguage(g_languageIndex);
+    ui->FindVer->hide();
+
+    StartUsbChanged(HomeScanCallback, ScanIntervalMs);
+}
+
+DialogChange::~DialogChange()
+{
+    if (g_homePage == this)
+        g_homePage = nullptr;
+    // The tiles are children of this page and die with it.
+    g_homeTileButtons.clear();
+    g_homeTileLabels.clear();
+    g_homeTileIcons.clear();
+    g_homeTileExtras.clear();
+    delete ui;
+}
+
+QWidget* DialogChange::RepairDialogWidget()
+{
+    if (!g_repairDialog)
+        return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("UpDateRepair"))
+            return widget;
+    return nullptr;
+}
+
+void DialogChange::SetSheets()
+{
+    const QString p = g_homePictureDir;
+    ui->frameChange->setStyleSheet(QStringLiteral("#frameChange{border-image: url(") + p + QStringLiteral("MainBack.png);}"));
+    ui->CloseButton->setStyleSheet(ThreeStateSheet(p, QStringLiteral("Close")));
+    ui->MinButton->setStyleSheet(ThreeStateSheet(p, QStringLiteral("Min")));
+    ui->Repair->setStyleSheet(QStringLiteral("#Repair{border:0px;background-image: url(") + p
+                              + QStringLiteral("Repair.png);background-position:center;background-repeat:no-repeat;}"));
+    ui->RightButton->setStyleSheet(PageButtonSheet(p, QStringLiteral("Right")));
+    ui->LeftButton->setStyleSheet(PageButtonSheet(p, QStringLiteral("Left")));
+
+    const QString text = Colour("ComboxTextColor");
+    const QString select = Colour("ComboxSelectColor");
+    const QString back = Colour("ComboxBackGroundColor");
+    ui->comboBox->setStyleSheet(
+        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text + QStringLiteral("); border-image: url(") + p
+        + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(") + back
+        + QStringLiteral(");} QComboBox::down-arrow{image: url(") + p
+        + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + p
+        + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
+                         "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+        + text + QStringLiteral("); border-image: url(") + p
+        + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select + QStringLiteral("); }"));
+
+    const QString w = platform::AppPaths::appDir() + QStringLiteral("/Picture/WarningDialog/");
+    const QString label = Colour("LabelColor");
+    const QString button = Colour("ButtonColor");
+    ui->FindVerlaebl->setStyleSheet(QStringLiteral("QLabel{color: rgb(") + label + QStringLiteral(";);}"));
+    ui->NewHong->setStyleSheet(
+        QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(") + button
+        + QStringLiteral(";);border-image: url(") + w + QStringLiteral("Confirm.png);}QToolButton:pressed{border-image: url(")
+        + w + QStringLiteral("ConfirmClick.png); }"));
+    ui->CloseButton_2->setStyleSheet(ThreeStateSheet(w, QStringLiteral("Close")));
+    ui->FindVer->setStyleSheet(QStringLiteral("#FindVer{border:0px;background-position:center;background-repeat:no-repeat;"
+                                              "background-image: url(")
+                               + w + QStringLiteral("BackGround.png);}"));
+    ui->NoApear->setStyleSheet(QStringLiteral("QCheckBox{color: rgb(") + label
+                               + QStringLiteral(";);}QCheckBox::indicator:checked {image: url(") + w
+                               + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(") + w
+                               + QStringLiteral("CheckBox.png);}"));
+}
+
+void DialogChange::on_MinButton_clicked()
+{
+    PostMsg::Instance()->EmitSigChangeSize(2);
+}
+
+void DialogChange::on_CloseButton_clicked()
+{
+    PostMsg::Instance()->EmitSigChangeSize(3);
+}
+
+void DialogChange::on_RightButton_clicked()
+{
+    ui->label_2->hide();
+    ui->label_3->show();
+    const int current = ui->stackedWidget->currentIndex();
+    if (ui->stackedWidget->count() == current + 2) {
+        ui->LeftButton->show();
+        ui->RightButton->hide();
+    }
+    ui->stackedWidget->setCurrentIndex(current + 1);
+}
+
+void DialogChange::on_LeftButton_clicked()
+{
+    ui->label_2->hide();
+    ui->label_3->show();
+    const int current = ui->stackedWidget->currentIndex();
+    if (current == 1) {
+        ui->LeftButton->hide();
+        ui->RightButton->show();
+    }
+    ui->stackedWidget->setCurrentIndex(current - 1);
+}
+
+void DialogChange::on_Repair_clicked()
+{
+    QWidget* dialog = RepairDialogWidget();
+    if (!dialog)
+        return;
+    const QPoint g = mapToGlobal(QPoint(0, 0));
+    dialog->move(g.x() + (width() - dialog->width()) / 2, g.y() + (height() - dialog->height()) / 2);
+    QMetaObject::invokeMethod(dialog, "ResetView", Qt::DirectConnection);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    PostMsg::Instance()->EmitSigRepairCheckUpdate();
+    dialog->show();
+}
+
+void DialogChange::SetLanguageCodeFromItem()
+{
+    const QString text = ui->comboBox->currentText();
+    for (const LanguageItem& item : LanguageItems) {
+        if (text == QString::fromUtf8(item.text)) {
+            g_languageCode = QString::fromLatin1(item.code);
+            return;
+        }
+    }
+}
+
+void DialogChange::on_comboBox_activated(int index)
+{
+    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    g_languageIndex = index;
+    SetLanguageCodeFromItem();
+    PostMsg::Instance()->EmitSigAllLanguage(index);
+    PostMsg::Instance()->EmitSigLanguageSameB(index);
+}
+
+void DialogChange::SlotSameLanguageA(int index)
+{
+    {
+        const QSignalBlocker blocker(ui->comboBox);
+        ui->comboBox->setCurrentIndex(index);
+    }
+    SetLanguageCodeFromItem();
+}
+
+void DialogChange::SlotAutoLan()
+{
+    ui->comboBox->clear();
+    for (const LanguageItem& item : LanguageItems)
+        if (ConfigIni::Instance()->IntValue(Option, QString::fromLatin1(item.switchKey)) != 0)
+            ui->comboBox->addItem(QString::fromUtf8(item.text));
+}
+
+void DialogChange::SlotUpDateButton(bool IsHide)
+{
+    ui->Repair->setVisible(!IsHide);
+    ui->label_2->setText(IsHide ? g_homeTextPleaseEnter : g_homeTextRepairDevice);
+}
+
+void DialogChange::SlotEnterKey()
+{
+    if (ui->FindVer->isVisible())
+        ui->FindVer->hide();
+    else if (ui->Repair->isVisible())
+        on_Repair_clicked();
+}
+
+void DialogChange::SlotAllLanguage(int index)
+{
+    // Whether the repair button is on: its own state, also before the window is shown.
+    const bool repair = ui->Repair->isVisibleTo(this);
+    if (!repair)
+        ui->label_2->setText(LanguageText(g_langMouseHome, index, QStringLiteral("PleaseEnter")));
+    ui->label_3->setText(LanguageText(g_langMouseHome, index, QStringLiteral("ClickIn")));
+    g_homeTextPleaseEnter = LanguageText(g_langMouseHome, index, QStringLiteral("PleaseEnter"));
+    g_homeTextOffline = LanguageText(g_langMouseInfoTips, index, QStringLiteral("DialogOffline"));
+    g_homeTextPairTips = LanguageText(g_langMouseHome, index, QStringLiteral("PairTips_z"));
+    g_homeTextRepairDevice = LanguageText(g_langMouseHome, index, QStringLiteral("RepairDevice"));
+    if (repair)
+        ui->label_2->setText(g_homeTextRepairDevice);
+    ui->FindVerlaebl->setText(LanguageText(g_langMouseUpdate, index, QStringLiteral("UpgradeTips")));
+    ui->NewHong->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("OK")));
+    ui->NoApear->setText(LanguageText(g_langMouseHome, index, QStringLiteral("NoApear")));
+    g_homeTextNewVer = LanguageText(g_langMouseHome, index, QStringLiteral("NewVerTips"));
+
+    for (QLabel* label : g_homeTileLabels) {
+        label->setToolTip(g_homeTextOffline + QLatin1Char('\n') + g_homeTextPairTips);
+        label->setFont(ui->NoApear->font());
+    }
+}
+
+void DialogChange::on_CloseButton_2_clicked()
+{
+    ui->FindVer->hide();
+}
+
+void DialogChange::on_NewHong_clicked()
+{
+    ui->FindVer->hide();
+}
+
+void DialogChange::on_NoApear_clicked(bool checked)
+{
+    MacroIni::Instance()->SetValue(QStringLiteral("FindNew"), QStringLiteral("IsShow"),
+                                   checked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void DialogChange::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const QSignalBlocker blocker(ui->comboBox);
+    ui->retranslateUi(this);
+    ui->comboBox->setCurrentIndex(0);
+}
+
+void DialogChange::slotButtonClicked()
+{
+    const TileClickScope clickScope;
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSigIsUsb(false, true);
+    hub->EmitSigSetver(6);
+
+    const int n = sender() ? TileIndexFromName(sender()->objectName()) : 0;
+    if (n < 0 || n >= g_homeDevices.size())
+        return;
+    // The click keeps working with this copy: a dialog below runs a nested event
+    // loop, during which a scan may refill the home lists.
+    const DeviceAllInfo entry = g_homeDevices.at(n);
+    hub->EmitSigSelectMouseInfo(entry);
+    hub->EmitSigMouseIndex(ConfigIni::Instance()->IntValue(
+        QStringLiteral("Drive%1").arg(g_selectedDevice.DriveIndex + 1), QStringLiteral("DisOnLine")));
+
+    if (IsTwoTilePairingCase(n) && !PairingCheckLetsClickGoOn(entry))
+        return;
+    const bool unknownModel = entry.DriveIndex == g_homeDeviceTotal;
+    if (unknownModel && !entry.Wired && !PairingCheckLetsClickGoOn(entry))
+        return;
+    if (unknownModel)
+        return;
+    OpenDevicePages(entry);
+}
+
+bool DialogChange::PairingCheckLetsClickGoOn(const DeviceAllInfo& entry)
+{
+    switch (CheckPairing(entry)) {
+    case PairingCheck::GoOn:
+        return true;
+    case PairingCheck::Pair:
+        OpenPairing(entry);
+        return false;
+    case PairingCheck::AskRePair: {
+        RePair question;
+        SmallDialog::PlaceOver(&question, this, 0, 0);
+        question.exec();
+        if (question.Accepted)
+            OpenPairing(entry);
+        return false;
+    }
+    case PairingCheck::WiredMode: {
+        UpDateWarning notice;
+        notice.SetLabelText(g_wiredModeText);
+        SmallDialog::PlaceOver(&notice, this, -20, 0);
+        notice.exec();
+        return false;
+    }
+    }
+    return false;
+}
+
+void DialogChange::OpenPairing(const DeviceAllInfo& entry)
+{
+    g_pairFromClickedTile = true;
+    g_homeClickedDevice = entry;
+    Match pairing;
+    pairing.InitPairDialog();
+    SmallDialog::PlaceOver(&pairing, this, 0, 0);
+    pairing.exec();
+}
+
+void DialogChange::OpenDevicePages(const DeviceAllInfo& entry)
+{
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSigSelectMouseInfo(entry);
+    if (QDir(FirmwareFolder()).exists()) {
+        const bool update = IsFirmwareUpdateAvailable(ReceiverImageKind, entry.ReceiverVersion,
+                                                      ReceiverClassNumber(entry.DeviceType));
+        g_receiverUpdateAvailable = update;
+        hub->EmitSigLabelTextB(entry.ReceiverVersion, update ? QStringLiteral("true") : QString());
+    } else {
+        hub->EmitSigLabelTextB(entry.ReceiverVersion, QString());
+    }
+    hub->EmitSigChangeMainDialog(1);
+    // The device pages have taken over (their USB-change callback has settled the
+    // session's device path); a short pause, without events, before the worker starts.
+    QThread::msleep(DevicePagesSettleMs);
+    g_workerRunRequest = true;
+    if (g_worker)
+        g_worker->start();
+    g_sessionActive = 1;
+}

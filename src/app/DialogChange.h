@@ -1,0 +1,64 @@
+#pragma once
+
+// The home page: page 0 of the top window's stack. It carries the device tiles
+// (built by HomeTiles after every USB change), the language choice, the window's
+// minimise and close buttons, the repair button and the hint labels. Its
+// constructor registers the home page's USB-change callback HomeScanCallback.
+
+#include "app/HomeTiles.h"
+#include "device/DeviceAllInfo.h"
+
+#include <QWidget>
+
+namespace Ui {
+class DialogChange;
+}
+
+class DialogChange;
+
+// The one home page, published by its constructor for the scan and tile code.
+extern DialogChange* g_homePage;
+
+class DialogChange : public QWidget {
+    Q_OBJECT
+public:
+    explicit DialogChange(QWidget* parent = nullptr);
+    ~DialogChange() override;
+
+    // The form, through which the scan and tile code reach the tile stack, the
+    // hint labels, the page buttons and the repair button.
+    Ui::DialogChange* Form() const { return ui; }
+
+    // The settings page's repair dialog (g_repairDialog) as a widget, or null
+    // while it does not exist.
+    static QWidget* RepairDialogWidget();
+
+public slots:
+    void on_MinButton_clicked();
+    void on_CloseButton_clicked();
+    void on_RightButton_clicked();
+    void on_LeftButton_clicked();
+    void on_Repair_clicked();
+    void on_comboBox_activated(int index);
+    void SlotSameLanguageA(int index);
+    void SlotAutoLan();
+    void SlotUpDateButton(bool IsHide);
+    void SlotEnterKey();
+    void slotButtonClicked();
+    void SlotAllLanguage(int index);
+    void on_CloseButton_2_clicked();
+    void on_NewHong_clicked();
+    void on_NoApear_clicked(bool checked);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void SetSheets();
+    void SetLanguageCodeFromItem();
+    bool PairingCheckLetsClickGoOn(const DeviceAllInfo& entry);
+    void OpenPairing(const DeviceAllInfo& entry);
+    void OpenDevicePages(const DeviceAllInfo& entry);
+
+    Ui::DialogChange* ui;
+};

@@ -1,0 +1,349 @@
+#include "app/DialogMain.h"
+#include "ui_DialogMain.h"
+
+#include "app/Dialog.h"
+#include "app/DialogChange.h"
+#include "app/HomeTiles.h"
+#include "app/Match.h"
+#include "device/ConfigIni.h"
+#include "device/DeviceScanCallback.h"
+#include "device/GlobalState.h"
+#include "device/HidReportCallback.h"
+#include "device/HomeDeviceScan.h"
+#include "device/MacroIni.h"
+#include "device/PostMsg.h"
+#include "device/TileSelection.h"
+#include "device/WaitProcessingEvents.h"
+#include "language/LanguageLoader.h"
+#include "language/LanguageTables.h"
+#include "pages/settings/FirmwareImages.h"
+#include "pages/settings/UpDateRepair.h"
+#include "platform/AppPaths.h"
+#include "platform/RegistryStore.h"
+#include "platform/TrayAvailability.h"
+#include "widgets/ContainReset.h"
+#include "widgets/MouseOffLine.h"
+#include "widgets/UpDateWarning.h"
+
+#include "HIDUsb.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QThread>
+
+namespace {
+
+constexpr int kUsbChangeQuietMs = 600;
+constexpr int kHomeSwitchSleepMs = 100;
+constexpr int kShutDownWaitMs = 200;
+constexpr int kNoticeRaise = 20;
+constexpr int kWarningShiftLeft = 20;
+
+// Where older releases kept the language choice.
+QString OldLanguageKey()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\") + g_appName + QLatin1Char('\\') + g_appName
+           + QLatin1Char('\\') + g_appName;
+}
+
+// The stored language index, or 0 when it names no enabled language (a hand-edited
+// file, or a language that a newer configuration no longer offers): every text of
+// the program would otherwise be empty.
+int StoredLanguageIndex()
+{
+    const int index = MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")).toInt();
+    const int enabled = g_langMouseHome.size();
+    return index >= 0 && index < enabled ? index : 0;
+}
+
+} // namespace
+
+DialogMain::DialogMain(QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::DialogMain>())
+{
+    ui->setupUi(this);
+    ClearLanguageTables();
+    LanguageLoader().LoadLanguages();
+    MoveOldLanguageChoice();
+    g_languageIndex = StoredLanguageIndex();
+    picturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
+
+    devicePage = new Dialog(this);
+    homePage = new DialogChange(this);
+    ui->stackedWidgetMain->addWidget(homePage);
+    ui->stackedWidgetMain->addWidget(devicePage);
+    ui->stackedWidgetMain->setCurrentWidget(homePage);
+
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setFixedSize(width(), height());
+
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &DialogMain::SlotAllLanguage);
+    PostMsg::Connect(&PostMsg::SigChangeMainDialog, this, &DialogMain::SlotChangeMainDialog);
+    PostMsg::Connect(&PostMsg::SigChangeSize, this, &DialogMain::SlotChangeSize);
+    PostMsg::Connect(&PostMsg::SigMouseOffLineo, this, &DialogMain::SlotMouseOffLine);
+
+    trayIcon = std::make_unique<QSystemTrayIcon>(QIcon(picturePath + QStringLiteral("Logo.png")));
+    trayIcon->setToolTip(g_appName);
+
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSigAutoLan();
+    hub->EmitSigLanguageSameA(g_languageIndex);
+    hub->EmitSigLanguageSameB(g_languageIndex);
+    hub->EmitSigAllLanguage(g_languageIndex);
+}
+
+DialogMain::~DialogMain()
+{
+    delete homePage;
+    delete devicePage;
+}
+
+void DialogMain::MoveOldLanguageChoice()
+{
+    platform::RegistryStore& registry = platform::RegistryStore::instance();
+    const int old = registry.value(OldLanguageKey(), QStringLiteral("LanguageIndex")).toInt();
+    if (old != 0)
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(old));
+    registry.remove(OldLanguageKey(), QStringLiteral("LanguageIndex"));
+}
+
+void DialogMain::SlotAllLanguage(int index)
+{
+    openMainText = LanguageText(g_langMouseHome, index, QStringLiteral("OpenMain"));
+    exitText = LanguageText(g_langMouseHome, index, QStringLiteral("Exit"));
+}
+
+bool DialogMain::DevicePageShown() const
+{
+    return ui->stackedWidgetMain->currentWidget() == devicePage;
+}
+
+void DialogMain::SlotChangeMainDialog(int index)
+{
+    g_userEditEnabled = true;
+    if (index == 0) {
+        PostMsg* hub = PostMsg::Instance();
+        hub->EmitSigSecondPageChange();
+        g_sessionActive = 0;
+        hub->EmitSigMainPageChange();
+        UsbServer_Exit();
+        QThread::msleep(kHomeSwitchSleepMs);
+        ui->stackedWidgetMain->setCurrentWidget(homePage);
+        StartUsbChanged(HomeScanCallback, kUsbChangeQuietMs);
+    } else if (index == 1) {
+        ui->stackedWidgetMain->setCurrentWidget(devicePage);
+        StartUsbChanged(DeviceScanCallback, kUsbChangeQuietMs);
+    }
+}
+
+void DialogMain::SlotChangeSize(int index)
+{
+    if (index == 0 || index == 1)
+        UsbServer_SetPCDriverStatus(false);
+    if (index == 0 || index == 2)
+        HideToTray();
+    else if (index == 1 || index == 3)
+        ShutDown();
+}
+
+void DialogMain::HideToTray()
+{
+    // Without a tray the hidden window could not be reached again.
+    if (!platform::TrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    hide();
+    CreateTrayActions();
+    CreateTrayMenu();
+    trayIcon->setContextMenu(trayMenu);
+    if (!trayActivationConnected) {
+        connect(trayIcon.get(), &QSystemTrayIcon::activated, this, &DialogMain::on_activatedSysTrayIcon);
+        trayActivationConnected = true;
+    }
+    trayIcon->show();
+}
+
+void DialogMain::CreateTrayActions()
+{
+    mainAction = new QAction(openMainText, this);
+    connect(mainAction, &QAction::triggered, this, &DialogMain::slotActionMain);
+    exitAction = new QAction(exitText, this);
+    connect(exitAction, &QAction::triggered, this, &DialogMain::slotActionExitApp);
+}
+
+void DialogMain::CreateTrayMenu()
+{
+    trayMenu = new QMenu(this);
+    trayMenu->addAction(mainAction);
+    trayMenu->addSeparator();
+    trayMenu->addAction(exitAction);
+}
+
+void DialogMain::ShutDown()
+{
+    qDebug() << "close";
+    StopUsbChanged();
+    WaitProcessingEvents(kShutDownWaitMs);
+    UsbServer_Exit();
+    close();
+}
+
+void DialogMain::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        // Some trays open the context menu themselves; it is shown only once.
+        if (trayMenu && !trayMenu->isVisible())
+            trayMenu->exec(QCursor::pos());
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        show();
+        trayIcon->hide();
+        break;
+    case QSystemTrayIcon::Trigger:
+        show();
+        if (DevicePageShown())
+            UsbServer_SetPCDriverStatus(true);
+        trayIcon->hide();
+        break;
+    default:
+        break;
+    }
+}
+
+void DialogMain::slotActionMain()
+{
+    on_activatedSysTrayIcon(QSystemTrayIcon::Trigger);
+}
+
+void DialogMain::slotActionExitApp()
+{
+    QCoreApplication::exit(0);
+}
+
+void DialogMain::PlaceCentred(QWidget* dialog, int dx) const
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    dialog->move(origin.x() + (width() - dialog->width()) / 2 - dx,
+                 origin.y() + (height() - dialog->height()) / 2);
+}
+
+void DialogMain::SlotMouseOffLine(int index)
+{
+    g_offlineNoticeKind = index;
+    MouseOffLine notice;
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    notice.move(origin.x() + (width() - notice.width()) / 2,
+                origin.y() + (height() - notice.height()) / 2 - kNoticeRaise);
+    g_offlinePending = true;
+    g_sessionRestartRequest = true;
+    notice.exec();
+}
+
+void DialogMain::keyPressEvent(QKeyEvent* event)
+{
+    if (g_macroRecording)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_F12:
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        PostMsg::Instance()->EmitSigEnterKey();
+        return;
+    case Qt::Key_Space:
+        SpaceKey();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void DialogMain::SpaceKey()
+{
+    if (DevicePageShown())
+        OpenPairing(true);
+    else
+        SpaceOnHomePage();
+}
+
+void DialogMain::OpenPairing(bool fromClickedTile)
+{
+    Match pairing;
+    g_pairFromClickedTile = fromClickedTile;
+    pairing.InitPairDialog();
+    PlaceCentred(&pairing);
+    pairing.exec();
+    UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+}
+
+void DialogMain::SpaceOnHomePage()
+{
+    if (g_homeDevices.size() != 1 || g_homeDevices.first().Wired)
+        return;
+    const DeviceAllInfo device = g_homeDevices.first();
+    ConfigIni* config = ConfigIni::Instance();
+    const QString group = QStringLiteral("Drive") + QString::number(device.DriveIndex + 1);
+    const QString cidText = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
+    const QString midText = config->Value(group, QStringLiteral("MID"));
+    const int cid = cidText.toInt();
+    const int mid = quint8(midText.toInt());
+
+    const QString stored = platform::RegistryStore::instance().value(
+        MouseDriveTestKey(), QStringLiteral("MouseVer") + cidText + midText);
+    if (stored.isEmpty()) {
+        OpenPairing(false);
+        return;
+    }
+
+    const bool mouseUpdate = SelectUpdateImage(MouseImageKind, stored, config->Value(group, QStringLiteral("MM")),
+                                               cid, mid);
+    UpDateRepair repair;
+    PlaceCentred(&repair);
+    const QString receiverImage = config->Value(group, ReceiverImageKey(device.DeviceType));
+    const bool receiverUpdate = !receiverImage.isEmpty()
+                                && SelectRepairImage(ReceiverImageKind, device.ReceiverVersion, receiverImage, cid, mid);
+
+    if (receiverUpdate == mouseUpdate) {
+        OpenPairing(false);
+    } else if (mouseUpdate) {
+        UpDateWarning warning;
+        warning.SetLabelText(g_wiredModeText);
+        PlaceCentred(&warning, kWarningShiftLeft);
+        warning.exec();
+    } else {
+        ContainReset question;
+        question.SetLabelText(g_homeTextNewVer);
+        PlaceCentred(&question, kWarningShiftLeft);
+        question.exec();
+        if (question.Accepted) {
+            repair.BeginRepair(0);
+            repair.exec();
+        }
+    }
+}
+
+void DialogMain::mousePressEvent(QMouseEvent* event)
+{
+    pressGlobalPos = event->globalPos();
+    pressWindowPos = pos();
+    dragOffset = pressGlobalPos - pressWindowPos;
+}
+
+void DialogMain::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::LeftButton && !isMaximized() && !dragOffset.isNull())
+        move(event->globalPos() - dragOffset);
+}
+
+void DialogMain::mouseReleaseEvent(QMouseEvent*)
+{
+    dragOffset = QPoint();
+}

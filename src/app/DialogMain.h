@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+class Dialog;
+class DialogChange;
+class QAction;
+class QMenu;
+
+namespace Ui {
+class DialogMain;
+}
+
+// The program's only top-level window: a frameless fixed-size window with the home
+// page and the device page in a stack. It switches between them on the hub's
+// request, hides to the tray instead of minimising, shows the offline notice and
+// shuts the device session down in order when it closes.
+class DialogMain : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogMain(QWidget* parent = nullptr);
+    ~DialogMain() override;
+
+    QSystemTrayIcon* TrayIcon() const { return trayIcon.get(); }
+    QMenu* TrayMenu() const { return trayMenu; }
+    DialogChange* HomePage() const { return homePage; }
+    Dialog* DevicePage() const { return devicePage; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+public slots:
+    void SlotChangeMainDialog(int index);
+    void SlotChangeSize(int index);
+    void SlotMouseOffLine(int index);
+    void on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void slotActionMain();
+    void slotActionExitApp();
+    void SlotAllLanguage(int index);
+
+private:
+    void MoveOldLanguageChoice();
+    void HideToTray();
+    void CreateTrayActions();
+    void CreateTrayMenu();
+    void ShutDown();
+    bool DevicePageShown() const;
+    void SpaceKey();
+    void SpaceOnHomePage();
+    void OpenPairing(bool fromClickedTile);
+    void PlaceCentred(QWidget* dialog, int dx = 0) const;
+
+    std::unique_ptr<Ui::DialogMain> ui;
+    DialogChange* homePage = nullptr;
+    Dialog* devicePage = nullptr;
+    std::unique_ptr<QSystemTrayIcon> trayIcon;
+    QMenu* trayMenu = nullptr;
+    QAction* mainAction = nullptr;
+    QAction* exitAction = nullptr;
+    QString openMainText;
+    QString exitText;
+    QString picturePath;
+    QPoint pressGlobalPos;
+    QPoint pressWindowPos;
+    QPoint dragOffset;
+    bool trayActivationConnected = false;
+};

@@ -1,0 +1,274 @@
+#include "app/HomeTiles.h"
+
+#include "app/DialogChange.h"
+#include "app/mytoolButtonEnter.h"
+#include "device/ConfigIni.h"
+#include "device/GlobalState.h"
+#include "device/HomeDeviceScan.h"
+#include "device/PostMsg.h"
+#include "widgets/QuestiondialogB.h"
+
+#include "ui_DialogChange.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr int TilesPerPage = 3;
+const QSize TileSize(284, 360);
+const QSize MarkSize(32, 32);
+const QSize BadgeSize(42, 26);
+
+// Where the button, the two marks and the badge of a tile sit on its page.
+struct TilePlace {
+    int button;
+    int marks;
+    int badge;
+};
+constexpr std::array<TilePlace, 3> FullPage{{{0, 225, 7}, {300, 525, 307}, {600, 825, 607}}};
+constexpr TilePlace OneOfOne{305, 530, 312};
+constexpr std::array<TilePlace, 2> TwoOfTwo{{{135, 360, 142}, {445, 665, 452}}};
+constexpr int ButtonY = 0;
+constexpr int MarksY = 20;
+constexpr int BadgeY = 10;
+
+int s_clickScopes = 0;
+QList<QPointer<QWidget>> s_retired;
+
+void DeleteRetired()
+{
+    const QList<QPointer<QWidget>> retired = std::exchange(s_retired, {});
+    for (const QPointer<QWidget>& widget : retired)
+        if (widget)
+            widget->deleteLater();
+}
+
+// Takes a widget off the home page. While a tile click runs, the widget is kept
+// (hidden) until the click has ended.
+void Retire(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    s_retired.append(widget);
+}
+
+template <typename T>
+void RetireAll(QList<T*>& widgets)
+{
+    for (T* widget : std::exchange(widgets, {}))
+        Retire(widget);
+}
+
+QString TileButtonSheet(const QString& picture)
+{
+    return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                          "background-image: url(")
+           + g_homePictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+}
+
+QString MarkSheet(const QString& picture)
+{
+    return QStringLiteral("QLabel{border:0px;background-position:center;background-repeat:no-repeat;"
+                          "background-image: url(")
+           + g_homePictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+}
+
+QString BadgePicture(quint8 deviceType)
+{
+    switch (deviceType) {
+    case 0: return QStringLiteral("1KHz.png");
+    case 4: return QStringLiteral("2KHz.png");
+    case 1: return QStringLiteral("4KHz.png");
+    case 3:
+    case 5: return QStringLiteral("8KHz.png");
+    default: return QString();
+    }
+}
+
+int PictureNumber(const DeviceAllInfo& entry)
+{
+    return ConfigIni::Instance()->IntValue(QStringLiteral("Drive%1").arg(entry.DriveIndex + 1), QStringLiteral("DisOnLine"));
+}
+
+QLabel* NewMark(QWidget* page, const QString& name, int x)
+{
+    auto* mark = new QLabel(page);
+    mark->setObjectName(name);
+    mark->setFixedSize(MarkSize);
+    mark->setFocusPolicy(Qt::NoFocus);
+    mark->move(x, MarksY);
+    mark->hide();
+    return mark;
+}
+
+void BuildTile(QWidget* page, int n, const TilePlace& place)
+{
+    const DeviceAllInfo& entry = g_homeDevices.at(n);
+    const QString number = QString::number(n);
+
+    auto* button = new mytoolButtonEnter(page);
+    button->setObjectName(QStringLiteral("btn") + number);
+    button->setFixedSize(TileSize);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->move(place.button, ButtonY);
+    g_homeTileButtons.append(button);
+
+    QLabel* offline = NewMark(page, QStringLiteral("label") + number, place.marks);
+    offline->setToolTip(g_homeTextOffline + QLatin1Char('\n') + g_homeTextPairTips);
+    offline->setFont(g_homePage->Form()->NoApear->font());
+    g_homeTileLabels.append(offline);
+
+    QLabel* connection = NewMark(page, QStringLiteral("UsbWifi") + number, place.marks);
+    g_homeTileIcons.append(connection);
+
+    button->setStyleSheet(TileButtonSheet(entry.DriveIndex == g_homeDeviceTotal
+                                              ? QStringLiteral("Unknow.png")
+                                              : QStringLiteral("DisOnlin%1.png").arg(PictureNumber(entry))));
+    connection->setStyleSheet(MarkSheet(entry.Wired ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png")));
+    offline->setStyleSheet(MarkSheet(QStringLiteral("DisOnline.png")));
+
+    const QString badgePicture = BadgePicture(entry.DeviceType);
+    if (badgePicture.isEmpty())
+        return;
+    auto* badge = new QLabel(page);
+    badge->setStyleSheet(QStringLiteral("QLabel{background-image: url(") + g_homePictureDir + badgePicture
+                         + QStringLiteral(");}"));
+    badge->setFixedSize(BadgeSize);
+    badge->setFocusPolicy(Qt::NoFocus);
+    badge->move(place.badge, BadgeY);
+    g_homeTileExtras.append(badge);
+}
+
+void BuildPages(Ui::DialogChange* form)
+{
+    const int total = g_homeDevices.size();
+    for (int first = 0; first < total; first += TilesPerPage) {
+        auto* page = new QWidget;
+        const int onPage = std::min(TilesPerPage, total - first);
+        for (int k = 0; k < onPage; ++k) {
+            const TilePlace& place = onPage == TilesPerPage ? FullPage[k] : onPage == 1 ? OneOfOne : TwoOfTwo[k];
+            BuildTile(page, first + k, place);
+        }
+        form->stackedWidget->addWidget(page);
+    }
+}
+
+} // namespace
+
+TileClickScope::TileClickScope()
+{
+    ++s_clickScopes;
+}
+
+TileClickScope::~TileClickScope()
+{
+    if (--s_clickScopes == 0)
+        DeleteRetired();
+}
+
+int TileIndexFromName(const QString& objectName)
+{
+    QString rest = objectName;
+    rest.remove(QStringLiteral("btn"));
+    bool ok = false;
+    const int n = rest.toInt(&ok, 10);
+    return ok ? n : 0;
+}
+
+void HomeScanCallback()
+{
+    if (!g_homePage)
+        return;
+    Ui::DialogChange* form = g_homePage->Form();
+    const bool repair = UpdateFailPending();
+    form->Repair->setVisible(repair);
+    form->label_2->setText(repair ? g_homeTextRepairDevice : g_homeTextPleaseEnter);
+
+    ScanHomeDevices();
+    RebuildDeviceTiles();
+
+    if (g_repairDialog && !g_repairRunning) {
+        const QWidget* repairDialog = DialogChange::RepairDialogWidget();
+        if (repairDialog && repairDialog->isVisible())
+            PostMsg::Instance()->EmitSigRepairCheckUpdate();
+    }
+}
+
+void RebuildDeviceTiles()
+{
+    if (!g_homePage)
+        return;
+    Ui::DialogChange* form = g_homePage->Form();
+
+    RetireAll(g_homeTileButtons);
+    RetireAll(g_homeTileLabels);
+    RetireAll(g_homeTileExtras);
+    RetireAll(g_homeTileIcons);
+    for (int i = form->stackedWidget->count() - 1; i >= 0; --i) {
+        QWidget* page = form->stackedWidget->widget(i);
+        form->stackedWidget->removeWidget(page);
+        Retire(page);
+    }
+    if (s_clickScopes == 0)
+        DeleteRetired();
+
+    if (g_homeDevices.isEmpty()) {
+        form->label_2->show();
+        form->label_3->hide();
+        return;
+    }
+
+    if (PruneHomeDevices()) {
+        form->label_2->show();
+        form->label_3->hide();
+        form->RightButton->hide();
+        form->LeftButton->hide();
+        QuestiondialogB notice;
+        QuestiondialogB::PlaceOver(&notice, g_homePage, 0, 0);
+        notice.exec();
+        return;
+    }
+
+    form->label_2->hide();
+    form->label_3->show();
+    BuildPages(form);
+    form->stackedWidget->setCurrentIndex(0);
+    form->RightButton->setVisible(g_homeDevices.size() > TilesPerPage);
+    form->LeftButton->hide();
+
+    for (mytoolButtonEnter* button : g_homeTileButtons) {
+        UpdateDeviceTile(TileIndexFromName(button->objectName()));
+        QObject::connect(button, &QAbstractButton::clicked, g_homePage, &DialogChange::slotButtonClicked);
+    }
+}
+
+void UpdateDeviceTile(int index)
+{
+    if (g_homeDevices.isEmpty() || !ReidentifyHomeDevice(index))
+        return;
+    if (index >= g_homeTileButtons.size() || index >= g_homeTileIcons.size() || index >= g_homeTileLabels.size())
+        return;
+    const DeviceAllInfo& entry = g_homeDevices.at(index);
+    QLabel* connection = g_homeTileIcons.at(index);
+    QLabel* offline = g_homeTileLabels.at(index);
+    QString picture;
+    if (entry.DriveIndex == g_homeDeviceTotal) {
+        picture = QStringLiteral("Unknow.png");
+        connection->show();
+    } else if (entry.Online) {
+        picture = QStringLiteral("OnLine%1.png").arg(PictureNumber(entry));
+        connection->show();
+        offline->hide();
+    } else {
+        picture = QStringLiteral("DisOnlin%1.png").arg(PictureNumber(entry));
+        connection->hide();
+        offline->show();
+    }
+    g_homeTileButtons.at(index)->setStyleSheet(TileButtonSheet(picture));
+}

@@ -1,0 +1,99 @@
+#include "app/ProgramStart.h"
+
+#include "app/DialogMain.h"
+#include "app/SelfUpdate.h"
+#include "platform/AppPaths.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/SingleInstanceLock.h"
+#include "widgets/ExeIsRun.h"
+#include "widgets/ScaleWidgetFonts.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr qint64 kSecondsPerDay = 86400;
+constexpr qint64 kKeepDays = 7;
+} // namespace
+
+void PrepareUserFolders()
+{
+    for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
+                               "usersetting/MacroPage", "usersetting/SensorPage"}) {
+        const QString path = platform::AppPaths::userPath(QLatin1String(folder));
+        if (!QDir(path).exists())
+            QDir().mkpath(path);
+    }
+    QFile macroIni(platform::AppPaths::userPath(QStringLiteral("Macro.ini")));
+    if (!macroIni.exists() && macroIni.open(QIODevice::WriteOnly | QIODevice::Text))
+        macroIni.close();
+}
+
+void DeleteOldFiles(const QString& folder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System,
+                                                             QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir())
+            continue;
+        const qint64 seconds = entry.lastModified().secsTo(now);
+        if (seconds >= 0 && seconds / kSecondsPerDay > kKeepDays)
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+void PrepareDisplay()
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, false);
+    const QByteArray factor = platform::ScaleFactorForWidth(platform::DesktopWidthBeforeApplication());
+    if (!factor.isEmpty())
+        qputenv("QT_SCALE_FACTOR", factor);
+    // Frameless windows are moved by the program itself, which needs X11.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+ProgramStart::ProgramStart() = default;
+ProgramStart::~ProgramStart() = default;
+
+ProgramStart::Outcome ProgramStart::Start()
+{
+    if (CheckForUpdate())
+        return Outcome::UpdateInstalled;
+
+    lock_ = std::make_unique<platform::SingleInstanceLock>(platform::DefaultSingleInstanceLockPath());
+    if (lock_->acquire() == platform::SingleInstanceLock::Result::HeldByOther) {
+        ExeIsRun notice;
+        notice.exec();
+        return Outcome::OtherInstance;
+    }
+
+    window_ = std::make_unique<DialogMain>();
+    // Only the top window's closing ends the program: while it hides in the tray,
+    // a notice or wait dialog that closes is the last visible window, and Qt would
+    // otherwise end the program with it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
+    ScaleWidgetFonts(window_.get(), ScreenFontFactor(), FontScaleNames::TopWindow);
+    window_->show();
+    return Outcome::WindowShown;
+}
+
+int RunProgram(int argc, char* argv[])
+{
+    PrepareUserFolders();
+    PrepareDisplay();
+    DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
+    DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
+
+    QApplication app(argc, argv);
+    ProgramStart start;
+    if (start.Start() != ProgramStart::Outcome::WindowShown)
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class DialogMain;
+
+namespace platform {
+class SingleInstanceLock;
+}
+
+// Creates the per-user folders and an empty Macro.ini where they are missing.
+void PrepareUserFolders();
+
+// Deletes the files of `folder` that are more than 7 whole days old; folders stay.
+void DeleteOldFiles(const QString& folder);
+
+// Display settings that must be made before the application object exists.
+void PrepareDisplay();
+
+// The steps of program start that follow the creation of the application object:
+// the update check, the single-instance claim and the top window.
+class ProgramStart {
+public:
+    enum class Outcome {
+        WindowShown,        // run the event loop
+        UpdateInstalled,    // a newer installer ran; end with 0
+        OtherInstance,      // another instance runs; the notice was shown; end with 0
+    };
+
+    ProgramStart();
+    ~ProgramStart();
+
+    Outcome Start();
+    DialogMain* Window() const { return window_.get(); }
+
+private:
+    std::unique_ptr<platform::SingleInstanceLock> lock_;
+    std::unique_ptr<DialogMain> window_;
+};
+
+// The whole program: what main does.
+int RunProgram(int argc, char* argv[]);

@@ -1,0 +1,160 @@
+// Report types 8 (flash data: the full image or one field) and 9 (reconnect).
+
+#include "device/ConfigIni.h"
+#include "device/DeviceCache.h"
+#include "device/GlobalState.h"
+#include "device/HidReportParts.h"
+#include "device/PostMsg.h"
+
+#include <cstring>
+
+namespace hidreport {
+namespace {
+constexpr int FullImageLength = 6988;
+constexpr int KeyCount = 16;
+const QString kSequenceDefault = QStringLiteral("0x05");
+
+// Item `index` of a Config.ini list as a decimal number; -1 (absent) when the list is too short.
+int ListItem(const QStringList& items, int index)
+{
+    if (index >= items.size())
+        return -1;
+    bool ok = false;
+    const int value = items.at(index).trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+// Keys whose configured default is a key sequence (first KeyParam item "0x05") keep
+// their macro block; all others are cleared.
+void ClearMacroBlocksAfterReconnect()
+{
+    ConfigIni* config = ConfigIni::Instance();
+    const QString group = SelectedDriveGroup();
+    g_sequenceDefaultKeys.clear();
+    for (int key = 0; key < KeyCount; ++key) {
+        const QStringList items = config->ValueList(group, QStringLiteral("KeyParam%1").arg(key + 1));
+        if (!items.isEmpty() && items.first() == kSequenceDefault)
+            g_sequenceDefaultKeys.append(key);
+    }
+    for (int key = 0; key < KeyCount; ++key) {
+        if (!g_sequenceDefaultKeys.contains(key))
+            std::memset(&g_flashData.MacroBlocks[key], 0, sizeof(MacroBlock));
+    }
+    g_reconnectClearMacros = false;
+}
+
+void QueryReceiver()
+{
+    const QByteArray path = SelectedPath();
+    PostMsg* hub = PostMsg::Instance();
+    if (!g_selectedDevice.Wired) {
+        UsbFinderC_Get4KDongleRGBValue(path.constData(), g_dongleRgb);
+        if (g_dongleRgb->Mode != 0)
+            hub->EmitSigRGBValue(g_dongleRgb);
+    }
+    unsigned char answer = 's';
+    UsbFinderC_GetLongRangeMode(path.constData(), &answer);
+    if (answer != 's' && answer != 0)
+        hub->EmitSigLongRangeMode(true);
+}
+
+void HandleFullImage(const ReportBytes& payload)
+{
+    std::memset(&g_flashData, 0, sizeof(FlashDataMap));
+    ProtocolDataParser(payload.data(), &g_flashData);
+    g_loadedCacheName = DeviceCacheName(g_selectedDevice.Cid, g_selectedDevice.Mid);
+
+    UsbServer_ReadDPILed();
+    UsbServer_ReadBatteryLevel();
+    UsbServer_ReadVersion();
+    UsbServer_ReadConfig();
+
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSigIsUsb(g_selectedDevice.Wired, true);
+    if (!g_skipReceiverQuery)
+        QueryReceiver();
+    g_skipReceiverQuery = false;
+    if (g_reconnectClearMacros)
+        ClearMacroBlocksAfterReconnect();
+    ProtocolDataUpdate(&g_flashData);
+    g_sequenceDefaultKeys.clear();
+
+    g_lightPageLoaded = false;
+    g_sensorPageLoaded = false;
+    g_buttonPageLoaded = false;
+    hub->EmitSigUpDataLightUIButton(g_flashData);
+    hub->EmitSigUpDataLightLight(g_flashData);
+    hub->EmitSigUpDataLightSensor(g_flashData);
+    hub->EmitSigForm();
+
+    g_onlineAfterRun = true;
+    g_workerRunRequest = false;
+}
+
+// One field changed on the mouse: store it, let the page show it, then hand the image
+// back to the library (SetDllProtocolData for the DPI stage, which the mouse changed itself).
+enum class HandBack { Update, HostCopy, None };
+
+void StoreField(uint8_t* field, unsigned char value, void (PostMsg::*emitter)(int), HandBack handBack)
+{
+    *field = value;
+    (PostMsg::Instance()->*emitter)(value);
+    if (handBack == HandBack::Update)
+        ProtocolDataUpdate(&g_flashData);
+    else if (handBack == HandBack::HostCopy)
+        SetDllProtocolData(&g_flashData);
+}
+} // namespace
+
+void HandleFlashData(const ReportBytes& header, const ReportBytes& payload)
+{
+    if (header.at(3) != 0)
+        return;
+    const int address = header.at(4);
+    const int length = payload.length();
+    PostMsg* hub = PostMsg::Instance();
+    if (address == 0x00 && length == FullImageLength)
+        HandleFullImage(payload);
+    else if (address == 0x00 && length == 1)
+        StoreField(&g_flashData.ReportRate, payload.at(0), &PostMsg::EmitSigUpDataReportRate, HandBack::Update);
+    else if (address == 0x04 && length == 1)
+        StoreField(&g_flashData.CurrentDpiStage, payload.at(0), &PostMsg::EmitSigUpDataDPI, HandBack::HostCopy);
+    else if (address == 0x0A && length == 2)
+        StoreField(&g_flashData.LiftOffDistance, payload.at(0), &PostMsg::EmitSigUpDataLOD, HandBack::Update);
+    else if (address == 0xA9 && length == 2)
+        StoreField(&g_flashData.KeyDebounce, payload.at(0), &PostMsg::EmitSigUpDataDebunce, HandBack::Update);
+    else if (address == 0xE1 && length == 2)
+        StoreField(&g_flashData.Fps20K, payload.at(0), &PostMsg::EmitSigUpData20K, HandBack::Update);
+    else if (address == 0x4C && length == 8) {
+        BufferToDPILed(payload.data(), &g_flashData.DpiLightEffect);
+        hub->EmitSigUpDataDPILed(g_flashData);
+    } else if (address == 0xA0 && length == 9) {
+        BufferToLedBar(payload.data(), &g_flashData.MouseLightMode);
+        hub->EmitSigUpDataLightLight(g_flashData);
+    }
+}
+
+void HandleReconnect()
+{
+    UsbServer_SetBatteryOptimizeEnable(true);
+    const QStringList items = ConfigIni::Instance()->ValueList(SelectedDriveGroup(), QStringLiteral("Adveanced"));
+    const int longRange = ListItem(items, 0);
+    const int receiverMode = ListItem(items, 1);
+    const QByteArray path = SelectedPath();
+    PostMsg* hub = PostMsg::Instance();
+    if (receiverMode > 0 && !g_selectedDevice.Wired) {
+        g_dongleRgb->Mode = static_cast<unsigned char>(receiverMode);
+        UsbFinderC_Set4KDongleRGB(path.constData(), g_dongleRgb);
+        if (g_dongleRgb->Mode != 0)
+            hub->EmitSigRGBValue(g_dongleRgb);
+    }
+    if (longRange == 0 || longRange == 1) {
+        UsbFinderC_SetLongRangeMode(path.constData(), longRange == 1);
+        hub->EmitSigLongRangeMode(longRange == 1);
+    }
+    UsbServer_ReadAllFlashData();
+    g_reconnectClearMacros = true;
+    g_skipReceiverQuery = true;
+}
+
+} // namespace hidreport

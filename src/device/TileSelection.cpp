@@ -1,0 +1,82 @@
+#include "device/TileSelection.h"
+
+#include "device/ConfigIni.h"
+#include "device/GlobalState.h"
+#include "device/HomeDeviceScan.h"
+#include "pages/settings/FirmwareImages.h"
+#include "platform/RegistryStore.h"
+
+#include "HIDUsb.h"
+
+namespace {
+
+bool Answers(const DeviceAllInfo& entry)
+{
+    return (UsbFinderC_GetDeviceOnLine(entry.Path.toLatin1().constData()) & 0xFF) != 0;
+}
+
+} // namespace
+
+QString ReceiverImageKey(quint8 deviceType)
+{
+    switch (deviceType) {
+    case 0: return QStringLiteral("DM");
+    case 4: return QStringLiteral("D2M");
+    case 1: return QStringLiteral("D4M");
+    case 5: return QStringLiteral("D8M");
+    default: return QString();
+    }
+}
+
+int ReceiverClassNumber(quint8 deviceType)
+{
+    switch (deviceType) {
+    case 0: return 1;
+    case 4: return 2;
+    case 1: return 4;
+    case 5: return 8;
+    default: return 0;
+    }
+}
+
+bool IsTwoTilePairingCase(int clickedIndex)
+{
+    if (g_homeDevices.size() != 2 || clickedIndex < 0 || clickedIndex > 1)
+        return false;
+    const DeviceAllInfo first = g_homeDevices.at(0);
+    const DeviceAllInfo second = g_homeDevices.at(1);
+    if (first.Cid != second.Cid || first.Mid != second.Mid)
+        return false;
+    // Entry 0 is asked first; entry 1 only while the case is still possible.
+    const bool firstAnswers = Answers(first);
+    if (firstAnswers != (clickedIndex == 1))
+        return false;
+    return Answers(second) == (clickedIndex == 0);
+}
+
+PairingCheck CheckPairing(const DeviceAllInfo& entry)
+{
+    ConfigIni* config = ConfigIni::Instance();
+    const QString group = QStringLiteral("Drive%1").arg(entry.DriveIndex + 1);
+    const QString cidText = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
+    const QString midText = config->Value(group, QStringLiteral("MID"));
+    const QString mouseVersion = platform::RegistryStore::instance().value(
+        MouseDriveTestKey(), QStringLiteral("MouseVer") + cidText + midText);
+    if (mouseVersion.isEmpty())
+        return PairingCheck::Pair;
+
+    const int cid = cidText.trimmed().toInt();
+    const int mid = midText.trimmed().toInt();
+    const bool mouseImage =
+        SelectUpdateImage(MouseImageKind, mouseVersion, config->Value(group, QStringLiteral("MM")), cid, mid);
+
+    // A device on a cable has no receiver image; only "DM" is asked even without a name.
+    const QString imageKey = ReceiverImageKey(entry.DeviceType);
+    const QString imageName = imageKey.isEmpty() ? QString() : config->Value(group, imageKey);
+    const bool receiverImage = !imageKey.isEmpty() && (imageKey == QLatin1String("DM") || !imageName.isEmpty())
+                               && SelectRepairImage(ReceiverImageKind, entry.ReceiverVersion, imageName, cid, mid);
+
+    if (mouseImage == receiverImage)
+        return PairingCheck::AskRePair;
+    return receiverImage ? PairingCheck::GoOn : PairingCheck::WiredMode;
+}

@@ -1,0 +1,176 @@
+#include "device/Worker.h"
+
+#include "device/ConfigIni.h"
+#include "device/DeviceCache.h"
+#include "device/GlobalState.h"
+#include "device/HidReportCallback.h"
+#include "device/PostMsg.h"
+
+#include "HIDUsb.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+constexpr int OnlineCheckIntervalMs = 1300;
+constexpr unsigned long StopPollMs = 10;
+
+bool MouseOnline()
+{
+    return (UsbFinderC_GetDeviceOnLine(g_devicePath) & 0xFF) != 0;
+}
+} // namespace
+
+void ClearWorkerRunRequest()
+{
+    g_workerRunRequest = false;
+}
+
+Worker::Worker(QObject* page)
+    : QThread(nullptr)
+{
+    Q_UNUSED(page);
+    g_workerRunRequest = true;
+    g_statusRereadClock.start();
+    g_devicePath = PlaceholderPath.data();
+    g_deviceOnline = false;
+
+    auto* timer = new QTimer(this);
+    g_onlineCheckTimer = timer;
+    connect(timer, &QTimer::timeout, this, &Worker::SlotCheckOnline);
+    timer->setInterval(OnlineCheckIntervalMs);
+    timer->start();
+
+    PostMsg::Connect(&PostMsg::SigSelectMouseInfo, this, &Worker::SlotSelectMouseInfo);
+    PostMsg::Connect(&PostMsg::SigMainPageChange, this, &Worker::SlotMainPageChange);
+
+    g_showBatteryValue = ConfigIni::Instance()->IntValue(QStringLiteral("Option"), QStringLiteral("ShowBatteryValue"));
+}
+
+Worker::~Worker()
+{
+    // Destroying a running thread would abort the program.
+    if (isRunning())
+        wait();
+    if (g_devicePath == PlaceholderPath.data())
+        g_devicePath = "";
+    if (g_onlineCheckTimer && g_onlineCheckTimer->parent() == this)
+        g_onlineCheckTimer = nullptr;
+    if (g_worker == this)
+        g_worker = nullptr;
+}
+
+bool Worker::wait(unsigned long time)
+{
+    m_stopping = true;
+    const QDeadlineTimer deadline = time == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                      : QDeadlineTimer(qint64(time));
+    const bool onOwnThread = QThread::currentThread() == thread();
+    bool finished = false;
+    while (!finished) {
+        finished = QThread::wait(onOwnThread ? QDeadlineTimer(qint64(StopPollMs)) : deadline);
+        if (finished || deadline.hasExpired())
+            break;
+        // The pass may be waiting for a page slot on this thread: run it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    m_stopping = false;
+    return finished;
+}
+
+void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
+{
+    g_selectedDevice = info;
+    g_selectedCacheName = DeviceCacheName(info.Cid, info.Mid);
+}
+
+void Worker::SlotMainPageChange()
+{
+    g_onlineAtSessionStart = false;
+}
+
+void Worker::SlotCheckOnline()
+{
+    if (g_offlinePending) {
+        if (g_sessionActive == 0) {
+            if (g_selectedDevice.DeviceType != 0)
+                g_offlinePending = false;
+        } else if (g_scanEnabled) {
+            g_deviceOnline = MouseOnline();
+            g_onlineAtSessionStart = false;
+            if (!g_deviceOnline)
+                return;
+            PostMsg::Instance()->EmitSigCloseOffOnline();
+            g_offlinePending = false;
+        }
+    }
+    if (g_deviceOnline && g_sessionRestartRequest) {
+        g_sessionRestartRequest = false;
+        g_workerRunRequest = true;
+        start();
+    }
+}
+
+// The cached image of the model goes to the pages; g_flashData keeps its contents.
+// Without a cache the pages are reset.
+void Worker::ShowOfflineImage()
+{
+    FlashDataMap image{};
+    PostMsg* hub = PostMsg::Instance();
+    if (!ReadDeviceCache(g_selectedCacheName, &image)) {
+        hub->EmitSigFormReset();
+        return;
+    }
+    using Sender = void (PostMsg::*)(FlashDataMap);
+    for (Sender send : {&PostMsg::EmitSigUpDataLightUIButton, &PostMsg::EmitSigUpDataLightLight,
+                        &PostMsg::EmitSigUpDataLightSensor}) {
+        if (Stopping())
+            return;
+        (hub->*send)(image);
+    }
+    if (!Stopping())
+        hub->EmitSigForm();
+}
+
+void Worker::run()
+{
+    if (!g_workerRunRequest)
+        return;
+    if (!g_deviceOnline)
+        g_deviceOnline = MouseOnline();
+
+    const bool sameSession = g_selectedDevice.Path == LastDevicePath
+        && g_selectedDevice.DeviceType == LastDeviceType && g_onlineAtSessionStart == g_deviceOnline
+        && !g_forceParamReload;
+    if (!sameSession && g_sessionActive == 1 && !Stopping()) {
+        PostMsg* hub = PostMsg::Instance();
+        if (MouseOnline()) {
+            g_selectedDevice.Online = true;
+            if (g_forceParamReload) {
+                hub->EmitSigUpDataParam(1);
+                g_forceParamReload = false;
+            } else if (!g_settingsApplyBusy) {
+                hub->EmitSigUpDataParam(0);
+            }
+        } else {
+            g_offlinePending = true;
+            g_selectedDevice.Online = false;
+            ShowOfflineImage();
+        }
+        if (!Stopping()) {
+            LastDevicePath = g_selectedDevice.Path;
+            LastDeviceType = g_selectedDevice.DeviceType;
+            UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+            qDebug() << "OnlinA";
+            UsbServer_SetPCDriverStatus(true);
+            UsbServer_ReadAllFlashData();
+            g_onlineAtSessionStart = g_deviceOnline.load();
+            qDebug() << "OnlinB";
+        }
+    }
+    g_onlineAfterRun = g_deviceOnline.load();
+    g_workerRunRequest = false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The worker thread of the device session. Each start makes one pass of run(): when the
+// selected device, its type or its online state changed since the last session (or a
+// reload was forced), it prepares the pages, opens a session with HidReportCallback,
+// announces the program and asks for the whole image. A 1,300 ms timer polls whether an
+// offline mouse came back and restarts the session on request.
+//
+// The worker object, its timer and its slots live on the GUI thread; only run() executes
+// on the worker's own thread.
+
+#include "device/DeviceAllInfo.h"
+
+#include <QString>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <climits>
+
+class Worker : public QThread {
+    Q_OBJECT
+public:
+    // `page` (the button page that creates the worker) is not made the parent.
+    explicit Worker(QObject* page);
+    ~Worker() override;
+
+    // Waits for the running pass to end. A pass may be blocked in a blocking emit
+    // towards a page on this (GUI) thread; while waiting, the GUI thread delivers those
+    // pending calls, and the pass skips whatever it has not yet begun. Used when the
+    // program closes, so that it neither hangs nor destroys a running thread.
+    bool wait(unsigned long time = ULONG_MAX);
+
+public slots:
+    void SlotSelectMouseInfo(DeviceAllInfo info);
+    void SlotMainPageChange();
+    void SlotCheckOnline();
+
+protected:
+    void run() override;
+
+private:
+    bool Stopping() const { return m_stopping.load(); }
+    void ShowOfflineImage();
+
+    std::array<char, 4> PlaceholderPath{{'a', '\0', '\0', '\0'}};
+    int LastDeviceType = 0;
+    QString LastDevicePath;
+    std::atomic<bool> m_stopping{false};
+};
+
+// Clears g_workerRunRequest: a pass that has not yet begun does nothing.
+void ClearWorkerRunRequest();

@@ -1,0 +1,6 @@
+#include "pages/advanced/Advanced.h"
+
+Advanced::Advanced(QWidget* parent)
+    : QWidget(parent)
+{
+}

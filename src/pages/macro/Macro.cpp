@@ -1,0 +1,27 @@
+#include "pages/macro/Macro.h"
+
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+
+Macro::Macro(QWidget* parent)
+    : QWidget(parent)
+{
+    PostMsg::Connect(&PostMsg::SigSetMacroPage, this, &Macro::SlotSetMacroPage);
+}
+
+void Macro::StartRecording()
+{
+    PostMsg::Instance()->EmitSigStartRecord(0);
+    g_macroRecording = true;
+}
+
+void Macro::StopRecording()
+{
+    PostMsg::Instance()->EmitSigStartRecord(1);
+    g_macroRecording = false;
+}
+
+void Macro::SlotSetMacroPage()
+{
+    StopRecording();
+}

@@ -1,0 +1,102 @@
+#include "platform/InstallerVerifier.h"
+
+#include "platform/AppPaths.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+constexpr int kKeyBytes = 32;
+constexpr int kSignatureBytes = 64;
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const uchar* data, size_t size)
+{
+    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), kKeyBytes));
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!pkey || !ctx)
+        return false;
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+        return false;
+    static const uchar empty = 0;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
+                            kSignatureBytes, data ? data : &empty, size) == 1;
+}
+
+// Reads the key from the shipped file at each check, so that the key in force is
+// always the one beside the executable.
+class ConfiguredVerifier : public InstallerVerifier {
+public:
+    bool verify(const QString& filePath, const QByteArray& signature) override
+    {
+        return Ed25519Verifier(ConfiguredUpdatePublicKey()).verify(filePath, signature);
+    }
+};
+
+InstallerVerifier*& testInstance()
+{
+    static InstallerVerifier* verifier = nullptr;
+    return verifier;
+}
+
+} // namespace
+
+Ed25519Verifier::Ed25519Verifier(const QString& publicKeyBase64)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(publicKeyBase64.trimmed().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded && decoded.decoded.size() == kKeyBytes)
+        key_ = decoded.decoded;
+}
+
+bool Ed25519Verifier::verify(const QString& filePath, const QByteArray& signature)
+{
+    if (!hasKey() || signature.size() != kSignatureBytes)
+        return false;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size == 0)
+        return VerifyBytes(key_, signature, nullptr, 0);
+    const uchar* data = file.map(0, size);
+    if (!data)
+        return false;
+    const bool good = VerifyBytes(key_, signature, data, size_t(size));
+    file.unmap(const_cast<uchar*>(data));
+    return good;
+}
+
+QString ConfiguredUpdatePublicKey()
+{
+    QSettings settings(AppPaths::appDir() + QStringLiteral("/usersetting/Config.ini"), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Option/UpdatePublicKey")).toString();
+}
+
+InstallerVerifier& InstallerVerifier::instance()
+{
+    if (testInstance())
+        return *testInstance();
+    static ConfiguredVerifier production;
+    return production;
+}
+
+void InstallerVerifier::setInstanceForTesting(InstallerVerifier* verifier)
+{
+    testInstance() = verifier;
+}
+
+} // namespace platform

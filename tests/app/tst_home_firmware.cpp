@@ -1,0 +1,123 @@
+// Choosing a shipped firmware image for a device: which files fit, how versions
+// are compared, which image is kept, and the files that end a scan.
+
+#include "pages/settings/FirmwareImages.h"
+#include "platform/AppPaths.h"
+
+#include "FirmwareImage.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+class HomeFirmwareTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void scan_data();
+    void scan();
+    void unreadableFileEndsTheScan();
+    void selectingKeepsTheImage();
+    void shippedImagesFitTheShippedDevices();
+
+private:
+    QTemporaryDir dir;
+};
+
+void HomeFirmwareTest::initTestCase()
+{
+    QString error;
+    QVERIFY2(fwgen::writeImages(dir.path(), fwgen::fixtureImages(), &error), qPrintable(error));
+}
+
+void HomeFirmwareTest::cleanup()
+{
+    platform::AppPaths::setAppDirForTesting(QString());
+}
+
+void HomeFirmwareTest::scan_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("rule");        // 0 update, 1 repair
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("keptVersion");
+    QTest::newRow("last update in name order wins") << "two-versions" << "v1.05" << 0 << "KV390X_MM" << true << "v1.07";
+    QTest::newRow("same version as the older image") << "two-versions" << "v1.03" << 0 << "KV390X_MM" << true << "v1.07";
+    QTest::newRow("same version as the newer image") << "two-versions" << "v1.07" << 0 << "KV390X_MM" << true << "v1.03";
+    QTest::newRow("empty version takes every image") << "two-versions" << "" << 0 << "KV390X_MM" << true << "v1.07";
+    QTest::newRow("another name fits nothing") << "two-versions" << "v1.05" << 0 << "KV390X_DM" << false << "";
+    QTest::newRow("short file is skipped") << "short" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
+    QTest::newRow("foreign cid, mid and name are skipped") << "foreign" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
+    QTest::newRow("hex minor reads as the same number and stops") << "hex-minor" << "v1.0A" << 0 << "KV390X_MM" << false << "";
+    QTest::newRow("repair takes any other text") << "hex-minor" << "v1.0A" << 1 << "KV390X_MM" << true << "v2.00";
+    QTest::newRow("repair of the same version") << "short" << "v1.06" << 1 << "KV390X_MM" << false << "";
+    QTest::newRow("missing folder") << "nowhere" << "v1.05" << 0 << "KV390X_MM" << false << "";
+}
+
+void HomeFirmwareTest::scan()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, version);
+    QFETCH(int, rule);
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    QFETCH(QString, keptVersion);
+    const FirmwareQuery query{MouseImageKind, version, name, 10, 3};
+    const FirmwareScan result =
+        ScanFirmwareImages(dir.filePath(folder), query, rule == 0 ? FirmwareRule::Update : FirmwareRule::Repair);
+    QCOMPARE(result.found, found);
+    if (!found) {
+        QVERIFY(result.image.isEmpty());
+        return;
+    }
+    quint32 kept = 0;
+    QVERIFY(fwgen::parseVersion(keptVersion, &kept));
+    QCOMPARE(result.image, fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", kept, 10, 3}));
+}
+
+void HomeFirmwareTest::unreadableFileEndsTheScan()
+{
+    if (::geteuid() == 0)
+        QSKIP("the file permissions do not stop the super-user");
+    const FirmwareQuery query{MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 10, 3};
+    QVERIFY(!ScanFirmwareImages(dir.filePath(QStringLiteral("unreadable")), query, FirmwareRule::Update).found);
+}
+
+void HomeFirmwareTest::selectingKeepsTheImage()
+{
+    QTemporaryDir app;
+    QVERIFY(QDir().mkpath(app.filePath(QStringLiteral("bin"))));
+    QString error;
+    QVERIFY(fwgen::writeImages(app.filePath(QStringLiteral("bin")),
+                               {{QStringLiteral("m.bin"), {fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3}},
+                                {QStringLiteral("r.bin"), {fwgen::kReceiverImage, "KV390X_D4M", 0x0103, 10, 3}}},
+                               &error));
+    platform::AppPaths::setAppDirForTesting(app.path());
+    QCOMPARE(FirmwareFolder(), app.filePath(QStringLiteral("bin")));
+
+    QVERIFY(SelectUpdateImage(MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 10, 3));
+    QCOMPARE(KeptUpdateImage(), fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3}));
+    QVERIFY(SelectRepairImage(ReceiverImageKind, QStringLiteral("v1.02"), QStringLiteral("KV390X_D4M"), 10, 3));
+    QCOMPARE(KeptRepairImage(), fwgen::buildImage({fwgen::kReceiverImage, "KV390X_D4M", 0x0103, 10, 3}));
+
+    // A scan without an answer keeps what was chosen before.
+    QVERIFY(!SelectUpdateImage(MouseImageKind, QStringLiteral("v1.06"), QStringLiteral("KV390X_MM"), 10, 3));
+    QVERIFY(!SelectUpdateImage(MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 11, 3));
+    QCOMPARE(KeptUpdateImage(), fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3}));
+}
+
+void HomeFirmwareTest::shippedImagesFitTheShippedDevices()
+{
+    QVERIFY(SelectUpdateImage(MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 10, 3));
+    for (const char* name : {"KV390X_DM", "KV390X_D2M", "KV390X_D4M", "KV390X_D8M"})
+        QVERIFY2(SelectRepairImage(ReceiverImageKind, QStringLiteral("v1.02"), QString::fromLatin1(name), 10, 3), name);
+    QVERIFY(!SelectRepairImage(ReceiverImageKind, QStringLiteral("v1.03"), QStringLiteral("KV390X_D4M"), 10, 3));
+}
+
+QTEST_MAIN(HomeFirmwareTest)
+#include "tst_home_firmware.moc"

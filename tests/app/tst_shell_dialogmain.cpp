@@ -1,0 +1,412 @@
+// The top window: the stored language, switching between home and device page,
+// the tray road, the keys, the offline notice, the Space key's pairing and firmware
+// checks, dragging, and the orderly shut-down.
+
+#include "tst_shell_support.h"
+
+#include "app/Dialog.h"
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "app/Match.h"
+#include "device/HomeDeviceScan.h"
+#include "pages/settings/UpDateRepair.h"
+#include "widgets/ContainReset.h"
+#include "widgets/MouseOffLine.h"
+#include "widgets/UpDateWarning.h"
+
+#include <QMenu>
+#include <QStackedWidget>
+
+using namespace shelltest;
+
+class TstShellDialogMain : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void storedLanguageIsPublished_data();
+    void storedLanguageIsPublished();
+    void switchesBetweenHomeAndDevicePage();
+    void trayRoad();
+    void withoutTrayTheWindowMinimises();
+    void keys();
+    void offlineNotice();
+    void spaceOnTheDevicePagePairsAndRestartsTheReports();
+    void spaceOnTheHomePage_data();
+    void spaceOnTheHomePage();
+    void dragging();
+    void shutDownInOrder();
+    void exitEntryEndsTheEventLoop();
+
+private:
+    void NewWindow()
+    {
+        window_ = std::make_unique<DialogMain>();
+        window_->move(200, 100);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    QWidget* Shown() const
+    {
+        return window_->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetMain"))->currentWidget();
+    }
+    QString DevicePageShows() const
+    {
+        auto* stack = window_->DevicePage()->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"));
+        return QLatin1String(stack->currentWidget()->metaObject()->className());
+    }
+
+    std::unique_ptr<ShellEnvironment> env_;
+    std::unique_ptr<DialogMain> window_;
+};
+
+void TstShellDialogMain::init()
+{
+    env_ = std::make_unique<ShellEnvironment>();
+    QVERIFY(env_->ResetBus(hometest::DefaultRoster()));
+}
+
+void TstShellDialogMain::cleanup()
+{
+    window_.reset();
+    env_.reset();
+}
+
+void TstShellDialogMain::storedLanguageIsPublished_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("oldRegistryValue");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("storedAfter");
+    QTest::newRow("stored choice") << "1" << "" << 1 << "1";
+    QTest::newRow("older release's choice moves over") << "1" << "2" << 2 << "2";
+    QTest::newRow("older release's 0 is only removed") << "1" << "0" << 1 << "1";
+    QTest::newRow("no choice") << "" << "" << 0 << "";
+    QTest::newRow("index of no enabled language") << "7" << "" << 0 << "7";
+}
+
+void TstShellDialogMain::storedLanguageIsPublished()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, oldRegistryValue);
+    QFETCH(int, index);
+    QFETCH(QString, storedAfter);
+    const QString oldKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\KV390X\\KV390X\\KV390X");
+    if (!stored.isEmpty())
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), stored);
+    if (!oldRegistryValue.isEmpty())
+        env_->registry.setValue(oldKey, QStringLiteral("LanguageIndex"), oldRegistryValue);
+    ShellProbe probe;
+    NewWindow();
+
+    QCOMPARE(g_languageIndex, index);
+    QCOMPARE(probe.events.mid(probe.events.indexOf(QStringLiteral("SigAutoLan"))),
+             QStringList({"SigAutoLan", QStringLiteral("SigLanguageSameA(%1)").arg(index),
+                          QStringLiteral("SigLanguageSameB(%1)").arg(index),
+                          QStringLiteral("SigAllLanguage(%1)").arg(index)}));
+    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), storedAfter);
+    QVERIFY(env_->registry.value(oldKey, QStringLiteral("LanguageIndex")).isEmpty());
+    QCOMPARE(Shown(), window_->HomePage());
+    QCOMPARE(window_->size(), QSize(1020, 700));
+    QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!window_->TrayIcon()->isVisible());
+    QCOMPARE(window_->TrayIcon()->toolTip(), QStringLiteral("KV390X"));
+}
+
+void TstShellDialogMain::switchesBetweenHomeAndDevicePage()
+{
+    NewWindow();
+    window_->DevicePage()->findChild<QToolButton*>(QStringLiteral("SensorButton"))->click();
+    hidusb::SimBus::clearLog();
+    PostMsg* hub = PostMsg::Instance();
+
+    hub->EmitSigChangeMainDialog(1);
+    QCOMPARE(Shown(), window_->DevicePage());
+    QVERIFY(g_userEditEnabled);
+    QCOMPARE(Calls({"StartUsbChanged", "UsbServer_Exit"}).size(), 1);
+    QVERIFY(Calls({"StartUsbChanged"}).first().contains(QStringLiteral("600")));
+
+    g_userEditEnabled = false;
+    g_sessionActive = 1;
+    hub->EmitSigChangeMainDialog(2);
+    QVERIFY(g_userEditEnabled);
+    QCOMPARE(Shown(), window_->DevicePage());
+    QCOMPARE(g_sessionActive.load(), 1);
+
+    ShellProbe probe;
+    hidusb::SimBus::clearLog();
+    hub->EmitSigChangeMainDialog(0);
+    QCOMPARE(Shown(), window_->HomePage());
+    QCOMPARE(g_sessionActive.load(), 0);
+    // The probe hears each signal after the pages, so nested signals come first.
+    QCOMPARE(probe.events, QStringList({"SigTouchkey", "SigSecondPageChange", "SigMainPageChange",
+                                        "SigChangeMainDialog(0)"}));
+    QCOMPARE(DevicePageShows(), QStringLiteral("PreVier"));
+    QCOMPARE(Calls({"UsbServer_Exit", "StartUsbChanged"}).size(), 2);
+    QVERIFY(Calls({"UsbServer_Exit", "StartUsbChanged"}).first().startsWith(QStringLiteral("UsbServer_Exit")));
+
+    hidusb::SimBus::clearLog();
+    hub->EmitSigChangeSize(4);
+    QVERIFY(window_->isVisible());
+    QVERIFY(Calls({"UsbServer_SetPCDriverStatus", "UsbServer_Exit", "StopUsbChanged"}).isEmpty());
+}
+
+void TstShellDialogMain::trayRoad()
+{
+    platform::SetTrayAvailableForTesting(true);
+    NewWindow();
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSigChangeMainDialog(1);
+    hidusb::SimBus::clearLog();
+
+    hub->EmitSigChangeSize(0);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(window_->TrayIcon()->isVisible());
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), QStringList{"UsbServer_SetPCDriverStatus(0)"});
+    QMenu* menu = window_->TrayMenu();
+    QCOMPARE(window_->TrayIcon()->contextMenu(), menu);
+    QCOMPARE(menu->actions().size(), 3);
+    QCOMPARE(menu->actions().at(0)->text(), LanguageText(g_langMouseHome, 0, QStringLiteral("OpenMain")));
+    QVERIFY(menu->actions().at(1)->isSeparator());
+    QCOMPARE(menu->actions().at(2)->text(), LanguageText(g_langMouseHome, 0, QStringLiteral("Exit")));
+
+    // A language change while hidden shows at the next hide.
+    hub->EmitSigAllLanguage(1);
+    QCOMPARE(menu->actions().at(0)->text(), LanguageText(g_langMouseHome, 0, QStringLiteral("OpenMain")));
+    hub->EmitSigChangeSize(0);
+    QVERIFY(window_->TrayMenu() != menu);
+    QCOMPARE(window_->TrayMenu()->actions().at(0)->text(), LanguageText(g_langMouseHome, 1, QStringLiteral("OpenMain")));
+
+    // Hidden twice, yet one activation acts once.
+    hidusb::SimBus::clearLog();
+    emit window_->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(window_->isVisible());
+    QVERIFY(!window_->TrayIcon()->isVisible());
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), QStringList{"UsbServer_SetPCDriverStatus(1)"});
+
+    // Double click restores without the driver status; so does the menu entry on the home page.
+    hub->EmitSigChangeSize(0);
+    hidusb::SimBus::clearLog();
+    emit window_->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(window_->isVisible());
+    QVERIFY(Calls({"UsbServer_SetPCDriverStatus"}).isEmpty());
+
+    hub->EmitSigChangeMainDialog(0);
+    hub->EmitSigChangeSize(2);
+    QVERIFY(!window_->isVisible());
+    hidusb::SimBus::clearLog();
+    window_->TrayMenu()->actions().at(0)->trigger();
+    QVERIFY(window_->isVisible());
+    QVERIFY(!window_->TrayIcon()->isVisible());
+    QVERIFY(Calls({"UsbServer_SetPCDriverStatus"}).isEmpty());
+}
+
+void TstShellDialogMain::withoutTrayTheWindowMinimises()
+{
+    platform::SetTrayAvailableForTesting(false);
+    NewWindow();
+    PostMsg::Instance()->EmitSigChangeSize(2);
+    QTRY_VERIFY(window_->isMinimized());
+    QVERIFY(!window_->TrayIcon()->isVisible());
+}
+
+void TstShellDialogMain::keys()
+{
+    NewWindow();
+    ShellProbe probe;
+    QWindow* handle = window_->windowHandle();
+    QTest::keyClick(handle, Qt::Key_Return);
+    QTest::keyClick(handle, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(probe.events, QStringList({"SigEnterKey", "SigEnterKey"}));
+
+    QTest::keyClick(handle, Qt::Key_Escape);
+    QTest::keyClick(handle, Qt::Key_F12);
+    QVERIFY(window_->isVisible());
+
+    // While a macro is recorded no key acts, not even Space.
+    probe.events.clear();
+    g_macroRecording = true;
+    {
+        hometest::ModalWatch watch([](QWidget* modal) { modal->close(); });
+        QTest::keyClick(handle, Qt::Key_Return);
+        QTest::keyClick(handle, Qt::Key_Space);
+        QVERIFY(!watch.Done());
+    }
+    QVERIFY(probe.events.isEmpty());
+    QVERIFY(window_->isVisible());
+}
+
+void TstShellDialogMain::offlineNotice()
+{
+    NewWindow();
+    g_offlinePending = false;
+    g_sessionRestartRequest = false;
+    QPoint noticePos;
+    hometest::ModalWatch watch(
+        [&noticePos](QWidget* modal) {
+            noticePos = modal->pos();
+            QVERIFY(g_offlinePending);
+            QVERIFY(g_sessionRestartRequest);
+            modal->close();
+        },
+        "MouseOffLine");
+    PostMsg::Instance()->EmitSigMouseOffLineo(1);
+    QVERIFY(watch.Done());
+    QCOMPARE(g_offlineNoticeKind, 1);
+    const QPoint origin = window_->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(noticePos, QPoint(origin.x() + (1020 - 300) / 2, origin.y() + (700 - 140) / 2 - 20));
+}
+
+void TstShellDialogMain::spaceOnTheDevicePagePairsAndRestartsTheReports()
+{
+    NewWindow();
+    PostMsg::Instance()->EmitSigChangeMainDialog(1);
+    hidusb::SimBus::clearLog();
+    g_pairFromClickedTile = false;
+    hometest::ModalWatch watch([](QWidget* modal) { modal->close(); }, "Match");
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+    QVERIFY(watch.Done());
+    QVERIFY(g_pairFromClickedTile);
+    const QStringList starts = Calls({"UsbServerC_Start"});
+    QVERIFY(!starts.isEmpty());
+    const QString path = QLatin1Char('"') + QString::fromLatin1(g_devicePath) + QLatin1Char('"');
+    QVERIFY2(starts.last().startsWith(QStringLiteral("UsbServerC_Start(") + path + QStringLiteral(", ") + path),
+             qPrintable(starts.last()));
+}
+
+void TstShellDialogMain::spaceOnTheHomePage_data()
+{
+    QTest::addColumn<QString>("roster");
+    QTest::addColumn<QString>("storedMouseVersion");
+    QTest::addColumn<QString>("opens");
+    const QString receiverAt102 = hometest::DefaultRoster();
+    const QString receiverAt103 = hometest::Roster(
+        {hometest::Receiver("R4", 4, 1, "Firmware = 0x0103"), hometest::Mouse("M1", 3, "PairedTo = R4")});
+    QTest::newRow("no mouse version known") << receiverAt102 << "" << "Match";
+    QTest::newRow("both updates") << receiverAt102 << "v1.05" << "Match";
+    QTest::newRow("receiver update only") << receiverAt102 << "v1.06" << "ContainReset";
+    QTest::newRow("mouse update only") << receiverAt103 << "v1.05" << "UpDateWarning";
+    QTest::newRow("no update") << receiverAt103 << "v1.06" << "Match";
+    QTest::newRow("a mouse on a cable") << hometest::Roster({hometest::CableMouse("M2", 2)}) << "" << "";
+    QTest::newRow("two devices")
+        << hometest::Roster({hometest::Receiver("R4", 4, 1), hometest::Receiver("R1", 1, 2)}) << "" << "";
+}
+
+void TstShellDialogMain::spaceOnTheHomePage()
+{
+    QFETCH(QString, roster);
+    QFETCH(QString, storedMouseVersion);
+    QFETCH(QString, opens);
+    QVERIFY(env_->ResetBus(roster));
+    if (!storedMouseVersion.isEmpty())
+        env_->registry.setValue(MouseDriveTestKey(), QStringLiteral("MouseVer103"), storedMouseVersion);
+    NewWindow();
+    g_wiredModeText = QStringLiteral("wired mode text");
+    g_pairFromClickedTile = true;
+
+    QStringList opened;
+    bool repairBegun = false;
+    std::unique_ptr<hometest::ModalWatch> repairWatch;
+    hometest::ModalWatch watch([&](QWidget* modal) {
+        opened << QLatin1String(modal->metaObject()->className());
+        if (auto* question = qobject_cast<ContainReset*>(modal)) {
+            // Accepting leads to the repair dialog, which begins the repair of the receiver.
+            repairWatch = std::make_unique<hometest::ModalWatch>(
+                [&](QWidget* repair) {
+                    opened << QLatin1String(repair->metaObject()->className());
+                    auto* dialog = qobject_cast<UpDateRepair*>(repair);
+                    repairBegun = dialog && dialog->RepairPending() && dialog->RepairMode() == 0;
+                    repair->close();
+                },
+                "UpDateRepair");
+            hometest::ClickIn(question, "OK");
+            return;
+        }
+        if (auto* warning = qobject_cast<UpDateWarning*>(modal))
+            QVERIFY(warning->findChild<QLabel*>(QStringLiteral("label"))->text() == g_wiredModeText);
+        modal->close();
+    });
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+    if (opens.isEmpty()) {
+        QVERIFY(!watch.Done());
+        return;
+    }
+    QVERIFY(watch.Done());
+    QCOMPARE(opened.value(0), opens);
+    if (opens == QLatin1String("Match"))
+        QCOMPARE(g_pairFromClickedTile, false);
+    if (opens == QLatin1String("ContainReset")) {
+        QCOMPARE(opened, QStringList({"ContainReset", "UpDateRepair"}));
+        QVERIFY(repairBegun);
+    }
+}
+
+void TstShellDialogMain::dragging()
+{
+    NewWindow();
+    const QPoint start = window_->pos();
+    QWidget* target = window_.get();
+    const auto press = [&](QPoint local, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseButtonPress, local, window_->mapToGlobal(local), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    const auto move = [&](QPoint local, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, local, window_->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    const auto release = [&] {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPoint(), QPoint(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+
+    press(QPoint(50, 40), Qt::RightButton);
+    move(QPoint(80, 60), Qt::RightButton);
+    QCOMPARE(window_->pos(), start);
+    move(QPoint(80, 60), Qt::LeftButton | Qt::RightButton);
+    QCOMPARE(window_->pos(), start);
+    move(QPoint(80, 60), Qt::LeftButton);
+    QCOMPARE(window_->pos(), start + QPoint(30, 20));
+    release();
+    move(QPoint(120, 90), Qt::LeftButton);
+    QCOMPARE(window_->pos(), start + QPoint(30, 20));
+}
+
+void TstShellDialogMain::shutDownInOrder()
+{
+    NewWindow();
+    PostMsg::Instance()->EmitSigChangeMainDialog(1);
+    hidusb::SimBus::clearLog();
+    QSignalSpy finished(window_.get(), &QDialog::finished);
+    PostMsg::Instance()->EmitSigChangeSize(1);
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus", "StopUsbChanged", "UsbServer_Exit"}),
+             QStringList({"UsbServer_SetPCDriverStatus(0)", "StopUsbChanged()", "UsbServer_Exit()"}));
+    QVERIFY(!window_->isVisible());
+    QCOMPARE(finished.size(), 1);
+
+    // From the home page the driver status is not sent.
+    window_->show();
+    PostMsg::Instance()->EmitSigChangeMainDialog(0);
+    hidusb::SimBus::clearLog();
+    PostMsg::Instance()->EmitSigChangeSize(3);
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus", "StopUsbChanged", "UsbServer_Exit"}),
+             QStringList({"StopUsbChanged()", "UsbServer_Exit()"}));
+    QVERIFY(!window_->isVisible());
+}
+
+// Last: ending the application's event loops cannot be undone within this process.
+void TstShellDialogMain::exitEntryEndsTheEventLoop()
+{
+    platform::SetTrayAvailableForTesting(true);
+    NewWindow();
+    PostMsg::Instance()->EmitSigChangeSize(2);
+    hidusb::SimBus::clearLog();
+    QEventLoop loop;
+    QTimer::singleShot(0, window_->TrayMenu()->actions().at(2), &QAction::trigger);
+    QTimer::singleShot(3000, &loop, [&loop] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(Calls({"UsbServer_SetPCDriverStatus", "StopUsbChanged", "UsbServer_Exit"}).isEmpty());
+}
+
+QTEST_MAIN(TstShellDialogMain)
+#include "tst_shell_dialogmain.moc"

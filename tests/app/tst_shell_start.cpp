@@ -1,0 +1,168 @@
+// Program start: per-user folders, pruning of old logs and dumps, the update check
+// before the single-instance claim, the running-instance notice, and the top window
+// scaled for the screen.
+
+#include "tst_shell_support.h"
+#include "tst_update_support.h"
+
+#include "app/Dialog.h"
+#include "app/DialogMain.h"
+#include "app/ProgramStart.h"
+#include "platform/FixedScreenMetrics.h"
+#include "platform/SingleInstanceLock.h"
+
+#include <utime.h>
+
+using namespace shelltest;
+
+class TstShellStart : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void userFoldersAndMacroIni();
+    void oldFilesArePruned_data();
+    void oldFilesArePruned();
+    void secondStartChecksForUpdatesThenShowsTheNotice();
+    void firstStartShowsTheScaledWindowAndHoldsTheClaim();
+    void installedUpdateEndsTheStart();
+    void closingTheWindowEndsTheProgram();
+
+private:
+    std::unique_ptr<platform::FixedScreenMetrics> metrics_;
+};
+
+void TstShellStart::cleanup()
+{
+    platform::ScreenMetrics::setInstanceForTesting(nullptr);
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+void TstShellStart::userFoldersAndMacroIni()
+{
+    QTemporaryDir dir;
+    platform::AppPaths::setUserRootForTesting(dir.filePath("KV390X"));
+    PrepareUserFolders();
+    for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
+                               "usersetting/MacroPage", "usersetting/SensorPage"})
+        QVERIFY2(QDir(dir.filePath("KV390X/") + QLatin1String(folder)).exists(), folder);
+    QFile macroIni(dir.filePath("KV390X/Macro.ini"));
+    QVERIFY(macroIni.exists());
+    QCOMPARE(macroIni.size(), qint64(0));
+
+    // A second start keeps what the user has.
+    QVERIFY(macroIni.open(QIODevice::WriteOnly));
+    macroIni.write("[Language]\nLanguage=1\n");
+    macroIni.close();
+    PrepareUserFolders();
+    QVERIFY(macroIni.open(QIODevice::ReadOnly));
+    QCOMPARE(macroIni.readAll(), QByteArray("[Language]\nLanguage=1\n"));
+    platform::AppPaths::setUserRootForTesting(QString());
+}
+
+void TstShellStart::oldFilesArePruned_data()
+{
+    QTest::addColumn<QList<qint64>>("agesInMinutes");   // negative: in the future
+    QTest::addColumn<QList<bool>>("kept");
+    const qint64 day = 24 * 60;
+    QTest::newRow("7 days 23 hours stays, 8 days goes") << QList<qint64>{7 * day + 23 * 60, 8 * day}
+                                                        << QList<bool>{true, false};
+    QTest::newRow("several old files in a row") << QList<qint64>{9 * day, 30 * day, 400 * day, 1}
+                                                << QList<bool>{false, false, false, true};
+    QTest::newRow("a file from the future stays") << QList<qint64>{-10 * day} << QList<bool>{true};
+}
+
+void TstShellStart::oldFilesArePruned()
+{
+    QFETCH(QList<qint64>, agesInMinutes);
+    QFETCH(QList<bool>, kept);
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < agesInMinutes.size(); ++i) {
+        QFile file(dir.filePath(QStringLiteral("file%1.txt").arg(i)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(now.addSecs(-60 * agesInMinutes[i]), QFileDevice::FileModificationTime));
+    }
+    // Folders are never touched, whatever their age.
+    QVERIFY(QDir(dir.path()).mkdir("old folder"));
+    const qint64 hundredDaysAgo = now.addDays(-100).toSecsSinceEpoch();
+    const struct utimbuf times = {time_t(hundredDaysAgo), time_t(hundredDaysAgo)};
+    QCOMPARE(::utime(QFile::encodeName(dir.filePath("old folder")).constData(), &times), 0);
+
+    DeleteOldFiles(dir.path());
+    for (int i = 0; i < kept.size(); ++i)
+        QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("file%1.txt").arg(i))), kept[i]);
+    QVERIFY(QDir(dir.filePath("old folder")).exists());
+}
+
+void TstShellStart::secondStartChecksForUpdatesThenShowsTheNotice()
+{
+    ShellEnvironment env;
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    platform::SingleInstanceLock first(platform::DefaultSingleInstanceLockPath());
+    QCOMPARE(first.acquire(), platform::SingleInstanceLock::Result::Acquired);
+    // A download folder of an ended start: the update check's clean-up removes it.
+    QVERIFY(QDir(env.UserDir()).mkpath(QStringLiteral("update-abc123")));
+
+    ProgramStart start;
+    hometest::ModalWatch notice([](QWidget* modal) { hometest::ClickIn(modal, "NewHong"); }, "ExeIsRun");
+    QCOMPARE(start.Start(), ProgramStart::Outcome::OtherInstance);
+    QVERIFY(notice.Done());
+    QVERIFY(!start.Window());
+    QVERIFY(!QDir(env.UserDir() + QStringLiteral("/update-abc123")).exists());
+}
+
+void TstShellStart::firstStartShowsTheScaledWindowAndHoldsTheClaim()
+{
+    ShellEnvironment env;
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    metrics_ = std::make_unique<platform::FixedScreenMetrics>(120);
+    platform::ScreenMetrics::setInstanceForTesting(metrics_.get());
+
+    auto start = std::make_unique<ProgramStart>();
+    QCOMPARE(start->Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start->Window();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(!QApplication::quitOnLastWindowClosed());
+
+    // 10 points of the battery text at 120 DPI: 10 * 96 / 120.
+    auto* battery = window->DevicePage()->findChild<QLabel*>(QStringLiteral("label_2"));
+    QVERIFY2(qAbs(battery->font().pointSizeF() - 8.0) < 1e-4, qPrintable(QString::number(battery->font().pointSizeF())));
+
+    platform::SingleInstanceLock second(platform::DefaultSingleInstanceLockPath());
+    QCOMPARE(second.acquire(), platform::SingleInstanceLock::Result::HeldByOther);
+    start.reset();
+    QCOMPARE(second.acquire(), platform::SingleInstanceLock::Result::Acquired);
+}
+
+void TstShellStart::installedUpdateEndsTheStart()
+{
+    updatetest::UpdateFixture fix;
+    const QByteArray installer = "#!/bin/sh\nexit 0\n";
+    fix.Serve(updatetest::kNewName, installer, fix.key.sign(installer));
+    bool prompt = false;
+    QPointer<QTimer> answer = updatetest::AnswerPrompt(true, &prompt);
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::UpdateInstalled);
+    delete answer.data();
+    QVERIFY(prompt);
+    QCOMPARE(fix.launcher.startedPaths.size(), 1);
+    QVERIFY(!start.Window());
+    platform::SingleInstanceLock claim(platform::DefaultSingleInstanceLockPath());
+    QCOMPARE(claim.acquire(), platform::SingleInstanceLock::Result::Acquired);
+}
+
+// Last: ending the application's event loops cannot be undone within this process.
+void TstShellStart::closingTheWindowEndsTheProgram()
+{
+    ShellEnvironment env;
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    QEventLoop loop;
+    QTimer::singleShot(0, [] { PostMsg::Instance()->EmitSigChangeSize(3); });
+    QTimer::singleShot(3000, &loop, [&loop] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 0);
+}
+
+QTEST_MAIN(TstShellStart)
+#include "tst_shell_start.moc"

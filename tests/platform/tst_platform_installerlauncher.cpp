@@ -1,0 +1,84 @@
+// Starting an installer: the file itself, without shell or arguments, in its own
+// folder; the exit code is reported, a crash or a file that is no program fails.
+
+#include "platform/InstallerLauncher.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstPlatformInstallerLauncher : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void exitCodes_data();
+    void exitCodes();
+    void runsInItsFolderWithoutArgumentsAndOwnerOnlyRights();
+    void notAProgramIsNotStarted();
+
+private:
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir_->filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TstPlatformInstallerLauncher::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TstPlatformInstallerLauncher::exitCodes_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("success") << QByteArray("#!/bin/sh\nexit 0\n") << 0;
+    QTest::newRow("cancelled") << QByteArray("#!/bin/sh\nexit 3\n") << 3;
+    QTest::newRow("crashed") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << -1;
+}
+
+void TstPlatformInstallerLauncher::exitCodes()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    const platform::LaunchResult result = platform::InstallerLauncher::instance().runAndWait(Write("setup.exe", script));
+    QVERIFY2(result.started, qPrintable(result.error));
+    QCOMPARE(result.exitCode, exitCode);
+}
+
+void TstPlatformInstallerLauncher::runsInItsFolderWithoutArgumentsAndOwnerOnlyRights()
+{
+    const QString path = Write("KV390X_v1.0.3.0_1.0.0_setup.exe",
+                               "#!/bin/sh\necho \"$#\" > arguments.txt\npwd > folder.txt\nexit 0\n");
+    const platform::LaunchResult result = platform::InstallerLauncher::instance().runAndWait(path);
+    QVERIFY2(result.started, qPrintable(result.error));
+    QCOMPARE(result.exitCode, 0);
+    QFile arguments(dir_->filePath("arguments.txt"));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(arguments.readAll().trimmed(), QByteArray("0"));
+    QFile folder(dir_->filePath("folder.txt"));
+    QVERIFY(folder.open(QIODevice::ReadOnly));
+    QCOMPARE(QDir(QString::fromLocal8Bit(folder.readAll().trimmed())).canonicalPath(),
+             QDir(dir_->path()).canonicalPath());
+    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+}
+
+void TstPlatformInstallerLauncher::notAProgramIsNotStarted()
+{
+    const QString path = Write("setup.exe", QByteArray("\x7f\x45\x4c\x46 this is no program", 24));
+    const platform::LaunchResult result = platform::InstallerLauncher::instance().runAndWait(path);
+    QVERIFY(!result.started);
+    QCOMPARE(result.errorCode, int(QProcess::FailedToStart));
+    QVERIFY(!result.error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstPlatformInstallerLauncher)
+#include "tst_platform_installerlauncher.moc"

@@ -1,0 +1,138 @@
+// The single-instance claim: a second claim on the same lock fails while the first
+// holds it; the claim of a process that died (even by SIGKILL) is stale; a lock that
+// cannot be written lets the program start.
+
+#include "platform/SingleInstanceLock.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+const char* const kHoldArgument = "--hold-lock";
+} // namespace
+
+class TstPlatformSingleInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void secondClaimIsRefusedUntilTheFirstEnds();
+    void killedHolderDoesNotBlock();
+    void lockOfAVanishedProcessIsStale();
+    void unwritableLockLetsTheProgramStart_data();
+    void unwritableLockLetsTheProgramStart();
+    void defaultPathIsInTheRuntimeFolder();
+
+private:
+    QString LockPath() const { return dir_->filePath(QStringLiteral("KV390X.lock")); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TstPlatformSingleInstance::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TstPlatformSingleInstance::secondClaimIsRefusedUntilTheFirstEnds()
+{
+    using Result = platform::SingleInstanceLock::Result;
+    auto first = std::make_unique<platform::SingleInstanceLock>(LockPath());
+    QCOMPARE(first->acquire(), Result::Acquired);
+    platform::SingleInstanceLock second(LockPath());
+    QCOMPARE(second.acquire(), Result::HeldByOther);
+    QCOMPARE(second.acquire(), Result::HeldByOther);
+    first.reset();
+    QCOMPARE(second.acquire(), Result::Acquired);
+}
+
+void TstPlatformSingleInstance::killedHolderDoesNotBlock()
+{
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(kHoldArgument), LockPath()});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+    platform::SingleInstanceLock mine(LockPath());
+    QCOMPARE(mine.acquire(), platform::SingleInstanceLock::Result::HeldByOther);
+
+    ::kill(pid_t(holder.processId()), SIGKILL);
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFile::exists(LockPath()));   // the lock file outlives its owner
+    QCOMPARE(mine.acquire(), platform::SingleInstanceLock::Result::Acquired);
+}
+
+void TstPlatformSingleInstance::lockOfAVanishedProcessIsStale()
+{
+    // A process that has ended: its id is free (or reused by another program).
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), QStringList());
+    QVERIFY(ended.waitForFinished());
+    const qint64 pid = ended.processId() ? ended.processId() : 999999;
+    QFile lock(LockPath());
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+               + QSysInfo::machineHostName().toUtf8() + '\n');
+    lock.close();
+    platform::SingleInstanceLock mine(LockPath());
+    QCOMPARE(mine.acquire(), platform::SingleInstanceLock::Result::Acquired);
+}
+
+void TstPlatformSingleInstance::unwritableLockLetsTheProgramStart_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("folder is a file") << QStringLiteral("file");
+    if (::geteuid() != 0)
+        QTest::newRow("read-only folder") << QStringLiteral("readonly");
+}
+
+void TstPlatformSingleInstance::unwritableLockLetsTheProgramStart()
+{
+    QFETCH(QString, setup);
+    QString path;
+    if (setup == QLatin1String("file")) {
+        QFile plain(dir_->filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        path = plain.fileName() + QStringLiteral("/KV390X.lock");
+    } else {
+        const QString folder = dir_->filePath("locked");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        path = folder + QStringLiteral("/KV390X.lock");
+    }
+    platform::SingleInstanceLock lock(path);
+    QCOMPARE(lock.acquire(), platform::SingleInstanceLock::Result::Unavailable);
+}
+
+void TstPlatformSingleInstance::defaultPathIsInTheRuntimeFolder()
+{
+    QCOMPARE(platform::DefaultSingleInstanceLockPath(),
+             qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/KV390X.lock"));
+}
+
+// The helper run of this program takes the lock named by its second argument and
+// holds it until it is killed.
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kHoldArgument) == 0) {
+        platform::SingleInstanceLock lock(QString::fromLocal8Bit(argv[2]));
+        if (lock.acquire() != platform::SingleInstanceLock::Result::Acquired)
+            return 2;
+        fputs("held\n", stdout);
+        fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    TstPlatformSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_platform_singleinstance.moc"
