@@ -6,24 +6,31 @@
 
 using namespace hidusb;
 
+namespace {
+
+// Copies the first `copied` of `flashLength` flash bytes.
+int copyFlashBytes(const char* function, const unsigned char* flash, int flashLength, unsigned char* dst,
+                   std::size_t copied)
+{
+    ApiCall call(function, hexArg(flash, flashLength));
+    if (!flash || !dst)
+        return call.ret(0, QStringLiteral("null argument"));
+    std::memcpy(dst, flash, copied);
+    return call.ret(1);
+}
+
+} // namespace
+
 extern "C" {
 
 HIDUSB_API int BufferToDPILed(const unsigned char* flash8, unsigned char* dst)
 {
-    ApiCall call("BufferToDPILed", hexArg(flash8, 8));
-    if (!flash8 || !dst)
-        return call.ret(0, QStringLiteral("null argument"));
-    std::memcpy(dst, flash8, 4);
-    return call.ret(1);
+    return copyFlashBytes("BufferToDPILed", flash8, 8, dst, 4);
 }
 
 HIDUSB_API int BufferToLedBar(const unsigned char* flash9, unsigned char* dst)
 {
-    ApiCall call("BufferToLedBar", hexArg(flash9, 9));
-    if (!flash9 || !dst)
-        return call.ret(0, QStringLiteral("null argument"));
-    std::memcpy(dst, flash9, 7);
-    return call.ret(1);
+    return copyFlashBytes("BufferToLedBar", flash9, 9, dst, 7);
 }
 
 HIDUSB_API int GetDeviceBatteryStatus(const unsigned char* payload, BatteryStatusRecord* out)

@@ -112,24 +112,20 @@ QString applyState(const IniText& ini, Device& d)
             else return false;
             return true;
         });
-        take("LightBar", [&](const QString& v) {
-            next.hasLightBar = !v.isEmpty();
-            if (v.isEmpty())
-                return true;
-            const auto b = hexBytes(v, int(sizeof(ReceiverRgbBarRecord)));
-            if (b)
-                std::memcpy(&next.lightBar, b->constData(), sizeof(ReceiverRgbBarRecord));
-            return bool(b);
-        });
-        take("Indicators", [&](const QString& v) {
-            next.hasIndicators = !v.isEmpty();
-            if (v.isEmpty())
-                return true;
-            const auto b = hexBytes(v, int(sizeof(ReceiverIndicatorRecord)));
-            if (b)
-                std::memcpy(&next.indicators, b->constData(), sizeof(ReceiverIndicatorRecord));
-            return bool(b);
-        });
+        // An optional record: empty means absent, otherwise its bytes in hex.
+        auto takeRecord = [&](const char* key, bool& present, auto& record) {
+            take(key, [&](const QString& v) {
+                present = !v.isEmpty();
+                if (v.isEmpty())
+                    return true;
+                const auto b = hexBytes(v, int(sizeof record));
+                if (b)
+                    std::memcpy(&record, b->constData(), sizeof record);
+                return bool(b);
+            });
+        };
+        takeRecord("LightBar", next.hasLightBar, next.lightBar);
+        takeRecord("Indicators", next.hasIndicators, next.indicators);
     }
     if (problem.isEmpty())
         d = next;

@@ -21,6 +21,10 @@ struct SimBusControl {
     Device* device(const QString& name);
     Device* mouse(const QString& name);
     Device* receiver(const QString& name);
+
+private:
+    // `isKind` null: any kind; `kind` names it in the log.
+    Device* find(const QString& name, bool (Device::*isKind)() const, const char* kind);
 };
 
 } // namespace hidusb

@@ -7,32 +7,28 @@
 
 namespace hidusb {
 
-Device* SimBusControl::device(const QString& name)
+Device* SimBusControl::find(const QString& name, bool (Device::*isKind)() const, const char* kind)
 {
     Device* d = bus.find(name);
-    if (!d)
-        call.setResult(QStringLiteral("ignored"), QStringLiteral("no device %1").arg(name));
-    return d;
+    if (d && (!isKind || (d->*isKind)()))
+        return d;
+    call.setResult(QStringLiteral("ignored"), QStringLiteral("no %1 %2").arg(QLatin1String(kind), name));
+    return nullptr;
+}
+
+Device* SimBusControl::device(const QString& name)
+{
+    return find(name, nullptr, "device");
 }
 
 Device* SimBusControl::mouse(const QString& name)
 {
-    Device* d = bus.find(name);
-    if (!d || !d->isMouse()) {
-        call.setResult(QStringLiteral("ignored"), QStringLiteral("no mouse %1").arg(name));
-        return nullptr;
-    }
-    return d;
+    return find(name, &Device::isMouse, "mouse");
 }
 
 Device* SimBusControl::receiver(const QString& name)
 {
-    Device* d = bus.find(name);
-    if (!d || !d->isReceiver()) {
-        call.setResult(QStringLiteral("ignored"), QStringLiteral("no receiver %1").arg(name));
-        return nullptr;
-    }
-    return d;
+    return find(name, &Device::isReceiver, "receiver");
 }
 
 namespace {

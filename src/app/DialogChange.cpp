@@ -2,6 +2,7 @@
 
 #include "app/Match.h"
 #include "device/ConfigIni.h"
+#include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 #include "device/HomeDeviceScan.h"
 #include "device/MacroIni.h"
@@ -9,7 +10,6 @@
 #include "device/TileSelection.h"
 #include "device/Worker.h"
 #include "language/LanguageTables.h"
-#include "pages/settings/FirmwareImages.h"
 #include "platform/AppPaths.h"
 #include "widgets/RePair.h"
 #include "widgets/SmallDialog.h"

@@ -7,16 +7,15 @@
 #include "app/Match.h"
 #include "device/ConfigIni.h"
 #include "device/DeviceScanCallback.h"
+#include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 #include "device/HidReportCallback.h"
-#include "device/HomeDeviceScan.h"
 #include "device/MacroIni.h"
 #include "device/PostMsg.h"
 #include "device/TileSelection.h"
 #include "device/WaitProcessingEvents.h"
 #include "language/LanguageLoader.h"
 #include "language/LanguageTables.h"
-#include "pages/settings/FirmwareImages.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
@@ -297,7 +296,7 @@ void DialogMain::SpaceOnHomePage()
     const int mid = quint8(midText.toInt());
 
     const QString stored = platform::RegistryStore::instance().value(
-        MouseDriveTestKey(), QStringLiteral("MouseVer") + cidText + midText);
+        g_mouseDriveTestKey, QStringLiteral("MouseVer") + cidText + midText);
     if (stored.isEmpty()) {
         OpenPairing(false);
         return;

@@ -24,6 +24,8 @@ bool g_pairFromClickedTile = false;
 namespace {
 
 constexpr int ReceiverStatusReport = 6;
+constexpr unsigned char PairFailedStatus = 2;   // first payload byte of a receiver status report
+constexpr unsigned char PairDoneStatus = 3;
 constexpr int PathsPerId = 5;
 constexpr int ScanIntervalMs = 600;
 
@@ -45,24 +47,14 @@ extern "C" void PairResultCallback(const unsigned char* header, int headerLength
     if (type != ReceiverStatusReport || !payload || payloadLength < 1)
         return;
     PostMsg* hub = PostMsg::Instance();
-    switch (payload[0]) {
-    case 2:
-        hub->EmitSigTimerStop();
-        g_pairActive = false;
-        qDebug() << "fail";
-        g_pairResult = PairFailure;
-        hub->EmitSigButtonEnable(0);
-        break;
-    case 3:
-        hub->EmitSigTimerStop();
-        g_pairActive = false;
-        qDebug() << "success";
-        g_pairResult = PairSuccess;
-        hub->EmitSigButtonEnable(1);
-        break;
-    default:
+    if (payload[0] != PairFailedStatus && payload[0] != PairDoneStatus)
         return;
-    }
+    const bool success = payload[0] == PairDoneStatus;
+    hub->EmitSigTimerStop();
+    g_pairActive = false;
+    qDebug() << (success ? "success" : "fail");
+    g_pairResult = success ? PairSuccess : PairFailure;
+    hub->EmitSigButtonEnable(success ? 1 : 0);
     if (g_pairRestoreSession.exchange(false))
         g_sessionActive = 1;
 }

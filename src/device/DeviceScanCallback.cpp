@@ -2,11 +2,10 @@
 
 #include "device/ConfigIni.h"
 #include "device/DeviceEnumeration.h"
-#include "device/FirmwareImageCheck.h"
+#include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/settings/UpDateRepair.h"
-#include "platform/AppPaths.h"
 
 #include <QDir>
 
@@ -40,18 +39,6 @@ bool IsCableTwinOfSelectedReceiver(const DeviceAllInfo& d)
         && d.Wired && d.Online && SameAddress(d, selected);
 }
 
-// Receiver class number (1, 2, 4, 8) of a receiver type byte; 0 for none.
-int ReceiverClass(quint8 deviceType)
-{
-    switch (deviceType) {
-    case 1: return 4;
-    case 4: return 2;
-    case 0: return 1;
-    case 5: return 8;
-    default: return 0;
-    }
-}
-
 void CheckFirmwareOfCableMouse()
 {
     QString receiverVersion;
@@ -60,13 +47,13 @@ void CheckFirmwareOfCableMouse()
         for (const DeviceAllInfo& d : qAsConst(g_scannedDevices)) {
             if (!d.UsbAddress.isEmpty() && !d.Wired) {
                 receiverVersion = d.ReceiverVersion;
-                receiverClass = ReceiverClass(d.DeviceType);
+                receiverClass = ReceiverClassNumber(d.DeviceType);
                 break;
             }
         }
     }
     PostMsg* hub = PostMsg::Instance();
-    if (!QDir(platform::AppPaths::appDir() + QStringLiteral("/bin")).exists()) {
+    if (!QDir(FirmwareFolder()).exists()) {
         hub->EmitSigLabelTextB(receiverVersion, QString());
         return;
     }

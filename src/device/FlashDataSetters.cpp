@@ -92,6 +92,60 @@ uint8_t CopyLowNibbleUp(uint8_t n)
 {
     return static_cast<uint8_t>((n & 0x0F) | (n << 4));
 }
+
+// The fields of one DPI encoding in a stage: the X and Y codes and their nibble byte
+// (low nibble X, high nibble Y).
+template <typename Code>
+struct StageCodes {
+    Code DpiStageEntry::*x;
+    Code DpiStageEntry::*y;
+    uint8_t DpiStageEntry::*nibbles;
+};
+constexpr StageCodes<uint8_t> PackedCodes{&DpiStageEntry::XCode, &DpiStageEntry::YCode, &DpiStageEntry::HighNibbles};
+constexpr StageCodes<uint16_t> WordCodes{&DpiStageEntry::XCode16, &DpiStageEntry::YCode16,
+                                         &DpiStageEntry::HighNibbles16};
+
+// xOnly: the X code and the low nibble; otherwise both codes and the whole nibble byte.
+template <typename Code>
+bool SetStageX(const char* setter, const StageCodes<Code>& codes, int stage, int x, int y, int nibbles, bool xOnly)
+{
+    if (!InRange(stage, StageCount))
+        return Refuse(setter, "stage", stage);
+    return Apply([&](FlashDataMap& m) {
+        DpiStageEntry& s = m.DpiStages[stage];
+        s.*codes.x = static_cast<Code>(x);
+        if (xOnly) {
+            s.*codes.nibbles = static_cast<uint8_t>((s.*codes.nibbles & 0xF0) | (nibbles & 0x0F));
+        } else {
+            s.*codes.y = static_cast<Code>(y);
+            s.*codes.nibbles = static_cast<uint8_t>(nibbles);
+        }
+    });
+}
+
+// The Y code and the high nibble.
+template <typename Code>
+bool SetStageY(const char* setter, const StageCodes<Code>& codes, int stage, int y, int nibbles)
+{
+    if (!InRange(stage, StageCount))
+        return Refuse(setter, "stage", stage);
+    return Apply([&](FlashDataMap& m) {
+        DpiStageEntry& s = m.DpiStages[stage];
+        s.*codes.nibbles = static_cast<uint8_t>((s.*codes.nibbles & 0x0F) | (nibbles & 0xF0));
+        s.*codes.y = static_cast<Code>(y);
+    });
+}
+
+template <typename Code>
+bool CopyXToYAllStages(const StageCodes<Code>& codes)
+{
+    return Apply([&](FlashDataMap& m) {
+        for (DpiStageEntry& s : m.DpiStages) {
+            s.*codes.y = s.*codes.x;
+            s.*codes.nibbles = CopyLowNibbleUp(s.*codes.nibbles);
+        }
+    });
+}
 } // namespace
 
 bool CheckDeviceOnline()
@@ -180,76 +234,32 @@ bool SetDpiStageColor(int stage, quint8 red, quint8 green, quint8 blue)
 
 bool SetDpiStageX(int stage, int x, int y, int nibbles, bool xOnly)
 {
-    if (!InRange(stage, StageCount))
-        return Refuse("SetDpiStageX", "stage", stage);
-    return Apply([&](FlashDataMap& m) {
-        DpiStageEntry& s = m.DpiStages[stage];
-        s.XCode = static_cast<uint8_t>(x);
-        if (xOnly) {
-            s.HighNibbles = static_cast<uint8_t>((s.HighNibbles & 0xF0) | (nibbles & 0x0F));
-        } else {
-            s.YCode = static_cast<uint8_t>(y);
-            s.HighNibbles = static_cast<uint8_t>(nibbles);
-        }
-    });
+    return SetStageX("SetDpiStageX", PackedCodes, stage, x, y, nibbles, xOnly);
 }
 
 bool SetDpiStageY(int stage, int /*unused*/, int y, int nibbles)
 {
-    if (!InRange(stage, StageCount))
-        return Refuse("SetDpiStageY", "stage", stage);
-    return Apply([&](FlashDataMap& m) {
-        DpiStageEntry& s = m.DpiStages[stage];
-        s.HighNibbles = static_cast<uint8_t>((s.HighNibbles & 0x0F) | (nibbles & 0xF0));
-        s.YCode = static_cast<uint8_t>(y);
-    });
+    return SetStageY("SetDpiStageY", PackedCodes, stage, y, nibbles);
 }
 
 bool SetDpiStageXWord(int stage, int x, int y, int nibbles, bool xOnly)
 {
-    if (!InRange(stage, StageCount))
-        return Refuse("SetDpiStageXWord", "stage", stage);
-    return Apply([&](FlashDataMap& m) {
-        DpiStageEntry& s = m.DpiStages[stage];
-        s.XCode16 = static_cast<uint16_t>(x);
-        if (xOnly) {
-            s.HighNibbles16 = static_cast<uint8_t>((s.HighNibbles16 & 0xF0) | (nibbles & 0x0F));
-        } else {
-            s.YCode16 = static_cast<uint16_t>(y);
-            s.HighNibbles16 = static_cast<uint8_t>(nibbles);
-        }
-    });
+    return SetStageX("SetDpiStageXWord", WordCodes, stage, x, y, nibbles, xOnly);
 }
 
 bool SetDpiStageYWord(int stage, int /*unused*/, int y, int nibbles)
 {
-    if (!InRange(stage, StageCount))
-        return Refuse("SetDpiStageYWord", "stage", stage);
-    return Apply([&](FlashDataMap& m) {
-        DpiStageEntry& s = m.DpiStages[stage];
-        s.HighNibbles16 = static_cast<uint8_t>((s.HighNibbles16 & 0x0F) | (nibbles & 0xF0));
-        s.YCode16 = static_cast<uint16_t>(y);
-    });
+    return SetStageY("SetDpiStageYWord", WordCodes, stage, y, nibbles);
 }
 
 bool CopyDpiXToYAllStages()
 {
-    return Apply([](FlashDataMap& m) {
-        for (DpiStageEntry& s : m.DpiStages) {
-            s.YCode = s.XCode;
-            s.HighNibbles = CopyLowNibbleUp(s.HighNibbles);
-        }
-    });
+    return CopyXToYAllStages(PackedCodes);
 }
 
 bool CopyDpiXToYAllStagesWord()
 {
-    return Apply([](FlashDataMap& m) {
-        for (DpiStageEntry& s : m.DpiStages) {
-            s.YCode16 = s.XCode16;
-            s.HighNibbles16 = CopyLowNibbleUp(s.HighNibbles16);
-        }
-    });
+    return CopyXToYAllStages(WordCodes);
 }
 
 bool CopyDpiStageXToYWord(int stage)

@@ -57,6 +57,9 @@ BatteryStatusRecord* const g_batteryStatus = &s_batteryStatus;
 DeviceStatusRecord* const g_statusChanged = &s_statusChanged;
 
 const QString g_appName = QStringLiteral("KV390X");
+// Defined after g_appName, which it is built from.
+const QString g_mouseDriveTestKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + g_appName + QLatin1Char('\\')
+                                    + g_appName + QStringLiteral("\\Mouse Drive Test");
 int g_languageIndex = 0;
 QString g_languageCode;
 std::array<QString, 5> g_mouseButtonName;

@@ -99,6 +99,9 @@ constexpr int UsbAddressBufferSize = 16;
 
 // Language and appearance.
 extern const QString g_appName;               // "KV390X", the product word
+// The registry key of the firmware bookkeeping (UpdateFailInfo, MouseVer<CID><MID>):
+// "HKEY_CURRENT_USER\Software\KV390X\KV390X\Mouse Drive Test".
+extern const QString g_mouseDriveTestKey;
 extern int g_languageIndex;                   // position among the enabled languages
 extern QString g_languageCode;                // short code of the current language
 extern std::array<QString, 5> g_mouseButtonName;  // left, right, middle, back, forward

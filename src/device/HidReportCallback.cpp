@@ -36,7 +36,6 @@ constexpr qint64 RestartQuietMs = 3000;
 constexpr int CalibrationBytes = 10;
 constexpr int CalibrationFull = 100;
 constexpr int LongRangeOffLength = 10;
-const QString kRegistryKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\KV390X\\KV390X\\Mouse Drive Test");
 
 const unsigned char* Bytes(const QByteArray& array)
 {
@@ -119,7 +118,7 @@ void HandleVersion()
     const QString cid = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
     const QString mid = config->Value(hidreport::SelectedDriveGroup(), QStringLiteral("MID"));
     PostMsg::Instance()->EmitSigSetver(0);
-    platform::RegistryStore::instance().setValue(kRegistryKey, QStringLiteral("MouseVer") + cid + mid, version);
+    platform::RegistryStore::instance().setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer") + cid + mid, version);
 }
 } // namespace
 

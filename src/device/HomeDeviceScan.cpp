@@ -68,15 +68,9 @@ QStringList OptionList(const char* key)
 
 } // namespace
 
-QString MouseDriveTestKey()
-{
-    return QStringLiteral("HKEY_CURRENT_USER\\Software\\") + g_appName + QLatin1Char('\\') + g_appName
-           + QStringLiteral("\\Mouse Drive Test");
-}
-
 bool UpdateFailPending()
 {
-    return !platform::RegistryStore::instance().value(MouseDriveTestKey(), QStringLiteral("UpdateFailInfo")).isEmpty();
+    return !platform::RegistryStore::instance().value(g_mouseDriveTestKey, QStringLiteral("UpdateFailInfo")).isEmpty();
 }
 
 QStringList HomeVendorIds()

@@ -16,8 +16,6 @@
 // DriveIndex equals it is an unknown-model entry.
 extern int g_homeDeviceTotal;
 
-// The registry key of the firmware bookkeeping (UpdateFailInfo, MouseVer<CID><MID>).
-QString MouseDriveTestKey();
 // True while a failed firmware update waits for its repair.
 bool UpdateFailPending();
 

@@ -1,9 +1,8 @@
 #include "device/TileSelection.h"
 
 #include "device/ConfigIni.h"
+#include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
-#include "device/HomeDeviceScan.h"
-#include "pages/settings/FirmwareImages.h"
 #include "platform/RegistryStore.h"
 
 #include "HIDUsb.h"
@@ -16,28 +15,6 @@ bool Answers(const DeviceAllInfo& entry)
 }
 
 } // namespace
-
-QString ReceiverImageKey(quint8 deviceType)
-{
-    switch (deviceType) {
-    case 0: return QStringLiteral("DM");
-    case 4: return QStringLiteral("D2M");
-    case 1: return QStringLiteral("D4M");
-    case 5: return QStringLiteral("D8M");
-    default: return QString();
-    }
-}
-
-int ReceiverClassNumber(quint8 deviceType)
-{
-    switch (deviceType) {
-    case 0: return 1;
-    case 4: return 2;
-    case 1: return 4;
-    case 5: return 8;
-    default: return 0;
-    }
-}
 
 bool IsTwoTilePairingCase(int clickedIndex)
 {
@@ -61,7 +38,7 @@ PairingCheck CheckPairing(const DeviceAllInfo& entry)
     const QString cidText = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
     const QString midText = config->Value(group, QStringLiteral("MID"));
     const QString mouseVersion = platform::RegistryStore::instance().value(
-        MouseDriveTestKey(), QStringLiteral("MouseVer") + cidText + midText);
+        g_mouseDriveTestKey, QStringLiteral("MouseVer") + cidText + midText);
     if (mouseVersion.isEmpty())
         return PairingCheck::Pair;
 

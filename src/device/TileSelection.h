@@ -6,8 +6,6 @@
 
 #include "device/DeviceAllInfo.h"
 
-#include <QString>
-
 // What the pairing check of a clicked entry asks for.
 enum class PairingCheck {
     Pair,          // open the pairing dialog at once (the mouse was never read here)
@@ -15,12 +13,6 @@ enum class PairingCheck {
     GoOn,          // the click goes on
     WiredMode,     // tell the user to connect the mouse by cable
 };
-
-// The Config.ini key of the receiver's firmware image ("DM", "D2M", "D4M",
-// "D8M"), "" for a device type that is no receiver class.
-QString ReceiverImageKey(quint8 deviceType);
-// 1, 2, 4 or 8 for the receiver classes, 0 for any other device type.
-int ReceiverClassNumber(quint8 deviceType);
 
 // Two tiles of the same mouse (same CID and MID) where the clicked one does not
 // answer and the other does: the clicked receiver has lost its mouse.

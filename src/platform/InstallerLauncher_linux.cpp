@@ -1,5 +1,7 @@
 #include "platform/InstallerLauncher.h"
 
+#include "platform/ServiceInstance.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,25 +35,16 @@ public:
     }
 };
 
-InstallerLauncher*& testInstance()
-{
-    static InstallerLauncher* launcher = nullptr;
-    return launcher;
-}
-
 } // namespace
 
 InstallerLauncher& InstallerLauncher::instance()
 {
-    if (testInstance())
-        return *testInstance();
-    static ProcessLauncher production;
-    return production;
+    return ServiceInstance<InstallerLauncher>::get<ProcessLauncher>();
 }
 
 void InstallerLauncher::setInstanceForTesting(InstallerLauncher* launcher)
 {
-    testInstance() = launcher;
+    ServiceInstance<InstallerLauncher>::replace(launcher);
 }
 
 } // namespace platform

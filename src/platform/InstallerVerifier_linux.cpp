@@ -1,6 +1,7 @@
 #include "platform/InstallerVerifier.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ServiceInstance.h"
 
 #include <QFile>
 #include <QSettings>
@@ -46,12 +47,6 @@ public:
     }
 };
 
-InstallerVerifier*& testInstance()
-{
-    static InstallerVerifier* verifier = nullptr;
-    return verifier;
-}
-
 } // namespace
 
 Ed25519Verifier::Ed25519Verifier(const QString& publicKeyBase64)
@@ -88,15 +83,12 @@ QString ConfiguredUpdatePublicKey()
 
 InstallerVerifier& InstallerVerifier::instance()
 {
-    if (testInstance())
-        return *testInstance();
-    static ConfiguredVerifier production;
-    return production;
+    return ServiceInstance<InstallerVerifier>::get<ConfiguredVerifier>();
 }
 
 void InstallerVerifier::setInstanceForTesting(InstallerVerifier* verifier)
 {
-    testInstance() = verifier;
+    ServiceInstance<InstallerVerifier>::replace(verifier);
 }
 
 } // namespace platform

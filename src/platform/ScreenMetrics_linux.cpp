@@ -1,5 +1,7 @@
 #include "platform/ScreenMetrics.h"
 
+#include "platform/ServiceInstance.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -41,25 +43,16 @@ public:
     }
 };
 
-ScreenMetrics*& testInstance()
-{
-    static ScreenMetrics* metrics = nullptr;
-    return metrics;
-}
-
 } // namespace
 
 ScreenMetrics& ScreenMetrics::instance()
 {
-    if (testInstance())
-        return *testInstance();
-    static QtScreenMetrics production;
-    return production;
+    return ServiceInstance<ScreenMetrics>::get<QtScreenMetrics>();
 }
 
 void ScreenMetrics::setInstanceForTesting(ScreenMetrics* metrics)
 {
-    testInstance() = metrics;
+    ServiceInstance<ScreenMetrics>::replace(metrics);
 }
 
 int DesktopWidthBeforeApplication()

@@ -1,5 +1,7 @@
 #include "platform/UpdateHttp.h"
 
+#include "platform/ServiceInstance.h"
+
 #include <QEventLoop>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -128,25 +130,16 @@ private:
     }
 };
 
-UpdateHttp*& testInstance()
-{
-    static UpdateHttp* http = nullptr;
-    return http;
-}
-
 } // namespace
 
 UpdateHttp& UpdateHttp::instance()
 {
-    if (testInstance())
-        return *testInstance();
-    static QtUpdateHttp production;
-    return production;
+    return ServiceInstance<UpdateHttp>::get<QtUpdateHttp>();
 }
 
 void UpdateHttp::setInstanceForTesting(UpdateHttp* http)
 {
-    testInstance() = http;
+    ServiceInstance<UpdateHttp>::replace(http);
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@ AddDpiValue::AddDpiValue(QWidget* parent)
     FollowLanguage();
     ui->NewHong->setShortcut(QKeySequence(Qt::Key_Enter));
     SlotSetStyle(0);
+    CloseButtonRefuses(ui->CloseButton);
 }
 
 AddDpiValue::~AddDpiValue() = default;

@@ -10,7 +10,7 @@ MouseOffLine::MouseOffLine(QWidget* parent)
     , ui(std::make_unique<Ui::MouseOffLine>())
 {
     ui->setupUi(this);
-    PostMsg::Connect(&PostMsg::SigCloseOffOnline, this, &MouseOffLine::on_CloseButton_clicked);
+    PostMsg::Connect(&PostMsg::SigCloseOffOnline, this, &MouseOffLine::Refuse);
     SetUpFrame({ui->MouseOffLineA, ui->label, {ui->NewHong}, ui->CloseButton, QStringLiteral("ConFirm")});
 }
 

@@ -50,8 +50,10 @@ void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
         widgets.label->setStyleSheet(QStringLiteral("QLabel{") + ColourRule(QStringLiteral("LabelColor")) + QStringLiteral("}"));
     for (QAbstractButton* button : widgets.okButtons)
         SetOkSheet(button, widgets.okPicture);
-    if (widgets.closeButton)
+    if (widgets.closeButton) {
         SetCloseSheet(widgets.closeButton);
+        CloseButtonRefuses(widgets.closeButton);
+    }
     if (widgets.frame) {
         widgets.frame->setStyleSheet(
             QStringLiteral("#") + widgets.frame->objectName()
@@ -95,9 +97,11 @@ void SmallDialog::Refuse()
     close();
 }
 
-void SmallDialog::on_CloseButton_clicked()
+void SmallDialog::CloseButtonRefuses(QAbstractButton* button)
 {
-    Refuse();
+    // Explicitly rather than by name: a form without a close button (UpDataParam)
+    // would otherwise have an unmatched by-name slot.
+    connect(button, &QAbstractButton::clicked, this, &SmallDialog::Refuse, Qt::UniqueConnection);
 }
 
 void SmallDialog::SlotAllLanguage(int)

@@ -11,7 +11,8 @@ class QLabel;
 // The frame every small dialog is built on: frameless application-modal
 // QDialog, pictures from <appdir>/Picture/WarningDialog/, style sheets from
 // the Config.ini theme colours, texts from the language tables, fonts scaled
-// for the screen's DPI. The close button (object name "CloseButton") refuses.
+// for the screen's DPI. The close button a dialog hands to SetUpSheets (or to
+// CloseButtonRefuses) refuses.
 class SmallDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,7 +35,10 @@ protected:
 
     // Sets the sheets of `widgets`, follows the language signal and scales the fonts.
     void SetUpFrame(const FrameWidgets& widgets);
+    // Sets the sheets of `widgets`; their close button, when there is one, refuses.
     void SetUpSheets(const FrameWidgets& widgets);
+    // Connects `button` to Refuse (once, however often it is called).
+    void CloseButtonRefuses(QAbstractButton* button);
     void SetOkSheet(QAbstractButton* button, const QString& picture = QStringLiteral("Confirm"));
     void SetCloseSheet(QAbstractButton* button);
     void FollowLanguage();
@@ -44,7 +48,6 @@ protected:
     virtual void Refuse();
 
 protected slots:
-    void on_CloseButton_clicked();
     // Sets the dialog's texts for a language index; dialogs with texts override it.
     virtual void SlotAllLanguage(int index);
 

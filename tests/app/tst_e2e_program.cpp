@@ -9,7 +9,7 @@
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
-#include "device/HomeDeviceScan.h"
+#include "device/GlobalState.h"
 #include "pages/sensor/Sensor.h"
 
 #include <QLabel>
@@ -28,7 +28,7 @@ void TstE2eProgram::tileSummaryAndBackHome()
     ShellEnvironment env;
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     // The mouse's version was read by an earlier run: the tile opens the device page.
-    env.registry.setValue(MouseDriveTestKey(), QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
     PrepareUserFolders();
     const QByteArray flashBefore = hidusb::SimBus::mouseFlash(QStringLiteral("M1"));
     const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));

@@ -1,7 +1,7 @@
 // Choosing a shipped firmware image for a device: which files fit, how versions
 // are compared, which image is kept, and the files that end a scan.
 
-#include "pages/settings/FirmwareImages.h"
+#include "device/FirmwareImages.h"
 #include "platform/AppPaths.h"
 
 #include "FirmwareImage.h"
@@ -20,7 +20,7 @@ private slots:
     void scan_data();
     void scan();
     void unreadableFileEndsTheScan();
-    void selectingKeepsTheImage();
+    void selectingFillsTheSlot();
     void shippedImagesFitTheShippedDevices();
 
 private:
@@ -42,7 +42,7 @@ void HomeFirmwareTest::scan_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("version");
-    QTest::addColumn<int>("rule");        // 0 update, 1 repair
+    QTest::addColumn<int>("rule");        // 0 update, 1 repair, 2 check
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("keptVersion");
@@ -57,6 +57,9 @@ void HomeFirmwareTest::scan_data()
     QTest::newRow("repair takes any other text") << "hex-minor" << "v1.0A" << 1 << "KV390X_MM" << true << "v2.00";
     QTest::newRow("repair of the same version") << "short" << "v1.06" << 1 << "KV390X_MM" << false << "";
     QTest::newRow("missing folder") << "nowhere" << "v1.05" << 0 << "KV390X_MM" << false << "";
+    QTest::newRow("check answers and keeps nothing") << "two-versions" << "v1.05" << 2 << "KV390X_MM" << true << "";
+    QTest::newRow("check of an empty version") << "two-versions" << "" << 2 << "KV390X_MM" << false << "";
+    QTest::newRow("check stops like the update") << "hex-minor" << "v1.0A" << 2 << "KV390X_MM" << false << "";
 }
 
 void HomeFirmwareTest::scan()
@@ -68,10 +71,10 @@ void HomeFirmwareTest::scan()
     QFETCH(bool, found);
     QFETCH(QString, keptVersion);
     const FirmwareQuery query{MouseImageKind, version, name, 10, 3};
-    const FirmwareScan result =
-        ScanFirmwareImages(dir.filePath(folder), query, rule == 0 ? FirmwareRule::Update : FirmwareRule::Repair);
+    const FirmwareRule rules[] = {FirmwareRule::Update, FirmwareRule::Repair, FirmwareRule::Check};
+    const FirmwareScan result = ScanFirmwareImages(dir.filePath(folder), query, rules[rule]);
     QCOMPARE(result.found, found);
-    if (!found) {
+    if (!found || rules[rule] == FirmwareRule::Check) {
         QVERIFY(result.image.isEmpty());
         return;
     }
@@ -85,10 +88,13 @@ void HomeFirmwareTest::unreadableFileEndsTheScan()
     if (::geteuid() == 0)
         QSKIP("the file permissions do not stop the super-user");
     const FirmwareQuery query{MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 10, 3};
-    QVERIFY(!ScanFirmwareImages(dir.filePath(QStringLiteral("unreadable")), query, FirmwareRule::Update).found);
+    const FirmwareScan scan = ScanFirmwareImages(dir.filePath(QStringLiteral("unreadable")), query, FirmwareRule::Update);
+    QVERIFY(!scan.found);
+    // a.bin was taken before b.bin could not be opened: it stays taken.
+    QCOMPARE(scan.image, fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3}));
 }
 
-void HomeFirmwareTest::selectingKeepsTheImage()
+void HomeFirmwareTest::selectingFillsTheSlot()
 {
     QTemporaryDir app;
     QVERIFY(QDir().mkpath(app.filePath(QStringLiteral("bin"))));
@@ -105,10 +111,12 @@ void HomeFirmwareTest::selectingKeepsTheImage()
     QVERIFY(SelectRepairImage(ReceiverImageKind, QStringLiteral("v1.02"), QStringLiteral("KV390X_D4M"), 10, 3));
     QCOMPARE(KeptRepairImage(), fwgen::buildImage({fwgen::kReceiverImage, "KV390X_D4M", 0x0103, 10, 3}));
 
-    // A scan without an answer keeps what was chosen before.
+    // Every scan empties its slot first, so a scan without an answer keeps no stale image.
     QVERIFY(!SelectUpdateImage(MouseImageKind, QStringLiteral("v1.06"), QStringLiteral("KV390X_MM"), 10, 3));
-    QVERIFY(!SelectUpdateImage(MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 11, 3));
-    QCOMPARE(KeptUpdateImage(), fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3}));
+    QVERIFY(KeptUpdateImage().isEmpty());
+    QCOMPARE(KeptRepairImage(), fwgen::buildImage({fwgen::kReceiverImage, "KV390X_D4M", 0x0103, 10, 3}));
+    QVERIFY(!SelectRepairImage(ReceiverImageKind, QStringLiteral("v1.02"), QStringLiteral("KV390X_D4M"), 11, 3));
+    QVERIFY(KeptRepairImage().isEmpty());
 }
 
 void HomeFirmwareTest::shippedImagesFitTheShippedDevices()

@@ -88,7 +88,7 @@ inline QString UnpairedReceivers(int count)
 
 inline QString RegistryKey()
 {
-    return MouseDriveTestKey();
+    return g_mouseDriveTestKey;
 }
 
 class HomeEnvironment {

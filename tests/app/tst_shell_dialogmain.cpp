@@ -8,7 +8,7 @@
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "app/Match.h"
-#include "device/HomeDeviceScan.h"
+#include "device/GlobalState.h"
 #include "pages/settings/UpDateRepair.h"
 #include "widgets/ContainReset.h"
 #include "widgets/MouseOffLine.h"
@@ -299,7 +299,7 @@ void TstShellDialogMain::spaceOnTheHomePage()
     QFETCH(QString, opens);
     QVERIFY(env_->ResetBus(roster));
     if (!storedMouseVersion.isEmpty())
-        env_->registry.setValue(MouseDriveTestKey(), QStringLiteral("MouseVer103"), storedMouseVersion);
+        env_->registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), storedMouseVersion);
     NewWindow();
     g_wiredModeText = QStringLiteral("wired mode text");
     g_pairFromClickedTile = true;

@@ -85,6 +85,7 @@ void TstDeviceState::globalsStartAsDocumented()
     QCOMPARE(g_languageIndex, 0);
     QVERIFY(g_languageCode.isEmpty());
     QCOMPARE(g_appName, QStringLiteral("KV390X"));
+    QCOMPARE(g_mouseDriveTestKey, QStringLiteral("HKEY_CURRENT_USER\\Software\\KV390X\\KV390X\\Mouse Drive Test"));
     QVERIFY(!g_userEditEnabled && !g_deviceOnline && !g_workerRunRequest);
     QVERIFY(!g_sensorPageLoaded && !g_lightPageLoaded && !g_buttonPageLoaded);
     QVERIFY(!g_sensorPageRefreshing && !g_lightPageRefreshing && !g_buttonPageRefreshing);

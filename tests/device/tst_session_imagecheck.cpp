@@ -3,7 +3,7 @@
 
 #include "SessionTestSupport.h"
 
-#include "device/FirmwareImageCheck.h"
+#include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 
 #include <QDir>

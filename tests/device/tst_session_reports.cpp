@@ -21,7 +21,6 @@ using namespace sessiontest;
 using hidusb::SimBus;
 
 namespace {
-const QString kRegistryKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\KV390X\\KV390X\\Mouse Drive Test");
 
 const QString kReceiverLongRangeOn = QStringLiteral(
     "[Bus]\nDevices = R4, M1\n"
@@ -301,7 +300,7 @@ void ReportsTest::fullImage()
     QVERIFY(g_onlineAfterRun);
     QVERIFY(!g_workerRunRequest);
     QCOMPARE(g_selectedDevice.MouseVersion, version);
-    QCOMPARE(m_env.registry.value(kRegistryKey, QStringLiteral("MouseVer103")), version);
+    QCOMPARE(m_env.registry.value(g_mouseDriveTestKey, QStringLiteral("MouseVer103")), version);
 
     // Reports reach the callback off the GUI thread; the pages run on it.
     const auto deliveries = CallsOf(QStringLiteral("cb:report"));
@@ -554,7 +553,7 @@ void ReportsTest::version()
             QStringLiteral("M2"));
     Inject(int(DeviceReportType::Version), Bytes({0, 0}));
     QCOMPARE(g_selectedDevice.MouseVersion, text);
-    QCOMPARE(m_env.registry.value(kRegistryKey, QStringLiteral("MouseVer103")), text);
+    QCOMPARE(m_env.registry.value(g_mouseDriveTestKey, QStringLiteral("MouseVer103")), text);
     QCOMPARE(m_probe->events, QStringList{"SigSetver(0)"});
     QCOMPARE(CallsOf(QStringLiteral("UsbFinderC_GetVersion")).size(), 1);
 }

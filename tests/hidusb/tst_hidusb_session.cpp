@@ -488,6 +488,7 @@ void TestSession::quitDoesNotWaitLongForABlockedCallback()
 {
     g_blockKind = BlockKind::Semaphore;
     g_blockedCalls = 0;
+    g_staleResult = -1;
     QVERIFY(UsbServerC_Start(SimBus::path("R4"), SimBus::path("R4"), blockingCallback));
     QCOMPARE(UsbServer_ReadVersion(), 1);
     QCOMPARE(UsbServer_ReadConfig(), 1);
@@ -498,11 +499,14 @@ void TestSession::quitDoesNotWaitLongForABlockedCallback()
     QCoreApplication::exec();
     const qint64 took = timer.elapsed();
     QVERIFY2(took >= 900 && took < 2500, qPrintable(QString::number(took)));
-    g_release.release();
 
+    // The quit left the session open: the next session replaces it before the
+    // callback left behind goes on, so the request that callback makes is stale.
     QVERIFY(UsbServerC_Start(SimBus::path("R4"), SimBus::path("R4"), kit::recordReport));
+    g_release.release();
     QCOMPARE(UsbServer_ReadBatteryLevel(), 1);
     QVERIFY(SimBus::waitIdle(3000));
+    QTRY_COMPARE(g_staleResult.load(), 0);
     QCOMPARE(g_blockedCalls.load(), 1);
     const auto reports = kit::Recorder::all();
     QCOMPARE(reports.size(), 2);

@@ -1,0 +1,76 @@
+#pragma once
+
+// The firmware images shipped in <appdir>/bin: which of them fits a device and
+// whether its version differs from the device's. Every "*.bin" file is a
+// candidate; the files are taken in name order, ignoring case, and a file
+// shorter than its 728-byte header is skipped.
+//
+// Header: version u32 little-endian at byte 16 (low byte minor, the rest major),
+// image kind at 20, CID at 21, MID at 22, image name at 87 (up to 64 bytes, ends
+// at the first zero byte).
+
+#include <QByteArray>
+#include <QString>
+
+constexpr int MouseImageKind = 210;
+constexpr int ReceiverImageKind = 211;
+constexpr int FirmwareHeaderSize = 728;
+
+// The receiver class (1, 2, 4 or 8) of a receiver's device type, 0 for any other type.
+int ReceiverClassNumber(quint8 deviceType);
+// The Config.ini key of a receiver class's image name ("DM", "D2M", "D4M", "D8M"),
+// "" for any other class.
+QString ReceiverClassImageKey(int receiverClass);
+// The image-name key of a receiver's device type; "" for a type that is no receiver class.
+QString ReceiverImageKey(quint8 deviceType);
+
+// What an image must carry to fit: its kind, customer id, model id and name, and
+// the version the device runs now ("v1.05", or empty when it is not known).
+struct FirmwareQuery {
+    int kind = MouseImageKind;
+    QString version;
+    QString name;
+    int cid = 0;
+    int mid = 0;
+};
+
+// How a fitting image's version text ("1.06") is judged against the device's with
+// every "v" removed: equal texts are never an update, and a device version that is
+// empty then makes every fitting image an update.
+enum class FirmwareRule {
+    // Different text is an update, unless both texts read as the same decimal
+    // number (a text that is no plain number reads as 0), which ends the scan.
+    Update,
+    // Update without keeping the image; an empty device version answers false at once.
+    Check,
+    // Different text is an update.
+    Repair,
+};
+
+struct FirmwareScan {
+    bool found = false;    // an update was found and no file failed to open
+    QByteArray image;      // the whole file of the last update found in name order (not under Check)
+};
+
+// Scans `folder`. A "*.bin" file that cannot be opened ends the scan with nothing found.
+FirmwareScan ScanFirmwareImages(const QString& folder, const FirmwareQuery& query, FirmwareRule rule);
+
+// <appdir>/bin
+QString FirmwareFolder();
+
+// The Check scan of FirmwareFolder(): answers only.
+bool CheckUpdateImage(int kind, const QString& version, const QString& imageName, int cid, int mid);
+
+// CheckUpdateImage for the selected device's model (group Drive<DriveIndex + 1>): the
+// mouse image (key MM) for kind 210, whatever the class; for kind 211 the receiver
+// image of `receiverClass` 1, 2, 4 or 8, and false for any other class.
+bool IsFirmwareUpdateAvailable(int kind, const QString& version, int receiverClass);
+
+// The Update and Repair scans of FirmwareFolder(): each keeps the image it found for
+// a later update or repair; a scan without an answer keeps what was chosen before.
+bool SelectUpdateImage(int kind, const QString& version, const QString& name, int cid, int mid);
+bool SelectRepairImage(int kind, const QString& version, const QString& name, int cid, int mid);
+
+// The images kept by the last successful SelectUpdateImage and SelectRepairImage.
+QByteArray KeptUpdateImage();
+QByteArray KeptRepairImage();
