@@ -11,6 +11,8 @@
 #include "device/DeviceScanCallback.h"
 #include "device/Worker.h"
 
+#include <QTextEdit>
+
 #include <memory>
 
 using namespace hometest;
@@ -157,9 +159,11 @@ void HomeSelectTest::unknownReceiverIsPairedFirst()
         QCOMPARE(g_homeClickedDevice.Path, PathOf(QStringLiteral("R8")));
         QVERIFY(g_pairFromClickedTile);
         auto* pair = dialog->findChild<QPushButton*>(QStringLiteral("MatchButton"));
-        QTRY_VERIFY(pair->isEnabled());
+        // The dialog's first 100 ms tick allows pairing and shows the instructions;
+        // a click before it is ignored.
+        QTRY_VERIFY(dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))->isVisible());
+        QVERIFY(pair->isEnabled());
         hidusb::SimBus::setMousePairingMode(QStringLiteral("M1"), true);
-        QTest::qWait(150);
         pair->click();
         QTRY_COMPARE_WITH_TIMEOUT(int(g_pairResult), int(PairSuccess), 3000);
         ClickIn(dialog, "CloseButton");

@@ -45,7 +45,8 @@ public:
 
 // Answers the prompt as soon as it is open: OK or Cancel. The check runs local
 // event loops before the prompt exists, so the answer waits for it. Delete the
-// returned timer when the check is over.
+// returned timer when the check is over. A prompt without the expected button is
+// closed after the failure is recorded, so the check ends instead of waiting forever.
 inline QPointer<QTimer> AnswerPrompt(bool ok, bool* shown)
 {
     *shown = false;
@@ -58,7 +59,10 @@ inline QPointer<QTimer> AnswerPrompt(bool ok, bool* shown)
         timer->deleteLater();
         *shown = true;
         auto* button = prompt->findChild<QAbstractButton*>(ok ? QStringLiteral("NewHong") : QStringLiteral("NewHong_2"));
-        QVERIFY(button && button->isVisible());
+        if (!button || !button->isVisible()) {
+            prompt->close();
+            QFAIL("the update prompt has no visible answer button");
+        }
         button->click();
     });
     timer->start(10);

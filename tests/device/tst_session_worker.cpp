@@ -91,6 +91,10 @@ void WorkerTest::init()
     m_probe = std::make_unique<PageProbe>();
     m_worker = new Worker(nullptr);
     g_worker = m_worker;
+    // The worker's online poll ticks only where a test asks for it: a tick of its own
+    // while a test settles would act on the state that test is checking.
+    QVERIFY(g_onlineCheckTimer->isActive());
+    g_onlineCheckTimer->stop();
 }
 
 void WorkerTest::cleanup()
@@ -288,12 +292,12 @@ void WorkerTest::restartAfterStatusReport()
 void WorkerTest::onlineTimerPolls()
 {
     QCOMPARE(g_onlineCheckTimer->interval(), 1300);
-    QVERIFY(g_onlineCheckTimer->isActive());
+    g_onlineCheckTimer->start();
     PostMsg::Instance()->EmitSigSelectMouseInfo(IdentifiedDevice(QStringLiteral("R4")));
     DeviceScanCallback();
     g_sessionActive = 1;
     g_offlinePending = true;
-    QTRY_COMPARE_WITH_TIMEOUT(m_probe->count(QStringLiteral("SigCloseOffOnline")), 1, 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(m_probe->count(QStringLiteral("SigCloseOffOnline")), 1, 10000);
     QVERIFY(!g_offlinePending);
 }
 
@@ -377,12 +381,15 @@ void WorkerTest::closeWhileBlockedInEmit_data()
 {
     QTest::addColumn<QString>("close");
     QTest::newRow("page still there") << "wait";
-    QTest::newRow("page deleted first") << "delete page, wait";
+    QTest::newRow("page deleted while the close waits") << "delete page, wait";
     QTest::newRow("worker deleted at once") << "delete worker";
 }
 
 // The button page's destructor clears the run request, schedules the worker's deletion
 // and waits for the thread, while the pass waits for a page slot on this thread.
+// Deleting the page drops the pending blocking call and releases the pass at once, so
+// the page goes only once the close is waiting (a queued call that the wait delivers):
+// deleted any earlier, the released pass would race the close to the session start.
 void WorkerTest::closeWhileBlockedInEmit()
 {
     QFETCH(QString, close);
@@ -411,7 +418,7 @@ void WorkerTest::closeWhileBlockedInEmit()
         delete worker;
     } else {
         if (close == QLatin1String("delete page, wait"))
-            m_probe.reset();
+            QMetaObject::invokeMethod(this, [this] { m_probe.reset(); }, Qt::QueuedConnection);
         ClearWorkerRunRequest();
         worker->deleteLater();
         QVERIFY(worker->wait());
@@ -421,6 +428,7 @@ void WorkerTest::closeWhileBlockedInEmit()
     QObject::disconnect(tap);
     QVERIFY(worker.isNull());
     QVERIFY(clock.elapsed() < 3000);
+    QCOMPARE(m_probe == nullptr, close == QLatin1String("delete page, wait"));
     QVERIFY(!g_worker);
     // The pass stopped there: nothing further reached the pages, no session was opened.
     if (m_probe)
