@@ -10,6 +10,7 @@
 #include "device/TileSelection.h"
 #include "device/Worker.h"
 #include "language/LanguageTables.h"
+#include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
 #include "widgets/RePair.h"
 #include "widgets/SmallDialog.h"
@@ -19,7 +20,6 @@
 
 #include "HIDUsb.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QListView>
@@ -124,16 +124,6 @@ DialogChange::~DialogChange()
     delete ui;
 }
 
-QWidget* DialogChange::RepairDialogWidget()
-{
-    if (!g_repairDialog)
-        return nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->inherits("UpDateRepair"))
-            return widget;
-    return nullptr;
-}
-
 void DialogChange::SetSheets()
 {
     const QString p = g_homePictureDir;
@@ -212,12 +202,12 @@ void DialogChange::on_LeftButton_clicked()
 
 void DialogChange::on_Repair_clicked()
 {
-    QWidget* dialog = RepairDialogWidget();
+    UpDateRepair* dialog = g_repairDialog;
     if (!dialog)
         return;
     const QPoint g = mapToGlobal(QPoint(0, 0));
     dialog->move(g.x() + (width() - dialog->width()) / 2, g.y() + (height() - dialog->height()) / 2);
-    QMetaObject::invokeMethod(dialog, "ResetView", Qt::DirectConnection);
+    dialog->ResetView();
     dialog->setWindowModality(Qt::ApplicationModal);
     PostMsg::Instance()->EmitSigRepairCheckUpdate();
     dialog->show();

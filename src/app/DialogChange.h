@@ -29,10 +29,6 @@ public:
     // hint labels, the page buttons and the repair button.
     Ui::DialogChange* Form() const { return ui; }
 
-    // The settings page's repair dialog (g_repairDialog) as a widget, or null
-    // while it does not exist.
-    static QWidget* RepairDialogWidget();
-
 public slots:
     void on_MinButton_clicked();
     void on_CloseButton_clicked();

@@ -6,11 +6,11 @@
 #include "device/GlobalState.h"
 #include "device/HomeDeviceScan.h"
 #include "device/PostMsg.h"
+#include "pages/settings/UpDateRepair.h"
 #include "widgets/QuestiondialogB.h"
 
 #include "ui_DialogChange.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 
@@ -193,11 +193,8 @@ void HomeScanCallback()
     ScanHomeDevices();
     RebuildDeviceTiles();
 
-    if (g_repairDialog && !g_repairRunning) {
-        const QWidget* repairDialog = DialogChange::RepairDialogWidget();
-        if (repairDialog && repairDialog->isVisible())
-            PostMsg::Instance()->EmitSigRepairCheckUpdate();
-    }
+    if (g_repairDialog && !g_repairRunning && g_repairDialog->isVisible())
+        PostMsg::Instance()->EmitSigRepairCheckUpdate();
 }
 
 void RebuildDeviceTiles()

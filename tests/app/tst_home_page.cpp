@@ -4,6 +4,7 @@
 #include "tst_home_support.h"
 
 #include "app/DialogChange.h"
+#include "pages/settings/UpDateRepair.h"
 #include "widgets/MyConmboBox.h"
 
 #include <QCheckBox>
@@ -29,6 +30,7 @@ private slots:
     void textsFollowLanguageChanges();
     void windowButtonsAskTheTopWindow();
     void repairHintFollowsTheFailedUpdateRecord();
+    void repairButtonOpensTheRepairDialog();
     void pagingButtons_data();
     void pagingButtons();
     void enterKeyHidesTheNoticeOrDoesNothing();
@@ -229,6 +231,33 @@ void HomePageTest::repairHintFollowsTheFailedUpdateRecord()
     PostMsg::Instance()->EmitSigUpDateButton(true);
     QVERIFY(!ui.Repair->isVisible());
     QCOMPARE(ui.label_2->text(), LanguageText(g_langMouseHome, 0, QStringLiteral("PleaseEnter")));
+}
+
+void HomePageTest::repairButtonOpensTheRepairDialog()
+{
+    auto page = NewPage();
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    const HomeWidgets ui(*page);
+    HubProbe probe;
+
+    // Before the settings page has built its repair dialog the button does nothing.
+    g_repairDialog = nullptr;
+    ui.Repair->click();
+    QVERIFY(probe.events.isEmpty());
+
+    UpDateRepair repair;
+    g_repairDialog = &repair;
+    repair.BeginRepair(1);
+    ui.Repair->click();
+    QCOMPARE(probe.events, QStringList({"SigRepairCheckUpdate"}));
+    QVERIFY(repair.isVisible());
+    QVERIFY(!repair.RepairPending());
+    QCOMPARE(repair.windowModality(), Qt::ApplicationModal);
+    const QPoint centre = page->mapToGlobal(QPoint(page->width() / 2, page->height() / 2));
+    QVERIFY((repair.frameGeometry().center() - centre).manhattanLength() <= 2);
+    repair.hide();
+    g_repairDialog = nullptr;
 }
 
 void HomePageTest::pagingButtons_data()
