@@ -48,11 +48,6 @@ Bus& Bus::get()
     return *bus;
 }
 
-quint64 Bus::deliveringSession()
-{
-    return t_deliveringSession;
-}
-
 void Bus::setDeliveringSession(quint64 id)
 {
     t_deliveringSession = id;

@@ -71,7 +71,6 @@ public:
     enum class Addressed { Ok, NoSession, Stale };
     Addressed addressed() const;
     static QString dropNote(Addressed a);
-    static quint64 deliveringSession();     // the session whose report this thread delivers, or 0
     static void setDeliveringSession(quint64 id);
 
     // --- lookups; an unknown, empty, null or "a" path finds nothing

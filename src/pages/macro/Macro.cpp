@@ -9,12 +9,6 @@ Macro::Macro(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigSetMacroPage, this, &Macro::SlotSetMacroPage);
 }
 
-void Macro::StartRecording()
-{
-    PostMsg::Instance()->EmitSigStartRecord(0);
-    g_macroRecording = true;
-}
-
 void Macro::StopRecording()
 {
     PostMsg::Instance()->EmitSigStartRecord(1);

@@ -9,7 +9,6 @@ class Macro : public QWidget {
 public:
     explicit Macro(QWidget* parent);
 
-    void StartRecording();
     void StopRecording();
 
 public slots:
