@@ -327,8 +327,8 @@ void DialogChange::slotButtonClicked()
     // loop, during which a scan may refill the home lists.
     const DeviceAllInfo entry = g_homeDevices.at(n);
     hub->EmitSigSelectMouseInfo(entry);
-    hub->EmitSigMouseIndex(ConfigIni::Instance()->IntValue(
-        QStringLiteral("Drive%1").arg(g_selectedDevice.DriveIndex + 1), QStringLiteral("DisOnLine")));
+    hub->EmitSigMouseIndex(ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                           QStringLiteral("DisOnLine")));
 
     if (IsTwoTilePairingCase(n) && !PairingCheckLetsClickGoOn(entry))
         return;

@@ -289,7 +289,7 @@ void DialogMain::SpaceOnHomePage()
         return;
     const DeviceAllInfo device = g_homeDevices.first();
     ConfigIni* config = ConfigIni::Instance();
-    const QString group = QStringLiteral("Drive") + QString::number(device.DriveIndex + 1);
+    const QString group = ConfigIni::DriveGroup(device.DriveIndex);
     const QString cidText = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
     const QString midText = config->Value(group, QStringLiteral("MID"));
     const int cid = cidText.toInt();

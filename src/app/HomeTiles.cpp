@@ -93,7 +93,7 @@ QString BadgePicture(quint8 deviceType)
 
 int PictureNumber(const DeviceAllInfo& entry)
 {
-    return ConfigIni::Instance()->IntValue(QStringLiteral("Drive%1").arg(entry.DriveIndex + 1), QStringLiteral("DisOnLine"));
+    return ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(entry.DriveIndex), QStringLiteral("DisOnLine"));
 }
 
 QLabel* NewMark(QWidget* page, const QString& name, int x)

@@ -70,6 +70,11 @@ void ConfigIni::WarnOnceLocked(const QString& topic, const QString& message)
              qUtf8Printable(topic == QLatin1String("file") ? message : topic + QStringLiteral(": ") + message));
 }
 
+QString ConfigIni::DriveGroup(int driveIndex)
+{
+    return QStringLiteral("Drive%1").arg(driveIndex + 1);
+}
+
 bool ConfigIni::IsIdentityKey(const QString& key)
 {
     return identityKeys().contains(key);

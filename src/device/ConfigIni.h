@@ -33,6 +33,8 @@ public:
     // "" (no colour rule) when the list has fewer than three items.
     QString ColorText(QString group, QString key);
 
+    // The group of the model at a DriveIndex (DeviceAllInfo.h): "Drive" + (driveIndex + 1).
+    static QString DriveGroup(int driveIndex);
     static bool IsIdentityKey(const QString& key);
     // The text whose UTF-8 bytes are Base64-encoded in `text`; *ok is false (and the
     // result empty) when `text` is not valid Base64.

@@ -1,6 +1,7 @@
 #include "device/DeviceEnumeration.h"
 
 #include "device/ConfigIni.h"
+#include "device/DeviceOnline.h"
 #include "device/GlobalState.h"
 #include "device/Worker.h"
 
@@ -16,11 +17,6 @@
 namespace {
 constexpr int MaxIdentityQueries = 10;
 constexpr int AttributeSize = 12;
-
-QString DriveGroup(int modelIndex)
-{
-    return QStringLiteral("Drive%1").arg(modelIndex + 1);
-}
 
 // The library's answer once both ids are non-zero; the tenth answer is never used,
 // so nine zero answers in a row mean "no identifiers".
@@ -74,7 +70,8 @@ IdentifyResult IdentifyDevice(DeviceAllInfo* record, const char* path)
 
     const int customerId = config->IntValue(QStringLiteral("Option"), QStringLiteral("CID"));
     for (int model = 0; model < modelCount; ++model) {
-        if (answer.Cid != customerId || answer.Mid != config->IntValue(DriveGroup(model), QStringLiteral("MID")))
+        if (answer.Cid != customerId
+            || answer.Mid != config->IntValue(ConfigIni::DriveGroup(model), QStringLiteral("MID")))
             continue;
         record->Cid = answer.Cid;
         record->Mid = answer.Mid;
@@ -129,7 +126,7 @@ void EnumerateDevices(const QStringList& vendorIds, const QStringList& productId
 void SelectDevice(DeviceAllInfo record)
 {
     const QByteArray path = record.Path.toLatin1();
-    if (UsbFinderC_GetDeviceOnLine(path.constData()) & 0xFF) {
+    if (IsDeviceOnline(path.constData())) {
         g_selectedDevice = record;
         SetDevicePath(path);
     }

@@ -148,7 +148,7 @@ bool CheckUpdateImage(int kind, const QString& version, const QString& imageName
 bool IsFirmwareUpdateAvailable(int kind, const QString& version, int receiverClass)
 {
     ConfigIni* config = ConfigIni::Instance();
-    const QString group = QStringLiteral("Drive%1").arg(g_selectedDevice.DriveIndex + 1);
+    const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
     const QString key = kind == MouseImageKind ? QStringLiteral("MM") : ReceiverClassImageKey(receiverClass);
     if (key.isEmpty())
         return false;

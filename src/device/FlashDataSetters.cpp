@@ -1,6 +1,8 @@
 #include "device/FlashDataSetters.h"
 
+#include "device/DeviceOnline.h"
 #include "device/GlobalState.h"
+#include "device/PageFlags.h"
 #include "device/PostMsg.h"
 
 #include "HIDUsb.h"
@@ -12,15 +14,10 @@ constexpr int KeyCount = 16;
 constexpr int StageCount = 8;
 constexpr int CurvePointCount = 5;
 
-bool MouseOnline()
-{
-    return (UsbFinderC_GetDeviceOnLine(g_devicePath) & 0xFF) != 0;
-}
-
 // The offline answer: the notice, unless the change came from a page filling itself.
 bool ReportOffline()
 {
-    if (!g_buttonPageRefreshing && !g_lightPageRefreshing && !g_sensorPageRefreshing)
+    if (!AnyPageRefreshing())
         PostMsg::Instance()->EmitSigMouseOffLineo(0);
     return false;
 }
@@ -54,7 +51,7 @@ void RestoreChangedBytes(const FlashDataMap& before, const FlashDataMap& after)
 template <typename Change>
 bool Apply(Change change)
 {
-    if (!MouseOnline())
+    if (!IsDeviceOnline(g_devicePath))
         return ReportOffline();
     const FlashDataMap before = g_flashData;
     change(g_flashData);
@@ -150,7 +147,7 @@ bool CopyXToYAllStages(const StageCodes<Code>& codes)
 
 bool CheckDeviceOnline()
 {
-    return MouseOnline() || ReportOffline();
+    return IsDeviceOnline(g_devicePath) || ReportOffline();
 }
 
 bool PushFlashData()
@@ -160,7 +157,7 @@ bool PushFlashData()
 
 bool PushFlashDataIfOnline()
 {
-    if (!MouseOnline() || ProtocolDataUpdate(&g_flashData) == 0)
+    if (!IsDeviceOnline(g_devicePath) || ProtocolDataUpdate(&g_flashData) == 0)
         return ReportOffline();
     return true;
 }

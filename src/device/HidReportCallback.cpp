@@ -21,11 +21,6 @@ QByteArray SelectedPath()
     return g_selectedDevice.Path.toLatin1();
 }
 
-QString SelectedDriveGroup()
-{
-    return QStringLiteral("Drive%1").arg(g_selectedDevice.DriveIndex + 1);
-}
-
 } // namespace hidreport
 
 using hidreport::ReportBytes;
@@ -116,7 +111,7 @@ void HandleVersion()
     g_selectedDevice.MouseVersion = version;
     ConfigIni* config = ConfigIni::Instance();
     const QString cid = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
-    const QString mid = config->Value(hidreport::SelectedDriveGroup(), QStringLiteral("MID"));
+    const QString mid = config->Value(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("MID"));
     PostMsg::Instance()->EmitSigSetver(0);
     platform::RegistryStore::instance().setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer") + cid + mid, version);
 }

@@ -29,7 +29,7 @@ int ListItem(const QStringList& items, int index)
 void ClearMacroBlocksAfterReconnect()
 {
     ConfigIni* config = ConfigIni::Instance();
-    const QString group = SelectedDriveGroup();
+    const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
     g_sequenceDefaultKeys.clear();
     for (int key = 0; key < KeyCount; ++key) {
         const QStringList items = config->ValueList(group, QStringLiteral("KeyParam%1").arg(key + 1));
@@ -137,7 +137,8 @@ void HandleFlashData(const ReportBytes& header, const ReportBytes& payload)
 void HandleReconnect()
 {
     UsbServer_SetBatteryOptimizeEnable(true);
-    const QStringList items = ConfigIni::Instance()->ValueList(SelectedDriveGroup(), QStringLiteral("Adveanced"));
+    const QStringList items = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                               QStringLiteral("Adveanced"));
     const int longRange = ListItem(items, 0);
     const int receiverMode = ListItem(items, 1);
     const QByteArray path = SelectedPath();

@@ -29,8 +29,6 @@ private:
 
 // g_selectedDevice.Path as 8-bit text, for the library's finder calls.
 QByteArray SelectedPath();
-// "Drive" + (g_selectedDevice.DriveIndex + 1).
-QString SelectedDriveGroup();
 
 void HandleFlashData(const ReportBytes& header, const ReportBytes& payload);
 void HandleReconnect();

@@ -1,6 +1,7 @@
 #include "device/HomeDeviceScan.h"
 
 #include "device/ConfigIni.h"
+#include "device/DeviceOnline.h"
 #include "device/GlobalState.h"
 #include "platform/RegistryStore.h"
 
@@ -23,11 +24,6 @@ constexpr int AttributeSize = 12;
 constexpr int ConnectionKinds = 5;
 
 const QString Option = QStringLiteral("Option");
-
-QString DriveGroup(int modelIndex)
-{
-    return QStringLiteral("Drive%1").arg(modelIndex + 1);
-}
 
 int ConnectionKind(const DeviceAllInfo& entry)
 {
@@ -114,14 +110,14 @@ bool IdentifyHomeDevice(DeviceAllInfo& record)
     if (hasIds) {
         const int cid = config->IntValue(Option, QStringLiteral("CID"));
         for (int k = 0; k < total; ++k) {
-            if (answer.Cid != cid || answer.Mid != config->IntValue(DriveGroup(k), QStringLiteral("MID")))
+            if (answer.Cid != cid || answer.Mid != config->IntValue(ConfigIni::DriveGroup(k), QStringLiteral("MID")))
                 continue;
             record.Wired = DeviceAllInfo::IsWiredType(answer.Type);
             record.Cid = answer.Cid;
             record.Mid = answer.Mid;
             record.DeviceType = answer.Type;
             record.DriveIndex = k;
-            if (UsbFinderC_GetDeviceOnLine(path.constData()) & 0xFF)
+            if (IsDeviceOnline(path.constData()))
                 record.Online = true;
             return true;
         }

@@ -1,20 +1,10 @@
 #include "device/TileSelection.h"
 
 #include "device/ConfigIni.h"
+#include "device/DeviceOnline.h"
 #include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 #include "platform/RegistryStore.h"
-
-#include "HIDUsb.h"
-
-namespace {
-
-bool Answers(const DeviceAllInfo& entry)
-{
-    return (UsbFinderC_GetDeviceOnLine(entry.Path.toLatin1().constData()) & 0xFF) != 0;
-}
-
-} // namespace
 
 bool IsTwoTilePairingCase(int clickedIndex)
 {
@@ -25,16 +15,16 @@ bool IsTwoTilePairingCase(int clickedIndex)
     if (first.Cid != second.Cid || first.Mid != second.Mid)
         return false;
     // Entry 0 is asked first; entry 1 only while the case is still possible.
-    const bool firstAnswers = Answers(first);
+    const bool firstAnswers = IsDeviceOnline(first.Path);
     if (firstAnswers != (clickedIndex == 1))
         return false;
-    return Answers(second) == (clickedIndex == 0);
+    return IsDeviceOnline(second.Path) == (clickedIndex == 0);
 }
 
 PairingCheck CheckPairing(const DeviceAllInfo& entry)
 {
     ConfigIni* config = ConfigIni::Instance();
-    const QString group = QStringLiteral("Drive%1").arg(entry.DriveIndex + 1);
+    const QString group = ConfigIni::DriveGroup(entry.DriveIndex);
     const QString cidText = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
     const QString midText = config->Value(group, QStringLiteral("MID"));
     const QString mouseVersion = platform::RegistryStore::instance().value(

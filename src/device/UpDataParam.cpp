@@ -102,7 +102,7 @@ int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
     QByteArray model;
     QByteArray image;
     in >> model >> image;
-    const QString group = QStringLiteral("Drive%1").arg(g_selectedDevice.DriveIndex + 1);
+    const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
     ConfigIni* config = ConfigIni::Instance();
     if (in.status() != QDataStream::Ok || QString::fromLatin1(TextOf(model)) != config->Value(group, QStringLiteral("Sensor")))
         return ImportMismatch;

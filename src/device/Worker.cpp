@@ -2,6 +2,7 @@
 
 #include "device/ConfigIni.h"
 #include "device/DeviceCache.h"
+#include "device/DeviceOnline.h"
 #include "device/GlobalState.h"
 #include "device/HidReportCallback.h"
 #include "device/PostMsg.h"
@@ -17,11 +18,6 @@
 namespace {
 constexpr int OnlineCheckIntervalMs = 1300;
 constexpr unsigned long StopPollMs = 10;
-
-bool MouseOnline()
-{
-    return (UsbFinderC_GetDeviceOnLine(g_devicePath) & 0xFF) != 0;
-}
 } // namespace
 
 void ClearWorkerRunRequest()
@@ -99,7 +95,7 @@ void Worker::SlotCheckOnline()
             if (g_selectedDevice.DeviceType != 0)
                 g_offlinePending = false;
         } else if (g_scanEnabled) {
-            g_deviceOnline = MouseOnline();
+            g_deviceOnline = IsDeviceOnline(g_devicePath);
             g_onlineAtSessionStart = false;
             if (!g_deviceOnline)
                 return;
@@ -140,14 +136,14 @@ void Worker::run()
     if (!g_workerRunRequest)
         return;
     if (!g_deviceOnline)
-        g_deviceOnline = MouseOnline();
+        g_deviceOnline = IsDeviceOnline(g_devicePath);
 
     const bool sameSession = g_selectedDevice.Path == LastDevicePath
         && g_selectedDevice.DeviceType == LastDeviceType && g_onlineAtSessionStart == g_deviceOnline
         && !g_forceParamReload;
     if (!sameSession && g_sessionActive == 1 && !Stopping()) {
         PostMsg* hub = PostMsg::Instance();
-        if (MouseOnline()) {
+        if (IsDeviceOnline(g_devicePath)) {
             g_selectedDevice.Online = true;
             if (g_forceParamReload) {
                 hub->EmitSigUpDataParam(1);

@@ -17,6 +17,8 @@ class TstDeviceConfigIni : public QObject {
     Q_OBJECT
 private slots:
     void shippedFileDescribesTheKv390x();
+    void driveGroupNamesTheModel_data();
+    void driveGroupNamesTheModel();
     void identityKeysAreDecoded_data();
     void identityKeysAreDecoded();
     void listsAndColours();
@@ -102,6 +104,22 @@ void TstDeviceConfigIni::shippedFileDescribesTheKv390x()
     QCOMPARE(config->IntValue(drive, "DisOnLine"), 1);
     QVERIFY(config->Value(QStringLiteral("Drive2"), "MID").isEmpty());
     QCOMPARE(warnings.messages(), QStringList());
+}
+
+void TstDeviceConfigIni::driveGroupNamesTheModel_data()
+{
+    QTest::addColumn<int>("driveIndex");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("first model") << 0 << QStringLiteral("Drive1");
+    QTest::newRow("second model") << 1 << QStringLiteral("Drive2");
+    QTest::newRow("two digits") << 11 << QStringLiteral("Drive12");
+}
+
+void TstDeviceConfigIni::driveGroupNamesTheModel()
+{
+    QFETCH(int, driveIndex);
+    QFETCH(QString, group);
+    QCOMPARE(ConfigIni::DriveGroup(driveIndex), group);
 }
 
 void TstDeviceConfigIni::identityKeysAreDecoded_data()

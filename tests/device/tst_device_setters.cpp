@@ -3,6 +3,7 @@
 // the library drops the transfer, nothing changes and the offline notice follows
 // unless a page is filling itself.
 
+#include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -121,6 +122,7 @@ private slots:
 
     void dpiLightOffKeepsTheEffect();
     void checkDeviceOnline();
+    void isDeviceOnlineAsksTheGivenPath();
     void pushFlashDataSkipsTheCheck();
     void pushFlashDataIfOnlineSendsTheCallersChange();
 
@@ -389,6 +391,31 @@ void TstDeviceSetters::checkDeviceOnline()
     QCOMPARE(m_notices, QVector<int>{0});
     QCOMPARE(updateCalls(), 0);
     COMPARE_IMAGE(g_flashData, m_base);
+}
+
+// The one online check asks the library about the path it is given, never g_devicePath,
+// and raises no notice of its own.
+void TstDeviceSetters::isDeviceOnlineAsksTheGivenPath()
+{
+    g_devicePath = "";
+    QVERIFY(IsDeviceOnline(m_path.constData()));
+    QVERIFY(IsDeviceOnline(QString::fromLatin1(m_path)));
+    QVERIFY(!IsDeviceOnline("sim:usb1-9:Nobody"));
+    QVERIFY(!IsDeviceOnline(QString()));
+    QStringList asked;
+    for (const hidusb::CallLogEntry& entry : SimBus::callLog()) {
+        if (entry.function == QLatin1String("UsbFinderC_GetDeviceOnLine"))
+            asked.append(entry.args);
+    }
+    QCOMPARE(asked.size(), 4);
+    QVERIFY(asked.at(0).contains(QString::fromLatin1(m_path)));
+    QCOMPARE(asked.at(1), asked.at(0));
+    QVERIFY(asked.at(2).contains(QStringLiteral("sim:usb1-9:Nobody")));
+    g_devicePath = m_path.constData();
+    setOffline();
+    QVERIFY(!IsDeviceOnline(m_path.constData()));
+    QVERIFY(!IsDeviceOnline(QString::fromLatin1(m_path)));
+    QCOMPARE(m_notices, QVector<int>());
 }
 
 // Sent as it is, without asking the mouse first and without the notice.
