@@ -16,6 +16,7 @@
 #include "pages/settings/FormSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/CrashHandler.h"
+#include "widgets/StyleSheets.h"
 
 #include "HIDUsb.h"
 
@@ -35,20 +36,6 @@ QString NavigationSheet(const QString& folder, const QString& normal, const QStr
            + folder + normal + QStringLiteral(");}QToolButton:hover{background-image:  url(") + folder + hover
            + QStringLiteral(");}QToolButton:checked{background-image: url(") + folder + checked
            + QStringLiteral(");}");
-}
-
-QString WindowButtonSheet(const QString& folder, const QString& name)
-{
-    return QStringLiteral("QToolButton{border:0px;background-image: url(") + folder + name
-           + QStringLiteral(".png);background-position:center;background-repeat:no-repeat;}"
-                            "QToolButton:hover{background-image: url(")
-           + folder + name + QStringLiteral("Hover.png);}QToolButton:pressed{background-image: url(") + folder
-           + name + QStringLiteral("Click.png);}");
-}
-
-QString BackgroundSheet(const QString& folder, const QString& picture)
-{
-    return QStringLiteral("#frame_2{border-image: url(") + folder + picture + QStringLiteral(");}");
 }
 
 } // namespace
@@ -122,12 +109,13 @@ void Dialog::SetSheets()
     const QString& folder = picturePath_;
     const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
     if (!colour.isEmpty())
-        ui->label_2->setStyleSheet(QStringLiteral("#label_2{color: rgb(") + colour + QStringLiteral(";);}"));
-    ui->frame_2->setStyleSheet(BackgroundSheet(folder, QStringLiteral("BackGround2.png")));
+        ui->label_2->setStyleSheet(StyleSheets::TextColour(QStringLiteral("#label_2"), colour));
+    ui->frame_2->setStyleSheet(
+        StyleSheets::Background(QStringLiteral("#frame_2"), folder + QStringLiteral("BackGround2.png")));
     ui->BatteryButtonC->setStyleSheet(QStringLiteral("#BatteryButtonC{border:0px;background-image: url(") + folder
                                       + QStringLiteral("Battery.png);background-position:center;"
                                                        "background-repeat:no-repeat;}"));
-    ui->label->setStyleSheet(QStringLiteral("#label{border-image: url(") + folder + QStringLiteral("Charg.png);}"));
+    ui->label->setStyleSheet(StyleSheets::Background(QStringLiteral("#label"), folder + QStringLiteral("Charg.png")));
 
     struct Pictures {
         QToolButton* button;
@@ -147,10 +135,10 @@ void Dialog::SetSheets()
     for (const Pictures& p : navigation)
         p.button->setStyleSheet(NavigationSheet(folder, QLatin1String(p.normal), QLatin1String(p.hover),
                                                 QLatin1String(p.checked)));
-    ui->CloseButton->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("Close")));
-    ui->MinButton->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("Min")));
-    ui->SetButton->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("Setting")));
-    ui->UpArrow->setStyleSheet(WindowButtonSheet(folder, QStringLiteral("PageChange")));
+    ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Close")));
+    ui->MinButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Min")));
+    ui->SetButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Setting")));
+    ui->UpArrow->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("PageChange")));
 }
 
 void Dialog::ShowPage(QWidget* page)
@@ -212,9 +200,9 @@ void Dialog::SlotSecondDialog()
 
 void Dialog::SlotIsUsb(bool Usb, bool)
 {
-    ui->label_4->setStyleSheet(QStringLiteral("QLabel{border-image: url(") + picturePath_
-                               + (Usb ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png"))
-                               + QStringLiteral(");}"));
+    ui->label_4->setStyleSheet(StyleSheets::Background(
+        QStringLiteral("QLabel"),
+        picturePath_ + (Usb ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png"))));
 }
 
 void Dialog::SlotUpDataParam(int index)
@@ -269,8 +257,9 @@ void Dialog::on_PreButton_clicked()
 
 void Dialog::on_stackedWidgetDialog_currentChanged(int index)
 {
-    ui->frame_2->setStyleSheet(
-        BackgroundSheet(picturePath_, index == 0 ? QStringLiteral("BackGround2.png") : QStringLiteral("BackGround.png")));
+    ui->frame_2->setStyleSheet(StyleSheets::Background(
+        QStringLiteral("#frame_2"),
+        picturePath_ + (index == 0 ? QStringLiteral("BackGround2.png") : QStringLiteral("BackGround.png"))));
     if (index != 0)
         ui->UpArrow->setVisible(true);
 }

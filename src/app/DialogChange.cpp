@@ -14,6 +14,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/RePair.h"
 #include "widgets/SmallDialog.h"
+#include "widgets/StyleSheets.h"
 #include "widgets/UpDateWarning.h"
 
 #include "ui_DialogChange.h"
@@ -53,16 +54,6 @@ const QString Option = QStringLiteral("Option");
 QString Colour(const char* key)
 {
     return ConfigIni::Instance()->ColorText(Option, QString::fromLatin1(key));
-}
-
-// Normal, hover and pressed pictures of a tool button.
-QString ThreeStateSheet(const QString& dir, const QString& name)
-{
-    return QStringLiteral("QToolButton{border:0px;background-image: url(") + dir + name
-           + QStringLiteral(".png);background-position:center;background-repeat:no-repeat;}"
-                            "QToolButton:hover{background-image: url(")
-           + dir + name + QStringLiteral("Hover.png);}QToolButton:pressed{background-image: url(") + dir + name
-           + QStringLiteral("Click.png);}");
 }
 
 QString PageButtonSheet(const QString& dir, const QString& name)
@@ -127,9 +118,10 @@ DialogChange::~DialogChange()
 void DialogChange::SetSheets()
 {
     const QString p = g_homePictureDir;
-    ui->frameChange->setStyleSheet(QStringLiteral("#frameChange{border-image: url(") + p + QStringLiteral("MainBack.png);}"));
-    ui->CloseButton->setStyleSheet(ThreeStateSheet(p, QStringLiteral("Close")));
-    ui->MinButton->setStyleSheet(ThreeStateSheet(p, QStringLiteral("Min")));
+    ui->frameChange->setStyleSheet(
+        StyleSheets::Background(QStringLiteral("#frameChange"), p + QStringLiteral("MainBack.png")));
+    ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(p, QStringLiteral("Close")));
+    ui->MinButton->setStyleSheet(StyleSheets::PictureButton(p, QStringLiteral("Min")));
     ui->Repair->setStyleSheet(QStringLiteral("#Repair{border:0px;background-image: url(") + p
                               + QStringLiteral("Repair.png);background-position:center;background-repeat:no-repeat;}"));
     ui->RightButton->setStyleSheet(PageButtonSheet(p, QStringLiteral("Right")));
@@ -151,15 +143,11 @@ void DialogChange::SetSheets()
     const QString w = platform::AppPaths::appDir() + QStringLiteral("/Picture/WarningDialog/");
     const QString label = Colour("LabelColor");
     const QString button = Colour("ButtonColor");
-    ui->FindVerlaebl->setStyleSheet(QStringLiteral("QLabel{color: rgb(") + label + QStringLiteral(";);}"));
-    ui->NewHong->setStyleSheet(
-        QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(") + button
-        + QStringLiteral(";);border-image: url(") + w + QStringLiteral("Confirm.png);}QToolButton:pressed{border-image: url(")
-        + w + QStringLiteral("ConfirmClick.png); }"));
-    ui->CloseButton_2->setStyleSheet(ThreeStateSheet(w, QStringLiteral("Close")));
-    ui->FindVer->setStyleSheet(QStringLiteral("#FindVer{border:0px;background-position:center;background-repeat:no-repeat;"
-                                              "background-image: url(")
-                               + w + QStringLiteral("BackGround.png);}"));
+    ui->FindVerlaebl->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+    ui->NewHong->setStyleSheet(StyleSheets::OkButton(w, QStringLiteral("Confirm"), button));
+    ui->CloseButton_2->setStyleSheet(StyleSheets::PictureButton(w, QStringLiteral("Close")));
+    ui->FindVer->setStyleSheet(
+        StyleSheets::CentredPicture(QStringLiteral("#FindVer"), w + QStringLiteral("BackGround.png")));
     ui->NoApear->setStyleSheet(QStringLiteral("QCheckBox{color: rgb(") + label
                                + QStringLiteral(";);}QCheckBox::indicator:checked {image: url(") + w
                                + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(") + w

@@ -8,6 +8,7 @@
 #include "device/PostMsg.h"
 #include "pages/settings/UpDateRepair.h"
 #include "widgets/QuestiondialogB.h"
+#include "widgets/StyleSheets.h"
 
 #include "ui_DialogChange.h"
 
@@ -65,18 +66,21 @@ void RetireAll(QList<T*>& widgets)
         Retire(widget);
 }
 
+// A home picture centred on a tile's widget, with white text.
+QString TileSheet(const QString& selector, const QString& picture)
+{
+    return StyleSheets::CentredPicture(selector, g_homePictureDir + picture,
+                                       QStringLiteral("color: rgb(255, 255, 255);"));
+}
+
 QString TileButtonSheet(const QString& picture)
 {
-    return QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                          "background-image: url(")
-           + g_homePictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+    return TileSheet(QStringLiteral("QToolButton"), picture);
 }
 
 QString MarkSheet(const QString& picture)
 {
-    return QStringLiteral("QLabel{border:0px;background-position:center;background-repeat:no-repeat;"
-                          "background-image: url(")
-           + g_homePictureDir + picture + QStringLiteral(");color: rgb(255, 255, 255);}");
+    return TileSheet(QStringLiteral("QLabel"), picture);
 }
 
 QString BadgePicture(quint8 deviceType)

@@ -7,6 +7,7 @@
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "widgets/ScaleWidgetFonts.h"
+#include "widgets/StyleSheets.h"
 
 #include "ui_Match.h"
 
@@ -76,7 +77,7 @@ Match::Match(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     ui->textEdit->setStyleSheet(QStringLiteral("#textEdit{border: transparent;background-color: transparent;color: rgb(")
                                 + label + QStringLiteral(";);}"));
-    ui->label->setStyleSheet(QStringLiteral("#label{color: rgb(") + label + QStringLiteral(";);}"));
+    ui->label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("#label"), label));
     ui->label->hide();
     g_matchTextColor = config->ColorText(Option, QStringLiteral("ButtonColor"));
 
@@ -85,12 +86,7 @@ Match::Match(QWidget* parent)
     ui->toolButton_2->setStyleSheet(QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:"
                                                    "no-repeat;color: rgb(255,255,255);background-image: url(")
                                     + d + QStringLiteral("Picture.png);}"));
-    ui->CloseButton->setStyleSheet(
-        QStringLiteral("QToolButton{border:0px;background-image: url(") + d
-        + QStringLiteral("CloseSecondPage.png);background-position:center;background-repeat:no-repeat;}"
-                         "QToolButton:hover{background-image: url(")
-        + d + QStringLiteral("CloseSecondPageHover.png);}QToolButton:pressed{background-image: url(") + d
-        + QStringLiteral("CloseSecondPageClick.png);}"));
+    ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(d, QStringLiteral("CloseSecondPage")));
     ui->MatchA->setStyleSheet(QStringLiteral("#MatchA{border:0px;background-position:center;background-repeat:no-repeat;"
                                              "background-image: url(")
                               + d + QStringLiteral("BackSecondPage.png); }"));

@@ -6,6 +6,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
+#include "widgets/StyleSheets.h"
 
 namespace {
 constexpr int kMouseType = 0;
@@ -23,13 +24,12 @@ PreVier::PreVier(QWidget* parent)
 
     const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
     if (!colour.isEmpty()) {
-        const QString sheet = QStringLiteral("QLabel{color: rgb(") + colour + QStringLiteral(";);}");
+        const QString sheet = StyleSheets::TextColour(QStringLiteral("QLabel"), colour);
         for (QLabel* label : ui->PreViewFrame->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
             label->setStyleSheet(sheet);
     }
-    const QString mark = QStringLiteral("QLabel{border:0px;background-position:center;background-repeat:no-repeat;"
-                                        "background-image: url(")
-                         + picturePath_ + QStringLiteral("IsData.png);}");
+    const QString mark = StyleSheets::CentredPicture(QStringLiteral("QLabel"),
+                                                     picturePath_ + QStringLiteral("IsData.png"));
     ui->MouseUp->setStyleSheet(mark);
     ui->DongleUp->setStyleSheet(mark);
 
@@ -100,8 +100,6 @@ void PreVier::SlotAddUpdate(int type, bool Ver)
 
 void PreVier::SlotMouseIndex(int index)
 {
-    ui->widget->setStyleSheet(QStringLiteral("#widget{border:0px;background-position:center;"
-                                             "background-repeat:no-repeat;background-image: url(")
-                              + picturePath_ + QStringLiteral("mouse") + QString::number(index)
-                              + QStringLiteral(".png);}"));
+    ui->widget->setStyleSheet(StyleSheets::CentredPicture(QStringLiteral("#widget"),
+                                                          picturePath_ + QStringLiteral("mouse%1.png").arg(index)));
 }

@@ -3,6 +3,7 @@
 
 #include "device/ConfigIni.h"
 #include "language/LanguageTables.h"
+#include "widgets/StyleSheets.h"
 
 #include <QKeyEvent>
 
@@ -63,8 +64,7 @@ void AddDpiValue::SlotSetStyle(int)
     // The value is drawn in the light text colour over the dark frame: the box
     // itself stays see-through, or the text would vanish on its light base.
     const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LinEditColor"));
-    const QString textRule = colour.isEmpty() ? QString() : QStringLiteral("color: rgb(") + colour + QStringLiteral(";);");
-    ui->spinBox->setStyleSheet(QStringLiteral("QSpinBox{") + textRule
+    ui->spinBox->setStyleSheet(QStringLiteral("QSpinBox{") + StyleSheets::ColourRule(colour)
                                + QStringLiteral("background-color: transparent;border: 1px solid rgb(128,128,128);}"));
     SetCloseSheet(ui->CloseButton);
     // The background picture is stretched over this larger frame.

@@ -5,6 +5,7 @@
 #include "device/PostMsg.h"
 #include "platform/AppPaths.h"
 #include "widgets/ScaleWidgetFonts.h"
+#include "widgets/StyleSheets.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -12,12 +13,9 @@
 
 namespace {
 
-// "color: rgb(r,g,b;);" with the semicolon inside the parentheses, as every
-// sheet of the program writes it; nothing when the colour list is too short.
-QString ColourRule(const QString& key)
+QString Colour(const QString& key)
 {
-    const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), key);
-    return colour.isEmpty() ? QString() : QStringLiteral("color: rgb(") + colour + QStringLiteral(";);");
+    return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), key);
 }
 
 } // namespace
@@ -47,7 +45,8 @@ void SmallDialog::SetUpFrame(const FrameWidgets& widgets)
 void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
 {
     if (widgets.label)
-        widgets.label->setStyleSheet(QStringLiteral("QLabel{") + ColourRule(QStringLiteral("LabelColor")) + QStringLiteral("}"));
+        widgets.label->setStyleSheet(
+            StyleSheets::TextColour(QStringLiteral("QLabel"), Colour(QStringLiteral("LabelColor"))));
     for (QAbstractButton* button : widgets.okButtons)
         SetOkSheet(button, widgets.okPicture);
     if (widgets.closeButton) {
@@ -55,30 +54,19 @@ void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
         CloseButtonRefuses(widgets.closeButton);
     }
     if (widgets.frame) {
-        widgets.frame->setStyleSheet(
-            QStringLiteral("#") + widgets.frame->objectName()
-            + QStringLiteral("{border:0px;background-position:center;background-repeat:no-repeat;background-image: url(")
-            + pictureDir_ + QStringLiteral("BackGround.png);}"));
+        widgets.frame->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
+                                                                 pictureDir_ + QStringLiteral("BackGround.png")));
     }
 }
 
 void SmallDialog::SetOkSheet(QAbstractButton* button, const QString& picture)
 {
-    button->setStyleSheet(
-        QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;")
-        + ColourRule(QStringLiteral("ButtonColor")) + QStringLiteral("border-image: url(") + pictureDir_ + picture
-        + QStringLiteral(".png);}QToolButton:pressed{border-image: url(") + pictureDir_ + picture
-        + QStringLiteral("Click.png); }"));
+    button->setStyleSheet(StyleSheets::OkButton(pictureDir_, picture, Colour(QStringLiteral("ButtonColor"))));
 }
 
 void SmallDialog::SetCloseSheet(QAbstractButton* button)
 {
-    button->setStyleSheet(
-        QStringLiteral("QToolButton{border:0px;background-image: url(") + pictureDir_
-        + QStringLiteral("Close.png);background-position:center;background-repeat:no-repeat;}"
-                         "QToolButton:hover{background-image: url(")
-        + pictureDir_ + QStringLiteral("CloseHover.png);}QToolButton:pressed{background-image: url(") + pictureDir_
-        + QStringLiteral("CloseClick.png);}"));
+    button->setStyleSheet(StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close")));
 }
 
 void SmallDialog::FollowLanguage()

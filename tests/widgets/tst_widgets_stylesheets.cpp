@@ -1,0 +1,79 @@
+// The shared style-sheet builders, pinned to the byte: the forms' looks depend on the text.
+
+#include "widgets/StyleSheets.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using Builder = std::function<QString()>;
+Q_DECLARE_METATYPE(Builder)
+
+class TstWidgetsStyleSheets : public QObject {
+    Q_OBJECT
+private slots:
+    void builtText_data();
+    void builtText();
+};
+
+void TstWidgetsStyleSheets::builtText_data()
+{
+    using namespace StyleSheets;
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<QString>("expected");
+    const QString dir = QStringLiteral("/app/Picture/Dialog/");
+
+    QTest::newRow("colour rule") << Builder([] { return ColourRule(QStringLiteral("255,255,255")); })
+                                 << QStringLiteral("color: rgb(255,255,255;);");
+    QTest::newRow("colour rule, no colour") << Builder([] { return ColourRule(QString()); }) << QString();
+    QTest::newRow("text colour") << Builder([] {
+        return TextColour(QStringLiteral("#label_2"), QStringLiteral("0,145,213"));
+    }) << QStringLiteral("#label_2{color: rgb(0,145,213;);}");
+    QTest::newRow("text colour, no colour")
+        << Builder([] { return TextColour(QStringLiteral("QLabel"), QString()); }) << QStringLiteral("QLabel{}");
+    QTest::newRow("picture button")
+        << Builder([dir] { return PictureButton(dir, QStringLiteral("Close")); })
+        << QStringLiteral(
+               "QToolButton{border:0px;background-image: url(/app/Picture/Dialog/Close.png);"
+               "background-position:center;background-repeat:no-repeat;}"
+               "QToolButton:hover{background-image: url(/app/Picture/Dialog/CloseHover.png);}"
+               "QToolButton:pressed{background-image: url(/app/Picture/Dialog/CloseClick.png);}");
+    QTest::newRow("ok button") << Builder(
+        [dir] { return OkButton(dir, QStringLiteral("Confirm"), QStringLiteral("1,2,3")); })
+                               << QStringLiteral(
+                                      "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+                                      "color: rgb(1,2,3;);border-image: url(/app/Picture/Dialog/Confirm.png);}"
+                                      "QToolButton:pressed{border-image: url(/app/Picture/Dialog/ConfirmClick.png); }");
+    QTest::newRow("ok button, no colour")
+        << Builder([dir] { return OkButton(dir, QStringLiteral("Cancel"), QString()); })
+        << QStringLiteral(
+               "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+               "border-image: url(/app/Picture/Dialog/Cancel.png);}"
+               "QToolButton:pressed{border-image: url(/app/Picture/Dialog/CancelClick.png); }");
+    QTest::newRow("background") << Builder([dir] {
+        return Background(QStringLiteral("#frame_2"), dir + QStringLiteral("BackGround2.png"));
+    }) << QStringLiteral("#frame_2{border-image: url(/app/Picture/Dialog/BackGround2.png);}");
+    QTest::newRow("centred picture")
+        << Builder([dir] { return CentredPicture(QStringLiteral("#FindVer"), dir + QStringLiteral("BackGround.png")); })
+        << QStringLiteral(
+               "#FindVer{border:0px;background-position:center;background-repeat:no-repeat;"
+               "background-image: url(/app/Picture/Dialog/BackGround.png);}");
+    QTest::newRow("centred picture with more rules")
+        << Builder([dir] {
+               return CentredPicture(QStringLiteral("QToolButton"), dir + QStringLiteral("OnLine1.png"),
+                                     QStringLiteral("color: rgb(255, 255, 255);"));
+           })
+        << QStringLiteral(
+               "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+               "background-image: url(/app/Picture/Dialog/OnLine1.png);color: rgb(255, 255, 255);}");
+}
+
+void TstWidgetsStyleSheets::builtText()
+{
+    QFETCH(Builder, build);
+    QFETCH(QString, expected);
+    QCOMPARE(build(), expected);
+}
+
+QTEST_GUILESS_MAIN(TstWidgetsStyleSheets)
+#include "tst_widgets_stylesheets.moc"
