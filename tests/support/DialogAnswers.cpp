@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 
 namespace kvtest {
 
@@ -41,15 +40,9 @@ void ClickIn(QWidget* dialog, const char* name)
 ModalWatch::ModalWatch(std::function<void(QWidget*)> action, const char* className)
     : m_action(std::move(action))
     , m_className(className)
-    , m_timer(new QTimer)
 {
-    QObject::connect(m_timer, &QTimer::timeout, [this] { Poll(); });
-    m_timer->start(10);
-}
-
-ModalWatch::~ModalWatch()
-{
-    delete m_timer;
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start(10);
 }
 
 void ModalWatch::Poll()
@@ -59,7 +52,7 @@ void ModalWatch::Poll()
         modal = nullptr;
     if (!modal && ++m_tries < 300)
         return;
-    m_timer->stop();
+    m_timer.stop();
     if (modal) {
         m_action(modal);
         m_done = true;

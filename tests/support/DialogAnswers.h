@@ -7,10 +7,9 @@
 #include "widgets/SmallDialog.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <functional>
-
-class QWidget;
 
 namespace kvtest {
 
@@ -34,7 +33,6 @@ void ClickIn(QWidget* dialog, const char* name);
 class ModalWatch {
 public:
     explicit ModalWatch(std::function<void(QWidget*)> action, const char* className = nullptr);
-    ~ModalWatch();
     ModalWatch(const ModalWatch&) = delete;
     ModalWatch& operator=(const ModalWatch&) = delete;
 
@@ -45,7 +43,7 @@ private:
 
     std::function<void(QWidget*)> m_action;
     const char* m_className;
-    class QTimer* m_timer;
+    QTimer m_timer;
     int m_tries = 0;
     bool m_done = false;
 };
