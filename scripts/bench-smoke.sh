@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../build"
 export QT_QPA_PLATFORM=offscreen
 shopt -s nullglob
-for b in stage/bench_*; do
+for b in bench/bin/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.01 >/dev/null
 done

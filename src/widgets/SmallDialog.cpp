@@ -13,6 +13,12 @@
 
 namespace {
 
+QList<SmallDialog::Answer>& QueuedAnswers()
+{
+    static QList<SmallDialog::Answer> answers;
+    return answers;
+}
+
 QString Colour(const QString& key)
 {
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), key);
@@ -33,6 +39,31 @@ void SmallDialog::PlaceOver(QWidget* dialog, const QWidget* reference, int dx, i
     const QPoint g = reference->mapToGlobal(QPoint(0, 0));
     dialog->move(g.x() + (reference->width() - dialog->width()) / 2 + dx,
                  g.y() + (reference->height() - dialog->height()) / 2 + dy);
+}
+
+void SmallDialog::QueueAnswerForTesting(Answer answer)
+{
+    QueuedAnswers().append(std::move(answer));
+}
+
+int SmallDialog::QueuedAnswersForTesting()
+{
+    return QueuedAnswers().size();
+}
+
+void SmallDialog::ClearAnswersForTesting()
+{
+    QueuedAnswers().clear();
+}
+
+int SmallDialog::exec()
+{
+    if (QueuedAnswers().isEmpty())
+        return QDialog::exec();
+    const Answer answer = QueuedAnswers().takeFirst();
+    setResult(QDialog::Rejected);
+    answer(*this);
+    return result();
 }
 
 void SmallDialog::SetUpFrame(const FrameWidgets& widgets)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QFrame;
 class QLabel;
@@ -18,6 +20,17 @@ class SmallDialog : public QDialog {
 public:
     // Moves `dialog` so that it is centred over `reference`, shifted by (dx, dy).
     static void PlaceOver(QWidget* dialog, const QWidget* reference, int dx, int dy);
+
+    // Test seam: an answer queued here is taken by the next small dialog's exec(),
+    // which hands the dialog to it and returns at once, without showing the dialog
+    // or running an event loop of its own. The program never queues one, so there
+    // exec() is QDialog's.
+    using Answer = std::function<void(SmallDialog&)>;
+    static void QueueAnswerForTesting(Answer answer);
+    static int QueuedAnswersForTesting();
+    static void ClearAnswersForTesting();
+
+    int exec() override;
 
 protected:
     // The widgets of a dialog's form that take the frame's sheets.

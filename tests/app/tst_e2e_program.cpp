@@ -25,7 +25,7 @@ private slots:
 
 void TstE2eProgram::tileSummaryAndBackHome()
 {
-    ShellEnvironment env;
+    TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     // The mouse's version was read by an earlier run: the tile opens the device page.
     env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));

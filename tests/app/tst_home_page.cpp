@@ -44,12 +44,12 @@ private:
         return page;
     }
 
-    std::unique_ptr<HomeEnvironment> env;
+    std::unique_ptr<TestEnvironment> env;
 };
 
 void HomePageTest::init()
 {
-    env = std::make_unique<HomeEnvironment>();
+    env = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
     QVERIFY(env->ResetBus(DefaultRoster()));
     g_languageCode.clear();
 }
@@ -99,7 +99,7 @@ void HomePageTest::formStandsWithItsWidgets()
 
 void HomePageTest::languageItemsFollowTheSwitches()
 {
-    QString config = HomeEnvironment::ShippedConfig();
+    QString config = TestEnvironment::ShippedConfigText();
     config.replace(QStringLiteral("zh-CN=1"), QStringLiteral("zh-CN=0"))
         .replace(QStringLiteral("zh-CNtr=1"), QStringLiteral("zh-CNtr=0"))
         .replace(QStringLiteral("Fr=0"), QStringLiteral("Fr=1"));
@@ -110,7 +110,7 @@ void HomePageTest::languageItemsFollowTheSwitches()
     QCOMPARE(combo->itemText(0), QStringLiteral("English"));
     QCOMPARE(combo->itemText(1), QStringLiteral("French"));
 
-    HubProbe probe;
+    HubRecorder probe(HubRecorder::HomeSignals());
     combo->setCurrentIndex(1);
     page->on_comboBox_activated(1);
     QCOMPARE(g_languageCode, QStringLiteral("Fr"));
@@ -141,7 +141,7 @@ void HomePageTest::choosingALanguageStoresAndAnnounces()
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
 
-    HubProbe probe;
+    HubRecorder probe(HubRecorder::HomeSignals());
     for (int index : {first, second}) {
         combo->setCurrentIndex(index);
         emit combo->activated(index);   // as the popup does when an item is picked
@@ -159,7 +159,7 @@ void HomePageTest::choosingALanguageStoresAndAnnounces()
 void HomePageTest::silentSelectionNeitherStoresNorEmits()
 {
     auto page = NewPage();
-    HubProbe probe;
+    HubRecorder probe(HubRecorder::HomeSignals());
     MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("0"));
     QSignalSpy activated(HomeWidgets(*page).comboBox, qOverload<int>(&QComboBox::activated));
     PostMsg::Instance()->EmitSigLanguageSameA(2);
@@ -192,7 +192,7 @@ void HomePageTest::textsFollowLanguageChanges()
 void HomePageTest::windowButtonsAskTheTopWindow()
 {
     auto page = NewPage();
-    HubProbe probe;
+    HubRecorder probe(HubRecorder::HomeSignals());
     HomeWidgets(*page).MinButton->click();
     HomeWidgets(*page).CloseButton->click();
     QCOMPARE(probe.events, QStringList({"SigChangeSize(2)", "SigChangeSize(3)"}));
@@ -239,7 +239,7 @@ void HomePageTest::repairButtonOpensTheRepairDialog()
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     const HomeWidgets ui(*page);
-    HubProbe probe;
+    HubRecorder probe(HubRecorder::HomeSignals());
 
     // Before the settings page has built its repair dialog the button does nothing.
     g_repairDialog = nullptr;
@@ -303,7 +303,7 @@ void HomePageTest::enterKeyHidesTheNoticeOrDoesNothing()
     const HomeWidgets ui(*page);
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-    HubProbe probe;
+    HubRecorder probe(HubRecorder::HomeSignals());
     PostMsg::Instance()->EmitSigEnterKey();
     QVERIFY(!ui.FindVer->isVisible());
     QVERIFY(probe.events.isEmpty());

@@ -69,13 +69,13 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
 
-    std::unique_ptr<HomeEnvironment> env;
+    std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<DialogChange> page;
 };
 
 void HomeScanTest::init()
 {
-    env = std::make_unique<HomeEnvironment>();
+    env = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
 }
 
 void HomeScanTest::cleanup()
@@ -201,12 +201,12 @@ void HomeScanTest::duplicatesAreRefused()
     QFETCH(QString, roster);
     QVERIFY(env->ResetBus(roster));
     QString noticeClass;
-    const ModalWatch notice([&noticeClass](QWidget* modal) {
-        noticeClass = QString::fromLatin1(modal->metaObject()->className());
-        qobject_cast<QDialog*>(modal)->reject();
+    AnswerNextWith([&noticeClass](SmallDialog& notice) {
+        noticeClass = QString::fromLatin1(notice.metaObject()->className());
+        notice.reject();
     });
     OpenPage();
-    QVERIFY(notice.Done());
+    QCOMPARE(PendingAnswers(), 0);
     QCOMPARE(noticeClass, QStringLiteral("QuestiondialogB"));
     const HomeWidgets ui(*page);
     QVERIFY(g_homeTileButtons.isEmpty());
@@ -350,7 +350,7 @@ void HomeScanTest::hoverRefreshesTheTile()
 
 void HomeScanTest::productIdListsSkipEmptyItems()
 {
-    QString config = HomeEnvironment::ShippedConfig();
+    QString config = TestEnvironment::ShippedConfigText();
     config.replace(QStringLiteral("USB_PID=MDM5MA=="), QStringLiteral("USB_PID=,MDM5MA=="));
     config.remove(QRegularExpression(QStringLiteral("Wireless8_PID=[^\\n]*\\n")));
     env->UseConfig(config);
@@ -362,7 +362,7 @@ void HomeScanTest::productIdListsSkipEmptyItems()
 
 void HomeScanTest::withoutModelsOnlyDevicesWithoutIdsAreListed()
 {
-    QString config = HomeEnvironment::ShippedConfig();
+    QString config = TestEnvironment::ShippedConfigText();
     config.replace(QStringLiteral("DeviceTotal=1"), QStringLiteral("DeviceTotal=0"));
     env->UseConfig(config);
     QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4")),
@@ -376,7 +376,7 @@ void HomeScanTest::tileRefreshKeepsTheFullList()
 {
     // A receiver found under the first VID and the same model's mouse on a cable
     // under the second: the tile list keeps the mouse only, as tile 0.
-    QString config = HomeEnvironment::ShippedConfig();
+    QString config = TestEnvironment::ShippedConfigText();
     config.replace(QStringLiteral("VID=NEI1Ng=="), QStringLiteral("VID=NEI1Ng==,NEI1Nw=="));
     env->UseConfig(config);
     QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1),

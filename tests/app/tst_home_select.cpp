@@ -58,7 +58,7 @@ private:
         page = std::make_unique<DialogChange>();
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        probe = std::make_unique<HubProbe>();
+        probe = std::make_unique<HubRecorder>(HubRecorder::HomeSignals());
     }
     // Clicks tile `n` with the mouse, as the user does.
     void ClickTile(int n)
@@ -68,16 +68,16 @@ private:
     }
     bool Opened() const { return probe->events.contains(QStringLiteral("SigChangeMainDialog(1)")); }
 
-    std::unique_ptr<HomeEnvironment> env;
+    std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<Worker> worker;
     std::unique_ptr<DialogChange> page;
-    std::unique_ptr<HubProbe> probe;
+    std::unique_ptr<HubRecorder> probe;
     int images = 0;
 };
 
 void HomeSelectTest::init()
 {
-    env = std::make_unique<HomeEnvironment>();
+    env = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
     g_sessionActive = 0;
     g_selectedDevice = DeviceAllInfo();
     g_receiverUpdateAvailable = false;
@@ -128,7 +128,7 @@ void HomeSelectTest::knownTileOpensTheDevicePages()
 
 void HomeSelectTest::withoutFirmwareFolderNoUpdateIsReported()
 {
-    env->UseConfig(HomeEnvironment::ShippedConfig());
+    env->UseConfig(TestEnvironment::ShippedConfigText());
     QVERIFY(env->ResetBus(DefaultRoster()));
     OpenPage();
     g_receiverUpdateAvailable = true;
@@ -191,10 +191,11 @@ void HomeSelectTest::unknownReceiverWithAStoredVersionAsksFirst()
     env->registry.setValue(RegistryKey(), QStringLiteral("MouseVer10"), QStringLiteral("v1.05"));
     QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R8"), 8, 1)})));
     OpenPage();
-    const ModalWatch question([accept](QWidget* dialog) { ClickIn(dialog, accept ? "OK" : "Cancel"); }, "RePair");
+    QString question;
+    AnswerNext(QLatin1String(accept ? "OK" : "Cancel"), &question);
     const ModalWatch pairing([](QWidget* dialog) { ClickIn(dialog, "CloseButton"); }, "Match");
     ClickTile(0);
-    QVERIFY(question.Done());
+    QCOMPARE(question, QStringLiteral("RePair"));
     QCOMPARE(pairing.Done(), accept);
     QVERIFY(!Opened());
 }
@@ -276,16 +277,18 @@ void HomeSelectTest::tileSurvivesARescanDuringItsDialog()
     OpenPage();
     const QPointer<mytoolButtonEnter> clickedTile = g_homeTileButtons.at(0);
     bool rebuiltWhileOpen = false;
-    const ModalWatch watch([&](QWidget* question) {
+    QString shown;
+    AnswerNextWith([&](SmallDialog& question) {
+        shown = QString::fromLatin1(question.metaObject()->className());
         // A USB change while the question is open rebuilds the tiles.
         hidusb::SimBus::plug(QStringLiteral("R8"));
         QTRY_COMPARE(g_homeTileButtons.size(), 3);
         rebuiltWhileOpen = !clickedTile.isNull() && !g_homeTileButtons.contains(clickedTile.data())
                            && clickedTile->isHidden();
-        ClickIn(question, "Cancel");
-    }, "RePair");
+        ClickIn(&question, "Cancel");
+    });
     ClickTile(0);
-    QVERIFY(watch.Done());
+    QCOMPARE(shown, QStringLiteral("RePair"));
     QVERIFY(rebuiltWhileOpen);
     QVERIFY(!clickedTile.isNull());
     // Once the click has ended, the dropped tile goes.

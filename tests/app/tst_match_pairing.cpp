@@ -85,14 +85,14 @@ private:
         hidusb::SimBus::clearLog();
     }
 
-    std::unique_ptr<HomeEnvironment> env;
+    std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<Match> dialog;
     QPushButton* button = nullptr;
 };
 
 void MatchPairingTest::init()
 {
-    env = std::make_unique<HomeEnvironment>();
+    env = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
     QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3),
                                   CableMouse(QStringLiteral("M2"), 2)})));
     g_sessionActive = 0;

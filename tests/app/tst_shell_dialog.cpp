@@ -46,14 +46,14 @@ private:
     QString CurrentPage() const { return QLatin1String(Stack()->currentWidget()->metaObject()->className()); }
     QString CachePath() const { return DeviceCachePath(DeviceCacheName(10, 3)); }
 
-    std::unique_ptr<ShellEnvironment> env_;
+    std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<Dialog> page_;
     QString pictures_;
 };
 
 void TstShellDialog::init()
 {
-    env_ = std::make_unique<ShellEnvironment>();
+    env_ = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
     QVERIFY(env_->ResetBus(hometest::DefaultRoster()));
     QDir().mkpath(platform::AppPaths::userPath(QStringLiteral("Device_Info")));
     page_ = std::make_unique<Dialog>(nullptr);
@@ -119,7 +119,7 @@ void TstShellDialog::navigationShowsItsPage()
     QFETCH(QString, button);
     QFETCH(QString, pageClass);
     QFETCH(QString, signal);
-    ShellProbe probe;
+    HubRecorder probe(HubRecorder::ShellSignals());
     Button(button.toLatin1().constData())->click();
     QCOMPARE(CurrentPage(), pageClass);
     QCOMPARE(probe.events, signal.isEmpty() ? QStringList() : QStringList{signal});
@@ -219,7 +219,7 @@ void TstShellDialog::backArrowSavesTheCacheAndGoesHome()
     if (imageArrived)
         g_loadedCacheName = DeviceCacheName(10, 3);
     Button("SensorButton")->click();
-    ShellProbe probe;
+    HubRecorder probe(HubRecorder::ShellSignals());
 
     Button("UpArrow")->click();
 
@@ -239,7 +239,7 @@ void TstShellDialog::closeSavesTheCacheMinimiseDoesNot()
     g_flashData = PatternImage(9);
     g_loadedCacheName = DeviceCacheName(10, 3);
     QFile::remove(CachePath());
-    ShellProbe probe;
+    HubRecorder probe(HubRecorder::ShellSignals());
     Button("MinButton")->click();
     QCOMPARE(probe.events, QStringList{"SigChangeSize(0)"});
     QVERIFY(!QFile::exists(CachePath()));
@@ -278,14 +278,12 @@ void TstShellDialog::waitDialogSitsAboveTheCentre()
     QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
     UpDataParam* dialog = nullptr;
     for (int index : indexes) {
-        hometest::ModalWatch watch(
-            [&dialog](QWidget* modal) {
-                dialog = qobject_cast<UpDataParam*>(modal);
-                modal->close();
-            },
-            "UpDataParam");
+        AnswerNextWith([&dialog](SmallDialog& modal) {
+            dialog = qobject_cast<UpDataParam*>(&modal);
+            modal.close();
+        });
         PostMsg::Instance()->EmitSigUpDataParam(index);
-        QVERIFY(watch.Done());
+        QCOMPARE(PendingAnswers(), 0);
     }
     QVERIFY(dialog);
     QCOMPARE(dialog->ResetMode, resetMode);

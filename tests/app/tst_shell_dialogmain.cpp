@@ -56,19 +56,20 @@ private:
         return QLatin1String(stack->currentWidget()->metaObject()->className());
     }
 
-    std::unique_ptr<ShellEnvironment> env_;
+    std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<DialogMain> window_;
 };
 
 void TstShellDialogMain::init()
 {
-    env_ = std::make_unique<ShellEnvironment>();
+    env_ = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
     QVERIFY(env_->ResetBus(hometest::DefaultRoster()));
 }
 
 void TstShellDialogMain::cleanup()
 {
     window_.reset();
+    platform::ClearTrayAvailableForTesting();
     env_.reset();
 }
 
@@ -96,7 +97,7 @@ void TstShellDialogMain::storedLanguageIsPublished()
         MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), stored);
     if (!oldRegistryValue.isEmpty())
         env_->registry.setValue(oldKey, QStringLiteral("LanguageIndex"), oldRegistryValue);
-    ShellProbe probe;
+    HubRecorder probe(HubRecorder::ShellSignals());
     NewWindow();
 
     QCOMPARE(g_languageIndex, index);
@@ -133,7 +134,7 @@ void TstShellDialogMain::switchesBetweenHomeAndDevicePage()
     QCOMPARE(Shown(), window_->DevicePage());
     QCOMPARE(g_sessionActive.load(), 1);
 
-    ShellProbe probe;
+    HubRecorder probe(HubRecorder::ShellSignals());
     hidusb::SimBus::clearLog();
     hub->EmitSigChangeMainDialog(0);
     QCOMPARE(Shown(), window_->HomePage());
@@ -213,7 +214,7 @@ void TstShellDialogMain::withoutTrayTheWindowMinimises()
 void TstShellDialogMain::keys()
 {
     NewWindow();
-    ShellProbe probe;
+    HubRecorder probe(HubRecorder::ShellSignals());
     QWindow* handle = window_->windowHandle();
     QTest::keyClick(handle, Qt::Key_Return);
     QTest::keyClick(handle, Qt::Key_Enter, Qt::KeypadModifier);
@@ -242,16 +243,16 @@ void TstShellDialogMain::offlineNotice()
     g_offlinePending = false;
     g_sessionRestartRequest = false;
     QPoint noticePos;
-    hometest::ModalWatch watch(
-        [&noticePos](QWidget* modal) {
-            noticePos = modal->pos();
-            QVERIFY(g_offlinePending);
-            QVERIFY(g_sessionRestartRequest);
-            modal->close();
-        },
-        "MouseOffLine");
+    QString shown;
+    AnswerNextWith([&](SmallDialog& modal) {
+        shown = QString::fromLatin1(modal.metaObject()->className());
+        noticePos = modal.pos();
+        QVERIFY(g_offlinePending);
+        QVERIFY(g_sessionRestartRequest);
+        modal.close();
+    });
     PostMsg::Instance()->EmitSigMouseOffLineo(1);
-    QVERIFY(watch.Done());
+    QCOMPARE(shown, QStringLiteral("MouseOffLine"));
     QCOMPARE(g_offlineNoticeKind, 1);
     const QPoint origin = window_->mapToGlobal(QPoint(0, 0));
     QCOMPARE(noticePos, QPoint(origin.x() + (1020 - 300) / 2, origin.y() + (700 - 140) / 2 - 20));

@@ -25,13 +25,13 @@ private slots:
 private:
     QLabel* Label(const char* name) const { return panel_->findChild<QLabel*>(QLatin1String(name)); }
 
-    std::unique_ptr<ShellEnvironment> env_;
+    std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<PreVier> panel_;
 };
 
 void TstShellPreVier::init()
 {
-    env_ = std::make_unique<ShellEnvironment>();
+    env_ = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
     panel_ = std::make_unique<PreVier>(nullptr);
 }
 

@@ -96,7 +96,7 @@ void TstShellStart::oldFilesArePruned()
 
 void TstShellStart::secondStartChecksForUpdatesThenShowsTheNotice()
 {
-    ShellEnvironment env;
+    TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     platform::SingleInstanceLock first(platform::DefaultSingleInstanceLockPath());
     QCOMPARE(first.acquire(), platform::SingleInstanceLock::Result::Acquired);
@@ -104,16 +104,17 @@ void TstShellStart::secondStartChecksForUpdatesThenShowsTheNotice()
     QVERIFY(QDir(env.UserDir()).mkpath(QStringLiteral("update-abc123")));
 
     ProgramStart start;
-    hometest::ModalWatch notice([](QWidget* modal) { hometest::ClickIn(modal, "NewHong"); }, "ExeIsRun");
+    QString notice;
+    AnswerNext(QStringLiteral("NewHong"), &notice);
     QCOMPARE(start.Start(), ProgramStart::Outcome::OtherInstance);
-    QVERIFY(notice.Done());
+    QCOMPARE(notice, QStringLiteral("ExeIsRun"));
     QVERIFY(!start.Window());
     QVERIFY(!QDir(env.UserDir() + QStringLiteral("/update-abc123")).exists());
 }
 
 void TstShellStart::firstStartShowsTheScaledWindowAndHoldsTheClaim()
 {
-    ShellEnvironment env;
+    TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     metrics_ = std::make_unique<platform::FixedScreenMetrics>(120);
     platform::ScreenMetrics::setInstanceForTesting(metrics_.get());
@@ -140,10 +141,10 @@ void TstShellStart::installedUpdateEndsTheStart()
     const QByteArray installer = "#!/bin/sh\nexit 0\n";
     fix.Serve(updatetest::kNewName, installer, fix.key.sign(installer));
     bool prompt = false;
-    QPointer<QTimer> answer = updatetest::AnswerPrompt(true, &prompt);
+    updatetest::AnswerPrompt(true, &prompt);
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::UpdateInstalled);
-    delete answer.data();
+    ClearAnswers();
     QVERIFY(prompt);
     QCOMPARE(fix.launcher.startedPaths.size(), 1);
     QVERIFY(!start.Window());
@@ -154,7 +155,7 @@ void TstShellStart::installedUpdateEndsTheStart()
 // Last: ending the application's event loops cannot be undone within this process.
 void TstShellStart::closingTheWindowEndsTheProgram()
 {
-    ShellEnvironment env;
+    TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);

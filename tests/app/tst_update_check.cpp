@@ -52,9 +52,9 @@ void TstUpdateCheck::cleanup()
 
 bool TstUpdateCheck::RunCheck(bool answerOk, bool* promptShown)
 {
-    QPointer<QTimer> answer = AnswerPrompt(answerOk, promptShown);
+    AnswerPrompt(answerOk, promptShown);
     const bool installed = CheckForUpdate();
-    delete answer.data();
+    kvtest::ClearAnswers();   // a prompt that never came leaves its answer to no later check
     return installed;
 }
 

@@ -8,6 +8,8 @@
 #include "../platform/Ed25519TestKey.h"
 #include "../platform/LocalHttpServer.h"
 
+#include "DialogAnswers.h"
+
 #include "device/MacroIni.h"
 #include "platform/AppPaths.h"
 #include "platform/InstallerLauncher.h"
@@ -43,30 +45,21 @@ public:
     QFile::Permissions startedFolderMode;
 };
 
-// Answers the prompt as soon as it is open: OK or Cancel. The check runs local
-// event loops before the prompt exists, so the answer waits for it. Delete the
-// returned timer when the check is over. A prompt without the expected button is
-// closed after the failure is recorded, so the check ends instead of waiting forever.
-inline QPointer<QTimer> AnswerPrompt(bool ok, bool* shown)
+// Answers the update prompt, the next small dialog: OK or Cancel. A prompt without
+// the expected button showing is closed after the failure is recorded. Clear the
+// answers when the check is over.
+inline void AnswerPrompt(bool ok, bool* shown)
 {
     *shown = false;
-    QPointer<QTimer> timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ok, shown] {
-        QWidget* prompt = QApplication::activeModalWidget();
-        if (!prompt)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        *shown = true;
-        auto* button = prompt->findChild<QAbstractButton*>(ok ? QStringLiteral("NewHong") : QStringLiteral("NewHong_2"));
-        if (!button || !button->isVisible()) {
-            prompt->close();
+    kvtest::AnswerNextWith([ok, shown](SmallDialog& prompt) {
+        *shown = QLatin1String(prompt.metaObject()->className()) == QLatin1String("ExeIsRun");
+        auto* button = prompt.findChild<QAbstractButton*>(ok ? QStringLiteral("NewHong") : QStringLiteral("NewHong_2"));
+        if (!button || !button->isVisibleTo(&prompt)) {
+            prompt.close();
             QFAIL("the update prompt has no visible answer button");
         }
         button->click();
     });
-    timer->start(10);
-    return timer;
 }
 
 class UpdateFixture {

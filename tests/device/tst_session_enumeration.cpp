@@ -1,6 +1,10 @@
 // Enumeration, identification and selection of the session's device on the simulated bus.
 
-#include "SessionTestSupport.h"
+#include "CallLog.h"
+#include "HubRecorder.h"
+#include "ResetGlobals.h"
+#include "SessionSteps.h"
+#include "TestEnvironment.h"
 
 #include "device/DeviceEnumeration.h"
 #include "device/GlobalState.h"
@@ -11,11 +15,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace sessiontest;
+using namespace kvtest;
 using hidusb::SimBus;
 
 Q_DECLARE_METATYPE(IdentifyResult)
-Q_DECLARE_METATYPE(sessiontest::SessionEnvironment::IniChange)
+Q_DECLARE_METATYPE(kvtest::TestEnvironment::IniChange)
 
 namespace {
 const QStringList kVids{QStringLiteral("4B56")};
@@ -51,13 +55,13 @@ private slots:
     void devicePathCopiesStayValid();
 
 private:
-    SessionEnvironment m_env;
+    TestEnvironment m_env{TestEnvironment::ForSession()};
 };
 
 void EnumerationTest::init()
 {
     m_env.UseConfig(QString());
-    ResetSessionGlobals();
+    ResetGlobals();
 }
 
 void EnumerationTest::enumerateWithoutSelection()
@@ -84,7 +88,7 @@ void EnumerationTest::enumerateWithoutSelection()
 
 void EnumerationTest::enumerateWithSelection()
 {
-    m_env.UseConfig(SessionEnvironment::ShippedConfigWith(
+    m_env.UseConfig(TestEnvironment::ShippedConfigWith(
         {{"Option", "DeviceTotal", "2"}, {"Drive2", "MID", "4"}}));
     QVERIFY(m_env.ResetBus(Roster("R4, M1, M3, M4", kReceiver + kLinkedMouse + CableMouse("M3", 2, "Mid = 4\n")
                                                      + CableMouse("M4", 4, "Cid = 11\n"))));
@@ -111,7 +115,7 @@ void EnumerationTest::identify_data()
 {
     QTest::addColumn<QString>("roster");
     QTest::addColumn<QString>("device");
-    QTest::addColumn<QList<SessionEnvironment::IniChange>>("config");
+    QTest::addColumn<QList<TestEnvironment::IniChange>>("config");
     QTest::addColumn<int>("zeroAnswers");
     QTest::addColumn<IdentifyResult>("result");
     QTest::addColumn<int>("driveIndex");
@@ -119,7 +123,7 @@ void EnumerationTest::identify_data()
     QTest::addColumn<bool>("online");
     QTest::addColumn<int>("queries");
 
-    using Changes = QList<SessionEnvironment::IniChange>;
+    using Changes = QList<TestEnvironment::IniChange>;
     const QString linked = Roster("R4, M1", kReceiver + kLinkedMouse);
     const QString cable = Roster("M2", CableMouse("M2", 2));
     QTest::newRow("receiver with its mouse") << linked << "R4" << Changes() << 0 << IdentifyResult::Matched << 0
@@ -151,7 +155,7 @@ void EnumerationTest::identify()
 {
     QFETCH(QString, roster);
     QFETCH(QString, device);
-    QFETCH(QList<SessionEnvironment::IniChange>, config);
+    QFETCH(QList<TestEnvironment::IniChange>, config);
     QFETCH(int, zeroAnswers);
     QFETCH(IdentifyResult, result);
     QFETCH(int, driveIndex);
@@ -159,7 +163,7 @@ void EnumerationTest::identify()
     QFETCH(bool, online);
     QFETCH(int, queries);
     if (!config.isEmpty())
-        m_env.UseConfig(SessionEnvironment::ShippedConfigWith(config));
+        m_env.UseConfig(TestEnvironment::ShippedConfigWith(config));
     QVERIFY(m_env.ResetBus(roster));
     if (zeroAnswers)
         SimBus::zeroIdentityAnswers(device, zeroAnswers);

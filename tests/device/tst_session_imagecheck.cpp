@@ -1,7 +1,11 @@
 // Whether a shipped firmware image differs from a device's version (the check the device
 // page's USB scan runs for a cable mouse), on image files written by the test.
 
-#include "SessionTestSupport.h"
+#include "CallLog.h"
+#include "HubRecorder.h"
+#include "ResetGlobals.h"
+#include "SessionSteps.h"
+#include "TestEnvironment.h"
 
 #include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
@@ -10,7 +14,7 @@
 #include <QFile>
 #include <QtTest>
 
-using namespace sessiontest;
+using namespace kvtest;
 
 namespace {
 struct Image {
@@ -53,14 +57,14 @@ private slots:
 
 private:
     void WriteImages(const QList<Image>& images);
-    SessionEnvironment m_env;
+    TestEnvironment m_env{TestEnvironment::ForSession()};
 };
 
 void ImageCheckTest::init()
 {
-    m_env.UseConfig(SessionEnvironment::ShippedConfigText());
+    m_env.UseConfig(TestEnvironment::ShippedConfigText());
     QDir(m_env.AppDir() + QStringLiteral("/bin")).removeRecursively();
-    ResetSessionGlobals();
+    ResetGlobals();
 }
 
 void ImageCheckTest::WriteImages(const QList<Image>& images)

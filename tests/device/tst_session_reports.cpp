@@ -3,7 +3,11 @@
 // pages on the GUI thread. Each case compares the image, the signals and the library
 // calls that follow.
 
-#include "SessionTestSupport.h"
+#include "CallLog.h"
+#include "HubRecorder.h"
+#include "ResetGlobals.h"
+#include "SessionSteps.h"
+#include "TestEnvironment.h"
 
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
@@ -17,7 +21,7 @@
 #include <cstring>
 #include <memory>
 
-using namespace sessiontest;
+using namespace kvtest;
 using hidusb::SimBus;
 
 namespace {
@@ -124,8 +128,8 @@ private:
     void StartOn(const QString& roster, const QString& deviceName);
     void Inject(int type, const QByteArray& payload, int address = -1);
 
-    SessionEnvironment m_env;
-    std::unique_ptr<PageProbe> m_probe;
+    TestEnvironment m_env{TestEnvironment::ForSession()};
+    std::unique_ptr<HubRecorder> m_probe;
 };
 
 void ReportsTest::init()
@@ -144,9 +148,9 @@ void ReportsTest::cleanup()
 void ReportsTest::StartOn(const QString& roster, const QString& deviceName)
 {
     UsbServer_Exit();
-    ResetSessionGlobals();
+    ResetGlobals();
     QVERIFY(m_env.ResetBus(roster));
-    m_probe = std::make_unique<PageProbe>();
+    m_probe = std::make_unique<HubRecorder>(HubRecorder::SessionSignals(), HubRecorder::Pages::StandIn);
     const DeviceAllInfo device = IdentifiedDevice(deviceName);
     QVERIFY(!device.Path.isEmpty());
     OpenSession(device);
@@ -330,7 +334,7 @@ void ReportsTest::reconnect()
     QFETCH(QStringList, events);
     QFETCH(int, colourWrites);
     QFETCH(int, longRangeWrites);
-    m_env.UseConfig(SessionEnvironment::ShippedConfigWith({{"Drive1", "Adveanced", adveanced}}));
+    m_env.UseConfig(TestEnvironment::ShippedConfigWith({{"Drive1", "Adveanced", adveanced}}));
 
     Inject(int(DeviceReportType::Reconnect), Bytes({1}));
 
@@ -368,7 +372,7 @@ void ReportsTest::reconnectClearsBoundMacros()
     QFETCH(QString, keyParam3);
     QFETCH(bool, key2Kept);
     if (!keyParam3.isEmpty())
-        m_env.UseConfig(SessionEnvironment::ShippedConfigWith({{"Drive1", "KeyParam3", keyParam3}}));
+        m_env.UseConfig(TestEnvironment::ShippedConfigWith({{"Drive1", "KeyParam3", keyParam3}}));
     UsbServer_ReadAllFlashData();
     QVERIFY(Settle());
 

@@ -2,7 +2,11 @@
 // the session-start wait with and without the pages, the offline case and a factory
 // reset end to end.
 
-#include "SessionTestSupport.h"
+#include "CallLog.h"
+#include "HubRecorder.h"
+#include "ResetGlobals.h"
+#include "SessionSteps.h"
+#include "TestEnvironment.h"
 
 #include "device/DeviceCache.h"
 #include "device/DeviceEnumeration.h"
@@ -24,10 +28,10 @@
 #include <cstring>
 #include <memory>
 
-using namespace sessiontest;
+using namespace kvtest;
 using hidusb::SimBus;
 
-Q_DECLARE_METATYPE(sessiontest::SessionEnvironment::IniChange)
+Q_DECLARE_METATYPE(kvtest::TestEnvironment::IniChange)
 
 namespace {
 QByteArray Block(const QByteArray& bytes)
@@ -110,17 +114,17 @@ private:
     QString WriteFile(const QByteArray& bytes);
     void OpenOnlineSession();
 
-    SessionEnvironment m_env;
-    std::unique_ptr<PageProbe> m_probe;
+    TestEnvironment m_env{TestEnvironment::ForSession()};
+    std::unique_ptr<HubRecorder> m_probe;
     QTemporaryDir m_files;
 };
 
 void UpDataParamTest::init()
 {
     m_env.UseConfig(QString());
-    ResetSessionGlobals();
+    ResetGlobals();
     QVERIFY(m_env.ResetBus());
-    m_probe = std::make_unique<PageProbe>();
+    m_probe = std::make_unique<HubRecorder>(HubRecorder::SessionSignals(), HubRecorder::Pages::StandIn);
     const DeviceAllInfo device = IdentifiedDevice(QStringLiteral("R4"));
     g_selectedDevice = device;
     g_selectedCacheName = DeviceCacheName(device.Cid, device.Mid);
@@ -158,10 +162,10 @@ void UpDataParamTest::OpenOnlineSession()
 void UpDataParamTest::checkImportFile_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QList<SessionEnvironment::IniChange>>("config");
+    QTest::addColumn<QList<TestEnvironment::IniChange>>("config");
     QTest::addColumn<int>("result");
 
-    using Changes = QList<SessionEnvironment::IniChange>;
+    using Changes = QList<TestEnvironment::IniChange>;
     const QByteArray image = ImageBytes(ProfileImage());
     const QByteArray tag = Block("Tolvu");
     const QByteArray model = Block("3950");
@@ -192,10 +196,10 @@ void UpDataParamTest::checkImportFile_data()
 void UpDataParamTest::checkImportFile()
 {
     QFETCH(QByteArray, file);
-    QFETCH(QList<SessionEnvironment::IniChange>, config);
+    QFETCH(QList<TestEnvironment::IniChange>, config);
     QFETCH(int, result);
     if (!config.isEmpty())
-        m_env.UseConfig(SessionEnvironment::ShippedConfigWith(config));
+        m_env.UseConfig(TestEnvironment::ShippedConfigWith(config));
     const QString path = file == "missing" ? m_files.filePath(QStringLiteral("none.bin")) : WriteFile(file);
 
     FlashDataMap record{};

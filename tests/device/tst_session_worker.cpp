@@ -3,7 +3,11 @@
 // restarts, keeping, switching and losing the device, and ending the thread while a
 // pass waits in a blocking emit.
 
-#include "SessionTestSupport.h"
+#include "CallLog.h"
+#include "HubRecorder.h"
+#include "ResetGlobals.h"
+#include "SessionSteps.h"
+#include "TestEnvironment.h"
 
 #include "device/DeviceCache.h"
 #include "device/DeviceScanCallback.h"
@@ -23,7 +27,7 @@
 #include <cstring>
 #include <memory>
 
-using namespace sessiontest;
+using namespace kvtest;
 using hidusb::SimBus;
 
 namespace {
@@ -78,17 +82,17 @@ private:
     void Select(const QString& name);
     void RunPass();
 
-    SessionEnvironment m_env;
-    std::unique_ptr<PageProbe> m_probe;
+    TestEnvironment m_env{TestEnvironment::ForSession()};
+    std::unique_ptr<HubRecorder> m_probe;
     Worker* m_worker = nullptr;
 };
 
 void WorkerTest::init()
 {
     m_env.UseConfig(QString());
-    ResetSessionGlobals();
+    ResetGlobals();
     QVERIFY(m_env.ResetBus());
-    m_probe = std::make_unique<PageProbe>();
+    m_probe = std::make_unique<HubRecorder>(HubRecorder::SessionSignals(), HubRecorder::Pages::StandIn);
     m_worker = new Worker(nullptr);
     g_worker = m_worker;
     // The worker's online poll ticks only where a test asks for it: a tick of its own
@@ -405,7 +409,7 @@ void WorkerTest::closeWhileBlockedInEmit()
     m_probe.reset();
     const auto tap = QObject::connect(PostMsg::Instance(), &PostMsg::SigUpDataLightUIButton,
                                       [&reached](FlashDataMap) { reached.release(); });
-    m_probe = std::make_unique<PageProbe>();
+    m_probe = std::make_unique<HubRecorder>(HubRecorder::SessionSignals(), HubRecorder::Pages::StandIn);
     g_workerRunRequest = true;
     m_worker->start();
     QVERIFY(reached.tryAcquire(1, 5000));

@@ -3,6 +3,8 @@
 
 #include "DialogTestSupport.h"
 
+#include "DialogAnswers.h"
+
 #include "device/PostMsg.h"
 #include "widgets/AddDpiValue.h"
 #include "widgets/ContainReset.h"
@@ -109,6 +111,31 @@ private slots:
     {
         QFETCH(QString, dialog);
         QFETCH(QString, confirm);
+        auto d = MakeConfirm(dialog);
+        QCOMPARE(ExecWhile(*d, [&] { Perform(*d, confirm); }), int(QDialog::Rejected));
+        QVERIFY(d->Accepted);
+    }
+
+    // The test seam of the frame: a queued answer is taken by the next exec(), which
+    // returns at once without showing the dialog; the answer's button does what it does.
+    void queued_answer_ends_exec_at_once_data() { exec_is_rejected_whatever_the_answer_data(); }
+
+    void queued_answer_ends_exec_at_once()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, confirm);
+        for (const bool accept : {true, false}) {
+            auto d = MakeConfirm(dialog);
+            QString seen;
+            kvtest::AnswerNext(accept ? confirm : QStringLiteral("CloseButton"), &seen);
+            QCOMPARE(kvtest::PendingAnswers(), 1);
+            QCOMPARE(d->exec(), int(QDialog::Rejected));
+            QCOMPARE(seen, dialog);
+            QCOMPARE(d->Accepted, accept);
+            QVERIFY(!d->isVisible());
+            QCOMPARE(kvtest::PendingAnswers(), 0);
+        }
+        // No answer queued: exec() runs its own loop as in the program.
         auto d = MakeConfirm(dialog);
         QCOMPARE(ExecWhile(*d, [&] { Perform(*d, confirm); }), int(QDialog::Rejected));
         QVERIFY(d->Accepted);

@@ -1,0 +1,62 @@
+#include "DialogAnswers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+namespace kvtest {
+
+void AnswerNext(const QString& buttonName, QString* seen)
+{
+    AnswerNextWith([buttonName, seen](SmallDialog& dialog) {
+        if (seen)
+            *seen = QString::fromLatin1(dialog.metaObject()->className());
+        ClickIn(&dialog, buttonName.toLatin1().constData());
+    });
+}
+
+void AnswerNextWith(SmallDialog::Answer answer)
+{
+    SmallDialog::QueueAnswerForTesting(std::move(answer));
+}
+
+int PendingAnswers()
+{
+    return SmallDialog::QueuedAnswersForTesting();
+}
+
+void ClearAnswers()
+{
+    SmallDialog::ClearAnswersForTesting();
+}
+
+void ClickIn(QWidget* dialog, const char* name)
+{
+    if (auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+        button->click();
+    else
+        qWarning("no button %s in %s", name, dialog->metaObject()->className());
+}
+
+ModalWatch::ModalWatch(std::function<void(QWidget*)> action, const char* className)
+    : m_action(std::move(action))
+    , m_className(className)
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start(10);
+}
+
+void ModalWatch::Poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && m_className && !modal->inherits(m_className))
+        modal = nullptr;
+    if (!modal && ++m_tries < 300)
+        return;
+    m_timer.stop();
+    if (modal) {
+        m_action(modal);
+        m_done = true;
+    }
+}
+
+} // namespace kvtest

@@ -1,0 +1,51 @@
+#pragma once
+
+// Answers for the small dialogs a test makes the program open: each queued answer is
+// taken by the next small dialog's exec(), which returns at once (see SmallDialog).
+// Dialogs not built on the small-dialog frame still need ModalWatch.
+
+#include "widgets/SmallDialog.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace kvtest {
+
+// The next small dialog presses its button `buttonName` (e.g. "OK", "Cancel", "NewHong",
+// "CloseButton"); a dialog without it warns and ends refused. `seen`, when given, gets
+// the class name of the dialog that took the answer.
+void AnswerNext(const QString& buttonName, QString* seen = nullptr);
+// The next small dialog is handed to `answer`, which reads it and ends it as it likes.
+void AnswerNextWith(SmallDialog::Answer answer);
+// Answers queued but not yet taken; ClearAnswers drops them.
+int PendingAnswers();
+void ClearAnswers();
+
+// Clicks the button `name` of a dialog; warns when there is none.
+void ClickIn(QWidget* dialog, const char* name);
+
+// Calls `action` with the modal dialog (of class `className`, when given) as soon as one
+// is open, polling every 10 ms for at most three seconds; for modal dialogs that are not
+// small dialogs. Watching ends with the watch object, so a dialog that never came cannot
+// reach a later test.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(QWidget*)> action, const char* className = nullptr);
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    bool Done() const { return m_done; }
+
+private:
+    void Poll();
+
+    std::function<void(QWidget*)> m_action;
+    const char* m_className;
+    QTimer m_timer;
+    int m_tries = 0;
+    bool m_done = false;
+};
+
+} // namespace kvtest

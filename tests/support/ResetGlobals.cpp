@@ -1,0 +1,44 @@
+#include "ResetGlobals.h"
+
+#include "device/GlobalState.h"
+
+#include <cstring>
+
+namespace kvtest {
+
+void ResetGlobals()
+{
+    std::memset(static_cast<void*>(&g_flashData), 0, sizeof g_flashData);
+    g_devicePath = "";
+    g_devicePathStore.clear();
+    g_selectedDevice = DeviceAllInfo();
+    g_scannedDevices.clear();
+    g_selectedCacheName.clear();
+    g_loadedCacheName.clear();
+    for (std::atomic<bool>* flag : {&g_deviceOnline, &g_onlineAfterRun, &g_onlineAtSessionStart, &g_workerRunRequest,
+                                    &g_forceParamReload, &g_sessionRestartRequest, &g_offlinePending,
+                                    &g_settingsApplyBusy, &g_reconnectClearMacros, &g_skipReceiverQuery,
+                                    &g_sensorPageLoaded, &g_lightPageLoaded, &g_buttonPageLoaded,
+                                    &g_mouseUpdateAvailable, &g_receiverUpdateAvailable})
+        *flag = false;
+    g_sessionActive = 0;
+    g_scanEnabled = true;
+    g_showBatteryValue = 0;
+    g_importResult = 0;
+    g_sequenceDefaultKeys.clear();
+    g_statusRereadClock.invalidate();
+    std::memset(g_dongleRgb, 0, sizeof(DongleRGB));
+    std::memset(g_usbAddressBuffer, 0, UsbAddressBufferSize);
+    std::memset(g_batteryStatus, 0, sizeof(BatteryStatusRecord));
+    std::memset(g_statusChanged, 0, sizeof(DeviceStatusRecord));
+    std::memset(&g_calibrationState, 0, sizeof g_calibrationState);
+    g_buttonPageRefreshing = g_lightPageRefreshing = g_sensorPageRefreshing = false;
+    g_userEditEnabled = false;
+    g_macroRecording = false;
+    g_updateBusy = false;
+    g_repairDialog = nullptr;
+    g_languageIndex = 0;
+    g_homeDevices.clear();
+}
+
+} // namespace kvtest

@@ -1,0 +1,35 @@
+#include "SessionSteps.h"
+
+#include "device/DeviceEnumeration.h"
+#include "device/GlobalState.h"
+#include "device/HidReportCallback.h"
+
+#include "HIDUsb.h"
+#include "SimBus.h"
+
+#include <cstring>
+
+namespace kvtest {
+
+DeviceAllInfo IdentifiedDevice(const QString& name)
+{
+    const QByteArray path = hidusb::SimBus::path(name);
+    DeviceAllInfo record;
+    record.Path = QString::fromLatin1(path);
+    IdentifyDevice(&record, path.constData());
+    return record;
+}
+
+void OpenSession(const DeviceAllInfo& device)
+{
+    g_selectedDevice = device;
+    SetDevicePath(device.Path.toLatin1());
+    UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+}
+
+bool SameImage(const FlashDataMap& a, const FlashDataMap& b)
+{
+    return std::memcmp(&a, &b, sizeof(FlashDataMap)) == 0;
+}
+
+} // namespace kvtest
