@@ -1,5 +1,6 @@
 #include "app/ProgramStart.h"
 
+#include "app/ApplicationTheme.h"
 #include "app/DialogMain.h"
 #include "app/SelfUpdate.h"
 #include "platform/AppPaths.h"
@@ -92,6 +93,7 @@ int RunProgram(int argc, char* argv[])
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
 
     QApplication app(argc, argv);
+    ApplyApplicationTheme();
     ProgramStart start;
     if (start.Start() != ProgramStart::Outcome::WindowShown)
         return 0;
