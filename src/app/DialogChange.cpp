@@ -83,6 +83,8 @@ DialogChange::DialogChange(QWidget* parent)
 
     ui->label_2->show();
     ui->label_3->show();
+    // The hint lies over the bottom of the tiles; clicks there belong to the tiles.
+    ui->label_3->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->RightButton->hide();
     ui->LeftButton->hide();
 

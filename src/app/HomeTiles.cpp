@@ -12,6 +12,7 @@
 
 #include "ui_DialogChange.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 
@@ -37,6 +38,57 @@ constexpr std::array<TilePlace, 2> TwoOfTwo{{{135, 360, 142}, {445, 665, 452}}};
 constexpr int ButtonY = 0;
 constexpr int MarksY = 20;
 constexpr int BadgeY = 10;
+
+// The duplicate-devices notice is shown over the home page while its window is on
+// the screen. The first scan runs inside the home page's constructor, before the
+// top window is shown; the notice then waits until the window appears.
+bool s_duplicateNoticeDue = false;
+
+void ShowDuplicateNotice()
+{
+    if (!s_duplicateNoticeDue || !g_homePage)
+        return;
+    s_duplicateNoticeDue = false;
+    QuestiondialogB notice;
+    QuestiondialogB::PlaceOver(&notice, g_homePage, 0, 0);
+    notice.exec();
+}
+
+// Shows the due notice once the watched window has been shown (after the show
+// has been handled, so the window is on the screen), then goes.
+class DuplicateNoticeWhenShown : public QObject {
+public:
+    explicit DuplicateNoticeWhenShown(QWidget* window)
+        : QObject(g_homePage)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                deleteLater();
+                ShowDuplicateNotice();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+QPointer<DuplicateNoticeWhenShown> s_noticeWaiter;
+
+void NoticeDuplicates()
+{
+    s_duplicateNoticeDue = true;
+    QWidget* window = g_homePage->window();
+    if (window->isVisible())
+        ShowDuplicateNotice();
+    else if (!s_noticeWaiter)
+        s_noticeWaiter = new DuplicateNoticeWhenShown(window);
+}
 
 int s_clickScopes = 0;
 QList<QPointer<QWidget>> s_retired;
@@ -219,6 +271,8 @@ void RebuildDeviceTiles()
     if (s_clickScopes == 0)
         DeleteRetired();
 
+    // A notice still waiting for the window is due only while the duplicates stay.
+    s_duplicateNoticeDue = false;
     if (g_homeDevices.isEmpty()) {
         form->label_2->show();
         form->label_3->hide();
@@ -230,9 +284,7 @@ void RebuildDeviceTiles()
         form->label_3->hide();
         form->RightButton->hide();
         form->LeftButton->hide();
-        QuestiondialogB notice;
-        QuestiondialogB::PlaceOver(&notice, g_homePage, 0, 0);
-        notice.exec();
+        NoticeDuplicates();
         return;
     }
 

@@ -1,7 +1,10 @@
 #include "app/ProgramStart.h"
 
+#include "app/ApplicationTheme.h"
 #include "app/DialogMain.h"
 #include "app/SelfUpdate.h"
+#include "device/ConfigIni.h"
+#include "device/GlobalState.h"
 #include "platform/AppPaths.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/SingleInstanceLock.h"
@@ -58,6 +61,12 @@ void PrepareDisplay()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+void SetProgramIdentity()
+{
+    QCoreApplication::setApplicationName(g_appName);
+    QCoreApplication::setApplicationVersion(ConfigIni::Instance()->Value(QStringLiteral("Option"), QStringLiteral("Ver")));
+}
+
 ProgramStart::ProgramStart() = default;
 ProgramStart::~ProgramStart() = default;
 
@@ -92,6 +101,8 @@ int RunProgram(int argc, char* argv[])
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
 
     QApplication app(argc, argv);
+    SetProgramIdentity();
+    ApplyApplicationTheme();
     ProgramStart start;
     if (start.Start() != ProgramStart::Outcome::WindowShown)
         return 0;

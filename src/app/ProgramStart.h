@@ -19,6 +19,10 @@ void DeleteOldFiles(const QString& folder);
 // Display settings that must be made before the application object exists.
 void PrepareDisplay();
 
+// Names the program and its installed version (Config.ini Option/Ver) on the
+// application object; crash dumps carry both.
+void SetProgramIdentity();
+
 // The steps of program start that follow the creation of the application object:
 // the update check, the single-instance claim and the top window.
 class ProgramStart {

@@ -6,6 +6,7 @@
 #include "device/GlobalState.h"
 #include "device/HidReportCallback.h"
 #include "device/PostMsg.h"
+#include "platform/CrashHandler.h"
 
 #include "HIDUsb.h"
 
@@ -133,6 +134,8 @@ void Worker::ShowOfflineImage()
 
 void Worker::run()
 {
+    // A stack overflow on this thread must still leave a crash dump.
+    platform::PrepareCrashHandlingForThread();
     if (!g_workerRunRequest)
         return;
     if (!g_deviceOnline)

@@ -42,6 +42,8 @@ private slots:
     void init();
     void cleanup();
     void knownTileOpensTheDevicePages();
+    void clickAnywhereOnATileOpensIt_data();
+    void clickAnywhereOnATileOpensIt();
     void withoutFirmwareFolderNoUpdateIsReported();
     void mouseOnACableHasNoReceiverUpdate();
     void unknownReceiverIsPairedFirst();
@@ -124,6 +126,30 @@ void HomeSelectTest::knownTileOpensTheDevicePages()
     QTRY_VERIFY_WITH_TIMEOUT(images > 0, 5000);
     QCOMPARE(QString::fromLatin1(g_devicePath), r4);
     QVERIFY(hidusb::SimBus::state(QStringLiteral("M1")).driverStatus);
+}
+
+void HomeSelectTest::clickAnywhereOnATileOpensIt_data()
+{
+    QTest::addColumn<int>("fromBottom");   // rows above the tile's bottom edge
+    QTest::newRow("bottom row") << 1;
+    QTest::newRow("under the hint's top") << 29;
+    QTest::newRow("above the hint") << 40;
+}
+
+void HomeSelectTest::clickAnywhereOnATileOpensIt()
+{
+    QFETCH(int, fromBottom);
+    QVERIFY(env->ResetBus(DefaultRoster()));
+    OpenPage();
+    QWidget* tile = g_homeTileButtons.first();
+    // Through the window, as the pointer does: the widget under the point takes the click.
+    const QPoint at = tile->mapTo(page.get(), QPoint(tile->width() / 2, tile->height() - fromBottom));
+    QTest::mouseClick(page->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(Opened());
+    // The hint below the tiles keeps its place.
+    const HomeWidgets ui(*page);
+    QCOMPARE(ui.label_3->geometry(), QRect(0, 530, 1021, 121));
+    QVERIFY(ui.label_3->isVisible());
 }
 
 void HomeSelectTest::withoutFirmwareFolderNoUpdateIsReported()

@@ -8,6 +8,7 @@
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "app/Match.h"
+#include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
 #include "pages/settings/UpDateRepair.h"
 #include "widgets/ContainReset.h"
@@ -34,6 +35,8 @@ private slots:
     void spaceOnTheDevicePagePairsAndRestartsTheReports();
     void spaceOnTheHomePage_data();
     void spaceOnTheHomePage();
+    void wiredModeNoticeOnATileClickHasItsText();
+    void duplicateNoticeWaitsForTheWindow();
     void dragging();
     void shutDownInOrder();
     void exitEntryEndsTheEventLoop();
@@ -301,11 +304,15 @@ void TstShellDialogMain::spaceOnTheHomePage()
     QVERIFY(env_->ResetBus(roster));
     if (!storedMouseVersion.isEmpty())
         env_->registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), storedMouseVersion);
+    // The window itself provides the notice's text in the current language.
+    g_wiredModeText.clear();
     NewWindow();
-    g_wiredModeText = QStringLiteral("wired mode text");
+    const QString wiredMode = LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("WiredMode"));
+    QVERIFY(!wiredMode.isEmpty());
     g_pairFromClickedTile = true;
 
     QStringList opened;
+    QString warningText;
     bool repairBegun = false;
     std::unique_ptr<hometest::ModalWatch> repairWatch;
     hometest::ModalWatch watch([&](QWidget* modal) {
@@ -324,7 +331,7 @@ void TstShellDialogMain::spaceOnTheHomePage()
             return;
         }
         if (auto* warning = qobject_cast<UpDateWarning*>(modal))
-            QVERIFY(warning->findChild<QLabel*>(QStringLiteral("label"))->text() == g_wiredModeText);
+            warningText = warning->findChild<QLabel*>(QStringLiteral("label"))->text();
         modal->close();
     });
     QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
@@ -336,10 +343,83 @@ void TstShellDialogMain::spaceOnTheHomePage()
     QCOMPARE(opened.value(0), opens);
     if (opens == QLatin1String("Match"))
         QCOMPARE(g_pairFromClickedTile, false);
+    if (opens == QLatin1String("UpDateWarning")) {
+        QVERIFY(warningText == g_wiredModeText);
+        QCOMPARE(warningText, wiredMode);
+    }
     if (opens == QLatin1String("ContainReset")) {
         QCOMPARE(opened, QStringList({"ContainReset", "UpDateRepair"}));
         QVERIFY(repairBegun);
     }
+}
+
+void TstShellDialogMain::wiredModeNoticeOnATileClickHasItsText()
+{
+    // Two receivers of one mouse, which answers through the second; the mouse's
+    // image is newer than its stored version, the first receiver's is not.
+    QVERIFY(env_->ResetBus(hometest::Roster(
+        {hometest::Receiver("R1", 1, 1, "Firmware = 0x0103"), hometest::Receiver("R4", 4, 2),
+         hometest::Mouse("MX", 5, "PairedTo = R1\nPowered = 0"), hometest::Mouse("M1", 6, "PairedTo = R4")})));
+    env_->registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.05"));
+    g_wiredModeText.clear();
+    NewWindow();
+    QCOMPARE(g_homeTileButtons.size(), 2);
+    QString shown;
+    QString text;
+    hometest::ModalWatch watch([&](QWidget* modal) {
+        shown = QLatin1String(modal->metaObject()->className());
+        if (auto* label = modal->findChild<QLabel*>(QStringLiteral("label")))
+            text = label->text();
+        modal->close();
+    });
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    QVERIFY(watch.Done());
+    QCOMPARE(shown, QStringLiteral("UpDateWarning"));
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(text, LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("WiredMode")));
+
+    // It follows the language.
+    PostMsg::Instance()->EmitSigAllLanguage(1);
+    QCOMPARE(g_wiredModeText, LanguageText(g_langMouseHome, 1, QStringLiteral("WiredMode")));
+    QVERIFY(g_wiredModeText != text);
+}
+
+void TstShellDialogMain::duplicateNoticeWaitsForTheWindow()
+{
+    // Two identical receivers plugged in at start.
+    QVERIFY(env_->ResetBus(hometest::Roster(
+        {hometest::Receiver("RA", 1, 1), hometest::Receiver("RB", 1, 2), hometest::Mouse("MA", 5, "PairedTo = RA"),
+         hometest::Mouse("MB", 6, "PairedTo = RB")})));
+    bool windowShown = false;
+    QPoint noticePos;
+    QPoint homeCentre;
+    hometest::ModalWatch watch(
+        [&](QWidget* modal) {
+            windowShown = window_ && window_->isVisible();
+            noticePos = modal->pos();
+            if (window_) {
+                QWidget* home = window_->HomePage();
+                const QPoint origin = home->mapToGlobal(QPoint(0, 0));
+                homeCentre = QPoint(origin.x() + (home->width() - modal->width()) / 2,
+                                    origin.y() + (home->height() - modal->height()) / 2);
+            }
+            modal->close();
+        },
+        "QuestiondialogB");
+    window_ = std::make_unique<DialogMain>();
+    // Nothing is shown while the window is being built.
+    QVERIFY(!watch.Done());
+    QVERIFY(g_homeTileButtons.isEmpty());
+    window_->move(200, 100);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QTRY_VERIFY(watch.Done());
+    QVERIFY(windowShown);
+    QCOMPARE(noticePos, homeCentre);
+    QVERIFY(homeCentre.x() > 200 && homeCentre.y() > 100);
+    // Shown once.
+    hometest::Flush();
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TstShellDialogMain::dragging()

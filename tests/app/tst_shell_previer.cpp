@@ -5,6 +5,7 @@
 
 #include "app/PreVier.h"
 
+#include <QImage>
 #include <QLabel>
 
 using namespace shelltest;
@@ -21,6 +22,8 @@ private slots:
     void updateMarksFollowTheirSignal();
     void captionsFollowTheLanguage();
     void mousePictureFollowsTheModel();
+    void mousePictureLiesInTheShownPart_data();
+    void mousePictureLiesInTheShownPart();
 
 private:
     QLabel* Label(const char* name) const { return panel_->findChild<QLabel*>(QLatin1String(name)); }
@@ -140,6 +143,40 @@ void TstShellPreVier::mousePictureFollowsTheModel()
     QWidget* picture = panel_->findChild<QWidget*>(QStringLiteral("widget"));
     QVERIFY(picture->styleSheet().contains(QCoreApplication::applicationDirPath()
                                            + QStringLiteral("/Picture/Buttoninterface/mouse3.png")));
+}
+
+void TstShellPreVier::mousePictureLiesInTheShownPart_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("model not known yet") << 0;
+    QTest::newRow("KV390X") << 1;
+}
+
+void TstShellPreVier::mousePictureLiesInTheShownPart()
+{
+    QFETCH(int, index);
+    QWidget* picture = panel_->findChild<QWidget*>(QStringLiteral("widget"));
+    // The form places the picture partly outside its frame; only the overlap shows.
+    const QRect shown = picture->geometry().intersected(picture->parentWidget()->rect()).translated(-picture->pos());
+    QVERIFY(shown != picture->rect());
+    const QImage image(QCoreApplication::applicationDirPath()
+                       + QStringLiteral("/Picture/Buttoninterface/mouse%1.png").arg(index));
+    QCOMPARE(image.size(), picture->size());
+    int drawn = 0;
+    QRect drawnOutside;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0)
+                continue;
+            ++drawn;
+            if (!shown.contains(x, y))
+                drawnOutside |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(drawn > 1000);
+    QVERIFY2(drawnOutside.isNull(), qPrintable(QStringLiteral("drawn outside the shown part: %1, %2, %3 x %4")
+                                                   .arg(drawnOutside.x()).arg(drawnOutside.y())
+                                                   .arg(drawnOutside.width()).arg(drawnOutside.height())));
 }
 
 QTEST_MAIN(TstShellPreVier)

@@ -1,9 +1,12 @@
-// Test helper: installs the crash handler and then fails on purpose in the way
-// its argument names. The per-user folder comes from XDG_DATA_HOME.
+// Test helper: names itself as the program does, installs the crash handler and
+// then fails on purpose in the way its argument names. The per-user folder comes
+// from XDG_DATA_HOME.
 
+#include "app/ProgramStart.h"
 #include "platform/CrashHandler.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -12,13 +15,44 @@
 
 namespace {
 volatile int* g_nowhere = nullptr;
+
+// Recurses until the stack runs out; the frame is kept alive across the call.
+int Deeper(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (depth == -1)
+        return 0;
+    return Deeper(depth + 1) + frame[0];
 }
+
+// A thread like the device worker: it prepares crash handling as the worker's
+// pass does (or not, to show what that buys), then overflows its stack.
+class OverflowThread : public QThread {
+public:
+    explicit OverflowThread(bool prepare)
+        : prepare_(prepare)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        if (prepare_)
+            platform::PrepareCrashHandlingForThread();
+        Deeper(0);
+    }
+
+private:
+    bool prepare_;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("KV390X"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.2.0"));
+    SetProgramIdentity();
     platform::InstallCrashHandler();
 
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
@@ -32,6 +66,10 @@ int main(int argc, char* argv[])
         worker.join();
     } else if (mode == "fpe") {
         std::raise(SIGFPE);
+    } else if (mode == "overflow-in-worker" || mode == "overflow-in-unprepared-thread") {
+        OverflowThread worker(mode == "overflow-in-worker");
+        worker.start();
+        worker.wait();
     }
     std::fputs("no crash\n", stderr);
     return 0;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -97,15 +98,18 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("signal");
-        QTest::newRow("null pointer on the main thread") << "segv" << "SIGSEGV";
-        QTest::newRow("unhandled exception in a worker thread") << "throw-in-thread" << "SIGABRT";
-        QTest::newRow("arithmetic fault") << "fpe" << "SIGFPE";
+        QTest::addColumn<bool>("nullAddress");
+        QTest::newRow("null pointer on the main thread") << "segv" << "SIGSEGV" << true;
+        QTest::newRow("unhandled exception in a worker thread") << "throw-in-thread" << "SIGABRT" << false;
+        QTest::newRow("arithmetic fault") << "fpe" << "SIGFPE" << false;
+        QTest::newRow("stack overflow in a worker thread") << "overflow-in-worker" << "SIGSEGV" << false;
     }
 
     void crash_writes_a_dump()
     {
         QFETCH(QString, mode);
         QFETCH(QString, signal);
+        QFETCH(bool, nullAddress);
         QVERIFY(home.isValid());
         QDir(ExceptionFolder()).removeRecursively();   // the folder is made anew
 
@@ -116,11 +120,25 @@ private slots:
         QVERIFY2(QRegularExpression(R"(^\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.dmp$)").match(name).hasMatch(), qPrintable(name));
         QVERIFY(NamedWithin(name, run.started, run.ended));
         QVERIFY(run.dump.startsWith("KV390X 1.0.2.0\n"));
+        // The header names the installed program version, as the update check reads it.
+        const QString version = QSettings(QCoreApplication::applicationDirPath() + "/usersetting/Config.ini",
+                                          QSettings::IniFormat).value("Option/Ver").toString();
+        QVERIFY(!version.isEmpty());
+        QVERIFY(run.dump.startsWith("KV390X " + version.toLatin1() + "\n"));
         QVERIFY2(run.dump.contains("(" + signal.toLatin1() + ")"), run.dump.constData());
         QVERIFY(run.dump.contains("thread "));
-        if (signal == "SIGSEGV")
+        if (nullAddress)
             QVERIFY(run.dump.contains("\naddress 0x0\n"));   // the null pointer written to
         QVERIFY(run.dump.contains("frames:\n"));
+    }
+
+    void overflow_on_a_thread_without_its_own_signal_stack_leaves_no_dump()
+    {
+        // What the worker's preparation buys: without it the handler has no stack to run on.
+        QDir(ExceptionFolder()).removeRecursively();
+        const ChildRun run = RunChild("overflow-in-unprepared-thread");
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QVERIFY(run.dumps.isEmpty());
     }
 
     void a_second_crash_adds_its_own_file_or_replaces_the_same_second()

@@ -91,29 +91,51 @@ QPainterPath sideButton(QPointF centre, qreal degrees)
     return t.map(roundedRect(QRectF(-9, -21, 18, 42), 7));
 }
 
+// `shape` reshapes the body outline only; buttons, wheel and seams keep their places.
+Parts makeParts(const QTransform& shape = QTransform())
+{
+    Parts m;
+    m.body = shape.map(bodyOutline());
+    const QPolygonF seam = keySeam();
+    QPolygonF left = seam, right = seam;
+    left << QPointF(-300, -200) << QPointF(-300, kKeyRear);
+    right << QPointF(300, -200) << QPointF(300, kKeyRear);
+    m.leftKey.addPolygon(left);
+    m.leftKey = m.body.intersected(m.leftKey);
+    m.rightKey.addPolygon(right);
+    m.rightKey = m.body.intersected(m.rightKey);
+    m.wheelSlot = roundedRect(QRectF(-10, -25, 20, 50), 7);
+    m.wheel = roundedRect(QRectF(-6, -20, 12, 40), 5);
+    const qreal dpiAt = underMarker(6).y();
+    m.dpi = roundedRect(QRectF(-6, dpiAt - 14, 12, 28), 5);
+    m.forward = sideButton(underMarker(4), 4);
+    m.back = sideButton(underMarker(5), 2);
+    m.seams.addPolygon(seam);
+    m.seams.moveTo(-200, kKeyRear);
+    m.seams.lineTo(200, kKeyRear);
+    return m;
+}
+
 const Parts& parts()
 {
+    static const Parts all = makeParts();
+    return all;
+}
+
+// The summary page shows the page picture with its left 20 columns cut off (its
+// widget sits at x = -20). The body is therefore drawn 15 % smaller towards the
+// thumb rest, which keeps its nose inside the part that shows; every button still
+// lies under its marker.
+const Parts& pageParts()
+{
     static const Parts all = [] {
-        Parts m;
-        m.body = bodyOutline();
-        const QPolygonF seam = keySeam();
-        QPolygonF left = seam, right = seam;
-        left << QPointF(-300, -200) << QPointF(-300, kKeyRear);
-        right << QPointF(300, -200) << QPointF(300, kKeyRear);
-        m.leftKey.addPolygon(left);
-        m.leftKey = m.body.intersected(m.leftKey);
-        m.rightKey.addPolygon(right);
-        m.rightKey = m.body.intersected(m.rightKey);
-        m.wheelSlot = roundedRect(QRectF(-10, -25, 20, 50), 7);
-        m.wheel = roundedRect(QRectF(-6, -20, 12, 40), 5);
-        const qreal dpiAt = underMarker(6).y();
-        m.dpi = roundedRect(QRectF(-6, dpiAt - 14, 12, 28), 5);
-        m.forward = sideButton(underMarker(4), 4);
-        m.back = sideButton(underMarker(5), 2);
-        m.seams.addPolygon(seam);
-        m.seams.moveTo(-200, kKeyRear);
-        m.seams.lineTo(200, kKeyRear);
-        return m;
+        const QPointF thumbRest(-90, 150);
+        constexpr qreal kShorter = 0.85;
+        QTransform shape;
+        shape.translate(thumbRest.x(), thumbRest.y());
+        shape.scale(kShorter, kShorter);
+        shape.translate(-thumbRest.x(), -thumbRest.y());
+        return makeParts(shape);
     }();
     return all;
 }
@@ -139,9 +161,8 @@ Look productLook()
     return look;
 }
 
-void paintMouse(QPainter& p, const QTransform& t, const Look& look)
+void paintMouse(QPainter& p, const QTransform& t, const Look& look, const Parts& m = parts())
 {
-    const Parts& m = parts();
     const QPainterPath body = t.map(m.body);
     p.fillPath(body, look.body);
     if (look.details) {
@@ -213,14 +234,14 @@ Recipe mouseTop(bool known)
 {
     return [=](QPainter& p, const QSize&) {
         if (known) {
-            paintMouse(p, pagePlacement(), productLook());
+            paintMouse(p, pagePlacement(), productLook(), pageParts());
             return;
         }
         Look look;
         look.body = palette::panel;
         look.edge = palette::line;
         look.details = false;
-        paintMouse(p, pagePlacement(), look);
+        paintMouse(p, pagePlacement(), look, pageParts());
         drawText(p, "?", pagePlacement().map(palmCentre()), 56, palette::muted, 6);
     };
 }

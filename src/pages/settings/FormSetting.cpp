@@ -2,6 +2,7 @@
 
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "language/LanguageTables.h"
 #include "pages/settings/UpDateRepair.h"
 
 namespace {
@@ -17,6 +18,8 @@ FormSetting::FormSetting(QWidget* parent)
         g_repairDialog = new UpDateRepair();
     PostMsg::Connect(&PostMsg::SigSetver, this, &FormSetting::SetVer);
     PostMsg::Connect(&PostMsg::SigLabelTextB, this, &FormSetting::SlotLabelTextB);
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &FormSetting::SlotAllLanguage);
+    SlotAllLanguage(g_languageIndex);
 }
 
 void FormSetting::SetVer(int index)
@@ -37,4 +40,10 @@ void FormSetting::SlotLabelTextB(QString version, QString flag)
     PostMsg* hub = PostMsg::Instance();
     hub->EmitSigAddVer(kVersionTypeReceiver, version);
     hub->EmitSigAddUpdate(kVersionTypeReceiver, flag == QLatin1String("true"));
+}
+
+void FormSetting::SlotAllLanguage(int index)
+{
+    // Shown by the home page's tile selection and the top window's Space key.
+    g_wiredModeText = LanguageText(g_langMouseHome, index, QStringLiteral("WiredMode"));
 }

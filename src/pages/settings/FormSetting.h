@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // The settings page, in its first form: it passes the firmware versions of the
-// selected device on to the summary.
+// selected device on to the summary and keeps the shared "connect by cable" text
+// in the current language.
 class FormSetting : public QWidget {
     Q_OBJECT
 public:
@@ -13,4 +14,5 @@ public:
 public slots:
     void SetVer(int index);
     void SlotLabelTextB(QString version, QString flag);
+    void SlotAllLanguage(int index);
 };

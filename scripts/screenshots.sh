@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Renders the README screenshots docs/home.png and docs/dialog.png offscreen, on
+# the default simulated bus, with private per-user folders (English texts).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/build.sh KV390X kv_screenshots
+private=$(mktemp -d)
+trap 'rm -rf "$private"' EXIT
+mkdir -p "$private/data" "$private/runtime"
+chmod 700 "$private/runtime"
+XDG_DATA_HOME="$private/data" XDG_CONFIG_HOME="$private/config" XDG_RUNTIME_DIR="$private/runtime" \
+  QT_QPA_PLATFORM=offscreen ./build/tools/bin/kv_screenshots docs

@@ -1,0 +1,18 @@
+#include "app/ApplicationTheme.h"
+
+#include <QApplication>
+
+QString ApplicationThemeSheet()
+{
+    // Plain frames (exactly QFrame) with the styled-panel shape (6) only group
+    // widgets: the platform style's light panel outline would cross the dark pages.
+    // The duplicate-devices notice is 10 px taller than its background frame; the
+    // strip below takes the dialogs' panel colour.
+    return QStringLiteral(".QFrame[frameShape=\"6\"]{border:none;}"
+                          "QuestiondialogB{background-color: rgb(26, 30, 35);}");
+}
+
+void ApplyApplicationTheme()
+{
+    qApp->setStyleSheet(ApplicationThemeSheet());
+}

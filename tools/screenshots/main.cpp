@@ -1,0 +1,60 @@
+// Renders the README screenshots: the home page as the program starts on the
+// simulated bus, and the mouse offline notice at its own size.
+// Usage: kv_screenshots <folder>; run it with private per-user folders and the
+// offscreen platform (scripts/screenshots.sh does both).
+
+#include "app/ApplicationTheme.h"
+#include "app/DialogMain.h"
+#include "app/ProgramStart.h"
+#include "device/GlobalState.h"
+#include "widgets/MouseOffLine.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+// Lets the program settle: the first scan, the tile refresh, pending paints.
+void Settle(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool Save(QWidget* widget, const QString& path)
+{
+    const bool saved = widget->grab().save(path);
+    std::fprintf(stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    PrepareUserFolders();
+    PrepareDisplay();
+    QApplication app(argc, argv);
+    SetProgramIdentity();
+    ApplyApplicationTheme();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    ProgramStart start;
+    if (start.Start() != ProgramStart::Outcome::WindowShown)
+        return 1;
+    Settle(1500);
+    bool ok = Save(start.Window(), folder + QStringLiteral("/home.png"));
+
+    g_offlineNoticeKind = 0;
+    MouseOffLine notice;
+    notice.show();
+    Settle(300);
+    ok = Save(&notice, folder + QStringLiteral("/dialog.png")) && ok;
+    return ok ? 0 : 1;
+}
