@@ -1,6 +1,17 @@
 #include "device/GlobalState.h"
 
+#include "device/PostMsg.h"
+
+#include <QThread>
+
+#include <mutex>
+
 namespace {
+// The selected device: written only by the GUI thread, under the mutex.
+std::mutex s_selectedDeviceMutex;
+DeviceAllInfo s_selectedDevice;
+QString s_selectedCacheName;
+
 // Library records and buffers: static storage, zero-filled before main, never moved.
 DongleRGB s_dongleRgb{};
 unsigned char s_usbAddressBuffer[UsbAddressBufferSize]{};
@@ -18,13 +29,14 @@ Worker* g_worker = nullptr;
 QTimer* g_onlineCheckTimer = nullptr;
 QElapsedTimer g_statusRereadClock;
 
+std::mutex g_flashDataMutex;
 FlashDataMap g_flashData{};
-const char* g_devicePath = "";
-std::string g_devicePathStore;
-DeviceAllInfo g_selectedDevice;
-QList<DeviceAllInfo> g_scannedDevices;
-QString g_selectedCacheName;
 QString g_loadedCacheName;
+std::atomic<const char*> g_devicePath{""};
+std::string g_devicePathStore;
+QList<DeviceAllInfo> g_scannedDevices;
+const DeviceAllInfo& g_selectedDevice = s_selectedDevice;
+const QString& g_selectedCacheName = s_selectedCacheName;
 std::atomic<bool> g_deviceOnline{false};
 std::atomic<bool> g_onlineAfterRun{false};
 std::atomic<bool> g_onlineAtSessionStart{false};
@@ -116,3 +128,51 @@ int g_repairImageCount = 1;
 int g_updateImageCount = 1;
 QString g_screenPicText;
 QList<QString> g_screenPicList;
+
+FlashDataMap FlashDataSnapshot()
+{
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    return g_flashData;
+}
+
+void SetSelectedDevice(const DeviceAllInfo& device)
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    s_selectedDevice = device;
+}
+
+void SetSelectedCacheName(const QString& name)
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    s_selectedCacheName = name;
+}
+
+DeviceAllInfo SelectedDeviceSnapshot()
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    return s_selectedDevice;
+}
+
+QString SelectedCacheNameSnapshot()
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    return s_selectedCacheName;
+}
+
+void PostSelectedDeviceChange(const QString& path, std::function<void(DeviceAllInfo&)> change)
+{
+    auto apply = [path, change = std::move(change)] {
+        if (s_selectedDevice.Path != path)
+            return;
+        DeviceAllInfo changed = s_selectedDevice;
+        change(changed);
+        SetSelectedDevice(changed);
+    };
+    // The hub lives on the GUI thread; queued calls on it run there in the order they
+    // were posted, so a change posted before a queued hub signal is seen by its slots.
+    PostMsg* hub = PostMsg::Instance();
+    if (QThread::currentThread() == hub->thread())
+        apply();
+    else
+        QMetaObject::invokeMethod(hub, std::move(apply), Qt::QueuedConnection);
+}

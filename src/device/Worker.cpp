@@ -83,8 +83,8 @@ bool Worker::wait(unsigned long time)
 
 void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
 {
-    g_selectedDevice = info;
-    g_selectedCacheName = DeviceCacheName(info.Cid, info.Mid);
+    SetSelectedDevice(info);
+    SetSelectedCacheName(DeviceCacheName(info.Cid, info.Mid));
 }
 
 void Worker::SlotMainPageChange()
@@ -120,7 +120,7 @@ void Worker::ShowOfflineImage()
 {
     FlashDataMap image{};
     PostMsg* hub = PostMsg::Instance();
-    if (!ReadDeviceCache(g_selectedCacheName, &image)) {
+    if (!ReadDeviceCache(SelectedCacheNameSnapshot(), &image)) {
         hub->EmitSigFormReset();
         return;
     }
@@ -142,13 +142,18 @@ void Worker::run()
     if (!g_deviceOnline)
         g_deviceOnline = MouseOnline();
 
-    const bool sameSession = g_selectedDevice.Path == LastDevicePath
-        && g_selectedDevice.DeviceType == LastDeviceType && g_onlineAtSessionStart == g_deviceOnline
-        && !g_forceParamReload;
+    // The selected record belongs to the GUI thread: this pass works on one copy and
+    // hands the online state back through the hub.
+    const DeviceAllInfo selected = SelectedDeviceSnapshot();
+    const auto setOnline = [&selected](bool online) {
+        PostSelectedDeviceChange(selected.Path, [online](DeviceAllInfo& device) { device.Online = online; });
+    };
+    const bool sameSession = selected.Path == LastDevicePath && selected.DeviceType == LastDeviceType
+        && g_onlineAtSessionStart == g_deviceOnline && !g_forceParamReload;
     if (!sameSession && g_sessionActive == 1 && !Stopping()) {
         PostMsg* hub = PostMsg::Instance();
         if (MouseOnline()) {
-            g_selectedDevice.Online = true;
+            setOnline(true);
             if (g_forceParamReload) {
                 hub->EmitSigUpDataParam(1);
                 g_forceParamReload = false;
@@ -157,13 +162,14 @@ void Worker::run()
             }
         } else {
             g_offlinePending = true;
-            g_selectedDevice.Online = false;
+            setOnline(false);
             ShowOfflineImage();
         }
         if (!Stopping()) {
-            LastDevicePath = g_selectedDevice.Path;
-            LastDeviceType = g_selectedDevice.DeviceType;
-            UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+            LastDevicePath = selected.Path;
+            LastDeviceType = selected.DeviceType;
+            const char* path = g_devicePath;
+            UsbServerC_Start(path, path, HidReportCallback);
             qDebug() << "OnlinA";
             UsbServer_SetPCDriverStatus(true);
             UsbServer_ReadAllFlashData();

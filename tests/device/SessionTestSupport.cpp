@@ -183,9 +183,9 @@ void ResetSessionGlobals()
     std::memset(&g_flashData, 0, sizeof g_flashData);
     g_devicePath = "";
     g_devicePathStore.clear();
-    g_selectedDevice = DeviceAllInfo();
+    SetSelectedDevice(DeviceAllInfo());
     g_scannedDevices.clear();
-    g_selectedCacheName.clear();
+    SetSelectedCacheName(QString());
     g_loadedCacheName.clear();
     for (std::atomic<bool>* flag : {&g_deviceOnline, &g_onlineAfterRun, &g_onlineAtSessionStart, &g_workerRunRequest,
                                     &g_forceParamReload, &g_sessionRestartRequest, &g_offlinePending,
@@ -220,7 +220,7 @@ DeviceAllInfo IdentifiedDevice(const QString& name)
 
 void OpenSession(const DeviceAllInfo& device)
 {
-    g_selectedDevice = device;
+    SetSelectedDevice(device);
     SetDevicePath(device.Path.toLatin1());
     UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
 }

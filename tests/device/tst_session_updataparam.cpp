@@ -122,8 +122,8 @@ void UpDataParamTest::init()
     QVERIFY(m_env.ResetBus());
     m_probe = std::make_unique<PageProbe>();
     const DeviceAllInfo device = IdentifiedDevice(QStringLiteral("R4"));
-    g_selectedDevice = device;
-    g_selectedCacheName = DeviceCacheName(device.Cid, device.Mid);
+    SetSelectedDevice(device);
+    SetSelectedCacheName(DeviceCacheName(device.Cid, device.Mid));
     QFile::remove(DeviceCachePath(g_selectedCacheName));
 }
 
