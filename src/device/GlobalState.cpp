@@ -5,12 +5,42 @@
 #include <QThread>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 // The selected device: written only by the GUI thread, under the mutex.
 std::mutex s_selectedDeviceMutex;
 DeviceAllInfo s_selectedDevice;
 QString s_selectedCacheName;
+
+// Changes of the selected device handed over by other threads, applied on the GUI
+// thread in the order they were posted.
+struct SelectedDeviceChange {
+    QString path;
+    std::function<void(DeviceAllInfo&)> change;
+};
+std::mutex s_pendingChangesMutex;
+std::vector<SelectedDeviceChange> s_pendingChanges;
+
+void ApplySelectedDeviceChange(const SelectedDeviceChange& pending)
+{
+    if (s_selectedDevice.Path != pending.path)
+        return;
+    DeviceAllInfo changed = s_selectedDevice;
+    pending.change(changed);
+    SetSelectedDevice(changed);
+}
+
+void ApplyPendingSelectedDeviceChanges()
+{
+    std::vector<SelectedDeviceChange> batch;
+    {
+        std::lock_guard<std::mutex> locker(s_pendingChangesMutex);
+        batch.swap(s_pendingChanges);
+    }
+    for (const SelectedDeviceChange& pending : batch)
+        ApplySelectedDeviceChange(pending);
+}
 
 // Library records and buffers: static storage, zero-filled before main, never moved.
 DongleRGB s_dongleRgb{};
@@ -161,18 +191,16 @@ QString SelectedCacheNameSnapshot()
 
 void PostSelectedDeviceChange(const QString& path, std::function<void(DeviceAllInfo&)> change)
 {
-    auto apply = [path, change = std::move(change)] {
-        if (s_selectedDevice.Path != path)
-            return;
-        DeviceAllInfo changed = s_selectedDevice;
-        change(changed);
-        SetSelectedDevice(changed);
-    };
+    PostMsg* hub = PostMsg::Instance();
+    if (QThread::currentThread() == hub->thread()) {
+        ApplySelectedDeviceChange({path, std::move(change)});
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> locker(s_pendingChangesMutex);
+        s_pendingChanges.push_back({path, std::move(change)});
+    }
     // The hub lives on the GUI thread; queued calls on it run there in the order they
     // were posted, so a change posted before a queued hub signal is seen by its slots.
-    PostMsg* hub = PostMsg::Instance();
-    if (QThread::currentThread() == hub->thread())
-        apply();
-    else
-        QMetaObject::invokeMethod(hub, std::move(apply), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(hub, &ApplyPendingSelectedDeviceChanges, Qt::QueuedConnection);
 }

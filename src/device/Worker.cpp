@@ -137,6 +137,7 @@ void Worker::ShowOfflineImage()
 
 void Worker::run()
 {
+    const std::lock_guard<std::mutex> pass(m_passMutex);
     if (!g_workerRunRequest)
         return;
     if (!g_deviceOnline)
