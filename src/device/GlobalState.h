@@ -20,7 +20,10 @@
 //    it out (FlashDataSnapshot, WriteLiveImageToCache). The report thread parses a
 //    full image into a record of its own and publishes it whole. Never hold the mutex
 //    while emitting a hub signal: the blocking ones wait for the GUI thread.
-//  - g_devicePath is an atomic pointer to text that is never freed.
+//  - g_devicePath is an atomic pointer to text that is never freed; only the GUI
+//    thread re-points it.
+//  - The report thread alone uses g_sequenceDefaultKeys, g_batteryStatus and
+//    g_statusChanged, and restarts g_statusRereadClock.
 //  - Everything else belongs to the GUI thread; the order between the report callback
 //    and the pages comes from the hub's blocking connections (PostMsg.h).
 
