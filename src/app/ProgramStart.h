@@ -19,6 +19,10 @@ void DeleteOldFiles(const QString& folder);
 // Display settings that must be made before the application object exists.
 void PrepareDisplay();
 
+// Part of PrepareDisplay: the windowing system's GL integration is not loaded unless
+// the environment already names one (QT_XCB_GL_INTEGRATION).
+void LeaveGlIntegrationOut();
+
 // The steps of program start that follow the creation of the application object:
 // the update check, the single-instance claim and the top window.
 class ProgramStart {
