@@ -29,7 +29,8 @@ run_asan() {
 
 run_tsan() {
   configure build-tsan "-fsanitize=thread"
-  local options="halt_on_error=1:second_deadlock_stack=1"
+  # Qt is not built with ThreadSanitizer: the accesses its own code makes are not looked at.
+  local options="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
   [ -f tests/tsan.supp ] && options="$options:suppressions=$PWD/tests/tsan.supp"
   TSAN_OPTIONS="$options" ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -R "$threaded"
 }
