@@ -200,7 +200,7 @@ void TstShellStart::installedUpdateEndsTheStart()
 {
     updatetest::UpdateFixture fix;
     const QByteArray installer = "#!/bin/sh\nexit 0\n";
-    fix.Serve(updatetest::kNewName, installer, fix.key.sign(installer));
+    fix.Serve(updatetest::kNewName, installer, fix.key.signInstaller(updatetest::kNewName, installer));
     bool prompt = false;
     updatetest::AnswerPrompt(true, &prompt);
     ProgramStart start;
