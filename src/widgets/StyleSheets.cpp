@@ -43,4 +43,24 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
            + picture + QStringLiteral(");") + extraRules + QLatin1Char('}');
 }
 
+QString ComboBox(const QString& dir, const QString& text, const QString& back, const QString& select)
+{
+    return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text
+           + QStringLiteral("); border-image: url(") + dir
+           + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(") + back
+           + QStringLiteral(");} QComboBox::down-arrow{image: url(") + dir
+           + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + dir
+           + QStringLiteral(
+               "MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}"
+               "QComboBox QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+           + text + QStringLiteral("); border-image: url(") + dir
+           + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select + QStringLiteral("); }");
+}
+
+QString ComboList(const QString& select)
+{
+    return QStringLiteral("QListView::item:selected{background-color: rgb(") + select
+           + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select + QStringLiteral(");}");
+}
+
 } // namespace StyleSheets

@@ -28,4 +28,11 @@ QString Background(const QString& selector, const QString& picture);
 // widget at its own size, not repeated, no border.
 QString CentredPicture(const QString& selector, const QString& picture, const QString& extraRules = QString());
 
+// A combo box skinned with pictures from `dir` (ComboboxBack.png, Menu.png, MenuClicked.png,
+// ComboboxTextBack.png): text colour `text`, drop-down button `back`, selected item `select`.
+QString ComboBox(const QString& dir, const QString& text, const QString& back, const QString& select);
+
+// The list view of such a combo box: the selected and the hovered item take `select`.
+QString ComboList(const QString& select);
+
 } // namespace StyleSheets

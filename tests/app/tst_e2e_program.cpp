@@ -10,6 +10,7 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "pages/buttons/Buttoninterface.h"
 #include "pages/sensor/Sensor.h"
 
 #include <QLabel>
@@ -21,6 +22,7 @@ class TstE2eProgram : public QObject {
     Q_OBJECT
 private slots:
     void tileSummaryAndBackHome();
+    void buttonPageAndBack();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -69,6 +71,58 @@ void TstE2eProgram::tileSummaryAndBackHome()
     hidusb::SimBus::waitIdle(3000);
     QCOMPARE(hidusb::SimBus::mouseFlash(QStringLiteral("M1")), flashBefore);
     QCOMPARE(Calls({"UsbServer_Exit"}).isEmpty(), false);
+}
+
+// From the tile to the button page: a marker selects its row, the row opens the chooser,
+// a category its list, a press on the picture closes it; then back home.
+void TstE2eProgram::buttonPageAndBack()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
+    PrepareUserFolders();
+    const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(SameImage(g_flashData, mouse), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    QWidget* device = window->DevicePage();
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("ButtonMain")), Qt::LeftButton);
+    auto* pages = device->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"));
+    auto* page = qobject_cast<Buttoninterface*>(pages->currentWidget());
+    QVERIFY(page);
+    const auto button = [page](const char* name) { return page->findChild<QToolButton*>(QLatin1String(name)); };
+    const auto shown = [page](const char* stack) {
+        return page->findChild<QStackedWidget*>(QLatin1String(stack))->currentWidget()->objectName();
+    };
+    QVERIFY(button("FireKey")->isVisible());
+    QCOMPARE(shown("stackedWidget_2"), QStringLiteral("page_9"));
+
+    QTest::mouseClick(button("Number2"), Qt::LeftButton);
+    QVERIFY(button("RightKey")->isChecked());
+    QVERIFY(!QApplication::activeModalWidget());   // the mouse is online: no notice
+    QTest::mouseClick(button("RightKey"), Qt::LeftButton);
+    QCOMPARE(shown("stackedWidget"), QStringLiteral("page_2"));
+    QTest::mouseClick(button("DPI_12"), Qt::LeftButton);
+    QCOMPARE(shown("stackedWidget_2"), QStringLiteral("page_3"));
+    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("widget")), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(shown("stackedWidget"), QStringLiteral("page"));
+    QCOMPARE(shown("stackedWidget_2"), QStringLiteral("page_9"));
+    QVERIFY(!button("RightKey")->isChecked());
+
+    const QString cache = DeviceCachePath(DeviceCacheName(10, 3));
+    QFile::remove(cache);
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
+    auto* mainStack = window->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetMain"));
+    QCOMPARE(mainStack->currentWidget(), window->HomePage());
+    FlashDataMap cached{};
+    QVERIFY(ReadDeviceCache(DeviceCacheName(10, 3), &cached));
+    QVERIFY(SameImage(cached, mouse));
 }
 
 QTEST_MAIN(TstE2eProgram)

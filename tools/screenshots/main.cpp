@@ -1,11 +1,13 @@
 // Renders the README screenshots: the home page as the program starts on the
-// simulated bus, and the mouse offline notice at its own size.
+// simulated bus, the button page after the mouse's tile was clicked, and the mouse
+// offline notice at its own size.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
 #include "app/ApplicationTheme.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
+#include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
 #include "widgets/MouseOffLine.h"
 
@@ -13,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -50,6 +53,15 @@ int main(int argc, char* argv[])
         return 1;
     Settle(1500);
     bool ok = Save(start.Window(), folder + QStringLiteral("/home.png"));
+
+    if (!g_homeTileButtons.isEmpty()) {
+        g_homeTileButtons.first()->click();
+        Settle(4000);   // the session reads the whole image; the wait dialog closes
+        if (auto* buttons = start.Window()->findChild<QToolButton*>(QStringLiteral("ButtonMain")))
+            buttons->click();
+        Settle(500);
+        ok = Save(start.Window(), folder + QStringLiteral("/buttons.png")) && ok;
+    }
 
     g_offlineNoticeKind = 0;
     MouseOffLine notice;

@@ -1,25 +1,96 @@
-#include "pages/buttons/Buttoninterface.h"
+// Construction, destruction and device data of the button page.
 
+#include "pages/buttons/Buttoninterface.h"
+#include "ui_Buttoninterface.h"
+
+#include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/Worker.h"
+#include "platform/AppPaths.h"
 
 #include "HIDUsb.h"
 
+#include <QButtonGroup>
+#include <QDir>
+#include <QEvent>
+#include <QSignalBlocker>
+
+#include <initializer_list>
+
+namespace {
+
+void AddButtons(QButtonGroup* group, std::initializer_list<QAbstractButton*> buttons)
+{
+    for (QAbstractButton* button : buttons)
+        group->addButton(button);
+}
+
+QButtonGroup* NewExclusiveGroup(QWidget* parent)
+{
+    auto* group = new QButtonGroup(parent);
+    group->setExclusive(true);
+    return group;
+}
+
+} // namespace
+
 Buttoninterface::Buttoninterface(QWidget* parent)
     : QWidget(parent)
-    , profileText_(QStringLiteral("1"))
+    , Form(std::make_unique<Ui::Buttoninterface>())
 {
-    g_worker = new Worker(this);
+    Form->setupUi(this);
+    Form->DPI_9->hide();
+    Form->DebunceButton->setEnabled(false);
+    for (QWidget* hidden : {static_cast<QWidget*>(Form->line), static_cast<QWidget*>(Form->WheelDebunce_2),
+                            static_cast<QWidget*>(Form->label_6), static_cast<QWidget*>(Form->WheelDebunce),
+                            static_cast<QWidget*>(Form->label_5), static_cast<QWidget*>(Form->DebunceRelease)})
+        hidden->hide();
+    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/");
+    PostMsg::Connect(&PostMsg::SigMouseIndex, this, &Buttoninterface::SlotMouseIndex);
+    MainPageDir = platform::AppPaths::userPath(QStringLiteral("usersetting/MainPage"));
+    QDir().mkpath(MainPageDir);
+    ApplyMousePicture(0);
+    KeyRowGroup = NewExclusiveGroup(this);
+    CategoryGroup = NewExclusiveGroup(this);
+    FunctionGroup = NewExclusiveGroup(this);
+    RowNumberGroup = NewExclusiveGroup(this);
+    GroupFunctionButtons();
+    ConfigIni* config = ConfigIni::Instance();
+    const QString option = QStringLiteral("Option");
+    ButtonColor = config->ColorText(option, QStringLiteral("ButtonColor"));
+    BuildMacroButtons();
+    Form->DPI_3->hide();
+    ApplyListSheets();
+    const QString text = config->ColorText(option, QStringLiteral("ComboxTextColor"));
+    const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
+    const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
+    ApplyProfileComboSheet(text, select, back);
+    ApplyDebounceSheets(text, select, back);
+    ApplyButtonSheets();
 
-    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &Buttoninterface::SlotAllLanguage);
     PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, this, &Buttoninterface::SlotUpDataButtonUIButton);
     PostMsg::Connect(&PostMsg::SigUpDataConfigUI, this, &Buttoninterface::SlotUpDataConfigUI);
+    PostMsg::Connect(&PostMsg::SigUpDataButtonUIC, this, &Buttoninterface::SlotUpDataButtonUIB);
+    PostMsg::Connect(&PostMsg::SigAddMacroButton, this, &Buttoninterface::SlotAddMacroButton);
+    PostMsg::Connect(&PostMsg::SigDeleteMacroButton, this, &Buttoninterface::SlotDeleteMacroButton);
+    PostMsg::Connect(&PostMsg::SigUpDataMacro, this, &Buttoninterface::SlotUpDataMacro);
+    PostMsg::Connect(&PostMsg::SigMacroRename, this, &Buttoninterface::SlotMacroRename);
+    PostMsg::Connect(&PostMsg::SigFormReset, this, &Buttoninterface::SlotFormResetButton);
+    PostMsg::Connect(&PostMsg::SigUpDataDebunce, this, &Buttoninterface::SlotUpDataDebunce);
+
+    // The worker is not a child: the destructor ends it before the widgets go.
+    g_worker = new Worker(this);
+    Form->stackedWidget->setCurrentWidget(Form->page);
+    Form->stackedWidget_2->setCurrentWidget(Form->page_9);
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &Buttoninterface::SlotAllLanguage);
+    ApplyBorderSheets();
 }
 
 Buttoninterface::~Buttoninterface()
 {
     ClearWorkerRunRequest();
+    // Worker::wait runs the slots a blocked pass is waiting for, so this returns.
     if (Worker* worker = g_worker) {
         worker->deleteLater();
         worker->wait();
@@ -27,9 +98,66 @@ Buttoninterface::~Buttoninterface()
     StopUsbChanged();
 }
 
-void Buttoninterface::SlotAllLanguage(int)
+void Buttoninterface::changeEvent(QEvent* event)
 {
-    PostMsg::Instance()->EmitSigAddConfig(profileText_);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const int profile = Form->ProjectChoose->currentIndex();
+    const QSignalBlocker blocker(Form->ProjectChoose);
+    Form->retranslateUi(this);
+    Form->ProjectChoose->setCurrentIndex(profile);
+}
+
+void Buttoninterface::GroupFunctionButtons()
+{
+    const Ui::Buttoninterface& f = *Form;
+    AddButtons(KeyRowGroup,
+               {f.FireKey, f.RightKey, f.BackKey, f.StartPause, f.TopMusic, f.BackMusic, f.Button7, f.Button8,
+                f.Button9, f.Button10, f.Button11, f.Button12, f.Button13, f.Button14, f.Button15, f.Button16});
+    AddButtons(CategoryGroup,
+               {f.LeftKey_3, f.RightKey_3, f.MidKey, f.BackKey_2, f.ForWardKey, f.DPI_2, f.DPI_3, f.DPI_4, f.DPI_5,
+                f.DPI_6, f.DPI_7, f.DPI_8, f.DPI_9, f.DPI_10, f.DPI_11, f.DPI_12, f.DPI_13});
+    AddButtons(FunctionGroup,
+               {f.Player,       f.StartPause_2, f.BackMusic_2,   f.TopMusic_2,    f.Mute,          f.VolumeUp,
+                f.VolumeDown,   f.VolumeDown_3, f.VolumeDown_4,  f.VolumeDown_5,  f.VolumeDown_6,  f.VolumeDown_7,
+                f.VolumeDown_8, f.VolumeDown_9, f.VolumeDown_10, f.VolumeDown_11, f.VolumeDown_12, f.VolumeDown_13,
+                f.VolumeUp_4,   f.VolumeUp_5,   f.VolumeUp_6,    f.VolumeUp_7,    f.VolumeUp_11,   f.VolumeUp_12,
+                f.VolumeUp_13,  f.VolumeUp_15,  f.VolumeUp_16,   f.VolumeUp_18,   f.VolumeUp_19,   f.VolumeUp_20,
+                f.VolumeUp_21,  f.VolumeUp_22,  f.VolumeUp_23,   f.VolumeUp_24,   f.VolumeDown_2,  f.VolumeUp_2,
+                f.VolumeUp_10,  f.VolumeUp_8,   f.VolumeUp_9,    f.VolumeUp_14,   f.VolumeDown_14});
+    AddButtons(RowNumberGroup,
+               {f.Number1, f.Number2, f.Number3, f.Number4, f.Number5, f.Number6, f.Number7, f.Number8, f.Number9,
+                f.Number10, f.Number11, f.Number12, f.Number13, f.Number14, f.Number15, f.Number16});
+}
+
+void Buttoninterface::SlotMouseIndex(int index)
+{
+    // Rows 2 to 6 as (label y, button y) for a model with six and with five keys.
+    struct RowPlace {
+        int sixKeys;
+        int fiveKeys;
+    };
+    static constexpr std::array<RowPlace, 5> kRowPlaces = {{{40, 47}, {75, 89}, {109, 130}, {144, 172}, {179, 179}}};
+    const int realKeys = ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                         QStringLiteral("RealKey"));
+    if (realKeys == 5 || realKeys == 6) {
+        const std::array<QToolButton*, 16> rows = RowButtons();
+        const std::array<QLabel*, 5> labels = {Form->ButtonLabel2, Form->ButtonLabel3, Form->ButtonLabel4,
+                                               Form->ButtonLabel5, Form->ButtonLabel6};
+        for (int i = 0; i < 4; ++i) {
+            const int y = realKeys == 6 ? kRowPlaces[i].sixKeys : kRowPlaces[i].fiveKeys;
+            rows[i + 1]->move(30, y);
+            labels[i]->move(0, y + 1);
+        }
+        if (realKeys == 6) {
+            Form->BackMusic->move(30, kRowPlaces[4].sixKeys);
+            Form->ButtonLabel6->move(0, kRowPlaces[4].sixKeys + 1);
+        }
+        for (QWidget* sixth : {static_cast<QWidget*>(Form->BackMusic), static_cast<QWidget*>(Form->ButtonLabel6),
+                               static_cast<QWidget*>(Form->Number6)})
+            sixth->setVisible(realKeys == 6);
+    }
+    ApplyMousePicture(index);
 }
 
 void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap)
@@ -37,10 +165,35 @@ void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap)
     g_buttonPageLoaded = true;
 }
 
-void Buttoninterface::SlotUpDataConfigUI(int, int SelectIndex, bool ItemEnable)
+void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable)
 {
-    if (!ItemEnable)
-        return;
-    profileText_ = QString::number(SelectIndex + 1);
-    PostMsg::Instance()->EmitSigAddConfig(profileText_);
+    MyConmboBox* profiles = Form->ProjectChoose;
+    profiles->clear();
+    {
+        const QSignalBlocker blocker(profiles);
+        const int items = ToTalItem == 0 ? 1 : ToTalItem;
+        for (int i = 1; i <= items; ++i)
+            profiles->addItem(ProfilePrefix + QString::number(i));
+    }
+    profiles->setEnabled(ItemEnable);
+    if (ToTalItem > 0)
+        profiles->setCurrentIndex(SelectIndex);
+    PostMsg::Instance()->EmitSigAddConfig(profiles->currentText());
+}
+
+void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap)
+{
+}
+
+void Buttoninterface::SlotFormResetButton()
+{
+}
+
+void Buttoninterface::SlotUpDataDebunce(int)
+{
+}
+
+void Buttoninterface::SlotAllLanguage(int)
+{
+    PostMsg::Instance()->EmitSigAddConfig(Form->ProjectChoose->currentText());
 }

@@ -1,24 +1,237 @@
 #pragma once
 
+// The button assignment page: the mouse picture with its row markers, the sixteen key rows,
+// the two-level function chooser, the profile slot and the debounce options. It creates the
+// session's worker and ends it when it goes.
+
 #include "FlashDataMap.h"
 
+#include <QList>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
-// The button assignment page, in its first form: it owns the session's worker
-// thread and takes the device image so that the session can finish loading; its
-// key rows and function lists come with the full page.
+#include <array>
+#include <memory>
+
+class QButtonGroup;
+class QToolButton;
+class QVBoxLayout;
+namespace Ui {
+class Buttoninterface;
+}
+
 class Buttoninterface : public QWidget {
     Q_OBJECT
 public:
     explicit Buttoninterface(QWidget* parent);
     ~Buttoninterface() override;
 
+    // Gives key `key` a multimedia function or a key combination (used by the macro binding).
+    void AssignMediaKey(int key, int usage);
+    void AssignKeyCombination(int key, QString text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 public slots:
-    void SlotAllLanguage(int index);
+    // Device data and language (hub).
+    void SlotMouseIndex(int index);
     void SlotUpDataButtonUIButton(FlashDataMap DataMap);
     void SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable);
+    void SlotUpDataButtonUIB(FlashDataMap DataMap);
+    void SlotFormResetButton();
+    void SlotUpDataDebunce(int index);
+    void SlotAllLanguage(int index);
+    // Macro buttons and macro changes (hub).
+    void SlotAddMacroButton();
+    void SlotDeleteMacroButton(QString MacroName);
+    void SlotUpDataMacro(QString MacroName, int index);
+    void SlotMacroRename(QString MacroName, QString NewName);
+
+private slots:
+    void slotButtonClicked(bool checked);
+    // Key rows: open the chooser on the row.
+    void on_FireKey_clicked();
+    void on_RightKey_clicked();
+    void on_BackKey_clicked();
+    void on_StartPause_clicked();
+    void on_TopMusic_clicked();
+    void on_BackMusic_clicked();
+    void on_Button7_clicked();
+    void on_Button8_clicked();
+    void on_Button9_clicked();
+    void on_Button10_clicked();
+    void on_Button11_clicked();
+    void on_Button12_clicked();
+    void on_Button13_clicked();
+    void on_Button14_clicked();
+    void on_Button15_clicked();
+    void on_Button16_clicked();
+    // Row markers on the mouse picture: select and scroll to the row.
+    void on_Number1_clicked();
+    void on_Number2_clicked();
+    void on_Number3_clicked();
+    void on_Number4_clicked();
+    void on_Number5_clicked();
+    void on_Number6_clicked();
+    void on_Number7_clicked();
+    void on_Number8_clicked();
+    void on_Number9_clicked();
+    void on_Number10_clicked();
+    void on_Number11_clicked();
+    void on_Number12_clicked();
+    void on_Number13_clicked();
+    void on_Number14_clicked();
+    void on_Number15_clicked();
+    void on_Number16_clicked();
+    // Chooser navigation.
+    void on_stackedWidget_currentChanged(int index);
+    void on_stackedWidget_2_currentChanged(int index);
+    void on_DPI_4_clicked(); // declared before the overload with a flag: runs first
+    void on_DPI_4_clicked(bool checked);
+    void on_DPI_7_clicked();
+    void on_DPI_9_clicked();
+    void on_DPI_11_clicked();
+    void on_DPI_12_clicked();
+    void on_DPI_13_clicked();
+    // Slots that no widget of the form reaches.
+    void on_checkBox_clicked();
+    void on_Back_clicked();
+    void on_LeftKey_clicked();
+    void on_RightKey_2_clicked();
+    void on_DPI_clicked();
+    void on_MultiMedia_clicked();
+    void on_Advance_clicked();
+    void on_pushButton_clicked();
+    // Fixed-code writers.
+    void on_LeftKey_3_clicked(bool checked);
+    void on_RightKey_3_clicked(bool checked);
+    void on_MidKey_clicked(bool checked);
+    void on_BackKey_2_clicked(bool checked);
+    void on_ForWardKey_clicked(bool checked);
+    void on_DPI_2_clicked(bool checked);
+    void on_DPI_3_clicked(bool checked);
+    void on_DPI_5_clicked(bool checked);
+    void on_VolumeUp_8_clicked(bool checked);
+    void on_VolumeUp_9_clicked(bool checked);
+    void on_VolumeUp_10_clicked(bool checked);
+    void on_VolumeUp_2_clicked(bool checked);
+    void on_VolumeDown_2_clicked(bool checked);
+    void on_VolumeUp_14_clicked(bool checked);
+    void on_VolumeDown_14_clicked(bool checked);
+    void on_VolumeUp_4_clicked(bool checked);
+    void on_VolumeUp_5_clicked(bool checked);
+    void on_VolumeUp_6_clicked(bool checked);
+    void on_VolumeUp_7_clicked(bool checked);
+    // Multimedia writers, in the order of the multimedia list.
+    void on_Player_clicked(bool checked);
+    void on_StartPause_2_clicked(bool checked);
+    void on_BackMusic_2_clicked(bool checked);
+    void on_TopMusic_2_clicked(bool checked);
+    void on_Mute_clicked(bool checked);
+    void on_VolumeUp_clicked(bool checked);
+    void on_VolumeDown_clicked(bool checked);
+    void on_VolumeDown_4_clicked(bool checked);
+    void on_VolumeDown_5_clicked(bool checked);
+    void on_VolumeDown_6_clicked(bool checked);
+    void on_VolumeDown_3_clicked(bool checked);
+    void on_VolumeDown_8_clicked(bool checked);
+    void on_VolumeDown_9_clicked(bool checked);
+    void on_VolumeDown_7_clicked(bool checked);
+    void on_VolumeDown_10_clicked(bool checked);
+    void on_VolumeDown_12_clicked(bool checked);
+    void on_VolumeDown_13_clicked(bool checked);
+    void on_VolumeDown_11_clicked(bool checked);
+    // DPI lock writers, 100 to 1200 DPI in list order.
+    void on_VolumeUp_11_clicked(bool checked);
+    void on_VolumeUp_12_clicked(bool checked);
+    void on_VolumeUp_13_clicked(bool checked);
+    void on_VolumeUp_16_clicked(bool checked);
+    void on_VolumeUp_15_clicked(bool checked);
+    void on_VolumeUp_19_clicked(bool checked);
+    void on_VolumeUp_20_clicked(bool checked);
+    void on_VolumeUp_22_clicked(bool checked);
+    void on_VolumeUp_18_clicked(bool checked);
+    void on_VolumeUp_24_clicked(bool checked);
+    void on_VolumeUp_23_clicked(bool checked);
+    void on_VolumeUp_21_clicked(bool checked);
+    // Key combination, fire key, macro category.
+    void on_DPI_8_clicked();
+    void on_DPI_6_clicked(bool checked); // declared before the overload without a flag: runs first
+    void on_DPI_6_clicked();
+    void on_DPI_10_clicked();
+    // Profile slot, profile file, factory reset.
+    void on_ProjectChoose_activated(int index);
+    void on_ProjectChoose_currentIndexChanged(int index);
+    void on_OutputData_clicked();
+    void on_ImportData_clicked();
+    void on_Reset_clicked();
+    // Debounce options.
+    void on_KeyDebunce_clicked(bool checked);
+    void on_DebunceRelease_currentIndexChanged(int index);
+    void on_WheelDebunce_2_clicked(bool checked);
+    void on_WheelDebunce_currentIndexChanged(int index);
 
 private:
-    QString profileText_;
+    // The page's copy of the sixteen key assignments, by device key index.
+    struct KeyAssignmentMirror {
+        QVector<int> Types, Value1, Value2;
+    };
+
+    // Construction.
+    void GroupFunctionButtons();
+    void ReadSensorDefines();
+    void ApplyMousePicture(int picture);
+    void ApplyListSheets();
+    void ApplyProfileComboSheet(const QString& text, const QString& select, const QString& back);
+    void ApplyDebounceSheets(const QString& text, const QString& select, const QString& back);
+    void ApplyButtonSheets();
+    void ApplyBorderSheets();
+    void BuildMacroButtons();
+    // Navigation.
+    std::array<QToolButton*, 16> RowButtons() const;
+    void SelectRowFromMarker(int row);
+    void OpenChooserOnRow(int row);
+    void ShowSubList(QWidget* page);
+    void CloseChooser();
+    void ClearRowSelection();
+    // Row labels and macros.
+    void ShowKeyAssignment(int key, int type, int value1, int value2, FlashDataMap DataMap);
+    MacroBlock LoadMacroBlock(const QString& name, bool* ok);
+    // Writers.
+    void ClearFunctionChecks();
+    void StoreKeyAssignment(int key, int type, int value1, int value2);
+    int DpiValueToLockCode(int dpi) const;
+    int DpiLockCodeToValue(int code) const;
+    static KeySequenceRecord MakeMediaKeySequence(int high, int low);
+    static KeySequenceRecord KeyNameToEvent(QString name, int i, int n, KeySequenceRecord record);
+    static KeySequenceRecord KeyTextToSequence(QString text);
+    static QString KeyCodeToName(int code, int kind);
+    static void MacroKeyNameToEvent(QString name, int i, MacroBlock* block);
+    void ExportProfile(QString path, FlashDataMap image);
+
+    std::unique_ptr<Ui::Buttoninterface> Form;
+    QVBoxLayout* MacroButtonLayout = nullptr;
+    QList<QToolButton*> MacroButtons;
+    QButtonGroup* KeyRowGroup = nullptr;
+    QButtonGroup* CategoryGroup = nullptr;
+    QButtonGroup* FunctionGroup = nullptr;
+    QButtonGroup* RowNumberGroup = nullptr;
+    QString MainPageDir;
+    KeyAssignmentMirror AssignmentMirror;
+    QString SensorModel;
+    QVector<QString> SensorDefineNames;
+    QVector<int> SensorDefineValues;
+    int FireKeyInterval = 10;
+    int FireKeyCount = 3;
+    QString ButtonColor;
+    QWidget* MacroButtonPanel = nullptr;
+    QString PictureDir;
+    QString MacroPrefix;
+    QString ProfilePrefix;
+    int FontsScaled = 0;
+    int ReleaseDebounceIndex = 0;
+    int WheelDebounceIndex = 0;
 };
