@@ -1,5 +1,6 @@
 // Renders the README screenshots: the home page as the program starts on the
-// simulated bus, and the mouse offline notice at its own size.
+// simulated bus, the mouse offline notice at its own size, and the lighting page
+// of the session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
@@ -7,12 +8,14 @@
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
 #include "device/GlobalState.h"
+#include "app/mytoolButtonEnter.h"
 #include "widgets/MouseOffLine.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -56,5 +59,17 @@ int main(int argc, char* argv[])
     notice.show();
     Settle(300);
     ok = Save(&notice, folder + QStringLiteral("/dialog.png")) && ok;
+    notice.hide();
+
+    if (g_homeTileButtons.isEmpty())
+        return 1;
+    g_homeTileButtons.first()->click();
+    Settle(6000);
+    auto* lights = start.Window()->findChild<QToolButton*>(QStringLiteral("LightsButton"));
+    if (!lights)
+        return 1;
+    lights->click();   // the page's navigation button is hidden in this product
+    Settle(500);
+    ok = Save(start.Window(), folder + QStringLiteral("/light.png")) && ok;
     return ok ? 0 : 1;
 }
