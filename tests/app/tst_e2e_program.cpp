@@ -95,7 +95,7 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
     QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
-    // The navigation button is hidden in this product; the page is reached through it all the same.
+    // The navigation button is hidden by design; the page is reached through it all the same.
     window->DevicePage()->findChild<QToolButton*>(QStringLiteral("LightsButton"))->click();
     auto* page = window->DevicePage()->findChild<LampLight*>();
     QVERIFY(page->isVisible());

@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     auto* lights = start.Window()->findChild<QToolButton*>(QStringLiteral("LightsButton"));
     if (!lights)
         return 1;
-    lights->click();   // the page's navigation button is hidden in this product
+    lights->click();   // the page's navigation button is hidden by design
     Settle(500);
     ok = Save(start.Window(), folder + QStringLiteral("/light.png")) && ok;
     return ok ? 0 : 1;
