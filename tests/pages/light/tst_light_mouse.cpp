@@ -99,7 +99,7 @@ void TstLightMouse::controlWritesFlash()
     LightPage light;
     QVERIFY(light.Open());
     // A mouse whose light differs from every row's result, shown on the page.
-    FlashDataMap start = g_flashData;
+    FlashDataMap start = FlashDataSnapshot();
     start.MouseLightMode = 2;
     start.MouseLightOn = 1;
     start.MouseLightRed = start.MouseLightGreen = start.MouseLightBlue = 60;
@@ -109,7 +109,10 @@ void TstLightMouse::controlWritesFlash()
     start.DpiLightEffect = 1;
     start.DpiLightBrightness = 128;
     start.DpiLightSpeed = 2;
-    g_flashData = start;
+    {
+        const std::lock_guard<std::mutex> lock(g_flashDataMutex);
+        g_flashData = start;
+    }
     QVERIFY(PushFlashData());
     light.page->SlotUpDataLightUILight(start);
     QVERIFY(hidusb::SimBus::waitIdle(3000));
@@ -122,7 +125,7 @@ void TstLightMouse::controlWritesFlash()
     const FlashDataMap after = light.fixture.MouseRecord();
     for (int i = 0; i < offsets.size(); ++i)
         QCOMPARE(int(FlashByte(after, offsets[i])), bytes[i]);
-    QCOMPARE(int(FlashByte(g_flashData, offsets.first())), bytes.first());
+    QCOMPARE(int(FlashByte(FlashDataSnapshot(), offsets.first())), bytes.first());
     QCOMPARE(light.fixture.hub.count(QStringLiteral("SigMouseOffLineo")), 0);
 }
 
@@ -165,7 +168,7 @@ void TstLightMouse::offlineChangesAreTakenBack()
     QCOMPARE(light.fixture.MouseFlash(), flashBefore);
 
     // The next fill from a device image enables the slider again.
-    light.page->SlotUpDataLightUILight(g_flashData);
+    light.page->SlotUpDataLightUILight(FlashDataSnapshot());
     QVERIFY(brightness->isEnabled());
 }
 

@@ -74,7 +74,7 @@ void TstLightPage::fillFromImageAndReceiver()
     QCOMPARE(UsbFinderC_SetDongleRGBBarMode(path.constData(), &bar), 1);
     QCOMPARE(UsbFinderC_SetDongleIndicatorLed(path.constData(), &leds), 1);
 
-    FlashDataMap image = g_flashData;
+    FlashDataMap image = FlashDataSnapshot();
     image.MouseLightOn = 1;
     image.MouseLightMode = 3;
     image.MouseLightBrightness = 0;
@@ -135,12 +135,12 @@ void TstLightPage::fillAfterAppliedImageDisablesMouseSliders()
 {
     LightPage light(ConfigWithSwitches("1", "0", "0", "1"));
     QVERIFY(light.Open());
-    light.page->SlotUpDataLightUIA(g_flashData);
+    light.page->SlotUpDataLightUIA(FlashDataSnapshot());
     QVERIFY(!light.Slider("horizontalLight")->isEnabled());
     QVERIFY(!light.Slider("horizontalSpeed")->isEnabled());
     QVERIFY(!g_lightPageLoaded);
     QVERIFY(light.Get<QCheckBox>("ReUntil_2")->isChecked());
-    light.page->SlotUpDataLightUILight(g_flashData);
+    light.page->SlotUpDataLightUILight(FlashDataSnapshot());
     QVERIFY(light.Slider("horizontalLight")->isEnabled());
     QVERIFY(g_lightPageLoaded);
 }
@@ -197,7 +197,7 @@ void TstLightPage::panelVisibility()
     const auto shown = [&](const char* frame) { return light.Get<QWidget>(frame)->isVisibleTo(page); };
     for (int fill = 0; fill < 2; ++fill) {
         if (fill == 0)
-            light.page->SlotUpDataLightUILight(g_flashData);
+            light.page->SlotUpDataLightUILight(FlashDataSnapshot());
         else
             light.page->SlotFormResetLight();
         QVERIFY(shown("frameEffect"));
@@ -229,7 +229,9 @@ void TstLightPage::receiverLedInformation()
     QCOMPARE(CallsOf(QStringLiteral("UsbFinderC_Set4KDongleRGB")).size(), 1);
 
     // A wired mouse: the panel goes away with the next form signal.
-    g_selectedDevice.Wired = true;
+    DeviceAllInfo wired = g_selectedDevice;
+    wired.Wired = true;
+    SetSelectedDevice(wired);
     light.page->SlotForm();
     QVERIFY(!light.Get<QWidget>("FrameOneLed")->isVisibleTo(light.page.get()));
 }
