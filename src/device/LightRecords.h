@@ -15,11 +15,11 @@ extern ReceiverRgbBarRecord* const g_receiverRgbBar;
 extern ReceiverIndicatorRecord* const g_receiverIndicator;
 
 // Last accepted values, zero at start; the page sets them whenever it fills a panel.
-extern int g_lastMouseLightMode;                     // MouseLight mode index 0..6
-extern int g_lastReceiverLightMode;                  // ReceiveLight mode index 0..6
-extern int g_lastReceiverLightBrightness;            // ReceiveLight slider position 1..10
-extern int g_lastReceiverLightSpeed;                 // ReceiveLight slider position 1..10
-extern std::array<int, 3> g_lastIndicatorLedModes;   // LED 1..3 combo indexes 0..3
+extern int g_lastMouseLightMode;                   // MouseLight mode index 0..6
+extern int g_lastReceiverLightMode;                // ReceiveLight mode index 0..6
+extern int g_lastReceiverLightBrightness;          // ReceiveLight slider position 1..10
+extern int g_lastReceiverLightSpeed;               // ReceiveLight slider position 1..10
+extern std::array<int, 3> g_lastIndicatorLedModes; // LED 1..3 combo indexes 0..3
 
 namespace light {
 

@@ -12,7 +12,8 @@
 #include <QTabBar>
 
 LampLight::LampLight(QWidget* parent)
-    : QWidget(parent), ui(new Ui::LampLight)
+    : QWidget(parent)
+    , ui(new Ui::LampLight)
 {
     ui->setupUi(this);
     ui->verticalScrollBar->hide();
@@ -37,9 +38,13 @@ LampLight::~LampLight()
     delete ui;
 }
 
-void LampLight::changeEvent(QEvent*) {}
+void LampLight::changeEvent(QEvent*)
+{
+}
 
-void LampLight::wheelEvent(QWheelEvent*) {}
+void LampLight::wheelEvent(QWheelEvent*)
+{
+}
 
 void LampLight::on_verticalScrollBar_valueChanged(int value)
 {
@@ -50,7 +55,8 @@ void LampLight::on_verticalScrollBar_valueChanged(int value)
 void LampLight::SlotAllLanguage(int index)
 {
     for (int item = 0; item < 3; ++item)
-        ui->frameEffect->SetModelItemText(item, LanguageText(g_langMouseDPIEffectOptions, index, QString::number(item)));
+        ui->frameEffect->SetModelItemText(item,
+                                          LanguageText(g_langMouseDPIEffectOptions, index, QString::number(item)));
     ui->frameEffect->SetTitleText(LanguageText(g_langMouseLight, index, QStringLiteral("DPIEffect")));
     ui->frameEffect->SetSpeedLabelText(LanguageText(g_langMouseLight, index, QStringLiteral("Speed")));
     ui->frameEffect->SetBrightnessLabelText(LanguageText(g_langMouseLight, index, QStringLiteral("Brightness")));
@@ -171,8 +177,8 @@ void LampLight::SlotFormResetLight()
     ui->FrameReceiveLight->setVisible(Switch("RecevieLight"));
     ui->FrameThreeLed->setVisible(Switch("ThreeLed"));
 
-    ui->frameEffect->ShowEffect(
-        ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("LightMode")));
+    ui->frameEffect->ShowEffect(ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                                QStringLiteral("LightMode")));
     ui->frameEffect->SetSpeed(3);
     ui->frameEffect->SetBrightnessLevel(5);
     ui->FrameThreeLed->SetLed1Mode(0);
@@ -208,8 +214,8 @@ void LampLight::SlotRGBValue(DongleRGB* Rgb)
         return;
     }
     ui->FrameOneLed->show();
-    const QStringList advanced =
-        ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("Adveanced"));
+    const QStringList advanced = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                                  QStringLiteral("Adveanced"));
     // A list without a second item names no receiver LED setting.
     if (advanced.size() < 2 || advanced.at(1) == QLatin1String("-1") || g_selectedDevice.Wired || !Rgb)
         return;

@@ -16,18 +16,24 @@
 #include <QSignalBlocker>
 
 MouseLight::MouseLight(QWidget* parent)
-    : QFrame(parent), ui(new Ui::MouseLight)
+    : QFrame(parent)
+    , ui(new Ui::MouseLight)
 {
     ui->setupUi(this);
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     ui->TitleButton_4->setStyleSheet(
         StyleSheets::Background(QStringLiteral("#TitleButton_4"), PicturePath + QStringLiteral("Title.png")));
-    editor_ = new RgbLightEditor(this, {QString(), QStringLiteral("label_7"), QStringLiteral("labelPreView"),
-                                        QStringLiteral("line"), QStringLiteral("line_2"),
-                                        QStringLiteral("LightSpinBox_2"), QStringLiteral("SpeedSpinBox_2"), QString(),
-                                        {QStringLiteral("label_6"), QStringLiteral("label_8"), QStringLiteral("label_11"),
-                                         QStringLiteral("label_10"), QStringLiteral("label_12"),
-                                         QStringLiteral("label_13")}});
+    editor_ = new RgbLightEditor(
+        this, {QString(),
+               QStringLiteral("label_7"),
+               QStringLiteral("labelPreView"),
+               QStringLiteral("line"),
+               QStringLiteral("line_2"),
+               QStringLiteral("LightSpinBox_2"),
+               QStringLiteral("SpeedSpinBox_2"),
+               QString(),
+               {QStringLiteral("label_6"), QStringLiteral("label_8"), QStringLiteral("label_11"),
+                QStringLiteral("label_10"), QStringLiteral("label_12"), QStringLiteral("label_13")}});
     editor_->ApplyModeVisibility(ui->LightMod->currentIndex());
     editor_->ApplyStyles(PicturePath, ui->LightMod,
                          {ui->label, ui->label_2, ui->label_3, ui->label_4, ui->label_6, ui->label_8, ui->label_13});

@@ -14,7 +14,8 @@
 #include <QSignalBlocker>
 
 OneLed::OneLed(QWidget* parent)
-    : QFrame(parent), ui(new Ui::OneLed)
+    : QFrame(parent)
+    , ui(new Ui::OneLed)
 {
     ui->setupUi(this);
     OptionGroup = new QButtonGroup(this);
@@ -116,9 +117,9 @@ void OneLed::on_ReUntil_3_toggled(bool checked)
 void OneLed::SlotAllLanguage(int index)
 {
     ui->label_16->setText(LanguageText(g_langMouseLight, index, QStringLiteral("receiver")));
-    const LanguagePairList entries =
-        index >= 0 && index < g_langMouseReceiverStatusList.size() ? g_langMouseReceiverStatusList[index]
-                                                                  : LanguagePairList();
+    const LanguagePairList entries = index >= 0 && index < g_langMouseReceiverStatusList.size()
+                                         ? g_langMouseReceiverStatusList[index]
+                                         : LanguagePairList();
     QTextEdit* const edits[] = {ui->textEdit_2, ui->textEdit_3, ui->textEdit_4};
     for (int option = 0; option < 3; ++option) {
         const auto entry = option < entries.size() ? entries[option] : QPair<QString, QString>();

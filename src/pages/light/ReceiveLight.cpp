@@ -17,7 +17,8 @@ namespace {
 // A slider's value change: the number box follows at once; with the edit gate open the
 // field goes to the receiver, and a refusal puts slider and box back to the last accepted
 // position.
-void SendSlider(QSlider* slider, QSpinBox* box, int value, unsigned char ReceiverRgbBarRecord::*field, int& lastAccepted)
+void SendSlider(QSlider* slider, QSpinBox* box, int value, unsigned char ReceiverRgbBarRecord::*field,
+                int& lastAccepted)
 {
     box->setValue(value);
     if (!UserMayEdit(g_lightPageRefreshing))
@@ -33,7 +34,8 @@ void SendSlider(QSlider* slider, QSpinBox* box, int value, unsigned char Receive
 } // namespace
 
 ReceiveLight::ReceiveLight(QWidget* parent)
-    : QFrame(parent), ui(new Ui::ReceiveLight)
+    : QFrame(parent)
+    , ui(new Ui::ReceiveLight)
 {
     ui->setupUi(this);
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
@@ -41,13 +43,17 @@ ReceiveLight::ReceiveLight(QWidget* parent)
     ui->line_4->hide();
     ui->TitleButton_5->setStyleSheet(
         StyleSheets::Background(QStringLiteral("#TitleButton_5"), PicturePath + QStringLiteral("Title.png")));
-    editor_ = new RgbLightEditor(this, {QStringLiteral("_2"), QStringLiteral("label_24"), QStringLiteral("labelPreView_2"),
-                                        QStringLiteral("line_3"), QStringLiteral("line_4"),
-                                        QStringLiteral("LightSpinBox_3"), QStringLiteral("SpeedSpinBox_3"),
-                                        QStringLiteral("_2"),
-                                        {QStringLiteral("label_23"), QStringLiteral("label_18"), QStringLiteral("label_20"),
-                                         QStringLiteral("label_19"), QStringLiteral("label_21"),
-                                         QStringLiteral("label_22")}});
+    editor_ = new RgbLightEditor(
+        this, {QStringLiteral("_2"),
+               QStringLiteral("label_24"),
+               QStringLiteral("labelPreView_2"),
+               QStringLiteral("line_3"),
+               QStringLiteral("line_4"),
+               QStringLiteral("LightSpinBox_3"),
+               QStringLiteral("SpeedSpinBox_3"),
+               QStringLiteral("_2"),
+               {QStringLiteral("label_23"), QStringLiteral("label_18"), QStringLiteral("label_20"),
+                QStringLiteral("label_19"), QStringLiteral("label_21"), QStringLiteral("label_22")}});
     editor_->ApplyStyles(PicturePath, ui->LightMod_2,
                          {ui->label_9, ui->label_14, ui->label_15, ui->label_23, ui->label_20, ui->label_21,
                           ui->label_22, ui->label_18, ui->label_19});
@@ -136,7 +142,8 @@ void ReceiveLight::on_horizontalLight_2_valueChanged(int value)
 
 void ReceiveLight::on_horizontalSpeed_2_valueChanged(int value)
 {
-    SendSlider(ui->horizontalSpeed_2, ui->SpeedSpinBox_3, value, &ReceiverRgbBarRecord::Speed, g_lastReceiverLightSpeed);
+    SendSlider(ui->horizontalSpeed_2, ui->SpeedSpinBox_3, value, &ReceiverRgbBarRecord::Speed,
+               g_lastReceiverLightSpeed);
 }
 
 void ReceiveLight::ColourChanged()

@@ -36,7 +36,8 @@ QString OptionColour(const char* key)
 } // namespace
 
 RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names)
-    : QObject(panel), panel_(panel)
+    : QObject(panel)
+    , panel_(panel)
 {
     const QString& s = names.suffix;
     for (int c = 0; c < 3; ++c) {
@@ -92,8 +93,9 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
 
     const QString text = OptionColour("LinEditColorSecond");
     const QString box = QStringLiteral("QSpinBox{background-color: rgb(0,0,0);color: rgb(") + text
-                        + QStringLiteral(";);border: 1px  solid gray;}QSpinBox:hover{background-color: "
-                                         "transparent;color: rgb(")
+                        + QStringLiteral(
+                            ";);border: 1px  solid gray;}QSpinBox:hover{background-color: "
+                            "transparent;color: rgb(")
                         + text + QStringLiteral(";);border: 1px  solid gray;}");
     const QString centred = QStringLiteral("border:0px;background-position:center;background-repeat:no-repeat;");
     for (size_t c = 0; c < 3; ++c) {
@@ -109,9 +111,9 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
     preview_->setStyleSheet(QLatin1Char('#') + preview_->objectName() + QStringLiteral("{background-image: url(")
                             + picturePath + QStringLiteral("PreviewColor.png);") + centred + QLatin1Char('}'));
     for (int p = 0; p < presets_.size(); ++p) {
-        presets_[p]->setStyleSheet(StyleSheets::CentredPicture(
-            QLatin1Char('#') + presets_[p]->objectName(),
-            picturePath + QStringLiteral("Color") + QChar('A' + p) + QStringLiteral(".png")));
+        presets_[p]->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + presets_[p]->objectName(),
+                                                               picturePath + QStringLiteral("Color") + QChar('A' + p)
+                                                                   + QStringLiteral(".png")));
     }
 }
 
@@ -148,10 +150,11 @@ void RgbLightEditor::ShowColor(int red, int green, int blue)
 
 void RgbLightEditor::ShowPreview()
 {
-    preview_->setStyleSheet(QStringLiteral("QLabel{background-color: rgb(%1,%2,%3);border: 2px solid  rgb(220,220,220);}")
-                                .arg(boxes_[0]->value())
-                                .arg(boxes_[1]->value())
-                                .arg(boxes_[2]->value()));
+    preview_->setStyleSheet(
+        QStringLiteral("QLabel{background-color: rgb(%1,%2,%3);border: 2px solid  rgb(220,220,220);}")
+            .arg(boxes_[0]->value())
+            .arg(boxes_[1]->value())
+            .arg(boxes_[2]->value()));
 }
 
 bool RgbLightEditor::OnlineGateOpen()

@@ -21,9 +21,9 @@ class QToolButton;
 class QWidget;
 
 struct RgbLightWidgets {
-    QString suffix;                    // "" or "_2"
-    QString boardName;                 // the colour board label
-    QString previewName;               // the preview swatch
+    QString suffix;      // "" or "_2"
+    QString boardName;   // the colour board label
+    QString previewName; // the preview swatch
     QString brightnessLineName, speedLineName;
     QString brightnessBoxName, speedBoxName;
     QString sliderSuffix;              // "" or "_2": horizontalLight<sfx>, horizontalSpeed<sfx>
@@ -43,8 +43,8 @@ public:
     void ApplyModeVisibility(int mode);
 
     void BlockEditorSignals(bool block);
-    void ShowColor(int red, int green, int blue);   // boxes, then the preview
-    void ShowPreview();                             // the preview from the boxes' values
+    void ShowColor(int red, int green, int blue); // boxes, then the preview
+    void ShowPreview();                           // the preview from the boxes' values
 
     // Focus and colour board: a press outside a colour or number box takes its focus
     // away; a press on the board samples the screen through the online gate.

@@ -15,7 +15,8 @@
 #include <QSignalBlocker>
 
 SensorEffect::SensorEffect(QWidget* parent)
-    : QFrame(parent), ui(new Ui::SensorEffect)
+    : QFrame(parent)
+    , ui(new Ui::SensorEffect)
 {
     ui->setupUi(this);
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
@@ -28,9 +29,9 @@ SensorEffect::SensorEffect(QWidget* parent)
         StyleSheets::Background(QStringLiteral("#TitleButton_3"), PicturePath + QStringLiteral("Title.png")));
     for (QLabel* caption : {ui->label, ui->label_14, ui->label_15})
         caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
-    ui->Model->setStyleSheet(StyleSheets::Combo(PicturePath, config->ColorText(option, QStringLiteral("ComboxTextColor")),
-                                                config->ColorText(option, QStringLiteral("ComboxBackGroundColor")),
-                                                select));
+    ui->Model->setStyleSheet(
+        StyleSheets::Combo(PicturePath, config->ColorText(option, QStringLiteral("ComboxTextColor")),
+                           config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
     auto* view = new QListView(ui->Model);
     view->setStyleSheet(StyleSheets::ComboPopup(select));
     ui->Model->setView(view);

@@ -15,7 +15,8 @@
 #include <QSignalBlocker>
 
 ThreeLed::ThreeLed(QWidget* parent)
-    : QFrame(parent), ui(new Ui::ThreeLed)
+    : QFrame(parent)
+    , ui(new Ui::ThreeLed)
 {
     ui->setupUi(this);
     ui->label_36->hide();
@@ -38,7 +39,8 @@ ThreeLed::ThreeLed(QWidget* parent)
         combo->setMaxVisibleItems(5);
     }
     const auto picture = [this](const char* name) {
-        return QStringLiteral("QLabel{background-image: url(") + PicturePath + QLatin1String(name) + QStringLiteral(");}");
+        return QStringLiteral("QLabel{background-image: url(") + PicturePath + QLatin1String(name)
+               + QStringLiteral(");}");
     };
     ui->label_5->setStyleSheet(picture("Mode1.png"));
     ui->label_30->setStyleSheet(picture("Mode2.png"));

@@ -16,7 +16,10 @@ namespace {
 // A screen that answers every grab with one colour (or with none).
 class FakeScreen : public platform::ScreenMetrics {
 public:
-    explicit FakeScreen(QColor colour) : colour_(colour) {}
+    explicit FakeScreen(QColor colour)
+        : colour_(colour)
+    {
+    }
     double logicalDpiX() const override { return 96; }
     double grabScale() const override { return 1.0; }
     QColor pixelAt(const QPoint& point) const override
@@ -67,14 +70,14 @@ void TstLightMouse::controlWritesFlash_data()
         << "LightMod" << 0 << QList<int>{on, int(offsetof(FlashDataMap, MovingOffLight))} << QList<int>{0, 0};
     QTest::newRow("brightness 10 writes 9")
         << "horizontalLight" << 10 << QList<int>{int(offsetof(FlashDataMap, MouseLightBrightness))} << QList<int>{9};
-    QTest::newRow("speed 1 writes 0")
-        << "horizontalSpeed" << 1 << QList<int>{int(offsetof(FlashDataMap, MouseLightSpeed))} << QList<int>{0};
+    QTest::newRow("speed 1 writes 0") << "horizontalSpeed" << 1
+                                      << QList<int>{int(offsetof(FlashDataMap, MouseLightSpeed))} << QList<int>{0};
     QTest::newRow("red box") << "RSpinBox" << 128 << QList<int>{red} << QList<int>{128};
     QTest::newRow("blue box") << "BSpinBox" << 7 << QList<int>{blue} << QList<int>{7};
     QTest::newRow("preset A") << "toolButtonColorA" << 0 << QList<int>{red, green, blue} << QList<int>{255, 0, 0};
     QTest::newRow("preset I") << "toolButtonColorI" << 0 << QList<int>{red, green, blue} << QList<int>{46, 166, 223};
-    QTest::newRow("moving-off light")
-        << "RippeControl" << 0 << QList<int>{int(offsetof(FlashDataMap, MovingOffLight))} << QList<int>{1};
+    QTest::newRow("moving-off light") << "RippeControl" << 0 << QList<int>{int(offsetof(FlashDataMap, MovingOffLight))}
+                                      << QList<int>{1};
     QTest::newRow("DPI effect breathing")
         << "Model" << 2
         << QList<int>{int(offsetof(FlashDataMap, DpiLightEffect)), int(offsetof(FlashDataMap, DpiLightOn))}
@@ -183,14 +186,14 @@ void TstLightMouse::presetWritesOnlyChangedComponents()
     light.fixture.ClearCallLog();
     QTest::mouseClick(light.Button("toolButtonColorA"), Qt::LeftButton);
     QVERIFY(hidusb::SimBus::waitIdle(3000));
-    QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 2);   // red, then blue
+    QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 2); // red, then blue
     const FlashDataMap after = light.fixture.MouseRecord();
     QCOMPARE(QList<int>({after.MouseLightRed, after.MouseLightGreen, after.MouseLightBlue}), QList<int>({255, 0, 0}));
 
     light.fixture.ClearCallLog();
     QTest::mouseClick(light.Button("toolButtonColorA"), Qt::LeftButton);
     QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
-    QTest::mouseClick(light.Button("AddR"), Qt::LeftButton);   // at 255 already
+    QTest::mouseClick(light.Button("AddR"), Qt::LeftButton); // at 255 already
     QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
 }
 
@@ -207,8 +210,7 @@ void TstLightMouse::colourBoardSamplesTheScreen()
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QCOMPARE(screen.asked.size(), 1);
     const FlashDataMap after = light.fixture.MouseRecord();
-    QCOMPARE(QList<int>({after.MouseLightRed, after.MouseLightGreen, after.MouseLightBlue}),
-             QList<int>({12, 34, 56}));
+    QCOMPARE(QList<int>({after.MouseLightRed, after.MouseLightGreen, after.MouseLightBlue}), QList<int>({12, 34, 56}));
     QCOMPARE(light.Box("GSpinBox")->value(), 34);
     QVERIFY(light.Get<QLabel>("labelPreView")->styleSheet().contains("rgb(12,34,56)"));
 

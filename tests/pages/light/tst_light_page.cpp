@@ -69,7 +69,7 @@ void TstLightPage::fillFromImageAndReceiver()
     LightPage light(ConfigWithSwitches("1", "1", "1", "0"));
     QVERIFY(light.Open());
     const QByteArray path = hidusb::SimBus::path(PageFixture::Receiver);
-    const ReceiverRgbBarRecord bar{3, 10, 20, 30, 4, 9, 0};   // mode 3 but off
+    const ReceiverRgbBarRecord bar{3, 10, 20, 30, 4, 9, 0}; // mode 3 but off
     const ReceiverIndicatorRecord leds{1, 2, 3};
     QCOMPARE(UsbFinderC_SetDongleRGBBarMode(path.constData(), &bar), 1);
     QCOMPARE(UsbFinderC_SetDongleIndicatorLed(path.constData(), &leds), 1);
@@ -179,10 +179,22 @@ void TstLightPage::panelVisibility_data()
     QTest::addColumn<QString>("receiver");
     QTest::addColumn<QString>("three");
     QTest::addColumn<QString>("one");
-    QTest::newRow("none") << "" << "" << "" << "";
-    QTest::newRow("shipped model") << "1" << "0" << "1" << "0";
-    QTest::newRow("receiver panels") << "0" << "1" << "0" << "1";
-    QTest::newRow("2 is not on") << "2" << "2" << "2" << "2";
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << "";
+    QTest::newRow("shipped model") << "1"
+                                   << "0"
+                                   << "1"
+                                   << "0";
+    QTest::newRow("receiver panels") << "0"
+                                     << "1"
+                                     << "0"
+                                     << "1";
+    QTest::newRow("2 is not on") << "2"
+                                 << "2"
+                                 << "2"
+                                 << "2";
 }
 
 void TstLightPage::panelVisibility()

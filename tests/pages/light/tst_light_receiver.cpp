@@ -12,8 +12,9 @@ namespace {
 
 QString ReceiverConfig()
 {
-    return TestEnvironment::ShippedConfigWith({{QStringLiteral("Drive1"), QStringLiteral("RecevieLight"), QStringLiteral("1")},
-                                               {QStringLiteral("Drive1"), QStringLiteral("OneLed"), QStringLiteral("1")}});
+    return TestEnvironment::ShippedConfigWith(
+        {{QStringLiteral("Drive1"), QStringLiteral("RecevieLight"), QStringLiteral("1")},
+         {QStringLiteral("Drive1"), QStringLiteral("OneLed"), QStringLiteral("1")}});
 }
 
 // Record bytes: light bar (7) + indicators (3) + LED information mode (1).
@@ -88,7 +89,7 @@ void TstLightReceiver::refusalPutsControlAndRecordBack_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("value");
-    QTest::addColumn<QString>("shows");   // the widget that must show its earlier value
+    QTest::addColumn<QString>("shows"); // the widget that must show its earlier value
 
     QTest::newRow("bar mode") << "LightMod_2" << 5 << "LightMod_2";
     QTest::newRow("bar brightness") << "horizontalLight_2" << 8 << "LightSpinBox_3";
@@ -107,7 +108,7 @@ void TstLightReceiver::refusalPutsControlAndRecordBack()
 
     LightPage light(ReceiverConfig());
     QVERIFY(light.Open());
-    light.Combo("LightMod_2")->setCurrentIndex(2);   // every group of the bar visible
+    light.Combo("LightMod_2")->setCurrentIndex(2); // every group of the bar visible
     light.Slider("horizontalLight_2")->setValue(7);
     const QByteArray receiverBefore = ReceiverBytes();
     const QByteArray barBefore = Bytes(g_receiverRgbBar, 7), ledsBefore = Bytes(g_receiverIndicator, 3);
