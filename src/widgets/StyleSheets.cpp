@@ -43,24 +43,38 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
            + picture + QStringLiteral(");") + extraRules + QLatin1Char('}');
 }
 
-QString ComboBox(const QString& dir, const QString& text, const QString& back, const QString& select)
+QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select, bool disabledRule)
 {
-    return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text
-           + QStringLiteral("); border-image: url(") + dir
-           + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(") + back
-           + QStringLiteral(");} QComboBox::down-arrow{image: url(") + dir
+    return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text + QStringLiteral("); border-image: url(")
+           + dir + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
+           + back + QStringLiteral(");} QComboBox::down-arrow{image: url(") + dir
            + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + dir
-           + QStringLiteral(
-               "MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}"
-               "QComboBox QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+           + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
+                            "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
            + text + QStringLiteral("); border-image: url(") + dir
-           + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select + QStringLiteral("); }");
+           + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select
+           + (disabledRule ? QStringLiteral("); }QComboBox:disabled{color: rgb(0, 0, 0);}") : QStringLiteral("); }"));
 }
 
-QString ComboList(const QString& select)
+QString ComboPopup(const QString& select)
 {
     return QStringLiteral("QListView::item:selected{background-color: rgb(") + select
            + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select + QStringLiteral(");}");
+}
+
+QString Slider(const QString& dir, const QString& colour)
+{
+    return QStringLiteral("QSlider::groove:horizontal { border-radius: 2px;  height: 5px;background:#ffffff}"
+                          "QSlider:handle:horizontal{ border-radius: 2px;width:  6px;height: 18px;  margin-top: "
+                          "-9px;margin-left: 0px; margin-bottom: -9px;margin-right: 0px; border-image: url(")
+           + dir + QStringLiteral("HuaKuai.png);} QSlider:sub-page:horizontal{border-radius: 2px;background-color: rgb(")
+           + colour
+           + QStringLiteral(";);}QSlider:add-page:horizontal{border-radius: 2px;background-color: rgb(255, 255, 255);}");
+}
+
+QString ValueBox(const QString& colour)
+{
+    return QStringLiteral("QSpinBox{color: rgb(") + colour + QStringLiteral(";);background-color: transparent;border: 0px;}");
 }
 
 } // namespace StyleSheets

@@ -28,11 +28,17 @@ QString Background(const QString& selector, const QString& picture);
 // widget at its own size, not repeated, no border.
 QString CentredPicture(const QString& selector, const QString& picture, const QString& extraRules = QString());
 
-// A combo box skinned with pictures from `dir` (ComboboxBack.png, Menu.png, MenuClicked.png,
-// ComboboxTextBack.png): text colour `text`, drop-down button `back`, selected item `select`.
-QString ComboBox(const QString& dir, const QString& text, const QString& back, const QString& select);
-
-// The list view of such a combo box: the selected and the hovered item take `select`.
-QString ComboList(const QString& select);
+// The combo box of the option panels: body, arrows and pop-up background are pictures
+// of `dir`; `text`, `back` and `select` are the Option colours ComboxTextColor,
+// ComboxBackGroundColor and ComboxSelectColor. `disabledRule` adds black text while disabled.
+QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select,
+              bool disabledRule = false);
+// The sheet of the QListView that such a combo takes as its pop-up view.
+QString ComboPopup(const QString& select);
+// The horizontal slider of the option panels: handle picture HuaKuai.png of `dir`,
+// the filled side in the Option colour SliderColor.
+QString Slider(const QString& dir, const QString& colour);
+// A read-only number box beside a slider: text in `colour`, no frame, no background.
+QString ValueBox(const QString& colour);
 
 } // namespace StyleSheets

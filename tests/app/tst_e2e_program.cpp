@@ -10,9 +10,12 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "device/LightRecords.h"
 #include "pages/buttons/Buttoninterface.h"
+#include "pages/light/LampLight.h"
 #include "pages/sensor/Sensor.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QStackedWidget>
 
@@ -23,6 +26,7 @@ class TstE2eProgram : public QObject {
 private slots:
     void tileSummaryAndBackHome();
     void buttonPageAndBack();
+    void lightingPageWritesMouseAndReceiver();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -123,6 +127,49 @@ void TstE2eProgram::buttonPageAndBack()
     FlashDataMap cached{};
     QVERIFY(ReadDeviceCache(DeviceCacheName(10, 3), &cached));
     QVERIFY(SameImage(cached, mouse));
+}
+
+// The lighting page of the running program: a preset colour reaches the mouse's flash
+// and a light bar mode reaches the receiver.
+void TstE2eProgram::lightingPageWritesMouseAndReceiver()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    env.UseConfig(TestEnvironment::ShippedConfigWith(
+        {{QStringLiteral("Drive1"), QStringLiteral("RecevieLight"), QStringLiteral("1")}}));
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
+    PrepareUserFolders();
+
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
+    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    // The navigation button is hidden by design; the page is reached through it all the same.
+    window->DevicePage()->findChild<QToolButton*>(QStringLiteral("LightsButton"))->click();
+    auto* page = window->DevicePage()->findChild<LampLight*>();
+    QVERIFY(page->isVisible());
+    auto* mode = page->findChild<QComboBox*>(QStringLiteral("LightMod"));
+    mode->setCurrentIndex(2);   // single-colour breathing: the colour controls show
+    auto* preset = page->findChild<QToolButton*>(QStringLiteral("toolButtonColorE"));
+    QVERIFY(preset->isVisible());
+    QTest::mouseClick(preset, Qt::LeftButton);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QList<int>({mouse.MouseLightMode, mouse.MouseLightOn}), QList<int>({2, 1}));
+    QCOMPARE(QList<int>({mouse.MouseLightRed, mouse.MouseLightGreen, mouse.MouseLightBlue}), QList<int>({255, 255, 0}));
+
+    auto* barMode = page->findChild<QComboBox*>(QStringLiteral("LightMod_2"));
+    QVERIFY(barMode->isVisible());
+    barMode->setCurrentIndex(barMode->currentIndex() == 4 ? 5 : 4);
+    const ReceiverRgbBarRecord bar = hidusb::SimBus::state(QStringLiteral("R4")).lightBar;
+    QCOMPARE(int(bar.Mode), barMode->currentIndex());
+    QCOMPARE(int(bar.On), 1);
+    QCOMPARE(hidusb::SimBus::state(QStringLiteral("R4")).lightBar.Mode, g_receiverRgbBar->Mode);
 }
 
 QTEST_MAIN(TstE2eProgram)

@@ -1,6 +1,7 @@
 #include "ResetGlobals.h"
 
 #include "device/GlobalState.h"
+#include "device/LightRecords.h"
 
 #include <cstring>
 
@@ -28,6 +29,11 @@ void ResetGlobals()
     g_sequenceDefaultKeys.clear();
     g_statusRereadClock.invalidate();
     std::memset(g_dongleRgb, 0, sizeof(DongleRGB));
+    *g_receiverRgbBar = ReceiverRgbBarRecord{};
+    *g_receiverIndicator = ReceiverIndicatorRecord{};
+    g_lastMouseLightMode = g_lastReceiverLightMode = 0;
+    g_lastReceiverLightBrightness = g_lastReceiverLightSpeed = 0;
+    g_lastIndicatorLedModes = {0, 0, 0};
     std::memset(g_usbAddressBuffer, 0, UsbAddressBufferSize);
     std::memset(g_batteryStatus, 0, sizeof(BatteryStatusRecord));
     std::memset(g_statusChanged, 0, sizeof(DeviceStatusRecord));

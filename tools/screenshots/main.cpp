@@ -1,14 +1,14 @@
 // Renders the README screenshots: the home page as the program starts on the
-// simulated bus, the button page after the mouse's tile was clicked, and the mouse
-// offline notice at its own size.
+// simulated bus, the mouse offline notice at its own size, and the button and
+// lighting pages of the session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
 #include "app/ApplicationTheme.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
-#include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "app/mytoolButtonEnter.h"
 #include "widgets/MouseOffLine.h"
 
 #include <QApplication>
@@ -54,19 +54,26 @@ int main(int argc, char* argv[])
     Settle(1500);
     bool ok = Save(start.Window(), folder + QStringLiteral("/home.png"));
 
-    if (!g_homeTileButtons.isEmpty()) {
-        g_homeTileButtons.first()->click();
-        Settle(4000);   // the session reads the whole image; the wait dialog closes
-        if (auto* buttons = start.Window()->findChild<QToolButton*>(QStringLiteral("ButtonMain")))
-            buttons->click();
-        Settle(500);
-        ok = Save(start.Window(), folder + QStringLiteral("/buttons.png")) && ok;
-    }
-
     g_offlineNoticeKind = 0;
     MouseOffLine notice;
     notice.show();
     Settle(300);
     ok = Save(&notice, folder + QStringLiteral("/dialog.png")) && ok;
+    notice.hide();
+
+    if (g_homeTileButtons.isEmpty())
+        return 1;
+    g_homeTileButtons.first()->click();
+    Settle(6000);   // the session reads the whole image; the wait dialog closes
+    if (auto* buttons = start.Window()->findChild<QToolButton*>(QStringLiteral("ButtonMain")))
+        buttons->click();
+    Settle(500);
+    ok = Save(start.Window(), folder + QStringLiteral("/buttons.png")) && ok;
+    auto* lights = start.Window()->findChild<QToolButton*>(QStringLiteral("LightsButton"));
+    if (!lights)
+        return 1;
+    lights->click();   // the page's navigation button is hidden by design
+    Settle(500);
+    ok = Save(start.Window(), folder + QStringLiteral("/light.png")) && ok;
     return ok ? 0 : 1;
 }

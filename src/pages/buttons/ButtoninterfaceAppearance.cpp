@@ -24,7 +24,7 @@ void SkinCombo(QComboBox* combo, const QString& sheet, const QString& select, in
 {
     combo->setStyleSheet(sheet);
     auto* view = new QListView;
-    view->setStyleSheet(StyleSheets::ComboList(select));
+    view->setStyleSheet(StyleSheets::ComboPopup(select));
     if (maxVisibleItems > 0)
         combo->setMaxVisibleItems(maxVisibleItems);
     combo->setView(view);
@@ -74,7 +74,7 @@ void Buttoninterface::ApplyListSheets()
 void Buttoninterface::ApplyProfileComboSheet(const QString& text, const QString& select, const QString& back)
 {
     SkinCombo(Form->ProjectChoose,
-              StyleSheets::ComboBox(PictureDir, text, back, select)
+              StyleSheets::Combo(PictureDir, text, back, select)
                   + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}"),
               select, 0);
 }
@@ -89,7 +89,7 @@ void Buttoninterface::ApplyDebounceSheets(const QString& text, const QString& se
              QStringLiteral("QCheckBox{") + colour + QStringLiteral("}QCheckBox::indicator:checked {image: url(")
                  + PictureDir + QStringLiteral("CheckBoxChecked.png);}QCheckBox::indicator:unchecked {image: url(")
                  + PictureDir + QStringLiteral("CheckBox.png);}"));
-    const QString combo = StyleSheets::ComboBox(PictureDir, text, back, select);
+    const QString combo = StyleSheets::Combo(PictureDir, text, back, select);
     SkinCombo(f.DebunceRelease, combo, select, 5);
     SkinCombo(f.WheelDebunce, combo, select, 5);
 }

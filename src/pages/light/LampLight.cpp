@@ -1,21 +1,224 @@
 #include "pages/light/LampLight.h"
 
+#include "ui_LampLight.h"
+
+#include "device/ConfigIni.h"
 #include "device/GlobalState.h"
+#include "device/LightRecords.h"
+#include "device/PageFlags.h"
 #include "device/PostMsg.h"
+#include "language/LanguageTables.h"
+
+#include <QTabBar>
 
 LampLight::LampLight(QWidget* parent)
     : QWidget(parent)
+    , ui(new Ui::LampLight)
 {
+    ui->setupUi(this);
+    ui->verticalScrollBar->hide();
+    ui->tabWidget->setStyleSheet(
+        QStringLiteral("QTabWidget::pane {    border: 0px solid #AAAAAA;    background-color: transparent;}"));
+    ui->tabWidget->tabBar()->hide();
+    ui->FrameOneLed->hide();
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &LampLight::SlotAllLanguage);
+    SlotAllLanguage(g_languageIndex);
     PostMsg::Connect(&PostMsg::SigUpDataLightLight, this, &LampLight::SlotUpDataLightUILight);
     PostMsg::Connect(&PostMsg::SigUpDataLightUIA, this, &LampLight::SlotUpDataLightUIA);
+    PostMsg::Connect(&PostMsg::SigFormReset, this, &LampLight::SlotFormResetLight);
+    PostMsg::Connect(&PostMsg::SigUpDataDPILed, this, &LampLight::SlotUpDataDPILed);
+    PostMsg::Connect(&PostMsg::SigForm, this, &LampLight::SlotForm);
+    PostMsg::Connect(&PostMsg::SigFormB, this, &LampLight::SlotFormB);
+    PostMsg::Connect(&PostMsg::SigRGBValue, this, &LampLight::SlotRGBValue);
+    ui->tabWidget->setCurrentIndex(0);
 }
 
-void LampLight::SlotUpDataLightUILight(FlashDataMap)
+LampLight::~LampLight()
 {
-    g_lightPageLoaded = true;
+    delete ui;
 }
 
-void LampLight::SlotUpDataLightUIA(FlashDataMap)
+void LampLight::changeEvent(QEvent*)
 {
+}
+
+void LampLight::wheelEvent(QWheelEvent*)
+{
+}
+
+void LampLight::on_verticalScrollBar_valueChanged(int value)
+{
+    if (value >= 1 && value <= 3)
+        ui->tabWidget->setCurrentIndex(value - 1);
+}
+
+void LampLight::SlotAllLanguage(int index)
+{
+    for (int item = 0; item < 3; ++item)
+        ui->frameEffect->SetModelItemText(item,
+                                          LanguageText(g_langMouseDPIEffectOptions, index, QString::number(item)));
+    ui->frameEffect->SetTitleText(LanguageText(g_langMouseLight, index, QStringLiteral("DPIEffect")));
+    ui->frameEffect->SetSpeedLabelText(LanguageText(g_langMouseLight, index, QStringLiteral("Speed")));
+    ui->frameEffect->SetBrightnessLabelText(LanguageText(g_langMouseLight, index, QStringLiteral("Brightness")));
+}
+
+bool LampLight::Switch(const char* key) const
+{
+    return ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QLatin1String(key)) == 1;
+}
+
+void LampLight::ShowPanels()
+{
+    ui->FrameMouseLight->setVisible(Switch("MouseLight"));
+    ui->FrameOneLed->setVisible(Switch("OneLed"));
+    ui->FrameReceiveLight->setVisible(Switch("RecevieLight"));
+    ui->FrameThreeLed->setVisible(Switch("ThreeLed"));
+}
+
+void LampLight::FillDpiLight(const FlashDataMap& image)
+{
+    if (image.DpiLightOn == 0)
+        ui->frameEffect->ShowEffect(0);
+    else if (image.DpiLightEffect == 1 || image.DpiLightEffect == 2)
+        ui->frameEffect->ShowEffect(image.DpiLightEffect);
+    ui->frameEffect->SetSpeed(image.DpiLightSpeed);
+    ui->frameEffect->SetBrightnessLevel(light::DpiBrightnessLevel(image.DpiLightBrightness));
+}
+
+void LampLight::FillFromImage(const FlashDataMap& image, Fill kind)
+{
+    const RefreshingGuard refreshing(g_lightPageRefreshing);
+    ui->FrameMouseLight->SetSlidersEnabled(kind == Fill::DeviceImage);
+    UsbFinderC_GetDongleRGBBarMode(g_devicePath, g_receiverRgbBar);
+    UsbFinderC_GetDongleIndicatorLed(g_devicePath, g_receiverIndicator);
+    const ReceiverIndicatorRecord& leds = *g_receiverIndicator;
+    g_lastIndicatorLedModes = {leds.Led1Mode, leds.Led2Mode, leds.Led3Mode};
+    ui->FrameThreeLed->SetLed1Mode(leds.Led1Mode);
+    ui->FrameThreeLed->SetLed2Mode(leds.Led2Mode);
+    ui->FrameThreeLed->SetLed3Mode(leds.Led3Mode);
     g_lightPageLoaded = false;
+
+    const ReceiverRgbBarRecord& bar = *g_receiverRgbBar;
+    const int barBrightness = bar.Brightness + 1, barSpeed = bar.Speed + 1;
+    ReceiveLight* receiver = ui->FrameReceiveLight;
+    receiver->BlockEditorSignals(true);
+    receiver->SetBrightnessSlider(barBrightness);
+    g_lastReceiverLightBrightness = barBrightness;
+    receiver->SetSpeedSlider(barSpeed);
+    g_lastReceiverLightSpeed = barSpeed;
+    receiver->SetBrightnessSpin(barBrightness);
+    receiver->SetSpeedSpin(barSpeed);
+    receiver->ShowColor(bar.Red, bar.Green, bar.Blue);
+    receiver->BlockEditorSignals(false);
+    const int barMode = bar.On != 0 ? bar.Mode : 0;
+    receiver->SetModeIndex(barMode);
+    g_lastReceiverLightMode = barMode;
+
+    ui->frameEffect->SetSlidersEnabled(true);
+    ui->frameEffect->EnableSliders();
+    FillDpiLight(image);
+
+    const int brightness = image.MouseLightBrightness + 1, speed = image.MouseLightSpeed + 1;
+    MouseLight* mouse = ui->FrameMouseLight;
+    mouse->BlockEditorSignals(true);
+    mouse->SetBrightnessSlider(brightness);
+    mouse->SetSpeedSlider(speed);
+    mouse->SetSpeedSpin(speed);
+    mouse->SetBrightnessSpin(brightness);
+    mouse->ShowColor(image.MouseLightRed, image.MouseLightGreen, image.MouseLightBlue);
+    mouse->BlockEditorSignals(false);
+    const int mode = image.MouseLightOn != 0 ? image.MouseLightMode : 0;
+    mouse->SetModeIndex(mode);
+    g_lastMouseLightMode = mode;
+    mouse->SetMovingOffLightChecked(image.MovingOffLight != 0);
+
+    if (kind == Fill::DeviceImage && !g_selectedDevice.Online)
+        ui->FrameOneLed->CheckOptionSilently(1);
+    ShowPanels();
+    if (kind == Fill::AppliedImage)
+        ui->FrameOneLed->CheckOptionSilently(1);
+    else
+        g_lightPageLoaded = true;
+}
+
+void LampLight::SlotUpDataLightUILight(FlashDataMap DataMap)
+{
+    FillFromImage(DataMap, Fill::DeviceImage);
+}
+
+void LampLight::SlotUpDataLightUIA(FlashDataMap DataMap)
+{
+    FillFromImage(DataMap, Fill::AppliedImage);
+}
+
+void LampLight::SlotFormResetLight()
+{
+    const RefreshingGuard refreshing(g_lightPageRefreshing);
+    ui->FrameMouseLight->SetModeIndex(1);
+    ui->FrameReceiveLight->SetModeIndex(1);
+    g_lastMouseLightMode = 1;
+    ui->FrameMouseLight->SetBrightnessSlider(10);
+    ui->FrameMouseLight->SetSpeedSlider(8);
+    g_lastReceiverLightMode = 1;
+    ui->FrameReceiveLight->SetBrightnessSlider(10);
+    g_lastReceiverLightBrightness = 10;
+    ui->FrameReceiveLight->SetSpeedSlider(8);
+    g_lastReceiverLightSpeed = 8;
+    ui->FrameReceiveLight->SetSpeedSpin(8);
+    ui->FrameReceiveLight->SetBrightnessSpin(10);
+    ui->FrameMouseLight->SetBrightnessSpin(10);
+    ui->FrameMouseLight->SetSpeedSpin(8);
+    ui->FrameMouseLight->SetMovingOffLightChecked(false);
+
+    ui->FrameMouseLight->setVisible(Switch("MouseLight"));
+    ui->FrameOneLed->setVisible(Switch("OneLed"));
+    if (Switch("OneLed"))
+        ui->FrameOneLed->CheckOptionSilently(1);
+    ui->FrameReceiveLight->setVisible(Switch("RecevieLight"));
+    ui->FrameThreeLed->setVisible(Switch("ThreeLed"));
+
+    ui->frameEffect->ShowEffect(ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                                QStringLiteral("LightMode")));
+    ui->frameEffect->SetSpeed(3);
+    ui->frameEffect->SetBrightnessLevel(5);
+    ui->FrameThreeLed->SetLed1Mode(0);
+    ui->FrameThreeLed->SetLed2Mode(0);
+    ui->FrameThreeLed->SetLed3Mode(0);
+    g_lastIndicatorLedModes = {0, 0, 0};
+}
+
+void LampLight::SlotUpDataDPILed(FlashDataMap DataMap)
+{
+    FillDpiLight(DataMap);
+}
+
+void LampLight::ShowOneLedByCable()
+{
+    ui->FrameOneLed->setVisible(Switch("OneLed") && !g_selectedDevice.Wired);
+}
+
+void LampLight::SlotForm()
+{
+    ShowOneLedByCable();
+}
+
+void LampLight::SlotFormB()
+{
+    ShowOneLedByCable();
+}
+
+void LampLight::SlotRGBValue(DongleRGB* Rgb)
+{
+    if (!Switch("OneLed")) {
+        ui->FrameOneLed->hide();
+        return;
+    }
+    ui->FrameOneLed->show();
+    const QStringList advanced = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                                  QStringLiteral("Adveanced"));
+    // A list without a second item names no receiver LED setting.
+    if (advanced.size() < 2 || advanced.at(1) == QLatin1String("-1") || g_selectedDevice.Wired || !Rgb)
+        return;
+    if (Rgb->Mode >= 1 && Rgb->Mode <= 3)
+        ui->FrameOneLed->CheckOption(Rgb->Mode - 1);
 }

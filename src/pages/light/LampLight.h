@@ -1,17 +1,48 @@
 #pragma once
 
 #include "FlashDataMap.h"
+#include "HIDUsb.h"
 
 #include <QWidget>
 
-// The lighting page, in its first form: it takes the device image so that the
-// session can finish loading.
+namespace Ui {
+class LampLight;
+}
+
+// The lighting page: the DPI indicator light, the mouse light, the receiver light bar,
+// the receiver LED information and the receiver's three indicator LEDs. It shows the
+// panels the model has, fills them from a device image with the receiver's own records
+// or with defaults, and never writes itself: every write comes from a panel.
 class LampLight : public QWidget {
     Q_OBJECT
 public:
     explicit LampLight(QWidget* parent);
+    ~LampLight() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 public slots:
+    void SlotAllLanguage(int index);
     void SlotUpDataLightUILight(FlashDataMap DataMap);
     void SlotUpDataLightUIA(FlashDataMap DataMap);
+    void SlotFormResetLight();
+    void SlotUpDataDPILed(FlashDataMap DataMap);
+    void SlotForm();
+    void SlotFormB();
+    void SlotRGBValue(DongleRGB* Rgb);
+
+private slots:
+    void on_verticalScrollBar_valueChanged(int value);
+
+private:
+    enum class Fill { DeviceImage, AppliedImage };
+    void FillFromImage(const FlashDataMap& image, Fill kind);
+    void FillDpiLight(const FlashDataMap& image);
+    void ShowPanels();
+    void ShowOneLedByCable();
+    bool Switch(const char* key) const;
+
+    Ui::LampLight* ui;
 };

@@ -16,11 +16,11 @@ DebounceTime::DebounceTime(QWidget* parent)
     const QString option = QStringLiteral("Option");
     const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
     ui->Debunce->setStyleSheet(
-        StyleSheets::ComboBox(platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/"),
+        StyleSheets::Combo(platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/"),
                               config->ColorText(option, QStringLiteral("ComboxTextColor")),
                               config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
     auto* view = new QListView;
-    view->setStyleSheet(StyleSheets::ComboList(select));
+    view->setStyleSheet(StyleSheets::ComboPopup(select));
     ui->Debunce->setView(view);
 }
 

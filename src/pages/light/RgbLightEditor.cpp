@@ -1,0 +1,221 @@
+#include "pages/light/RgbLightEditor.h"
+
+#include "device/ConfigIni.h"
+#include "device/DeviceOnline.h"
+#include "device/GlobalState.h"
+#include "device/LightRecords.h"
+#include "device/PostMsg.h"
+#include "platform/ScreenMetrics.h"
+#include "widgets/StyleSheets.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+const char* const Components[3] = {"R", "G", "B"};
+
+template <typename T>
+T* Child(QFrame* panel, const QString& name)
+{
+    T* widget = panel->findChild<T*>(name);
+    Q_ASSERT_X(widget, "RgbLightEditor", qPrintable(name));
+    return widget;
+}
+
+QString OptionColour(const char* key)
+{
+    return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
+}
+} // namespace
+
+RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names)
+    : QObject(panel)
+    , panel_(panel)
+{
+    const QString& s = names.suffix;
+    for (int c = 0; c < 3; ++c) {
+        const QString letter = QLatin1String(Components[c]);
+        boxes_[size_t(c)] = Child<QSpinBox>(panel, letter + QStringLiteral("SpinBox") + s);
+        add_[size_t(c)] = Child<QToolButton>(panel, QStringLiteral("Add") + letter + s);
+        reduce_[size_t(c)] = Child<QToolButton>(panel, QStringLiteral("Reduce") + letter + s);
+        connect(add_[size_t(c)], &QToolButton::clicked, this, [this, c] { Step(c, 1); });
+        connect(reduce_[size_t(c)], &QToolButton::clicked, this, [this, c] { Step(c, -1); });
+    }
+    for (int p = 0; p < light::PresetCount; ++p) {
+        auto* button = Child<QToolButton>(panel, QStringLiteral("toolButtonColor") + QChar('A' + p) + s);
+        presets_.append(button);
+        connect(button, &QToolButton::clicked, this, [this, p] { Preset(p); });
+    }
+    board_ = Child<QLabel>(panel, names.boardName);
+    preview_ = Child<QLabel>(panel, names.previewName);
+    brightness_ = Child<QSlider>(panel, QStringLiteral("horizontalLight") + names.sliderSuffix);
+    speed_ = Child<QSlider>(panel, QStringLiteral("horizontalSpeed") + names.sliderSuffix);
+    brightnessBox_ = Child<QSpinBox>(panel, names.brightnessBoxName);
+    speedBox_ = Child<QSpinBox>(panel, names.speedBoxName);
+    brightnessLine_ = Child<QWidget>(panel, names.brightnessLineName);
+    speedLine_ = Child<QWidget>(panel, names.speedLineName);
+
+    for (const QString& name : names.colourCaptionNames)
+        colourGroup_.append(Child<QWidget>(panel, name));
+    colourGroup_ << board_ << preview_;
+    for (size_t c = 0; c < 3; ++c)
+        colourGroup_ << boxes_[c] << add_[c] << reduce_[c];
+    for (QToolButton* button : presets_)
+        colourGroup_ << button;
+}
+
+void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo, const QList<QWidget*>& captions)
+{
+    const QString label = OptionColour("LabelColor");
+    const QString select = OptionColour("ComboxSelectColor");
+    modeCombo->setStyleSheet(StyleSheets::Combo(picturePath, OptionColour("ComboxTextColor"),
+                                                OptionColour("ComboxBackGroundColor"), select));
+    if (auto* combo = qobject_cast<QComboBox*>(modeCombo)) {
+        auto* view = new QListView(combo);
+        view->setStyleSheet(StyleSheets::ComboPopup(select));
+        combo->setView(view);
+        combo->setMaxVisibleItems(5);
+    }
+    for (QWidget* caption : captions)
+        caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+    brightnessBox_->setStyleSheet(StyleSheets::ValueBox(label));
+    speedBox_->setStyleSheet(StyleSheets::ValueBox(label));
+    const QString slider = StyleSheets::Slider(picturePath, OptionColour("SliderColor"));
+    brightness_->setStyleSheet(slider);
+    speed_->setStyleSheet(slider);
+
+    const QString text = OptionColour("LinEditColorSecond");
+    const QString box = QStringLiteral("QSpinBox{background-color: rgb(0,0,0);color: rgb(") + text
+                        + QStringLiteral(
+                            ";);border: 1px  solid gray;}QSpinBox:hover{background-color: "
+                            "transparent;color: rgb(")
+                        + text + QStringLiteral(";);border: 1px  solid gray;}");
+    const QString centred = QStringLiteral("border:0px;background-position:center;background-repeat:no-repeat;");
+    for (size_t c = 0; c < 3; ++c) {
+        boxes_[c]->setStyleSheet(box);
+        for (auto [button, picture] : {std::pair{add_[c], "Add.png"}, std::pair{reduce_[c], "Reduce.png"}}) {
+            button->setStyleSheet(QLatin1Char('#') + button->objectName() + QStringLiteral("{background-image: url(")
+                                  + picturePath + QLatin1String(picture) + QStringLiteral(");") + centred
+                                  + QLatin1Char('}'));
+        }
+    }
+    board_->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + board_->objectName(),
+                                                      picturePath + QStringLiteral("ColorBoard.png")));
+    preview_->setStyleSheet(QLatin1Char('#') + preview_->objectName() + QStringLiteral("{background-image: url(")
+                            + picturePath + QStringLiteral("PreviewColor.png);") + centred + QLatin1Char('}'));
+    for (int p = 0; p < presets_.size(); ++p) {
+        presets_[p]->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + presets_[p]->objectName(),
+                                                               picturePath + QStringLiteral("Color") + QChar('A' + p)
+                                                                   + QStringLiteral(".png")));
+    }
+}
+
+void RgbLightEditor::ApplyModeVisibility(int mode)
+{
+    const light::ModeGroups groups = light::GroupsOfMode(mode);
+    if (!groups.known)
+        return;
+    for (QWidget* widget : colourGroup_)
+        widget->setVisible(groups.colour);
+    brightness_->setVisible(groups.brightness);
+    brightnessBox_->setVisible(groups.brightness);
+    brightnessLine_->setVisible(!groups.brightness);
+    speed_->setVisible(groups.speed);
+    speedBox_->setVisible(groups.speed);
+    speedLine_->setVisible(!groups.speed);
+}
+
+void RgbLightEditor::BlockEditorSignals(bool block)
+{
+    brightness_->blockSignals(block);
+    speed_->blockSignals(block);
+    for (QSpinBox* box : boxes_)
+        box->blockSignals(block);
+}
+
+void RgbLightEditor::ShowColor(int red, int green, int blue)
+{
+    boxes_[0]->setValue(red);
+    boxes_[1]->setValue(green);
+    boxes_[2]->setValue(blue);
+    ShowPreview();
+}
+
+void RgbLightEditor::ShowPreview()
+{
+    preview_->setStyleSheet(
+        QStringLiteral("QLabel{background-color: rgb(%1,%2,%3);border: 2px solid  rgb(220,220,220);}")
+            .arg(boxes_[0]->value())
+            .arg(boxes_[1]->value())
+            .arg(boxes_[2]->value()));
+}
+
+bool RgbLightEditor::OnlineGateOpen()
+{
+    if (!g_userEditEnabled || IsDeviceOnline(g_devicePath) || g_lightPageRefreshing)
+        return true;
+    PostMsg::Instance()->EmitSigMouseOffLineo(0);
+    return false;
+}
+
+void RgbLightEditor::Step(int component, int delta)
+{
+    if (OnlineGateOpen())
+        boxes_[size_t(component)]->setValue(boxes_[size_t(component)]->value() + delta);
+}
+
+void RgbLightEditor::Preset(int preset)
+{
+    if (!OnlineGateOpen())
+        return;
+    const light::Rgb colour = light::PresetColour(preset);
+    boxes_[0]->setValue(colour.red);
+    boxes_[1]->setValue(colour.green);
+    boxes_[2]->setValue(colour.blue);
+}
+
+void RgbLightEditor::Press(QMouseEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress)
+        return;
+    const QPoint p = event->pos();
+    const bool inColourBox = std::any_of(boxes_.begin(), boxes_.end(),
+                                         [&](QSpinBox* box) { return box->geometry().contains(p); });
+    if (!inColourBox) {
+        for (QSpinBox* box : boxes_)
+            box->clearFocus();
+        panel_->setFocus(Qt::OtherFocusReason);
+    }
+    for (QSpinBox* box : {brightnessBox_, speedBox_}) {
+        if (!box->geometry().contains(p)) {
+            box->clearFocus();
+            panel_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    if (board_->geometry().contains(p) && OnlineGateOpen())
+        SampleScreen();
+}
+
+void RgbLightEditor::SampleScreen()
+{
+    // The cursor is in logical pixels and the grab in device pixels: one scale serves both axes.
+    const platform::ScreenMetrics& screen = platform::ScreenMetrics::instance();
+    const double scale = screen.grabScale();
+    const QPoint cursor = QCursor::pos();
+    const QColor colour = screen.pixelAt(QPoint(int(cursor.x() * scale), int(cursor.y() * scale)));
+    if (!colour.isValid()) {
+        qWarning("The colour board could not read the screen; the colour stays");
+        return;
+    }
+    boxes_[0]->setValue(colour.red());
+    boxes_[1]->setValue(colour.green());
+    boxes_[2]->setValue(colour.blue());
+    ShowPreview();
+}

@@ -1,0 +1,133 @@
+#include "pages/light/ThreeLed.h"
+
+#include "ui_ThreeLed.h"
+
+#include "device/ConfigIni.h"
+#include "device/GlobalState.h"
+#include "device/LightRecords.h"
+#include "device/PageFlags.h"
+#include "device/PostMsg.h"
+#include "language/LanguageTables.h"
+#include "platform/AppPaths.h"
+#include "widgets/StyleSheets.h"
+
+#include <QListView>
+#include <QSignalBlocker>
+
+ThreeLed::ThreeLed(QWidget* parent)
+    : QFrame(parent)
+    , ui(new Ui::ThreeLed)
+{
+    ui->setupUi(this);
+    ui->label_36->hide();
+    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
+    ConfigIni* config = ConfigIni::Instance();
+    const QString option = QStringLiteral("Option");
+    const QString text = config->ColorText(option, QStringLiteral("ComboxTextColor"));
+    const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
+    const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
+    const QString label = config->ColorText(option, QStringLiteral("LabelColor"));
+
+    ui->TitleButton_6->setStyleSheet(
+        StyleSheets::Background(QStringLiteral("#TitleButton_6"), PicturePath + QStringLiteral("Title.png")));
+    for (int led = 0; led < 3; ++led) {
+        QComboBox* combo = Combo(led);
+        combo->setStyleSheet(StyleSheets::Combo(PicturePath, text, back, select));
+        auto* view = new QListView(combo);
+        view->setStyleSheet(StyleSheets::ComboPopup(select));
+        combo->setView(view);
+        combo->setMaxVisibleItems(5);
+    }
+    const auto picture = [this](const char* name) {
+        return QStringLiteral("QLabel{background-image: url(") + PicturePath + QLatin1String(name)
+               + QStringLiteral(");}");
+    };
+    ui->label_5->setStyleSheet(picture("Mode1.png"));
+    ui->label_30->setStyleSheet(picture("Mode2.png"));
+    ui->label_32->setStyleSheet(picture("Mode2.png"));
+    ui->label_34->setStyleSheet(picture("Mode3.png"));
+    for (QLabel* caption : {ui->label_17, ui->label_25, ui->label_26, ui->label_27, ui->label_28, ui->label_29,
+                            ui->label_31, ui->label_33})
+        caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &ThreeLed::SlotAllLanguage);
+    SlotAllLanguage(g_languageIndex);
+}
+
+ThreeLed::~ThreeLed()
+{
+    delete ui;
+}
+
+QComboBox* ThreeLed::Combo(int led) const
+{
+    return led == 0 ? ui->LightMod_3 : led == 1 ? ui->LightMod_4 : ui->LightMod_5;
+}
+
+void ThreeLed::SetLed1Mode(int index)
+{
+    const QSignalBlocker blocker(ui->LightMod_3);
+    ui->LightMod_3->setCurrentIndex(index);
+}
+
+void ThreeLed::SetLed2Mode(int index)
+{
+    const QSignalBlocker blocker(ui->LightMod_4);
+    ui->LightMod_4->setCurrentIndex(index);
+}
+
+void ThreeLed::SetLed3Mode(int index)
+{
+    const QSignalBlocker blocker(ui->LightMod_5);
+    ui->LightMod_5->setCurrentIndex(index);
+}
+
+void ThreeLed::OptionChanged(int led, int index)
+{
+    if (!UserMayEdit(g_lightPageRefreshing))
+        return;
+    int& last = g_lastIndicatorLedModes[size_t(led)];
+    if (light::SendReceiverIndicator(led, index, last)) {
+        last = index;
+        return;
+    }
+    const QSignalBlocker blocker(Combo(led));
+    Combo(led)->setCurrentIndex(last);
+}
+
+void ThreeLed::on_LightMod_3_currentIndexChanged(int index)
+{
+    OptionChanged(0, index);
+}
+
+void ThreeLed::on_LightMod_4_currentIndexChanged(int index)
+{
+    OptionChanged(1, index);
+}
+
+void ThreeLed::on_LightMod_5_currentIndexChanged(int index)
+{
+    OptionChanged(2, index);
+}
+
+void ThreeLed::SlotAllLanguage(int index)
+{
+    const auto status = [index](const char* key) {
+        return LanguageText(g_langMouseStatusDescriptionList, index, QLatin1String(key));
+    };
+    const auto receiver = [index](const char* key) {
+        return LanguageText(g_langMouseReceiverList, index, QLatin1String(key));
+    };
+    ui->label_35->setText(status("#42e81b"));
+    ui->label_37->setText(status("#f5b020"));
+    ui->label_38->setText(status("#f52c17"));
+    for (int led = 0; led < 3; ++led) {
+        for (int item = 0; item < 4; ++item)
+            Combo(led)->setItemText(item, receiver(light::IndicatorItemKey(item)));
+    }
+    ui->label_17->setText(LanguageText(g_langMouseLight, index, QStringLiteral("receiver")));
+    ui->label_28->setText(LanguageText(g_langMouseLight, index, QStringLiteral("PreviewLightsTips")));
+    ui->label_29->setText(receiver("3"));
+    ui->label_31->setText(receiver("2"));
+    ui->label_33->setText(receiver("1"));
+    ui->label_49->setText(LanguageText(g_langMouseLight, index, QStringLiteral("default")));
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// Shared by the lighting page tests: the page on an opened session of the default bus,
+// with user edits enabled as the main window enables them, and its widgets by name.
+
+#include "PageFixture.h"
+
+#include "device/GlobalState.h"
+#include "device/LightRecords.h"
+#include "pages/light/LampLight.h"
+
+#include "SimBus.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace lighttest {
+
+using namespace kvtest;
+
+struct LightPage {
+    PageFixture fixture;
+    std::unique_ptr<LampLight> page;
+
+    // `config`: the staged Config.ini text to use, or empty for the shipped one.
+    explicit LightPage(const QString& config = QString())
+    {
+        if (!config.isEmpty())
+            fixture.env.UseConfig(config);
+        page = std::make_unique<LampLight>(nullptr);
+        page->show();
+    }
+
+    bool Open()
+    {
+        if (!fixture.Open())
+            return false;
+        g_userEditEnabled = true;
+        fixture.hub.clear();
+        return true;
+    }
+
+    template <typename T>
+    T* Get(const char* name) const
+    {
+        T* widget = page->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
+    QSlider* Slider(const char* name) const { return Get<QSlider>(name); }
+    QSpinBox* Box(const char* name) const { return Get<QSpinBox>(name); }
+    QAbstractButton* Button(const char* name) const { return Get<QAbstractButton>(name); }
+
+    // What a user does to a control: picks a combo item, moves a slider, types into a
+    // number box or clicks a button (value unused).
+    void Act(const QString& control, int value) const
+    {
+        QWidget* widget = Get<QWidget>(control.toLatin1().constData());
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            combo->setCurrentIndex(value);
+        else if (auto* slider = qobject_cast<QSlider*>(widget))
+            slider->setValue(value);
+        else if (auto* box = qobject_cast<QSpinBox*>(widget))
+            box->setValue(value);
+        else
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(widget), Qt::LeftButton);
+    }
+
+    // The receiver's light records as the simulated receiver holds them now.
+    static ReceiverRgbBarRecord ReceiverBar() { return hidusb::SimBus::state(PageFixture::Receiver).lightBar; }
+    static ReceiverIndicatorRecord ReceiverLeds() { return hidusb::SimBus::state(PageFixture::Receiver).indicators; }
+    static int ReceiverLedInfo() { return hidusb::SimBus::state(PageFixture::Receiver).ledInfo; }
+};
+
+inline QByteArray Bytes(const void* data, int size)
+{
+    return QByteArray(static_cast<const char*>(data), size);
+}
+
+} // namespace lighttest
