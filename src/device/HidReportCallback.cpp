@@ -2,9 +2,10 @@
 
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
+#include "device/FirmwareVersion.h"
 #include "device/HidReportParts.h"
 #include "device/PostMsg.h"
-#include "platform/RegistryStore.h"
+#include "device/UpdateRecords.h"
 
 namespace hidreport {
 
@@ -97,23 +98,16 @@ void HandleProfile(const ReportBytes& payload)
         PostMsg::Instance()->EmitSigUpDataConfigUI(0, 0, false);
 }
 
-// "v" + major + "." + minor as two upper-case hex digits, from the library's int.
-QString MouseVersionText(int version)
-{
-    const QString minor = QStringLiteral("%1").arg(version & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("v%1.%2").arg(version >> 8).arg(minor);
-}
-
 void HandleVersion()
 {
     const QByteArray path = hidreport::SelectedPath();
-    const QString version = MouseVersionText(UsbFinderC_GetVersion(path.constData()));
+    const QString version = FirmwareVersionText(quint32(UsbFinderC_GetVersion(path.constData())));
     g_selectedDevice.MouseVersion = version;
     ConfigIni* config = ConfigIni::Instance();
     const QString cid = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
     const QString mid = config->Value(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("MID"));
     PostMsg::Instance()->EmitSigSetver(0);
-    platform::RegistryStore::instance().setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer") + cid + mid, version);
+    WriteMouseVersion(cid, mid, version);
 }
 } // namespace
 
