@@ -68,7 +68,7 @@ bool Intact(const QByteArray& image)
     if (!image.startsWith(Magic))
         return true;
     return Word(image, LengthOffset) == quint32(image.size())
-        && Word(image, CrcOffset) == FirmwarePayloadCrc(image.mid(FirmwareHeaderSize));
+           && Word(image, CrcOffset) == FirmwarePayloadCrc(image.mid(FirmwareHeaderSize));
 }
 
 // `current` is the device's version without its "v".

@@ -1,8 +1,8 @@
 #include "device/HidReportCallback.h"
 
 #include "device/ConfigIni.h"
-#include "device/GlobalState.h"
 #include "device/FirmwareVersion.h"
+#include "device/GlobalState.h"
 #include "device/HidReportParts.h"
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"

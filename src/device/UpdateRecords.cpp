@@ -25,7 +25,8 @@ std::optional<UpdateFailRecord> ReadUpdateFailInfo()
 void WriteUpdateFailInfo(int type, int receiverClass, int cid, int mid)
 {
     platform::RegistryStore::instance().setValue(
-        g_mouseDriveTestKey, FailInfoName, QStringLiteral("%1,%2,%3,%4").arg(type).arg(receiverClass).arg(cid).arg(mid));
+        g_mouseDriveTestKey, FailInfoName,
+        QStringLiteral("%1,%2,%3,%4").arg(type).arg(receiverClass).arg(cid).arg(mid));
 }
 
 void RemoveUpdateFailInfo()

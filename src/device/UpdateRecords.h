@@ -11,8 +11,8 @@
 #include <optional>
 
 struct UpdateFailRecord {
-    int type = 0;             // 210 mouse, 211 receiver
-    QString receiverClass;    // as stored: "1", "2", "4", "8" name a class
+    int type = 0;          // 210 mouse, 211 receiver
+    QString receiverClass; // as stored: "1", "2", "4", "8" name a class
     int cid = 0;
     int mid = 0;
 };

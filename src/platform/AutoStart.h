@@ -13,8 +13,8 @@ public:
     // entry is fine). False when the entry could not be written or removed.
     virtual bool setEnabled(const QString& appName, const QString& appFilePath, bool on) = 0;
 
-    static AutoStart& instance();                 // XdgAutoStart(<config home>/autostart)
-    static void setInstanceForTesting(AutoStart* autoStart);   // nullptr restores
+    static AutoStart& instance();                            // XdgAutoStart(<config home>/autostart)
+    static void setInstanceForTesting(AutoStart* autoStart); // nullptr restores
 };
 
 // A desktop entry "<appName>.desktop" in an XDG autostart folder. The executable's

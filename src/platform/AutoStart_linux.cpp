@@ -71,8 +71,9 @@ bool XdgAutoStart::setEnabled(const QString& appName, const QString& appFilePath
     QDir().mkpath(m_folder);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
-                                             "X-GNOME-Autostart-enabled=true\n")
+        const QString entry = QStringLiteral(
+                                  "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
+                                  "X-GNOME-Autostart-enabled=true\n")
                                   .arg(appName, ExecValue(appFilePath));
         file.write(entry.toUtf8());
         if (file.commit())

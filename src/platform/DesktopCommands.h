@@ -13,7 +13,7 @@ public:
     virtual bool openMouseSettings() = 0;
 
     static DesktopCommands& instance();
-    static void setInstanceForTesting(DesktopCommands* commands);   // nullptr restores
+    static void setInstanceForTesting(DesktopCommands* commands); // nullptr restores
 };
 
 // A mouse-settings program with its fixed arguments.

@@ -16,14 +16,14 @@ namespace {
 struct DesktopPrograms {
     const char* desktop;
     const char* program;
-    const char* argument;   // nullptr: none
+    const char* argument; // nullptr: none
 };
 
 constexpr DesktopPrograms Programs[] = {
-    {"GNOME", "gnome-control-center", "mouse"},   {"Unity", "gnome-control-center", "mouse"},
-    {"Budgie", "gnome-control-center", "mouse"},  {"KDE", "systemsettings", "kcm_mouse"},
-    {"KDE", "kcmshell5", "kcm_mouse"},            {"XFCE", "xfce4-mouse-settings", nullptr},
-    {"MATE", "mate-mouse-properties", nullptr},   {"X-Cinnamon", "cinnamon-settings", "mouse"},
+    {"GNOME", "gnome-control-center", "mouse"},  {"Unity", "gnome-control-center", "mouse"},
+    {"Budgie", "gnome-control-center", "mouse"}, {"KDE", "systemsettings", "kcm_mouse"},
+    {"KDE", "kcmshell5", "kcm_mouse"},           {"XFCE", "xfce4-mouse-settings", nullptr},
+    {"MATE", "mate-mouse-properties", nullptr},  {"X-Cinnamon", "cinnamon-settings", "mouse"},
     {"LXQt", "lxqt-config-input", nullptr},
 };
 
@@ -52,7 +52,8 @@ QList<SettingsProgram> MouseSettingsCandidates(const QString& currentDesktop)
         const bool known = std::any_of(candidates.cbegin(), candidates.cend(),
                                        [&program](const SettingsProgram& p) { return p.program == program; });
         if (!known)
-            candidates.push_back({program, entry.argument ? QStringList{QString::fromLatin1(entry.argument)} : QStringList()});
+            candidates.push_back(
+                {program, entry.argument ? QStringList{QString::fromLatin1(entry.argument)} : QStringList()});
     };
     for (const DesktopPrograms& entry : Programs) {
         if (desktops.contains(QString::fromLatin1(entry.desktop), Qt::CaseInsensitive))

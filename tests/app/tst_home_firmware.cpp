@@ -56,15 +56,19 @@ void HomeFirmwareTest::scan_data()
     QTest::newRow("another name fits nothing") << "two-versions" << "v1.05" << 0 << "KV390X_DM" << false << "";
     QTest::newRow("short file is skipped") << "short" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
     QTest::newRow("foreign cid, mid and name are skipped") << "foreign" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
-    QTest::newRow("hex minor digits count by their value") << "hex-minor" << "v1.0A" << 0 << "KV390X_MM" << true << "v2.00";
-    QTest::newRow("same version as the hex-minor image") << "hex-minor" << "v2.00" << 0 << "KV390X_MM" << true << "v1.0B";
+    QTest::newRow("hex minor digits count by their value") << "hex-minor"
+                                                           << "v1.0A" << 0 << "KV390X_MM" << true << "v2.00";
+    QTest::newRow("same version as the hex-minor image") << "hex-minor"
+                                                         << "v2.00" << 0 << "KV390X_MM" << true << "v1.0B";
     QTest::newRow("repair takes any other text") << "hex-minor" << "v1.0A" << 1 << "KV390X_MM" << true << "v2.00";
     QTest::newRow("repair of the same version") << "short" << "v1.06" << 1 << "KV390X_MM" << false << "";
     QTest::newRow("missing folder") << "nowhere" << "v1.05" << 0 << "KV390X_MM" << false << "";
     QTest::newRow("check answers and keeps nothing") << "two-versions" << "v1.05" << 2 << "KV390X_MM" << true << "";
     QTest::newRow("check of an empty version") << "two-versions" << "" << 2 << "KV390X_MM" << false << "";
-    QTest::newRow("check reads hex minor digits too") << "hex-minor" << "v1.0A" << 2 << "KV390X_MM" << true << "";
-    QTest::newRow("check of the same version written shorter") << "short" << "v1.6" << 2 << "KV390X_MM" << false << "";
+    QTest::newRow("check reads hex minor digits too") << "hex-minor"
+                                                      << "v1.0A" << 2 << "KV390X_MM" << true << "";
+    QTest::newRow("check of the same version written shorter") << "short"
+                                                               << "v1.6" << 2 << "KV390X_MM" << false << "";
 }
 
 void HomeFirmwareTest::scan()
@@ -150,8 +154,7 @@ void HomeFirmwareTest::damagedImagesAreNeverTaken_data()
     QTest::newRow("version the device cannot take") << bigVersion << false;
     QTest::newRow("header without the generator's fields") << noMagic << true;
     QTest::newRow("other model") << fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 4}) << false;
-    QTest::newRow("receiver image") << fwgen::buildImage({fwgen::kReceiverImage, "KV390X_MM", 0x0106, 10, 3})
-                                    << false;
+    QTest::newRow("receiver image") << fwgen::buildImage({fwgen::kReceiverImage, "KV390X_MM", 0x0106, 10, 3}) << false;
 }
 
 void HomeFirmwareTest::damagedImagesAreNeverTaken()

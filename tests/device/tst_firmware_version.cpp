@@ -69,15 +69,24 @@ void FirmwareVersionTest::same_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
-    QTest::newRow("equal texts") << "1.05" << "1.05" << true;
-    QTest::newRow("hex minors differ") << "1.0A" << "1.0B" << false;
-    QTest::newRow("hex against decimal") << "1.0A" << "1.10" << false;
-    QTest::newRow("major differs") << "1.0B" << "2.0B" << false;
-    QTest::newRow("same value, other spelling") << "1.6" << "v1.06" << true;
-    QTest::newRow("case of the hex digit") << "1.0a" << "1.0A" << true;
-    QTest::newRow("unreadable texts differ") << "beta" << "gamma" << false;
-    QTest::newRow("unreadable texts alike") << "beta" << "beta" << true;
-    QTest::newRow("unreadable against a version") << "beta" << "1.05" << false;
+    QTest::newRow("equal texts") << "1.05"
+                                 << "1.05" << true;
+    QTest::newRow("hex minors differ") << "1.0A"
+                                       << "1.0B" << false;
+    QTest::newRow("hex against decimal") << "1.0A"
+                                         << "1.10" << false;
+    QTest::newRow("major differs") << "1.0B"
+                                   << "2.0B" << false;
+    QTest::newRow("same value, other spelling") << "1.6"
+                                                << "v1.06" << true;
+    QTest::newRow("case of the hex digit") << "1.0a"
+                                           << "1.0A" << true;
+    QTest::newRow("unreadable texts differ") << "beta"
+                                             << "gamma" << false;
+    QTest::newRow("unreadable texts alike") << "beta"
+                                            << "beta" << true;
+    QTest::newRow("unreadable against a version") << "beta"
+                                                  << "1.05" << false;
 }
 
 void FirmwareVersionTest::same()

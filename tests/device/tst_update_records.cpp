@@ -45,7 +45,7 @@ void UpdateRecordsTest::failInfoIsWrittenAndReadBack()
     RemoveUpdateFailInfo();
     QCOMPARE(Stored(), QString());
     QVERIFY(!ReadUpdateFailInfo());
-    RemoveUpdateFailInfo();   // removing what is gone does nothing
+    RemoveUpdateFailInfo(); // removing what is gone does nothing
     QVERIFY(!ReadUpdateFailInfo());
 }
 

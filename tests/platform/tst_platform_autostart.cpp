@@ -16,9 +16,10 @@ QString ReadExecPath(const QString& value)
     for (int i = 0; i < value.size(); ++i) {
         if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value.at(++i);
-            unescaped += next == QLatin1Char('n') ? QChar('\n') : next == QLatin1Char('t') ? QChar('\t')
-                : next == QLatin1Char('r')                                                 ? QChar('\r')
-                                                                                           : next;
+            unescaped += next == QLatin1Char('n')   ? QChar('\n')
+                         : next == QLatin1Char('t') ? QChar('\t')
+                         : next == QLatin1Char('r') ? QChar('\r')
+                                                    : next;
         } else {
             unescaped += value.at(i);
         }
@@ -70,13 +71,20 @@ void AutoStartTest::escaping_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("space") << "/opt/my kv/KV390X" << "\"/opt/my kv/KV390X\"";
-    QTest::newRow("quote") << "/opt/a\"b" << "\"/opt/a\\\\\"b\"";
-    QTest::newRow("backtick") << "/opt/a`b" << "\"/opt/a\\\\`b\"";
-    QTest::newRow("dollar") << "/opt/$HOME" << "\"/opt/\\\\$HOME\"";
-    QTest::newRow("backslash") << "/opt/a\\b" << "\"/opt/a\\\\\\\\b\"";
-    QTest::newRow("percent") << "/opt/100%/x" << "\"/opt/100%%/x\"";
-    QTest::newRow("line feed") << "/opt/a\nb" << "\"/opt/a\\nb\"";
+    QTest::newRow("space") << "/opt/my kv/KV390X"
+                           << "\"/opt/my kv/KV390X\"";
+    QTest::newRow("quote") << "/opt/a\"b"
+                           << "\"/opt/a\\\\\"b\"";
+    QTest::newRow("backtick") << "/opt/a`b"
+                              << "\"/opt/a\\\\`b\"";
+    QTest::newRow("dollar") << "/opt/$HOME"
+                            << "\"/opt/\\\\$HOME\"";
+    QTest::newRow("backslash") << "/opt/a\\b"
+                               << "\"/opt/a\\\\\\\\b\"";
+    QTest::newRow("percent") << "/opt/100%/x"
+                             << "\"/opt/100%%/x\"";
+    QTest::newRow("line feed") << "/opt/a\nb"
+                               << "\"/opt/a\\nb\"";
 }
 
 void AutoStartTest::escaping()

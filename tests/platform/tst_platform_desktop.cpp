@@ -46,13 +46,20 @@ void DesktopTest::candidates_data()
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("GNOME") << "GNOME" << "gnome-control-center" << QStringList{"mouse"};
-    QTest::newRow("Ubuntu's list") << "ubuntu:GNOME" << "gnome-control-center" << QStringList{"mouse"};
-    QTest::newRow("KDE") << "KDE" << "systemsettings" << QStringList{"kcm_mouse"};
-    QTest::newRow("XFCE") << "XFCE" << "xfce4-mouse-settings" << QStringList{};
-    QTest::newRow("Cinnamon") << "X-Cinnamon" << "cinnamon-settings" << QStringList{"mouse"};
-    QTest::newRow("LXQt") << "LXQt" << "lxqt-config-input" << QStringList{};
-    QTest::newRow("unknown") << "Other" << "gnome-control-center" << QStringList{"mouse"};
+    QTest::newRow("GNOME") << "GNOME"
+                           << "gnome-control-center" << QStringList{"mouse"};
+    QTest::newRow("Ubuntu's list") << "ubuntu:GNOME"
+                                   << "gnome-control-center" << QStringList{"mouse"};
+    QTest::newRow("KDE") << "KDE"
+                         << "systemsettings" << QStringList{"kcm_mouse"};
+    QTest::newRow("XFCE") << "XFCE"
+                          << "xfce4-mouse-settings" << QStringList{};
+    QTest::newRow("Cinnamon") << "X-Cinnamon"
+                              << "cinnamon-settings" << QStringList{"mouse"};
+    QTest::newRow("LXQt") << "LXQt"
+                          << "lxqt-config-input" << QStringList{};
+    QTest::newRow("unknown") << "Other"
+                             << "gnome-control-center" << QStringList{"mouse"};
 }
 
 void DesktopTest::candidates()
@@ -61,7 +68,7 @@ void DesktopTest::candidates()
     QFETCH(QString, first);
     QFETCH(QStringList, arguments);
     const QList<platform::SettingsProgram> list = platform::MouseSettingsCandidates(desktop);
-    QCOMPARE(list.size(), 7);   // every program once
+    QCOMPARE(list.size(), 7); // every program once
     QCOMPARE(list.first().program, first);
     QCOMPARE(list.first().arguments, arguments);
 }

@@ -40,9 +40,7 @@ void Progress::SlotProgress(int schedue, int Discrib)
 {
     ui->progressBar_2->setValue(schedue);
     switch (Discrib) {
-    case 0:
-        ShowPercent(schedue);
-        break;
+    case 0: ShowPercent(schedue); break;
     case 1:
     case 2:
         ui->NewHong->setShortcut(QKeySequence(Qt::Key_Return));
@@ -51,16 +49,13 @@ void Progress::SlotProgress(int schedue, int Discrib)
             ui->progressBar_2->setValue(100);
         ui->NewHong->show();
         break;
-    case 3:
-        ui->NewHong->hide();
-        break;
+    case 3: ui->NewHong->hide(); break;
     case 4:
         ui->NewHong->hide();
         ShowPercent(0);
         ui->progressBar_2->setValue(0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -67,15 +67,16 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     ui->ToolText->setStyleSheet(StyleSheets::ColourRule(Colour(QStringLiteral("LabelColor")))
                                 + QStringLiteral("background:transparent;"));
     ui->ToolText_2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);background:transparent;"));
-    const QString buttonSheet = QStringLiteral("QToolButton{%1border-image: url(%2ok_nr.png);border:none;}"
-                                               "QToolButton:hover{border-image: url(%2ok_enter.png);}")
+    const QString buttonSheet = QStringLiteral(
+                                    "QToolButton{%1border-image: url(%2ok_nr.png);border:none;}"
+                                    "QToolButton:hover{border-image: url(%2ok_enter.png);}")
                                     .arg(StyleSheets::ColourRule(Colour(QStringLiteral("ButtonColor"))), pictureDir_);
     ui->NewHong->setStyleSheet(buttonSheet);
     ui->NewHong_2->setStyleSheet(buttonSheet);
     ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close")));
-    ui->progressBar_2->setStyleSheet(QStringLiteral(
-        "QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
-        "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}"));
+    ui->progressBar_2->setStyleSheet(
+        QStringLiteral("QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
+                       "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}"));
 
     PostMsg::Connect(&PostMsg::SigAutoRepair, this, &UpDateRepair::SlotAutoRepair);
     PostMsg::Connect(&PostMsg::SigAutoRepairProgress, this, &UpDateRepair::SlotAutoRepairProgress);

@@ -34,8 +34,8 @@ public:
     // What a view sets; the rest stays as it is.
     enum class Text { Keep, Empty, Start, Cancel, Ok, Ready, Warning, Fail, Success };
     struct ButtonView {
-        int shown = -1;       // -1 keep, 0 hidden, 1 shown
-        int enabled = -1;     // -1 keep, 0 disabled, 1 enabled
+        int shown = -1;   // -1 keep, 0 hidden, 1 shown
+        int enabled = -1; // -1 keep, 0 disabled, 1 enabled
         Text caption = Text::Keep;
     };
     struct ViewRow {
@@ -43,7 +43,7 @@ public:
         int messageShown = -1;
         Text message = Text::Keep;
         int barShown = -1;
-        int barValue = -1;    // -1 keep
+        int barValue = -1; // -1 keep
     };
 
 private slots:
@@ -65,7 +65,7 @@ private:
     QString pictureDir_;
     QString warningText_, noDeviceText_, sameDeviceText_, failText_, successText_;
     int repairMode_ = 0;
-    QString startText_, cancelText_, okText_, noReceiverText_, noUsbText_, fileText_, multiDongleText_,
-        multiMouseText_, readyText_;
+    QString startText_, cancelText_, okText_, noReceiverText_, noUsbText_, fileText_, multiDongleText_, multiMouseText_,
+        readyText_;
     bool repairPending_ = false;
 };

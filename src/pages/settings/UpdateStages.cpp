@@ -169,8 +169,8 @@ bool UpdateStages::CheckMouseAndReceiver(const QString& mouseName, int modelId)
         return Refuse(QStringLiteral("NoRecieve"));
     const bool receiverFound = SelectUpdateImage(ReceiverImageKind, m_host.ShownVersion(ReceiverImageKind),
                                                  CheckReceiverImageName, g_updateCid, modelId);
-    const bool mouseFound =
-        SelectUpdateImage(MouseImageKind, m_host.ShownVersion(MouseImageKind), mouseName, g_updateCid, modelId);
+    const bool mouseFound = SelectUpdateImage(MouseImageKind, m_host.ShownVersion(MouseImageKind), mouseName,
+                                              g_updateCid, modelId);
     g_mouseUpdateAvailable = mouseFound;
     if (receiverFound || mouseFound) {
         g_updateImageCount = receiverFound && mouseFound ? 2 : 1;
@@ -217,9 +217,10 @@ bool UpdateStages::CheckRecovery(const QString& mouseName, int modelId)
     if (bootDevices != 1)
         return Refuse(QStringLiteral("SameDevice"));
     const bool otherFound = receiverFailed
-        ? SelectUpdateImage(MouseImageKind, m_host.ShownVersion(MouseImageKind), mouseName, g_updateCid, modelId)
-        : SelectUpdateImage(ReceiverImageKind, m_host.ShownVersion(ReceiverImageKind), RecoveryReceiverImageName,
-                            g_updateCid, modelId);
+                                ? SelectUpdateImage(MouseImageKind, m_host.ShownVersion(MouseImageKind), mouseName,
+                                                    g_updateCid, modelId)
+                                : SelectUpdateImage(ReceiverImageKind, m_host.ShownVersion(ReceiverImageKind),
+                                                    RecoveryReceiverImageName, g_updateCid, modelId);
     g_updateImageCount = otherFound ? 2 : 1;
     return true;
 }
@@ -254,7 +255,7 @@ void UpdateStages::StartMouseStage()
 {
     if (g_selectedDevice.Wired) {
         const bool cableMouseFirst = !g_scannedDevices.isEmpty() && g_scannedDevices.first().Wired
-            && g_scannedDevices.first().Mid == g_selectedDevice.Mid;
+                                     && g_scannedDevices.first().Mid == g_selectedDevice.Mid;
         if (!cableMouseFirst) {
             PostMsg::Instance()->EmitSigProgress(0, ProgressWrongMouse);
             return;
@@ -294,12 +295,8 @@ void UpdateStages::BeginStage(int imageType)
 void UpdateStages::Step(int imageType, const QString& currentVersion)
 {
     switch (UpdateStep) {
-    case 0:
-        FindImage(imageType, currentVersion);
-        break;
-    case 1:
-        CountAndStart(imageType, currentVersion);
-        break;
+    case 0: FindImage(imageType, currentVersion); break;
+    case 1: CountAndStart(imageType, currentVersion); break;
     case 2:
         // The flash was marked running when it started; an end that came at once stands.
         UpdateStep = 3;
@@ -310,11 +307,8 @@ void UpdateStages::Step(int imageType, const QString& currentVersion)
         else if (++s_silentTicks >= StageSilenceTicks)
             RecordFailure();
         break;
-    case 4:
-        EndStage(imageType);
-        break;
-    default:
-        break;
+    case 4: EndStage(imageType); break;
+    default: break;
     }
 }
 
@@ -391,8 +385,9 @@ void UpdateStages::CountAndStart(int imageType, const QString& currentVersion)
                 key = ReceiverClassImageKey(g_receiverClass);
                 int number = 0;
                 const QByteArray path = ReceiverPaths.value(0).toUtf8();
-                version = UsbFinderC_GetSlaveVersion(path.constData(), &number) ? DeviceAllInfo::VersionText(quint16(number))
-                                                                               : QString();
+                version = UsbFinderC_GetSlaveVersion(path.constData(), &number)
+                              ? DeviceAllInfo::VersionText(quint16(number))
+                              : QString();
             }
             found = SelectUpdateImage(ReceiverImageKind, version, ImageName(key), g_updateCid, g_updateMid);
         }
@@ -453,8 +448,7 @@ void UpdateStages::Finish(int imageType)
         m_host.SetWarningIcon(imageType, false);
         RemoveUpdateFailInfo();
         break;
-    default:
-        break;
+    default: break;
     }
     UpdateStep = 4;
 }
@@ -483,7 +477,7 @@ void UpdateStages::OnUpgradeMessage(const UsbUpgradeMessage* message)
     const bool receiver = g_receiverUpdateState == StageRunning;
     const bool mouse = !receiver && g_mouseUpdateState == StageRunning;
     if (!receiver && !mouse)
-        return;   // no flash of ours under way (or it has timed out)
+        return; // no flash of ours under way (or it has timed out)
     s_silentTicks = 0;
     PostMsg* hub = PostMsg::Instance();
     const bool twoImages = g_updateImageCount == 2;
@@ -503,7 +497,7 @@ void UpdateStages::OnUpgradeMessage(const UsbUpgradeMessage* message)
     }
     int running = StageRunning;
     if (!(receiver ? g_receiverUpdateState : g_mouseUpdateState).compare_exchange_strong(running, StageDone))
-        return;   // the stage gave up on this flash meanwhile
+        return; // the stage gave up on this flash meanwhile
     const QString version = FirmwareImageVersionText(s_flashImage);
     if (receiver) {
         if (!twoImages)

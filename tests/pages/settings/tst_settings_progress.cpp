@@ -72,7 +72,7 @@ void ProgressTest::views_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("label");   // "%": the upgrading text with the percentage
+    QTest::addColumn<QString>("label"); // "%": the upgrading text with the percentage
     QTest::addColumn<int>("bar");
     QTest::addColumn<bool>("okShown");
     const QString fail = LanguageText(g_langMouseUpdate, 0, QStringLiteral("DialogUpgradeFail"));

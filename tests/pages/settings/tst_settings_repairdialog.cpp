@@ -74,7 +74,8 @@ void RepairDialogTest::init()
     m_events.clear();
     PostMsg* hub = PostMsg::Instance();
     m_connections << connect(hub, &PostMsg::SigSetNewVer, this, [this] { m_events << QStringLiteral("SetNewVer"); });
-    m_connections << connect(hub, &PostMsg::SigUpdateStart, this, [this] { m_events << QStringLiteral("UpdateStart"); });
+    m_connections << connect(hub, &PostMsg::SigUpdateStart, this,
+                             [this] { m_events << QStringLiteral("UpdateStart"); });
     m_connections << connect(hub, &PostMsg::SigChangeMainDialog, this,
                              [this](int index) { m_events << QStringLiteral("ChangeMainDialog(%1)").arg(index); });
 }
@@ -159,7 +160,7 @@ void RepairDialogTest::views()
 void RepairDialogTest::closing_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("barValue");   // -1: bar hidden
+    QTest::addColumn<int>("barValue"); // -1: bar hidden
     QTest::addColumn<int>("session");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QStringList>("events");
@@ -167,8 +168,8 @@ void RepairDialogTest::closing_data()
     for (const char* button : {"CloseButton", "NewHong"}) {
         const QString b = QLatin1String(button);
         QTest::addRow("%s at 100", button) << b << 100 << 1 << false << QStringList{"SetNewVer"} << true;
-        QTest::addRow("%s at 40 with the device pages", button) << b << 40 << 1 << false
-                                                                << QStringList{"ChangeMainDialog(0)"} << true;
+        QTest::addRow("%s at 40 with the device pages", button)
+            << b << 40 << 1 << false << QStringList{"ChangeMainDialog(0)"} << true;
         QTest::addRow("%s at 40 on the home page", button) << b << 40 << 0 << false << QStringList{} << true;
         QTest::addRow("%s without bar", button) << b << -1 << 1 << false << QStringList{} << true;
         QTest::addRow("%s while a repair flashes", button) << b << 40 << 1 << true << QStringList{} << false;
@@ -188,7 +189,7 @@ void RepairDialogTest::closing()
     if (barValue >= 0) {
         dialog.ShowRepairRunning();
         Progress(dialog, barValue, 0);
-        Progress(dialog, 0, 6);   // a view that leaves the buttons enabled
+        Progress(dialog, 0, 6); // a view that leaves the buttons enabled
     }
     dialog.show();
     g_sessionActive = session;

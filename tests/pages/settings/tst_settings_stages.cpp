@@ -111,10 +111,12 @@ void SettingsStagesTest::init()
     m_stages = std::make_unique<UpdateStages>(m_host);
     m_progress.clear();
     m_labels.clear();
-    m_connections << connect(PostMsg::Instance(), &PostMsg::SigProgress, this,
-                             [this](int value, int kind) { m_progress << QStringLiteral("%1:%2").arg(value).arg(kind); });
-    m_connections << connect(PostMsg::Instance(), &PostMsg::SigLabelText, this,
-                             [this](int index, const QString& text) { m_labels << QStringLiteral("%1:%2").arg(index).arg(text); });
+    m_connections << connect(PostMsg::Instance(), &PostMsg::SigProgress, this, [this](int value, int kind) {
+        m_progress << QStringLiteral("%1:%2").arg(value).arg(kind);
+    });
+    m_connections << connect(PostMsg::Instance(), &PostMsg::SigLabelText, this, [this](int index, const QString& text) {
+        m_labels << QStringLiteral("%1:%2").arg(index).arg(text);
+    });
     SelectCableMouse();
 }
 
@@ -151,7 +153,7 @@ bool SettingsStagesTest::Drive(int maxTicks)
     for (int tick = 0; tick < maxTicks && m_host.timer != 0; ++tick) {
         const int type = m_host.timer;
         if (m_stages->UpdateStep == 3)
-            QTest::qWait(10);   // the library's thread works meanwhile
+            QTest::qWait(10); // the library's thread works meanwhile
         m_stages->Step(type, m_host.ShownVersion(type));
     }
     QCoreApplication::processEvents();
@@ -225,7 +227,7 @@ void SettingsStagesTest::failedFlashIsRecorded()
     m_stages->StartReceiverStage();
     QVERIFY(Drive());
     QCOMPARE(g_receiverUpdateState.load(), int(StageFailed));
-    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 1);   // no mouse stage after a failure
+    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 1); // no mouse stage after a failure
     QTRY_VERIFY(m_progress.contains(QStringLiteral("0:1")));
     QVERIFY(!m_progress.contains(QStringLiteral("0:2")));
     const UpdateFailRecord failure = Failure();
@@ -383,35 +385,69 @@ void SettingsStagesTest::check_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("imageCount");
     QTest::addColumn<int>("mouseBootPending");
-    QTest::newRow("no device") << "" << "" << "v1.02" << false << false << "Error" << 1 << 0;
-    QTest::newRow("receiver and mouse, both newer") << "WR" << "" << "v1.02" << false << true << "" << 2 << 0;
-    QTest::newRow("only the mouse newer") << "WR" << "" << "v1.03" << false << true << "" << 1 << 0;
-    QTest::newRow("two receivers") << "RR" << "" << "v1.02" << false << false << "NoUSB" << 1 << 0;
-    QTest::newRow("models differ") << "mR" << "" << "v1.02" << false << false << "NoRecieve" << 1 << 0;
-    QTest::newRow("receiver without address") << "Wr" << "" << "v1.02" << false << false << "NoRecieve" << 1 << 0;
-    QTest::newRow("three, two receivers") << "WRR" << "" << "v1.02" << false << false << "MultiDongle" << 1 << 0;
-    QTest::newRow("four, two of each") << "WWRR" << "" << "v1.02" << false << false << "MultiMouse" << 1 << 0;
-    QTest::newRow("three, one of each and another") << "WRc" << "" << "v1.02" << false << false << "MultiDongle"
-                                                    << 1 << 0;
-    QTest::newRow("one cable mouse, nothing failed") << "W" << "" << "v1.02" << false << false << "NoRecieve" << 1 << 0;
-    QTest::newRow("one receiver, nothing failed") << "R" << "" << "v1.02" << false << false << "NoUSB" << 1 << 0;
-    QTest::newRow("failed mouse, its receiver, mouse in boot mode")
-        << "R" << "210,4,10,3" << "v1.02" << true << true << "" << 2 << 1;
-    QTest::newRow("failed mouse, receiver up to date") << "R" << "210,4,10,3" << "v1.03" << true << true << "" << 1 << 1;
-    QTest::newRow("failed mouse, none in boot mode") << "R" << "210,4,10,3" << "v1.02" << false << false << "NoDevice"
-                                                     << 1 << 1;
-    QTest::newRow("failed mouse, only a cable mouse") << "W" << "210,4,10,3" << "v1.02" << false << false
-                                                      << "NoRecieve" << 1 << 1;
-    QTest::newRow("failed receiver, no cable mouse") << "R" << "211,4,10,3" << "v1.02" << false << false << "NoUSB"
-                                                     << 1 << 0;
-    QTest::newRow("failed receiver, other model") << "W" << "211,4,10,4" << "v1.02" << false << false << "NoUSB" << 1
-                                                  << 0;
-    QTest::newRow("failed receiver, no receiver in boot mode") << "W" << "211,4,10,3" << "v1.02" << false << false
-                                                               << "NoDevice" << 1 << 0;
-    QTest::newRow("unknown image type") << "R" << "212,4,10,3" << "v1.02" << false << false << "Error" << 1 << 0;
-    QTest::newRow("other customer") << "R" << "210,4,11,3" << "v1.02" << true << false << "Error" << 1 << 1;
-    QTest::newRow("no image of the failed class") << "W" << "211,8,10,3" << "v1.02" << false << false << "Error" << 1
-                                                  << 0;
+    QTest::newRow("no device") << ""
+                               << ""
+                               << "v1.02" << false << false << "Error" << 1 << 0;
+    QTest::newRow("receiver and mouse, both newer") << "WR"
+                                                    << ""
+                                                    << "v1.02" << false << true << "" << 2 << 0;
+    QTest::newRow("only the mouse newer") << "WR"
+                                          << ""
+                                          << "v1.03" << false << true << "" << 1 << 0;
+    QTest::newRow("two receivers") << "RR"
+                                   << ""
+                                   << "v1.02" << false << false << "NoUSB" << 1 << 0;
+    QTest::newRow("models differ") << "mR"
+                                   << ""
+                                   << "v1.02" << false << false << "NoRecieve" << 1 << 0;
+    QTest::newRow("receiver without address") << "Wr"
+                                              << ""
+                                              << "v1.02" << false << false << "NoRecieve" << 1 << 0;
+    QTest::newRow("three, two receivers") << "WRR"
+                                          << ""
+                                          << "v1.02" << false << false << "MultiDongle" << 1 << 0;
+    QTest::newRow("four, two of each") << "WWRR"
+                                       << ""
+                                       << "v1.02" << false << false << "MultiMouse" << 1 << 0;
+    QTest::newRow("three, one of each and another") << "WRc"
+                                                    << ""
+                                                    << "v1.02" << false << false << "MultiDongle" << 1 << 0;
+    QTest::newRow("one cable mouse, nothing failed") << "W"
+                                                     << ""
+                                                     << "v1.02" << false << false << "NoRecieve" << 1 << 0;
+    QTest::newRow("one receiver, nothing failed") << "R"
+                                                  << ""
+                                                  << "v1.02" << false << false << "NoUSB" << 1 << 0;
+    QTest::newRow("failed mouse, its receiver, mouse in boot mode") << "R"
+                                                                    << "210,4,10,3"
+                                                                    << "v1.02" << true << true << "" << 2 << 1;
+    QTest::newRow("failed mouse, receiver up to date") << "R"
+                                                       << "210,4,10,3"
+                                                       << "v1.03" << true << true << "" << 1 << 1;
+    QTest::newRow("failed mouse, none in boot mode") << "R"
+                                                     << "210,4,10,3"
+                                                     << "v1.02" << false << false << "NoDevice" << 1 << 1;
+    QTest::newRow("failed mouse, only a cable mouse") << "W"
+                                                      << "210,4,10,3"
+                                                      << "v1.02" << false << false << "NoRecieve" << 1 << 1;
+    QTest::newRow("failed receiver, no cable mouse") << "R"
+                                                     << "211,4,10,3"
+                                                     << "v1.02" << false << false << "NoUSB" << 1 << 0;
+    QTest::newRow("failed receiver, other model") << "W"
+                                                  << "211,4,10,4"
+                                                  << "v1.02" << false << false << "NoUSB" << 1 << 0;
+    QTest::newRow("failed receiver, no receiver in boot mode") << "W"
+                                                               << "211,4,10,3"
+                                                               << "v1.02" << false << false << "NoDevice" << 1 << 0;
+    QTest::newRow("unknown image type") << "R"
+                                        << "212,4,10,3"
+                                        << "v1.02" << false << false << "Error" << 1 << 0;
+    QTest::newRow("other customer") << "R"
+                                    << "210,4,11,3"
+                                    << "v1.02" << true << false << "Error" << 1 << 1;
+    QTest::newRow("no image of the failed class") << "W"
+                                                  << "211,8,10,3"
+                                                  << "v1.02" << false << false << "Error" << 1 << 0;
 }
 
 void SettingsStagesTest::check()
