@@ -144,7 +144,7 @@ void SettingsStagesTest::SelectCableMouse()
     QVERIFY(mouse.Wired);
     QVERIFY(!receiver.Wired);
     receiver.UsbAddress = QByteArray("\x01\x02\x03", 3);
-    g_selectedDevice = mouse;
+    SetSelectedDevice(mouse);
     g_scannedDevices = {mouse, receiver};
 }
 
@@ -331,7 +331,7 @@ void SettingsStagesTest::chainedStageWithoutCableMouse()
 {
     // The mouse went off its cable: a chained mouse stage counts no cable mouse and says so.
     g_scannedDevices = {IdentifiedDevice(QStringLiteral("R4"))};
-    g_selectedDevice = g_scannedDevices.first();
+    SetSelectedDevice(g_scannedDevices.first());
     m_stages->StageChained = true;
     m_stages->StartMouseStage();
     QVERIFY(Drive());
@@ -467,7 +467,7 @@ void SettingsStagesTest::check()
     if (!failInfo.isEmpty())
         m_env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("UpdateFailInfo"), failInfo);
     g_scannedDevices = Entries(entries);
-    g_selectedDevice = g_scannedDevices.value(0);
+    SetSelectedDevice(g_scannedDevices.value(0));
     g_updateCid = 10;
     m_host.versions[ReceiverImageKind] = receiverVersion;
     QCOMPARE(m_stages->Check(), ready);
