@@ -1,6 +1,7 @@
 #include "device/FirmwareImages.h"
 
 #include "device/ConfigIni.h"
+#include "device/FirmwareVersion.h"
 #include "device/GlobalState.h"
 #include "platform/AppPaths.h"
 
@@ -11,6 +12,8 @@
 
 namespace {
 
+constexpr int LengthOffset = 4;
+constexpr int CrcOffset = 8;
 constexpr int VersionOffset = 16;
 constexpr int KindOffset = 20;
 constexpr int CidOffset = 21;
@@ -18,6 +21,10 @@ constexpr int MidOffset = 22;
 constexpr int NameOffset = 87;
 constexpr int NameSize = 64;
 static_assert(NameOffset + NameSize <= FirmwareHeaderSize, "the image name lies inside the header");
+static_assert(LengthOffset + 4 <= CrcOffset && CrcOffset + 4 <= VersionOffset, "the check fields precede the version");
+constexpr char Magic[] = "KVFW";
+// The device library refuses versions above this.
+constexpr quint32 MaxVersion = 0xFFFF;
 
 QMutex s_keptMutex;
 QByteArray s_keptUpdate;
@@ -38,29 +45,36 @@ bool Fits(const QByteArray& header, const FirmwareQuery& query)
     return QString::fromLatin1(end < 0 ? field : field.left(end)) == query.name;
 }
 
-// "1.06" for the version field 0x00000106: the major number, then the minor
-// as two upper-case hexadecimal digits.
-QString ImageVersionText(const QByteArray& header)
+quint32 Word(const QByteArray& bytes, int offset)
 {
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)
-        value = (value << 8) | Byte(header, VersionOffset + i);
-    return QStringLiteral("%1.%2").arg(value >> 8).arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+        value = (value << 8) | Byte(bytes, offset + i);
+    return value;
 }
 
-enum class Verdict { Same, Update, Stop };
+quint32 ImageVersion(const QByteArray& image)
+{
+    return Word(image, VersionOffset);
+}
+
+// An image that carries our magic also carries its length and the CRC-32 of what
+// follows the header: both must hold, so a cut or damaged copy is never flashed.
+// Any image must have a version the device library takes.
+bool Intact(const QByteArray& image)
+{
+    if (ImageVersion(image) > MaxVersion)
+        return false;
+    if (!image.startsWith(Magic))
+        return true;
+    return Word(image, LengthOffset) == quint32(image.size())
+           && Word(image, CrcOffset) == FirmwarePayloadCrc(image.mid(FirmwareHeaderSize));
+}
 
 // `current` is the device's version without its "v".
-Verdict Judge(const QString& imageVersion, const QString& current, FirmwareRule rule)
+bool IsUpdate(const QString& imageVersion, const QString& current)
 {
-    if (current.isEmpty())
-        return Verdict::Update;
-    if (imageVersion == current)
-        return Verdict::Same;
-    // QString::toDouble gives 0 for a text that is no plain number.
-    if (rule != FirmwareRule::Repair && imageVersion.toDouble() == current.toDouble())
-        return Verdict::Stop;
-    return Verdict::Update;
+    return current.isEmpty() || !SameFirmwareVersion(imageVersion, current);
 }
 
 bool SelectInto(QByteArray& kept, const FirmwareQuery& query, FirmwareRule rule)
@@ -96,6 +110,22 @@ QString ReceiverClassImageKey(int receiverClass)
     }
 }
 
+quint32 FirmwarePayloadCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QString FirmwareImageVersionText(const QByteArray& image)
+{
+    return image.size() < FirmwareHeaderSize ? QString() : FirmwareVersionText(ImageVersion(image));
+}
+
 QString ReceiverImageKey(quint8 deviceType)
 {
     return ReceiverClassImageKey(ReceiverClassNumber(deviceType));
@@ -120,16 +150,13 @@ FirmwareScan ScanFirmwareImages(const QString& folder, const FirmwareQuery& quer
             scan.found = false;
             return scan;
         }
-        const QByteArray header = file.read(FirmwareHeaderSize);
-        if (header.size() < FirmwareHeaderSize || !Fits(header, query))
+        const QByteArray image = file.readAll();
+        if (image.size() < FirmwareHeaderSize || !Fits(image, query) || !Intact(image))
             continue;
-        const Verdict verdict = Judge(ImageVersionText(header), current, rule);
-        if (verdict == Verdict::Stop)
-            break;
-        if (verdict == Verdict::Update) {
+        if (IsUpdate(FirmwareVersionText(ImageVersion(image)).remove(QLatin1Char('v')), current)) {
             scan.found = true;
             if (rule != FirmwareRule::Check)
-                scan.image = header + file.readAll();
+                scan.image = image;
         }
     }
     return scan;
@@ -149,11 +176,11 @@ bool IsFirmwareUpdateAvailable(int kind, const QString& version, int receiverCla
 {
     ConfigIni* config = ConfigIni::Instance();
     const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
+    g_updateCid = config->IntValue(QStringLiteral("Option"), QStringLiteral("CID"));
     const QString key = kind == MouseImageKind ? QStringLiteral("MM") : ReceiverClassImageKey(receiverClass);
     if (key.isEmpty())
         return false;
-    return CheckUpdateImage(kind, version, config->Value(group, key),
-                            config->IntValue(QStringLiteral("Option"), QStringLiteral("CID")),
+    return CheckUpdateImage(kind, version, config->Value(group, key), g_updateCid,
                             config->IntValue(group, QStringLiteral("MID")));
 }
 

@@ -34,16 +34,19 @@ struct FirmwareQuery {
     int mid = 0;
 };
 
-// How a fitting image's version text ("1.06") is judged against the device's with
-// every "v" removed: equal texts are never an update, and a device version that is
-// empty then makes every fitting image an update.
+// How a fitting image's version is judged against the device's: a version that
+// differs, older or newer, is an update; the same version (equal texts, or texts of
+// the same number, every digit read by its value: "1.0A" is not "1.0B") is none, and
+// a device version that is empty makes every fitting image an update.
+// An image that carries the generator's magic must also carry its own length and
+// the CRC-32 of its payload, and no image may carry a version above 0xFFFF: a
+// damaged or cut copy is skipped like one of another model.
 enum class FirmwareRule {
-    // Different text is an update, unless both texts read as the same decimal
-    // number (a text that is no plain number reads as 0), which ends the scan.
+    // Keeps the last update found.
     Update,
     // Update without keeping the image; an empty device version answers false at once.
     Check,
-    // Different text is an update.
+    // Keeps the last update found, for a repair.
     Repair,
 };
 
@@ -51,6 +54,11 @@ struct FirmwareScan {
     bool found = false;    // an update was found and no file failed to open
     QByteArray image;      // the whole file of the last update found in name order (not under Check)
 };
+
+// CRC-32 (IEEE) of `bytes`, as the image header carries it for its payload.
+quint32 FirmwarePayloadCrc(const QByteArray& bytes);
+// The version text ("v1.06") of an image's header; "" for a buffer shorter than a header.
+QString FirmwareImageVersionText(const QByteArray& image);
 
 // Scans `folder`. A "*.bin" file that cannot be opened ends the scan with nothing found.
 FirmwareScan ScanFirmwareImages(const QString& folder, const FirmwareQuery& query, FirmwareRule rule);
@@ -61,7 +69,8 @@ QString FirmwareFolder();
 // The Check scan of FirmwareFolder(): answers only.
 bool CheckUpdateImage(int kind, const QString& version, const QString& imageName, int cid, int mid);
 
-// CheckUpdateImage for the selected device's model (group Drive<DriveIndex + 1>): the
+// CheckUpdateImage for the selected device's model (group Drive<DriveIndex + 1>; the
+// customer id is kept in g_updateCid): the
 // mouse image (key MM) for kind 210, whatever the class; for kind 211 the receiver
 // image of `receiverClass` 1, 2, 4 or 8, and false for any other class.
 bool IsFirmwareUpdateAvailable(int kind, const QString& version, int receiverClass);

@@ -193,10 +193,20 @@ extern QByteArray g_repairDongleId;
 extern QByteArray g_updateDongleId;
 extern UpDateRepair* g_repairDialog;
 extern bool g_repairRunning;
+extern std::atomic<bool> g_repairBusy;        // a repair flash has reported progress and not finished
 extern bool g_updateBusy;
 extern std::atomic<bool> g_mouseUpdateAvailable;
 extern std::atomic<bool> g_receiverUpdateAvailable;
 extern int g_repairImageCount;                // 1 at start
-extern int g_updateImageCount;                // 1 at start
+extern std::atomic<int> g_updateImageCount;   // images of the settings-page update, 1 or 2; 1 at start
+// The settings-page update: the two stage states (UpdateStageState), the image type
+// being flashed and the update's receiver class, customer and model ids. The upgrade
+// callback reads and writes them on the device library's thread.
+extern std::atomic<int> g_receiverUpdateState;
+extern std::atomic<int> g_mouseUpdateState;
+extern std::atomic<int> g_updateImageType;
+extern std::atomic<int> g_receiverClass;
+extern std::atomic<int> g_updateCid;
+extern std::atomic<int> g_updateMid;
 extern QString g_screenPicText;
 extern QList<QString> g_screenPicList;

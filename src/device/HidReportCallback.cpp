@@ -1,10 +1,11 @@
 #include "device/HidReportCallback.h"
 
 #include "device/ConfigIni.h"
+#include "device/FirmwareVersion.h"
 #include "device/GlobalState.h"
 #include "device/HidReportParts.h"
 #include "device/PostMsg.h"
-#include "platform/RegistryStore.h"
+#include "device/UpdateRecords.h"
 
 namespace hidreport {
 
@@ -97,18 +98,11 @@ void HandleProfile(const ReportBytes& payload)
         PostMsg::Instance()->EmitSigUpDataConfigUI(0, 0, false);
 }
 
-// "v" + major + "." + minor as two upper-case hex digits, from the library's int.
-QString MouseVersionText(int version)
-{
-    const QString minor = QStringLiteral("%1").arg(version & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-    return QStringLiteral("v%1.%2").arg(version >> 8).arg(minor);
-}
-
 void HandleVersion()
 {
     const DeviceAllInfo selected = SelectedDeviceSnapshot();
     const QByteArray path = hidreport::PathOf(selected);
-    const QString version = MouseVersionText(UsbFinderC_GetVersion(path.constData()));
+    const QString version = FirmwareVersionText(quint32(UsbFinderC_GetVersion(path.constData())));
     // The selected record belongs to the GUI thread: it stores the version, before
     // the queued SigSetver below reaches the settings page.
     PostSelectedDeviceChange(selected.Path, [version](DeviceAllInfo& device) { device.MouseVersion = version; });
@@ -116,7 +110,7 @@ void HandleVersion()
     const QString cid = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
     const QString mid = config->Value(ConfigIni::DriveGroup(selected.DriveIndex), QStringLiteral("MID"));
     PostMsg::Instance()->EmitSigSetver(0);
-    platform::RegistryStore::instance().setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer") + cid + mid, version);
+    WriteMouseVersion(cid, mid, version);
 }
 } // namespace
 

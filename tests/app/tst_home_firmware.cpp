@@ -22,6 +22,9 @@ private slots:
     void unreadableFileEndsTheScan();
     void selectingFillsTheSlot();
     void shippedImagesFitTheShippedDevices();
+    void damagedImagesAreNeverTaken_data();
+    void damagedImagesAreNeverTaken();
+    void payloadCrcIsTheGenerators();
 
 private:
     QTemporaryDir dir;
@@ -53,13 +56,19 @@ void HomeFirmwareTest::scan_data()
     QTest::newRow("another name fits nothing") << "two-versions" << "v1.05" << 0 << "KV390X_DM" << false << "";
     QTest::newRow("short file is skipped") << "short" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
     QTest::newRow("foreign cid, mid and name are skipped") << "foreign" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
-    QTest::newRow("hex minor reads as the same number and stops") << "hex-minor" << "v1.0A" << 0 << "KV390X_MM" << false << "";
+    QTest::newRow("hex minor digits count by their value") << "hex-minor"
+                                                           << "v1.0A" << 0 << "KV390X_MM" << true << "v2.00";
+    QTest::newRow("same version as the hex-minor image") << "hex-minor"
+                                                         << "v2.00" << 0 << "KV390X_MM" << true << "v1.0B";
     QTest::newRow("repair takes any other text") << "hex-minor" << "v1.0A" << 1 << "KV390X_MM" << true << "v2.00";
     QTest::newRow("repair of the same version") << "short" << "v1.06" << 1 << "KV390X_MM" << false << "";
     QTest::newRow("missing folder") << "nowhere" << "v1.05" << 0 << "KV390X_MM" << false << "";
     QTest::newRow("check answers and keeps nothing") << "two-versions" << "v1.05" << 2 << "KV390X_MM" << true << "";
     QTest::newRow("check of an empty version") << "two-versions" << "" << 2 << "KV390X_MM" << false << "";
-    QTest::newRow("check stops like the update") << "hex-minor" << "v1.0A" << 2 << "KV390X_MM" << false << "";
+    QTest::newRow("check reads hex minor digits too") << "hex-minor"
+                                                      << "v1.0A" << 2 << "KV390X_MM" << true << "";
+    QTest::newRow("check of the same version written shorter") << "short"
+                                                               << "v1.6" << 2 << "KV390X_MM" << false << "";
 }
 
 void HomeFirmwareTest::scan()
@@ -125,6 +134,54 @@ void HomeFirmwareTest::shippedImagesFitTheShippedDevices()
     for (const char* name : {"KV390X_DM", "KV390X_D2M", "KV390X_D4M", "KV390X_D8M"})
         QVERIFY2(SelectRepairImage(ReceiverImageKind, QStringLiteral("v1.02"), QString::fromLatin1(name), 10, 3), name);
     QVERIFY(!SelectRepairImage(ReceiverImageKind, QStringLiteral("v1.03"), QStringLiteral("KV390X_D4M"), 10, 3));
+}
+
+void HomeFirmwareTest::damagedImagesAreNeverTaken_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("found");
+    const QByteArray image = fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3});
+    QByteArray flipped = image;
+    flipped[fwgen::kHeaderSize + 100] = char(flipped.at(fwgen::kHeaderSize + 100) ^ 0x01);
+    QByteArray longer = image + QByteArray(16, '\0');
+    QByteArray bigVersion = fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x10006, 10, 3});
+    QByteArray noMagic = image;
+    noMagic.replace(0, 16, QByteArray(16, '\0'));
+    QTest::newRow("whole image") << image << true;
+    QTest::newRow("payload byte changed") << flipped << false;
+    QTest::newRow("cut short after the header") << image.left(fwgen::kHeaderSize + 1000) << false;
+    QTest::newRow("bytes appended") << longer << false;
+    QTest::newRow("version the device cannot take") << bigVersion << false;
+    QTest::newRow("header without the generator's fields") << noMagic << true;
+    QTest::newRow("other model") << fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 4}) << false;
+    QTest::newRow("receiver image") << fwgen::buildImage({fwgen::kReceiverImage, "KV390X_MM", 0x0106, 10, 3}) << false;
+}
+
+void HomeFirmwareTest::damagedImagesAreNeverTaken()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, found);
+    QTemporaryDir folder;
+    QFile out(folder.filePath(QStringLiteral("a.bin")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    for (const FirmwareRule rule : {FirmwareRule::Update, FirmwareRule::Repair, FirmwareRule::Check}) {
+        const FirmwareScan scan = ScanFirmwareImages(
+            folder.path(), {MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 10, 3}, rule);
+        QCOMPARE(scan.found, found);
+        QCOMPARE(scan.image, found && rule != FirmwareRule::Check ? file : QByteArray());
+    }
+}
+
+void HomeFirmwareTest::payloadCrcIsTheGenerators()
+{
+    const QByteArray payload = fwgen::payload(fwgen::kReceiverImage, 0x0103);
+    QCOMPARE(FirmwarePayloadCrc(payload), fwgen::crc32(payload));
+    QCOMPARE(FirmwarePayloadCrc(QByteArrayLiteral("123456789")), 0xCBF43926u);
+    QCOMPARE(FirmwareImageVersionText(fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x020A, 10, 3})),
+             QStringLiteral("v2.0A"));
+    QCOMPARE(FirmwareImageVersionText(QByteArray(100, '\0')), QString());
 }
 
 QTEST_MAIN(HomeFirmwareTest)

@@ -80,7 +80,7 @@ void TstDeviceState::globalsStartAsDocumented()
     QVERIFY(std::all_of(image, image + sizeof(FlashDataMap), [](unsigned char b) { return b == 0; }));
     QVERIFY(g_scanEnabled);
     QCOMPARE(g_repairImageCount, 1);
-    QCOMPARE(g_updateImageCount, 1);
+    QCOMPARE(g_updateImageCount.load(), 1);
     QCOMPARE(g_importResult, 0);
     QCOMPARE(g_languageIndex, 0);
     QVERIFY(g_languageCode.isEmpty());

@@ -88,9 +88,10 @@ void ImageCheckTest::checkUpdateImage_data()
     QTest::newRow("older version is an update too") << QList<Image>{{"a.bin", 210, 0x103, mm}} << "v1.05" << true;
     QTest::newRow("same version") << QList<Image>{{"a.bin", 210, 0x105, mm}} << "v1.05" << false;
     QTest::newRow("no version known") << QList<Image>{{"a.bin", 210, 0x107, mm}} << "" << false;
-    QTest::newRow("same decimal value ends the scan")
-        << QList<Image>{{"a.bin", 210, 0x10B, mm}, {"b.bin", 210, 0x200, mm}} << "v1.0A" << false;
-    QTest::newRow("case-insensitive order, update before the stop")
+    QTest::newRow("hex minor digits count by their value")
+        << QList<Image>{{"a.bin", 210, 0x10B, mm}, {"b.bin", 210, 0x200, mm}} << "v1.0A" << true;
+    QTest::newRow("same hex minor is no update") << QList<Image>{{"a.bin", 210, 0x10A, mm}} << "v1.0A" << false;
+    QTest::newRow("case-insensitive order")
         << QList<Image>{{"B.bin", 210, 0x10B, mm}, {"a.bin", 210, 0x200, mm}} << "v1.0A" << true;
     QTest::newRow("other kind") << QList<Image>{{"a.bin", 211, 0x107, mm}} << "v1.05" << false;
     QTest::newRow("other customer") << QList<Image>{{"a.bin", 210, 0x107, mm, 11}} << "v1.05" << false;

@@ -20,7 +20,7 @@ void ResetGlobals()
                                     &g_forceParamReload, &g_sessionRestartRequest, &g_offlinePending,
                                     &g_settingsApplyBusy, &g_reconnectClearMacros, &g_skipReceiverQuery,
                                     &g_sensorPageLoaded, &g_lightPageLoaded, &g_buttonPageLoaded,
-                                    &g_mouseUpdateAvailable, &g_receiverUpdateAvailable})
+                                    &g_mouseUpdateAvailable, &g_receiverUpdateAvailable, &g_repairBusy})
         *flag = false;
     g_sessionActive = 0;
     g_scanEnabled = true;
@@ -42,6 +42,10 @@ void ResetGlobals()
     g_userEditEnabled = false;
     g_macroRecording = false;
     g_updateBusy = false;
+    for (std::atomic<int>* value : {&g_receiverUpdateState, &g_mouseUpdateState, &g_updateImageType, &g_receiverClass,
+                                    &g_updateCid, &g_updateMid})
+        *value = 0;
+    g_updateImageCount = 1;
     g_repairDialog = nullptr;
     g_languageIndex = 0;
     g_homeDevices.clear();

@@ -1,23 +1,71 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
-// The firmware repair and update dialog, in its first form: a modal dialog that
-// records the repair it was asked to start; the flashing comes with the full
-// settings page.
+#include <memory>
+
+class QAbstractButton;
+
+namespace Ui {
+class UpDateRepair;
+}
+
+// The firmware dialog: the settings page's update asks here whether to start and
+// shows its progress and result here; the repair after a failed update uses the same
+// views. The confirm button starts the update while the device pages are shown.
 class UpDateRepair : public QDialog {
     Q_OBJECT
 public:
     explicit UpDateRepair(QWidget* parent = nullptr);
+    ~UpDateRepair() override;
+
+    // The views.
+    void ResetView();
+    void ShowRepairReady();
+    void ShowRepairError();
+    void ShowRepairRunning();
+    void SetMessageText(const QString& text);
 
     void BeginRepair(int mode);
     bool RepairPending() const { return repairPending_; }
     int RepairMode() const { return repairMode_; }
 
-public slots:
-    void ResetView();
+    // What a view sets; the rest stays as it is.
+    enum class Text { Keep, Empty, Start, Cancel, Ok, Ready, Warning, Fail, Success };
+    struct ButtonView {
+        int shown = -1;   // -1 keep, 0 hidden, 1 shown
+        int enabled = -1; // -1 keep, 0 disabled, 1 enabled
+        Text caption = Text::Keep;
+    };
+    struct ViewRow {
+        ButtonView confirm, cancel, close;
+        int messageShown = -1;
+        Text message = Text::Keep;
+        int barShown = -1;
+        int barValue = -1; // -1 keep
+    };
+
+private slots:
+    void on_CloseButton_clicked();
+    void on_NewHong_clicked();
+    void SlotAutoRepair(int index);
+    void SlotAutoRepairProgress(int index);
+    void SlotAllLanguage(int index);
+    void SlotProgress(int schedue, int Discrib);
+    void on_NewHong_2_clicked();
 
 private:
-    bool repairPending_ = false;
+    void ApplyView(const ViewRow& row);
+    void ApplyButton(QAbstractButton* button, const ButtonView& view);
+    QString TextOf(Text text) const;
+    void CloseOrLeave();
+
+    std::unique_ptr<Ui::UpDateRepair> ui;
+    QString pictureDir_;
+    QString warningText_, noDeviceText_, sameDeviceText_, failText_, successText_;
     int repairMode_ = 0;
+    QString startText_, cancelText_, okText_, noReceiverText_, noUsbText_, fileText_, multiDongleText_, multiMouseText_,
+        readyText_;
+    bool repairPending_ = false;
 };

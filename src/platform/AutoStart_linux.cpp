@@ -1,0 +1,96 @@
+#include "platform/AutoStart.h"
+
+#include "platform/ServiceInstance.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace platform {
+namespace {
+
+class DefaultAutoStart : public XdgAutoStart {
+public:
+    DefaultAutoStart()
+        : XdgAutoStart(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       + QStringLiteral("/autostart"))
+    {
+    }
+};
+
+} // namespace
+
+XdgAutoStart::XdgAutoStart(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+QString XdgAutoStart::EntryPath(const QString& appName) const
+{
+    return m_folder + QLatin1Char('/') + appName + QStringLiteral(".desktop");
+}
+
+QString XdgAutoStart::ExecValue(const QString& path)
+{
+    QString quoted;
+    for (const QChar c : path) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+        if (c == QLatin1Char('%'))
+            quoted += c;
+    }
+    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
+    QString escaped;
+    for (const QChar c : quoted) {
+        if (c == QLatin1Char('\\'))
+            escaped += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            escaped += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            escaped += QStringLiteral("\\r");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+bool XdgAutoStart::setEnabled(const QString& appName, const QString& appFilePath, bool on)
+{
+    const QString path = EntryPath(appName);
+    if (!on) {
+        const bool removed = !QFile::exists(path) || QFile::remove(path);
+        if (!removed)
+            qWarning() << "could not remove the autostart entry" << path;
+        return removed;
+    }
+    QDir().mkpath(m_folder);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        const QString entry = QStringLiteral(
+                                  "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
+                                  "X-GNOME-Autostart-enabled=true\n")
+                                  .arg(appName, ExecValue(appFilePath));
+        file.write(entry.toUtf8());
+        if (file.commit())
+            return true;
+    }
+    qWarning() << "could not write the autostart entry" << path;
+    return false;
+}
+
+AutoStart& AutoStart::instance()
+{
+    return ServiceInstance<AutoStart>::get<DefaultAutoStart>();
+}
+
+void AutoStart::setInstanceForTesting(AutoStart* autoStart)
+{
+    ServiceInstance<AutoStart>::replace(autoStart);
+}
+
+} // namespace platform

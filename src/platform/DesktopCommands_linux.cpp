@@ -1,0 +1,89 @@
+#include "platform/DesktopCommands.h"
+
+#include "platform/ServiceInstance.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+struct DesktopPrograms {
+    const char* desktop;
+    const char* program;
+    const char* argument; // nullptr: none
+};
+
+constexpr DesktopPrograms Programs[] = {
+    {"GNOME", "gnome-control-center", "mouse"},  {"Unity", "gnome-control-center", "mouse"},
+    {"Budgie", "gnome-control-center", "mouse"}, {"KDE", "systemsettings", "kcm_mouse"},
+    {"KDE", "kcmshell5", "kcm_mouse"},           {"XFCE", "xfce4-mouse-settings", nullptr},
+    {"MATE", "mate-mouse-properties", nullptr},  {"X-Cinnamon", "cinnamon-settings", "mouse"},
+    {"LXQt", "lxqt-config-input", nullptr},
+};
+
+class DesktopProcesses : public DesktopCommands {
+public:
+    bool openMouseSettings() override
+    {
+        for (const SettingsProgram& candidate : MouseSettingsCandidates(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
+            const QString program = QStandardPaths::findExecutable(candidate.program);
+            if (!program.isEmpty() && QProcess::startDetached(program, candidate.arguments))
+                return true;
+        }
+        qWarning() << "no mouse settings program found";
+        return false;
+    }
+};
+
+} // namespace
+
+QList<SettingsProgram> MouseSettingsCandidates(const QString& currentDesktop)
+{
+    const QStringList desktops = currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QList<SettingsProgram> candidates;
+    const auto add = [&candidates](const DesktopPrograms& entry) {
+        const QString program = QString::fromLatin1(entry.program);
+        const bool known = std::any_of(candidates.cbegin(), candidates.cend(),
+                                       [&program](const SettingsProgram& p) { return p.program == program; });
+        if (!known)
+            candidates.push_back(
+                {program, entry.argument ? QStringList{QString::fromLatin1(entry.argument)} : QStringList()});
+    };
+    for (const DesktopPrograms& entry : Programs) {
+        if (desktops.contains(QString::fromLatin1(entry.desktop), Qt::CaseInsensitive))
+            add(entry);
+    }
+    for (const DesktopPrograms& entry : Programs)
+        add(entry);
+    return candidates;
+}
+
+bool OpenWebLink(const QString& text)
+{
+    const QUrl url(text, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty()) {
+        qWarning() << "not opening a link that is no web address:" << text;
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+DesktopCommands& DesktopCommands::instance()
+{
+    return ServiceInstance<DesktopCommands>::get<DesktopProcesses>();
+}
+
+void DesktopCommands::setInstanceForTesting(DesktopCommands* commands)
+{
+    ServiceInstance<DesktopCommands>::replace(commands);
+}
+
+} // namespace platform
