@@ -4,13 +4,19 @@
 
 #include "tst_shell_support.h"
 
+#include "DialogAnswers.h"
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "pages/macro/Macro.h"
 #include "pages/sensor/Sensor.h"
+#include "platform/AppPaths.h"
+
+#include <QLineEdit>
+#include <QListWidget>
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -21,6 +27,7 @@ class TstE2eProgram : public QObject {
     Q_OBJECT
 private slots:
     void tileSummaryAndBackHome();
+    void macroPageCreatesMacro();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -69,6 +76,35 @@ void TstE2eProgram::tileSummaryAndBackHome()
     hidusb::SimBus::waitIdle(3000);
     QCOMPARE(hidusb::SimBus::mouseFlash(QStringLiteral("M1")), flashBefore);
     QCOMPARE(Calls({"UsbServer_Exit"}).isEmpty(), false);
+}
+
+void TstE2eProgram::macroPageCreatesMacro()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
+    PrepareUserFolders();
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    // The macro page: a new macro by its button and the name dialog.
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+    auto* page = window->DevicePage()->findChild<Macro*>();
+    QVERIFY(page && page->isVisible());
+    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("e2e"));
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("NewHong")), Qt::LeftButton);
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("e2e"));
+    QVERIFY(QFile::exists(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/e2e.ini"))));
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
 }
 
 QTEST_MAIN(TstE2eProgram)
