@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the README screenshots docs/home.png and docs/dialog.png offscreen, on
+# Renders the README screenshots docs/home.png, docs/dialog.png and docs/macro.png offscreen, on
 # the default simulated bus, with private per-user folders (English texts).
 set -euo pipefail
 cd "$(dirname "$0")/.."

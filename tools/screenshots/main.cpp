@@ -1,5 +1,6 @@
 // Renders the README screenshots: the home page as the program starts on the
-// simulated bus, and the mouse offline notice at its own size.
+// simulated bus, the mouse offline notice at its own size, and the macro page
+// with a macro open.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
@@ -7,11 +8,15 @@
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
 #include "device/GlobalState.h"
+#include "pages/macro/Macro.h"
+#include "pages/macro/MacroStore.h"
 #include "widgets/MouseOffLine.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QListWidget>
 #include <QPixmap>
 
 #include <cstdio>
@@ -56,5 +61,18 @@ int main(int argc, char* argv[])
     notice.show();
     Settle(300);
     ok = Save(&notice, folder + QStringLiteral("/dialog.png")) && ok;
+
+    QFile macro(MacroStore::PathFor(QStringLiteral("Copy and paste")));
+    if (macro.open(QIODevice::WriteOnly))
+        macro.write("254\n0x01 0 0\n30ms\n0x06 1 0\n50ms\n0x06 1 1\n30ms\n0x19 1 0\n50ms\n0x19 1 1\n30ms\n0x01 0 1\n");
+    macro.close();
+    Macro page(nullptr);
+    page.setStyleSheet(QStringLiteral("#MacroPage{background-color: rgb(37,42,49);}"));
+    auto* list = page.findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    list->setCurrentRow(0);
+    QMetaObject::invokeMethod(&page, "on_listWidgetHong_clicked", Q_ARG(QModelIndex, list->currentIndex()));
+    page.show();
+    Settle(300);
+    ok = Save(&page, folder + QStringLiteral("/macro.png")) && ok;
     return ok ? 0 : 1;
 }
