@@ -143,7 +143,7 @@ extern const QString g_appName;               // "KV390X", the product word
 extern const QString g_mouseDriveTestKey;
 extern int g_languageIndex;                   // position among the enabled languages
 extern QString g_languageCode;                // short code of the current language
-extern std::array<QString, 5> g_mouseButtonName;  // left, right, middle, back, forward
+extern std::array<QString, 5> g_mouseButtonName;  // left, right, middle, forward, back
 extern QString g_matchTextColor;
 extern QString g_matchPictureDir;
 extern QString g_wiredModeText;

@@ -2,6 +2,7 @@
 // the mouse's tile, watch the summary fill from the simulated mouse, change
 // nothing, go back home, and find the device image cached.
 
+#include "DialogAnswers.h"
 #include "tst_shell_support.h"
 
 #include "app/Dialog.h"
@@ -13,10 +14,14 @@
 #include "device/LightRecords.h"
 #include "pages/buttons/Buttoninterface.h"
 #include "pages/light/LampLight.h"
+#include "pages/macro/Macro.h"
 #include "pages/sensor/Sensor.h"
+#include "platform/AppPaths.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
 
 using namespace shelltest;
@@ -27,6 +32,7 @@ private slots:
     void tileSummaryAndBackHome();
     void buttonPageAndBack();
     void lightingPageWritesMouseAndReceiver();
+    void macroPageCreatesMacro();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -170,6 +176,35 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
     QCOMPARE(int(bar.Mode), barMode->currentIndex());
     QCOMPARE(int(bar.On), 1);
     QCOMPARE(hidusb::SimBus::state(QStringLiteral("R4")).lightBar.Mode, g_receiverRgbBar->Mode);
+}
+
+void TstE2eProgram::macroPageCreatesMacro()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
+    PrepareUserFolders();
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    // The macro page: a new macro by its button and the name dialog.
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+    auto* page = window->DevicePage()->findChild<Macro*>();
+    QVERIFY(page && page->isVisible());
+    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("e2e"));
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("NewHong")), Qt::LeftButton);
+    auto* list = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("e2e"));
+    QVERIFY(QFile::exists(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/e2e.ini"))));
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
 }
 
 QTEST_MAIN(TstE2eProgram)

@@ -1,6 +1,6 @@
 // Renders the README screenshots: the home page as the program starts on the
-// simulated bus, the mouse offline notice at its own size, and the button and
-// lighting pages of the session that the mouse's tile opens.
+// simulated bus, the mouse offline notice at its own size, the macro page with a
+// macro open, and the button and lighting pages of the session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
@@ -8,10 +8,14 @@
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
 #include "device/GlobalState.h"
+#include "pages/macro/Macro.h"
+#include "pages/macro/MacroStore.h"
 #include "app/mytoolButtonEnter.h"
 #include "widgets/MouseOffLine.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QListWidget>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
@@ -60,6 +64,21 @@ int main(int argc, char* argv[])
     Settle(300);
     ok = Save(&notice, folder + QStringLiteral("/dialog.png")) && ok;
     notice.hide();
+
+    {
+        QFile macro(MacroStore::PathFor(QStringLiteral("Copy and paste")));
+        if (macro.open(QIODevice::WriteOnly))
+            macro.write("254\n0x01 0 0\n30ms\n0x06 1 0\n50ms\n0x06 1 1\n30ms\n0x19 1 0\n50ms\n0x19 1 1\n30ms\n0x01 0 1\n");
+        macro.close();
+        Macro page(nullptr);
+        page.setStyleSheet(QStringLiteral("#MacroPage{background-color: rgb(37,42,49);}"));
+        auto* list = page.findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+        list->setCurrentRow(0);
+        QMetaObject::invokeMethod(&page, "on_listWidgetHong_clicked", Q_ARG(QModelIndex, list->currentIndex()));
+        page.show();
+        Settle(300);
+        ok = Save(&page, folder + QStringLiteral("/macro.png")) && ok;
+    }
 
     if (g_homeTileButtons.isEmpty())
         return 1;

@@ -1,16 +1,102 @@
 #pragma once
 
+#include "pages/macro/MacroFile.h"
+
+#include <QIcon>
 #include <QWidget>
 
-// The macro editor page, in its first form: it knows whether a recording runs
-// and ends it when the device page is left.
+#include <memory>
+
+class QButtonGroup;
+class QListWidgetItem;
+class QMenu;
+
+namespace Ui {
+class Macro;
+}
+
+// The macro editor page: the list of the user's macros (one file each in the
+// macro folder), the events and the repeat mode of the selected macro, and the
+// management of macros (new, rename, delete, save, export, import). Recording
+// keys is not part of it yet.
 class Macro : public QWidget {
     Q_OBJECT
 public:
     explicit Macro(QWidget* parent);
+    ~Macro() override;
 
     void StopRecording();
 
+    // Appends a key event (a press when `down`) to the shown macro and makes it current.
+    void AddKeyEventItem(const QString& name, bool down);
+    // Appends a delay in whole milliseconds and makes the item before it current.
+    void AddDelayItem(double ms);
+
+    // The list's context menu for a point of the list (the caller runs it).
+    std::unique_ptr<QMenu> ContextMenuFor(const QPoint& pos);
+
 public slots:
     void SlotSetMacroPage();
+
+private slots:
+    void on_NewHong_clicked();
+    void on_DeleteHong_clicked();
+    void on_Save_clicked();
+    void SlotAllLanguage(int index);
+    void on_listWidgetKey_itemChanged(QListWidgetItem* item);
+    void on_NumberEdit_valueChanged(int value);
+    void on_listWidgetHong_clicked(const QModelIndex& index);
+    void on_listWidgetHong_customContextMenuRequested(const QPoint& pos);
+    void ExPortMacro();
+    void RenameMacro();
+    void DeleteMacro();
+    void CreateMewMacro();
+    void InPortMacro();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void SetUpSheets();
+    void ShowSaveIdle();
+    void ShowSaveActive();
+    QString ListSheet(const QString& objectName) const;
+    QString ButtonSheet(const QString& type, const QString& name, bool clickPicture = false) const;
+    QString ToolButtonSheet() const;
+
+    void LoadMacroList();
+    void LoadMacroFile();
+    void AddItem(const QString& text, bool release, const QIcon& icon);
+    int RepeatCode() const;
+    void ShowRepeatCode(int code);
+    QVector<MacroFileItem> ItemsOfList() const;
+    QString CurrentName() const;
+
+    // Refusals and failures, each shown as a small notice over the page.
+    bool RefusedWhileRecording();
+    void ShowNotice(const QString& languageKey, int dy = -50);
+    void ShowSameName(int dy = -50);
+    QString AskName(int prompt);
+    bool NameRefused(const QString& name);
+
+    std::unique_ptr<Ui::Macro> ui;
+    QString MacroFolder;
+    QString CurrentMacroPath;
+    QButtonGroup* DelayModeGroup = nullptr;
+    QButtonGroup* RepeatModeGroup = nullptr;
+    QString ButtonColor;
+    QString PictureDir;
+    bool EventsChanged = false;
+    bool RepeatChanged = false;
+    QString ExportText;
+    QString RenameText;
+    QString DeleteText;
+    QString NewMacroText;
+    QString ImportText;
+    QString MacroPrefix;
+    QIcon pressIcon_;
+    QIcon releaseIcon_;
+    QIcon delayIcon_;
 };

@@ -1,0 +1,121 @@
+// The macro list and the shown macro: its events and its repeat mode.
+#include "pages/macro/Macro.h"
+#include "ui_Macro.h"
+
+#include "device/GlobalState.h"
+#include "pages/macro/MacroStore.h"
+
+#include <QButtonGroup>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kPressType = 0;
+constexpr int kReleaseType = 1;
+
+} // namespace
+
+void Macro::LoadMacroList()
+{
+    ui->listWidgetHong->addItems(MacroStore::List());
+}
+
+QString Macro::CurrentName() const
+{
+    const QListWidgetItem* item = ui->listWidgetHong->currentItem();
+    return item ? item->text() : QString();
+}
+
+void Macro::on_listWidgetHong_clicked(const QModelIndex&)
+{
+    ShowSaveIdle();
+    ui->listWidgetKey->clear();
+    // Showing a macro's repeat mode is no change of it.
+    const QSignalBlocker blockGroup(RepeatModeGroup);
+    const QSignalBlocker blockCount(ui->NumberEdit);
+    LoadMacroFile();
+}
+
+void Macro::LoadMacroFile()
+{
+    if (!ui->listWidgetHong->currentItem())
+        return;
+    const QString name = CurrentName();
+    ui->listWidgetKey->clear();
+    CurrentMacroPath = MacroStore::PathFor(name);
+    const MacroFileContent content = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+    for (const MacroFileItem& item : content.items)
+        AddItem(item.text, item.release, item.IsDelay() ? delayIcon_ : item.release ? releaseIcon_ : pressIcon_);
+    if (content.hasRepeatLine)
+        ShowRepeatCode(content.repeatCode);
+}
+
+void Macro::AddItem(const QString& text, bool release, const QIcon& icon)
+{
+    // Built whole before it is added: changing an item in the list marks the events as edited.
+    ui->listWidgetKey->addItem(new QListWidgetItem(icon, text, nullptr, release ? kReleaseType : kPressType));
+}
+
+void Macro::AddKeyEventItem(const QString& name, bool down)
+{
+    if (!ui->listWidgetHong->currentItem())
+        return;
+    AddItem(name, !down, down ? pressIcon_ : releaseIcon_);
+    ui->listWidgetKey->setCurrentRow(ui->listWidgetKey->count() - 1);
+    EventsChanged = true;
+    ShowSaveActive();
+}
+
+void Macro::AddDelayItem(double ms)
+{
+    if (!ui->listWidgetHong->currentItem())
+        return;
+    AddItem(QString::number(ms, 'f', 0) + QStringLiteral("ms"), false, delayIcon_);
+    ui->listWidgetKey->setCurrentRow(ui->listWidgetKey->count() - 2);
+    EventsChanged = true;
+    ShowSaveActive();
+}
+
+int Macro::RepeatCode() const
+{
+    if (ui->ReUntilLoose->isChecked())
+        return MacroRepeatWhileHeld;
+    if (ui->ReUntilClick->isChecked())
+        return MacroRepeatUntilAnyKey;
+    if (ui->ReUntil->isChecked())
+        return MacroRepeatUntilPressedAgain;
+    return ui->NumberEdit->value();
+}
+
+void Macro::ShowRepeatCode(int code)
+{
+    switch (code) {
+    case MacroRepeatWhileHeld: ui->ReUntilLoose->setChecked(true); break;
+    case MacroRepeatUntilAnyKey: ui->ReUntilClick->setChecked(true); break;
+    case MacroRepeatUntilPressedAgain: ui->ReUntil->setChecked(true); break;
+    default:
+        ui->ReNumber->setChecked(true);
+        ui->NumberEdit->setValue(code >= 1 && code <= MacroRepeatMaxCycles ? code : 1);
+    }
+}
+
+QVector<MacroFileItem> Macro::ItemsOfList() const
+{
+    QVector<MacroFileItem> items;
+    for (int row = 0; row < ui->listWidgetKey->count(); ++row) {
+        const QListWidgetItem* item = ui->listWidgetKey->item(row);
+        items.append({item->text(), item->type() != kPressType});
+    }
+    return items;
+}
+
+void Macro::on_listWidgetKey_itemChanged(QListWidgetItem*)
+{
+    EventsChanged = true;
+}
+
+void Macro::on_NumberEdit_valueChanged(int)
+{
+    RepeatChanged = true;
+    ShowSaveActive();
+}

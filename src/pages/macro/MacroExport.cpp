@@ -1,0 +1,292 @@
+#include "pages/macro/MacroExport.h"
+
+#include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroName.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr char kTag[] = "Tolvu";
+constexpr int kTagBytes = 12;
+constexpr int kNameBytes = 48;
+constexpr int kRepeatBytes = 12;
+constexpr quint32 kNullString = 0xFFFFFFFF;
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+const QString kPixmapEngine = QStringLiteral("QPixmapIconEngine");
+constexpr int kMaxFileNameBytes = 1024;
+
+void AppendU32(QByteArray& out, quint32 value)
+{
+    char be[4];
+    qToBigEndian(value, be);
+    out.append(be, 4);
+}
+
+void AppendField(QByteArray& out, const QByteArray& text, int size)
+{
+    AppendU32(out, size);
+    out += text.left(size);
+    out += QByteArray(size - qMin(size, text.size()), '\0');
+}
+
+void AppendString(QByteArray& out, const QString& text)
+{
+    AppendU32(out, text.size() * 2);
+    for (const QChar c : text) {
+        out += char(c.unicode() >> 8);
+        out += char(c.unicode() & 0xFF);
+    }
+}
+
+// The UTF-8 bytes of a name, cut at a character boundary to fit the field.
+QByteArray NameField(const QString& name)
+{
+    QByteArray bytes = name.toUtf8();
+    int size = qMin(bytes.size(), kNameBytes);
+    while (size > 0 && size < bytes.size() && (quint8(bytes[size]) & 0xC0) == 0x80)
+        --size;
+    return bytes.left(size);
+}
+
+// A cursor that never reads past the end of the file.
+class Reader {
+public:
+    explicit Reader(const QByteArray& bytes)
+        : bytes_(bytes)
+    {
+    }
+
+    int Left() const { return bytes_.size() - pos_; }
+    bool Take(int n, QByteArray* out = nullptr)
+    {
+        if (n < 0 || n > Left())
+            return false;
+        if (out)
+            *out = bytes_.mid(pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool U32(quint32* value)
+    {
+        QByteArray be;
+        if (!Take(4, &be))
+            return false;
+        *value = qFromBigEndian<quint32>(be.constData());
+        return true;
+    }
+    int Pos() const { return pos_; }
+    QByteArray Slice(int from) const { return bytes_.mid(from, pos_ - from); }
+
+private:
+    const QByteArray& bytes_;
+    int pos_ = 0;
+};
+
+struct Failure {
+    ExportProblem problem;
+};
+
+// Reads a length-prefixed field of exactly `size` bytes: its text up to the
+// first zero, zeros only after it.
+QByteArray ReadField(Reader& in, int size)
+{
+    quint32 length = 0;
+    if (!in.U32(&length))
+        throw Failure{ExportProblem::Short};
+    if (length != quint32(size))
+        throw Failure{ExportProblem::FieldLength};
+    QByteArray field;
+    if (!in.Take(size, &field))
+        throw Failure{ExportProblem::Short};
+    const int end = field.indexOf('\0');
+    const QByteArray text = end < 0 ? field : field.left(end);
+    if (end >= 0 && field.mid(end).count('\0') != field.size() - end)
+        throw Failure{ExportProblem::FieldLength};
+    return text;
+}
+
+// A data-stream string of at most `maxBytes`; a null string reads as "".
+QString ReadString(Reader& in, int maxBytes, ExportProblem problem)
+{
+    quint32 length = 0;
+    if (!in.U32(&length))
+        throw Failure{ExportProblem::Short};
+    if (length == kNullString)
+        return QString();
+    if (length % 2 != 0 || length > quint32(maxBytes))
+        throw Failure{problem};
+    QByteArray raw;
+    if (!in.Take(int(length), &raw))
+        throw Failure{ExportProblem::Short};
+    QString text;
+    for (int i = 0; i < raw.size(); i += 2)
+        text += QChar(ushort((quint8(raw[i]) << 8) | quint8(raw[i + 1])));
+    return text;
+}
+
+bool HasControl(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.unicode() < 0x20)
+            return true;
+    }
+    return false;
+}
+
+// Walks a PNG chunk by chunk up to IEND; returns its bytes and whether its
+// header states a small picture.
+QByteArray ReadPng(Reader& in, bool* small)
+{
+    const int start = in.Pos();
+    QByteArray signature;
+    if (!in.Take(8, &signature))
+        throw Failure{ExportProblem::Short};
+    if (signature != kPngSignature)
+        throw Failure{ExportProblem::Icon};
+    bool first = true;
+    for (;;) {
+        quint32 length = 0;
+        QByteArray type;
+        if (!in.U32(&length) || !in.Take(4, &type))
+            throw Failure{ExportProblem::Short};
+        if (length > quint32(MaxExportPngBytes) || in.Pos() - start + qint64(length) + 4 > MaxExportPngBytes)
+            throw Failure{ExportProblem::Icon};
+        QByteArray data;
+        if (!in.Take(int(length), &data) || !in.Take(4))
+            throw Failure{ExportProblem::Short};
+        if (first) {
+            if (type != "IHDR" || length != 13)
+                throw Failure{ExportProblem::Icon};
+            const quint32 w = qFromBigEndian<quint32>(data.constData());
+            const quint32 h = qFromBigEndian<quint32>(data.constData() + 4);
+            *small = w >= 1 && h >= 1 && w <= quint32(MaxExportIconSide) && h <= quint32(MaxExportIconSide);
+            first = false;
+        }
+        if (type == "IEND")
+            return in.Slice(start);
+    }
+}
+
+// The icon record; returns its first small PNG, if any.
+QByteArray ReadIcon(Reader& in)
+{
+    quint32 keyLength = 0;
+    if (!in.U32(&keyLength))
+        throw Failure{ExportProblem::Short};
+    if (keyLength == kNullString)
+        return QByteArray();
+    QByteArray raw;
+    if (keyLength != quint32(kPixmapEngine.size() * 2))
+        throw Failure{ExportProblem::Icon};
+    if (!in.Take(int(keyLength), &raw))
+        throw Failure{ExportProblem::Short};
+    QByteArray expected;
+    AppendString(expected, kPixmapEngine);
+    if (raw != expected.mid(4))
+        throw Failure{ExportProblem::Icon};
+    quint32 count = 0;
+    if (!in.U32(&count))
+        throw Failure{ExportProblem::Short};
+    if (count > quint32(MaxExportIconEntries))
+        throw Failure{ExportProblem::Icon};
+    QByteArray firstPng;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 marker = 0;
+        if (!in.U32(&marker))
+            throw Failure{ExportProblem::Short};
+        if (marker > 1)
+            throw Failure{ExportProblem::Icon};
+        if (marker == 1) {
+            bool small = false;
+            const QByteArray png = ReadPng(in, &small);
+            if (i == 0 && small)
+                firstPng = png;
+        }
+        ReadString(in, kMaxFileNameBytes, ExportProblem::Icon); // the stored file name is never used
+        quint32 w = 0, h = 0, mode = 0, state = 0;
+        if (!in.U32(&w) || !in.U32(&h) || !in.U32(&mode) || !in.U32(&state))
+            throw Failure{ExportProblem::Short};
+        if (mode > 3 || state > 1)
+            throw Failure{ExportProblem::Icon};
+    }
+    return firstPng;
+}
+
+} // namespace
+
+QByteArray WriteMacroExport(const MacroExport& data)
+{
+    QByteArray out;
+    AppendField(out, QByteArray(kTag), kTagBytes);
+    AppendField(out, NameField(data.name), kNameBytes);
+    AppendField(out, QByteArray::number(data.repeatCode), kRepeatBytes);
+    AppendU32(out, quint32(data.items.size()));
+    for (const MacroExportItem& item : data.items) {
+        AppendString(out, item.text);
+        if (item.iconRecord.isEmpty())
+            AppendU32(out, kNullString);
+        else
+            out += item.iconRecord;
+        if (!item.text.contains(QLatin1String("ms"))) {
+            AppendU32(out, 2);
+            out += item.release ? QByteArray("1", 2) : QByteArray("0", 2);
+        }
+    }
+    return out;
+}
+
+ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
+{
+    Reader in(bytes);
+    MacroExport data;
+    try {
+        if (ReadField(in, kTagBytes) != kTag)
+            return ExportProblem::Tag;
+        const QByteArray name = ReadField(in, kNameBytes);
+        data.name = QString::fromUtf8(name);
+        if (data.name.toUtf8() != name || CheckMacroName(data.name) != MacroNameProblem::None)
+            return ExportProblem::Name;
+        const QByteArray repeat = ReadField(in, kRepeatBytes);
+        bool digits = !repeat.isEmpty() && repeat.size() <= 3;
+        for (const char c : repeat)
+            digits = digits && c >= '0' && c <= '9';
+        data.repeatCode = digits ? repeat.toInt() : 0;
+        if (!IsValidRepeatCode(data.repeatCode))
+            return ExportProblem::Repeat;
+        quint32 count = 0;
+        if (!in.U32(&count))
+            return ExportProblem::Short;
+        // Every record takes at least 8 bytes (text length and icon key length).
+        if (count > quint32(MaxExportItems) || qint64(count) * 8 > in.Left())
+            return ExportProblem::Count;
+        for (quint32 i = 0; i < count; ++i) {
+            MacroExportItem item;
+            item.text = ReadString(in, MaxExportTextBytes, ExportProblem::Item);
+            if (HasControl(item.text))
+                return ExportProblem::Item;
+            const int iconStart = in.Pos();
+            item.png = ReadIcon(in);
+            if (in.Pos() - iconStart > 4) // a null icon is kept as no record
+                item.iconRecord = in.Slice(iconStart);
+            if (!item.text.contains(QLatin1String("ms"))) {
+                quint32 length = 0;
+                QByteArray action;
+                if (!in.U32(&length))
+                    return ExportProblem::Short;
+                if (length != 2)
+                    return ExportProblem::Item;
+                if (!in.Take(2, &action))
+                    return ExportProblem::Short;
+                item.release = action != QByteArray("0", 2);
+            }
+            data.items.append(item);
+        }
+    } catch (const Failure& failure) {
+        return failure.problem;
+    }
+    if (in.Left() != 0)
+        return ExportProblem::Long;
+    *out = data;
+    return ExportProblem::None;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+// One event of an exported macro.
+struct MacroExportItem {
+    QString text;
+    bool release = false;
+    QByteArray iconRecord; // the icon as a data stream holds it; empty writes a null icon
+    QByteArray png;        // the first picture of the icon record, when it is a small PNG
+
+    bool operator==(const MacroExportItem& o) const
+    {
+        return text == o.text && release == o.release && iconRecord == o.iconRecord && png == o.png;
+    }
+};
+
+struct MacroExport {
+    QString name;
+    int repeatCode = 1;
+    QVector<MacroExportItem> items;
+};
+
+// Why an export file was refused.
+enum class ExportProblem { None, Short, Long, Tag, FieldLength, Name, Repeat, Count, Item, Icon };
+
+// The export file (a big-endian data stream, version 17): three length-prefixed
+// fields (tag "Tolvu" in 12 bytes, name in 48, repeat code in 12), the item
+// count, then per item its text, its icon and, for key items, "0" or "1".
+QByteArray WriteMacroExport(const MacroExport& data);
+
+// Reads the whole file or nothing: every length is checked against what is
+// left before it is used, and no stored icon is handed to a picture reader
+// except a bounded PNG. `out` is changed only when the result is None.
+ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out);
+
+constexpr int MaxExportItems = 1000;
+constexpr int MaxExportTextBytes = 256;
+constexpr int MaxExportIconEntries = 8;
+constexpr int MaxExportPngBytes = 65536;
+constexpr int MaxExportIconSide = 256;

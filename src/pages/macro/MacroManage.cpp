@@ -1,0 +1,198 @@
+// New, rename, delete and save of macros, and the macro list's context menu.
+#include "pages/macro/Macro.h"
+#include "ui_Macro.h"
+
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "language/LanguageTables.h"
+#include "pages/macro/MacroName.h"
+#include "pages/macro/MacroStore.h"
+#include "pages/macro/QuestionDialog.h"
+#include "widgets/DeleteConfirm.h"
+#include "widgets/ExeIsRun.h"
+#include "widgets/SameMacro.h"
+
+#include <QCursor>
+#include <QMenu>
+
+namespace {
+
+// Where the macro page places its notices and its name dialog.
+constexpr int kDialogDx = -100;
+constexpr int kDialogDy = -50;
+
+} // namespace
+
+bool Macro::RefusedWhileRecording()
+{
+    if (!g_macroRecording)
+        return false;
+    ExeIsRun notice;
+    notice.ShowStopRecordFirst();
+    SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
+    notice.exec();
+    return true;
+}
+
+void Macro::ShowNotice(const QString& languageKey, int dy)
+{
+    SameMacro notice;
+    if (!languageKey.isEmpty())
+        notice.SetLabelText(LanguageText(g_langMouseMacro, g_languageIndex, languageKey));
+    SmallDialog::PlaceOver(&notice, this, kDialogDx, dy);
+    notice.exec();
+}
+
+void Macro::ShowSameName(int dy)
+{
+    ShowNotice(QString(), dy);
+}
+
+QString Macro::AskName(int prompt)
+{
+    QuestionDialog dialog;
+    dialog.SetPrompt(prompt);
+    SmallDialog::PlaceOver(&dialog, this, kDialogDx, kDialogDy);
+    dialog.exec();
+    return dialog.MacroName;
+}
+
+// A name that cannot be a macro's file name is refused with the page's notice.
+bool Macro::NameRefused(const QString& name)
+{
+    if (CheckMacroName(name) == MacroNameProblem::None)
+        return false;
+    ShowNotice(QStringLiteral("DialogMacroNameInvalid"));
+    return true;
+}
+
+void Macro::on_NewHong_clicked()
+{
+    if (RefusedWhileRecording())
+        return;
+    const QString name = AskName(0);
+    if (name.isEmpty() || NameRefused(name))
+        return;
+    if (!ui->listWidgetHong->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+        ShowSameName();
+        return;
+    }
+    switch (MacroStore::CreateEmpty(name)) {
+    case MacroStore::Result::Ok: break;
+    case MacroStore::Result::Exists: // a file the list does not show is never emptied
+        ShowSameName();
+        return;
+    default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
+    }
+    ui->listWidgetHong->addItem(name);
+    ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
+    CurrentMacroPath = MacroStore::PathFor(name);
+    ui->listWidgetKey->clear();
+    ui->ReNumber->setChecked(true);
+    ui->NumberEdit->setValue(1);
+}
+
+void Macro::CreateMewMacro()
+{
+    on_NewHong_clicked();
+}
+
+void Macro::RenameMacro()
+{
+    QListWidgetItem* item = ui->listWidgetHong->currentItem();
+    if (!item)
+        return;
+    const QString oldName = item->text();
+    const QString newName = AskName(1);
+    if (newName.isEmpty() || NameRefused(newName))
+        return;
+    if (!ui->listWidgetHong->findItems(newName, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+        ShowSameName();
+        return;
+    }
+    switch (MacroStore::Rename(oldName, newName)) {
+    case MacroStore::Result::Ok: break;
+    case MacroStore::Result::Exists: ShowSameName(); return;
+    default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
+    }
+    item->setText(newName);
+    CurrentMacroPath = MacroStore::PathFor(newName);
+    PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
+}
+
+void Macro::on_DeleteHong_clicked()
+{
+    if (RefusedWhileRecording())
+        return;
+    const int row = ui->listWidgetHong->currentRow();
+    if (row < 0)
+        return;
+    DeleteConfirm confirm;
+    SmallDialog::PlaceOver(&confirm, this, kDialogDx, kDialogDy);
+    confirm.exec();
+    if (!confirm.Accepted)
+        return;
+    const QString name = CurrentName();
+    if (MacroStore::Remove(name) != MacroStore::Result::Ok) {
+        ShowNotice(QStringLiteral("DialogMacroFileFail"));
+        return;
+    }
+    PostMsg::Instance()->EmitSigDeleteMacroButton(MacroPrefix + name);
+    delete ui->listWidgetHong->takeItem(row);
+    ui->listWidgetKey->clear();
+    ui->listWidgetHong->setCurrentRow(-1);
+}
+
+void Macro::DeleteMacro()
+{
+    on_DeleteHong_clicked();
+}
+
+void Macro::on_Save_clicked()
+{
+    if (RefusedWhileRecording())
+        return;
+    ShowSaveIdle();
+    if (!ui->listWidgetHong->currentItem())
+        return;
+    const QString name = CurrentName();
+    CurrentMacroPath = MacroStore::PathFor(name);
+    const QByteArray bytes = SerializeMacroFile(RepeatCode(), ItemsOfList(), g_mouseButtonName);
+    if (MacroStore::Write(name, bytes) != MacroStore::Result::Ok) {
+        ShowSaveActive();
+        ShowNotice(QStringLiteral("DialogMacroFileFail"));
+        return;
+    }
+    if (EventsChanged) {
+        PostMsg::Instance()->EmitSigUpDataMacro(name, 0);
+        EventsChanged = false;
+    }
+    if (RepeatChanged) {
+        PostMsg::Instance()->EmitSigUpDataMacro(name, 1);
+        RepeatChanged = false;
+    }
+}
+
+std::unique_ptr<QMenu> Macro::ContextMenuFor(const QPoint& pos)
+{
+    auto menu = std::make_unique<QMenu>();
+    const auto add = [this, &menu](const QString& text, void (Macro::*slot)()) {
+        QAction* action = menu->addAction(text);
+        action->setFont(ui->listWidgetHong->font());
+        connect(action, &QAction::triggered, this, slot);
+    };
+    if (ui->listWidgetHong->itemAt(pos)) {
+        add(ExportText, &Macro::ExPortMacro);
+        add(RenameText, &Macro::RenameMacro);
+        add(DeleteText, &Macro::DeleteMacro);
+    } else {
+        add(NewMacroText, &Macro::CreateMewMacro);
+        add(ImportText, &Macro::InPortMacro);
+    }
+    return menu;
+}
+
+void Macro::on_listWidgetHong_customContextMenuRequested(const QPoint& pos)
+{
+    ContextMenuFor(pos)->exec(QCursor::pos());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The macro folder: one file <name>.ini per macro. Every path is built from a
+// name that passed CheckMacroName; writes are all or nothing and never replace
+// another macro's file unless asked to rewrite that very macro.
+class MacroStore {
+public:
+    enum class Result { Ok, Exists, Failed, BadName };
+
+    static QString Folder();
+    // "" unless the name is a valid macro name.
+    static QString PathFor(const QString& name);
+    static QStringList List();
+
+    // A new empty file; never touches an existing one.
+    static Result CreateEmpty(const QString& name);
+    // A new file with these bytes; never touches an existing one.
+    static Result CreateWith(const QString& name, const QByteArray& bytes);
+    // Replaces the macro's file as a whole, or leaves it as it was.
+    static Result Write(const QString& name, const QByteArray& bytes);
+    static Result Rename(const QString& oldName, const QString& newName);
+    // Ok when the file is gone afterwards.
+    static Result Remove(const QString& name);
+    static QByteArray Read(const QString& name);
+};

@@ -1,0 +1,91 @@
+// Export of the shown macro to a file of the user's choice and import of such a file.
+#include "pages/macro/Macro.h"
+#include "ui_Macro.h"
+
+#include "device/GlobalState.h"
+#include "pages/macro/MacroExport.h"
+#include "pages/macro/MacroStore.h"
+#include "widgets/FileChooser.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QPixmap>
+#include <QSaveFile>
+
+namespace {
+
+const QString kFilter = QStringLiteral("File(*.ini)");
+constexpr qint64 kMaxImportBytes = 4 << 20;
+// The import's duplicate notice is placed as if it were 110 pixels high.
+constexpr int kImportNoticeDy = -50 + (140 - 110) / 2;
+
+QByteArray IconRecordOf(const QIcon& icon)
+{
+    QByteArray record;
+    QBuffer buffer(&record);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(QDataStream::Qt_5_6);
+    out << icon;
+    return record;
+}
+
+} // namespace
+
+void Macro::ExPortMacro()
+{
+    if (!ui->listWidgetHong->currentItem())
+        return;
+    const QString path = FileChooser::ChooseSaveFile(this, QStringLiteral("FileSave"), kFilter);
+    if (path.isEmpty())
+        return;
+    MacroExport data{CurrentName(), RepeatCode(), {}};
+    for (int row = 0; row < ui->listWidgetKey->count(); ++row) {
+        const QListWidgetItem* item = ui->listWidgetKey->item(row);
+        data.items.append({item->text(), item->type() != 0, IconRecordOf(item->icon()), QByteArray()});
+    }
+    const QByteArray bytes = WriteMacroExport(data);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        ShowNotice(QStringLiteral("DialogMacroFileFail"));
+}
+
+void Macro::InPortMacro()
+{
+    const QString path = FileChooser::ChooseOpenFile(this, QStringLiteral("SelectFile"), kFilter);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    MacroExport data;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImportBytes
+        || ReadMacroExport(file.read(kMaxImportBytes + 1), &data) != ExportProblem::None) {
+        ShowNotice(QStringLiteral("DialogMacroImportFail"));
+        return;
+    }
+    if (!ui->listWidgetHong->findItems(data.name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+        ShowSameName(kImportNoticeDy);
+        return;
+    }
+    QVector<MacroFileItem> items;
+    for (const MacroExportItem& item : data.items)
+        items.append({item.text, item.release});
+    switch (MacroStore::CreateWith(data.name, SerializeMacroFile(data.repeatCode, items, g_mouseButtonName))) {
+    case MacroStore::Result::Ok: break;
+    case MacroStore::Result::Exists: ShowSameName(kImportNoticeDy); return;
+    default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
+    }
+    CurrentMacroPath = MacroStore::PathFor(data.name);
+    ui->listWidgetHong->addItem(data.name);
+    ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
+    ui->listWidgetKey->clear();
+    for (const MacroExportItem& item : data.items) {
+        // Only a small PNG of the file is decoded; otherwise the page's own icon of the kind.
+        QPixmap stored;
+        const bool decoded = !item.png.isEmpty() && stored.loadFromData(item.png, "PNG");
+        const QIcon own = item.text.contains(QLatin1String("ms")) ? delayIcon_
+                          : item.release                          ? releaseIcon_
+                                                                  : pressIcon_;
+        AddItem(item.text, item.release, decoded ? QIcon(stored) : own);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The file dialogs of export and import: they open in the user's documents
+// folder (or the home folder when there is none). "" when the user cancels.
+namespace FileChooser {
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter);
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter);
+
+// Test seam: the next dialog returns this answer at once without showing itself.
+void QueueAnswerForTesting(const QString& path);
+
+} // namespace FileChooser

@@ -1,0 +1,48 @@
+// The macro export reader: any bytes are refused without touching the result,
+// or give a macro with a valid name and repeat code that is written back and
+// read again to the same macro.
+
+#include "pages/macro/MacroExport.h"
+#include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroName.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    MacroExport read{QStringLiteral("untouched"), 7, {}};
+    if (ReadMacroExport(bytes, &read) != ExportProblem::None) {
+        Check(read.name == QLatin1String("untouched") && read.repeatCode == 7 && read.items.isEmpty(),
+              "a refused file leaves the result alone");
+        return 0;
+    }
+    Check(CheckMacroName(read.name) == MacroNameProblem::None, "the name is a valid macro name");
+    Check(IsValidRepeatCode(read.repeatCode), "the repeat code is valid");
+    Check(read.items.size() <= MaxExportItems, "at most the item limit");
+    for (const MacroExportItem& item : read.items) {
+        for (const QChar c : item.text)
+            Check(c.unicode() >= 0x20 && c.category() != QChar::Other_Control, "no control character in a text");
+        Check(item.png.size() <= MaxExportPngBytes, "a bounded picture");
+    }
+    MacroExport again;
+    Check(ReadMacroExport(WriteMacroExport(read), &again) == ExportProblem::None, "what is read can be written");
+    Check(again.name == read.name && again.repeatCode == read.repeatCode && again.items == read.items,
+          "written back, it reads the same");
+    return 0;
+}

@@ -1,0 +1,358 @@
+#include "FailingWrites.h"
+#include "MacroTestFiles.h"
+#include "TestEnvironment.h"
+#include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroKeyNames.h"
+#include "pages/macro/MacroName.h"
+#include "pages/macro/MacroStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(MacroNameProblem)
+Q_DECLARE_METATYPE(MacroStore::Result)
+Q_DECLARE_METATYPE(MouseButtonNames)
+Q_DECLARE_METATYPE(MacroFileItem)
+
+using namespace macrotest;
+
+namespace {
+
+const MouseButtonNames kMouse = {QStringLiteral("Left button"), QStringLiteral("Right button"),
+                                 QStringLiteral("Middle button"), QStringLiteral("Forward button"),
+                                 QStringLiteral("Back button")};
+
+using Items = QVector<MacroFileItem>;
+
+} // namespace
+
+class TestMacroCore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void tokens_data();
+    void tokens();
+    void codeToName_data();
+    void codeToName();
+
+    void checkName_data();
+    void checkName();
+    void pathStaysInFolder_data();
+    void pathStaysInFolder();
+
+    void serialize_data();
+    void serialize();
+    void parse_data();
+    void parse();
+    void listing();
+
+    void store();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+
+private:
+    std::unique_ptr<kvtest::TestEnvironment> env_;
+};
+
+void TestMacroCore::init()
+{
+    env_ = std::make_unique<kvtest::TestEnvironment>();
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+}
+
+void TestMacroCore::cleanup()
+{
+    env_.reset();
+}
+
+void TestMacroCore::tokens_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<MouseButtonNames>("mouse");
+    const MouseButtonNames likeKeys = {QStringLiteral("A"), QStringLiteral("F5"), QString(), QString(), QString()};
+    QTest::newRow("A") << "A"
+                       << "0x04"
+                       << "1" << kMouse;
+    QTest::newRow("LShift") << "LShift"
+                            << "0x02"
+                            << "0" << kMouse;
+    QTest::newRow("left") << "Left button"
+                          << "0x01"
+                          << "4" << kMouse;
+    QTest::newRow("back") << "Back button"
+                          << "0x08"
+                          << "4" << kMouse;
+    QTest::newRow("forward") << "Forward button"
+                             << "0x10"
+                             << "4" << kMouse;
+    QTest::newRow("empty") << ""
+                           << "0x00"
+                           << "1" << kMouse;
+    QTest::newRow("backslash") << "\\"
+                               << "0x31"
+                               << "1" << kMouse;
+    QTest::newRow("grave") << "`"
+                           << "0x35"
+                           << "1" << kMouse;
+    QTest::newRow("right arrow") << QStringLiteral("\u2192") << "0x4F"
+                                 << "1" << kMouse;
+    QTest::newRow("Num.") << "Num."
+                          << "0x63"
+                          << "1" << kMouse;
+    QTest::newRow("APPs") << "APPs"
+                          << "0x65"
+                          << "1" << kMouse;
+    QTest::newRow("F12") << "F12"
+                         << "0x45"
+                         << "1" << kMouse;
+    QTest::newRow("RAlt") << "RAlt"
+                          << "0x40"
+                          << "0" << kMouse;
+    QTest::newRow("unknown") << "Foo"
+                             << ""
+                             << "" << kMouse;
+    QTest::newRow("mouse text A is key A") << "A"
+                                           << "0x04"
+                                           << "1" << likeKeys;
+    QTest::newRow("mouse text F5 is the button") << "F5"
+                                                 << "0x02"
+                                                 << "4" << likeKeys;
+}
+
+void TestMacroCore::tokens()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, kind);
+    QFETCH(MouseButtonNames, mouse);
+    const MacroTokens tokens = KeyNameToMacroTokens(name, mouse);
+    QCOMPARE(tokens.code, code);
+    QCOMPARE(tokens.kind, kind);
+}
+
+void TestMacroCore::codeToName_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("A") << "0x04" << 1 << "A";
+    QTest::newRow("LAlt") << "0x04" << 0 << "LAlt";
+    QTest::newRow("middle") << "0x04" << 4 << "Middle button";
+    QTest::newRow("forward") << "0x10" << 4 << "Forward button";
+    QTest::newRow("other kind") << "0x04" << 2 << "";
+    QTest::newRow("keypad enter has no name") << "0x58" << 1 << "";
+    QTest::newRow("lower case") << "0x0a" << 1 << "";
+    QTest::newRow("one digit") << "0x4" << 1 << "";
+    QTest::newRow("three digits") << "0x004" << 1 << "";
+    QTest::newRow("empty key") << "0x00" << 1 << "";
+    QTest::newRow("F7") << "0x40" << 1 << "F7";
+    QTest::newRow("RWin") << "0x80" << 0 << "RWin";
+}
+
+void TestMacroCore::codeToName()
+{
+    QFETCH(QString, code);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QCOMPARE(MacroCodeToKeyName(code, kind, kMouse), name);
+}
+
+void TestMacroCore::checkName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<MacroNameProblem>("problem");
+    using P = MacroNameProblem;
+    QTest::newRow("plain") << "abc" << P::None;
+    QTest::newRow("cjk") << QStringLiteral("\u5b8f\u4e00") << P::None;
+    QTest::newRow("30 bytes") << QString(30, 'a') << P::None;
+    QTest::newRow("31 bytes") << QString(31, 'a') << P::TooLong;
+    QTest::newRow("spaces") << " a b " << P::None;
+    QTest::newRow("dot inside") << "a.b" << P::None;
+    QTest::newRow("empty") << "" << P::Empty;
+    QTest::newRow("slash") << "a/b" << P::Separator;
+    QTest::newRow("absolute") << "/etc" << P::Separator;
+    QTest::newRow("backslash") << "a\\b" << P::Separator;
+    QTest::newRow("parent") << "../x" << P::Separator;
+    QTest::newRow("dotdot") << ".." << P::DotDot;
+    QTest::newRow("dotdot inside") << "a..b" << P::DotDot;
+    QTest::newRow("hidden") << ".h" << P::LeadingDot;
+    QTest::newRow("line feed") << "a\nb" << P::Control;
+    QTest::newRow("tab") << "a\tb" << P::Control;
+    QTest::newRow("carriage return") << "a\rb" << P::Control;
+    QTest::newRow("nul") << QString(QChar(0)) + "x" << P::Control;
+    QTest::newRow("delete") << "a\x7f" << P::Control;
+    QTest::newRow("c1 control") << QStringLiteral("a\u0085") << P::Control;
+    QTest::newRow("colon") << "a:b" << P::Reserved;
+    QTest::newRow("star") << "a*b" << P::Reserved;
+    QTest::newRow("question") << "a?b" << P::Reserved;
+    QTest::newRow("bar") << "a|b" << P::Reserved;
+    QTest::newRow("less") << "a<b" << P::Reserved;
+    QTest::newRow("quote") << "a\"b" << P::Reserved;
+    QTest::newRow("xml") << "myxml" << P::Unlistable;
+    QTest::newRow("XmL") << "XmL" << P::None;
+    QTest::newRow("ini") << "x.ini" << P::Unlistable;
+    QTest::newRow("ini inside") << "a.inix" << P::Unlistable;
+}
+
+void TestMacroCore::checkName()
+{
+    QFETCH(QString, name);
+    QFETCH(MacroNameProblem, problem);
+    QCOMPARE(CheckMacroName(name), problem);
+    QCOMPARE(MacroStore::PathFor(name).isEmpty(), problem != MacroNameProblem::None);
+}
+
+void TestMacroCore::pathStaysInFolder_data()
+{
+    checkName_data();
+}
+
+void TestMacroCore::pathStaysInFolder()
+{
+    QFETCH(QString, name);
+    const QString path = MacroStore::PathFor(name);
+    if (path.isEmpty()) {
+        QCOMPARE(MacroStore::CreateEmpty(name), MacroStore::Result::BadName);
+        QCOMPARE(MacroStore::Write(name, "1\n"), MacroStore::Result::BadName);
+    } else {
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(MacroStore::Folder()).absoluteFilePath());
+        QCOMPARE(path, MacroStore::Folder() + "/" + name + ".ini");
+    }
+    // Whatever the name, nothing appears outside the macro folder.
+    QCOMPARE(QDir(MacroStore::Folder() + "/..").entryList(QDir::Files), QStringList());
+}
+
+void TestMacroCore::serialize_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<Items>("items");
+    QTest::addColumn<QString>("fixture");
+    const Items example = {{"A", false}, {"50ms", false}, {"A", true}};
+    QTest::newRow("press-delay-release") << 1 << example << "press-delay-release.ini";
+    QTest::newRow("until any pressed") << 255 << example << "until-any-pressed.ini";
+    QTest::newRow("empty list") << 253 << Items() << "empty-list.ini";
+    QTest::newRow("modifiers-arrows-mouse")
+        << 250 << Items{{"LShift", false}, {"10ms", false},       {QStringLiteral("\u2190"), false},
+                        {"10ms", false},   {"Left button", true}, {"10ms", false},
+                        {"\\", false},     {"10ms", false},       {"`", true}}
+        << "modifiers-arrows-mouse.ini";
+    QTest::newRow("name of no key") << 254 << Items{{"Linke Taste", false}} << "unknown-name.ini";
+}
+
+void TestMacroCore::serialize()
+{
+    QFETCH(int, repeat);
+    QFETCH(Items, items);
+    QFETCH(QString, fixture);
+    QCOMPARE(SerializeMacroFile(repeat, items, kMouse), Fixture(fixture));
+}
+
+void TestMacroCore::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("hasRepeat");
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<Items>("items");
+    const Items example = {{"A", false}, {"50ms", false}, {"A", true}};
+    QTest::newRow("example") << Fixture("press-delay-release.ini") << true << 1 << example;
+    QTest::newRow("crlf") << QByteArray("1\r\n0x04 1 0\r\n50ms\r\n0x04 1 1\r\n") << true << 1 << example;
+    QTest::newRow("bridge mix") << QByteArray("1\r\n0x04 1 0\n50ms\n0x04 1 1\n") << true << 1 << example;
+    QTest::newRow("until again") << QByteArray("253\n") << true << 253 << Items();
+    QTest::newRow("word") << QByteArray("word\n") << true << 0 << Items();
+    QTest::newRow("empty file") << QByteArray() << false << 0 << Items();
+    QTest::newRow("modifier") << QByteArray("1\n0x02 0 0\n") << true << 1 << Items{{"LShift", false}};
+    QTest::newRow("mouse") << QByteArray("1\n0x01 4 1\n") << true << 1 << Items{{"Left button", true}};
+    QTest::newRow("lower case") << QByteArray("1\n0x0a 1 0\n") << true << 1 << Items{{"", false}};
+    QTest::newRow("two and four tokens") << QByteArray("1\n0x04 1\n0x04 1 0 9\n") << true << 1 << Items();
+    QTest::newRow("double spaces") << QByteArray("1\n0x04  1  0\n") << true << 1 << Items{{"A", false}};
+    QTest::newRow("last line cut") << QByteArray("1\n0x04 1 0\n0x04 1 1") << true << 1 << Items{{"A", false}};
+    QTest::newRow("action 2") << QByteArray("1\n0x04 1 2\n") << true << 1 << Items();
+    QTest::newRow("one token") << QByteArray("7\nabc\n") << true << 7 << Items{{"abc", false}};
+}
+
+void TestMacroCore::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, hasRepeat);
+    QFETCH(int, repeat);
+    QFETCH(Items, items);
+    const MacroFileContent content = ParseMacroFile(bytes, kMouse);
+    QCOMPARE(content.hasRepeatLine, hasRepeat);
+    QCOMPARE(content.repeatCode, repeat);
+    QCOMPARE(content.items, items);
+}
+
+void TestMacroCore::listing()
+{
+    const QString folder = MacroStore::Folder();
+    for (const char* name : {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "x.ini.ini", ".hidden.ini"})
+        WriteFile(folder + "/" + name, "1\n");
+    QVERIFY(QDir(folder).mkdir("d.ini"));
+    QVERIFY(QFile::link(folder + "/A.ini", folder + "/s.ini"));
+    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "notes.txt", "x"}));
+}
+
+void TestMacroCore::store()
+{
+    using R = MacroStore::Result;
+    const QString folder = MacroStore::Folder();
+    QCOMPARE(MacroStore::CreateEmpty("m1"), R::Ok);
+    QCOMPARE(ReadFile(folder + "/m1.ini"), QByteArray());
+    QCOMPARE(MacroStore::Write("m1", "1\n"), R::Ok);
+    QCOMPARE(MacroStore::Read("m1"), QByteArray("1\n"));
+    // Neither a new macro nor a new name ever empties or replaces another macro's file.
+    QCOMPARE(MacroStore::CreateEmpty("m1"), R::Exists);
+    QCOMPARE(MacroStore::CreateWith("m1", "2\n"), R::Exists);
+    QCOMPARE(ReadFile(folder + "/m1.ini"), QByteArray("1\n"));
+    QCOMPARE(MacroStore::CreateWith("m2", "2\n"), R::Ok);
+    QCOMPARE(MacroStore::Rename("m1", "m2"), R::Exists);
+    QCOMPARE(ReadFile(folder + "/m1.ini"), QByteArray("1\n"));
+    QCOMPARE(ReadFile(folder + "/m2.ini"), QByteArray("2\n"));
+    QCOMPARE(MacroStore::Rename("m1", "m3"), R::Ok);
+    QVERIFY(!QFile::exists(folder + "/m1.ini"));
+    QCOMPARE(ReadFile(folder + "/m3.ini"), QByteArray("1\n"));
+    QCOMPARE(MacroStore::Rename("m3", "../m4"), R::BadName);
+    QCOMPARE(MacroStore::Remove("m3"), R::Ok);
+    QVERIFY(!QFile::exists(folder + "/m3.ini"));
+    QCOMPARE(MacroStore::Remove("gone"), R::Ok);
+    QCOMPARE(MacroStore::Read("gone"), QByteArray());
+}
+
+void TestMacroCore::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("folderIsFile");
+    QTest::newRow("read-only folder, no room") << false;
+    QTest::newRow("folder is a file") << true;
+}
+
+void TestMacroCore::failedWriteKeepsOldFile()
+{
+    QFETCH(bool, folderIsFile);
+    const QString folder = MacroStore::Folder();
+    const QByteArray old = "254\n0x04 1 0\n";
+    WriteFile(folder + "/m.ini", old);
+    if (folderIsFile) {
+        QVERIFY(QDir(folder).removeRecursively());
+        WriteFile(folder, "x");
+        QCOMPARE(MacroStore::Write("m", QByteArray(64, '1')), MacroStore::Result::Failed);
+        QCOMPARE(MacroStore::CreateEmpty("n"), MacroStore::Result::Failed);
+        QCOMPARE(ReadFile(folder), QByteArray("x"));
+        return;
+    }
+    {
+        FailingWrites failing(folder);
+        QCOMPARE(int(MacroStore::Write("m", QByteArray(64, '1'))), int(MacroStore::Result::Failed));
+        QCOMPARE(MacroStore::CreateWith("n", QByteArray(64, '1')), MacroStore::Result::Failed);
+    }
+    QCOMPARE(ReadFile(folder + "/m.ini"), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"m.ini"});
+}
+
+QTEST_GUILESS_MAIN(TestMacroCore)
+#include "tst_macro_core.moc"

@@ -1,0 +1,603 @@
+#include "DialogAnswers.h"
+#include "ExportBytes.h"
+#include "FailingWrites.h"
+#include "MacroTestFiles.h"
+#include "TestEnvironment.h"
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "language/LanguageTables.h"
+#include "pages/macro/Macro.h"
+#include "pages/macro/MacroStore.h"
+#include "widgets/FileChooser.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace macrotest;
+
+namespace {
+
+using Events = QList<QPair<QString, bool>>; // (text, release)
+
+QString Text(const char* key)
+{
+    return LanguageText(g_langMouseMacro, g_languageIndex, QString::fromLatin1(key));
+}
+
+// Answers the next name dialog: types `typed`, pastes `pasted`, then OK.
+void AnswerName(const QString& typed, const QString& pasted = QString())
+{
+    kvtest::AnswerNextWith([typed, pasted](SmallDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        QVERIFY(edit);
+        QTest::keyClicks(edit, typed);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+}
+
+// Answers the next notice with OK, keeping its text.
+void AnswerNotice(QString* text)
+{
+    kvtest::AnswerNextWith([text](SmallDialog& dialog) {
+        *text = dialog.findChild<QLabel*>(QStringLiteral("label"))->text();
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+}
+
+} // namespace
+
+class TestMacroPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void standsInEveryLanguage_data();
+    void standsInEveryLanguage();
+    void listsTheMacroFolder();
+    void showsEventsAndRepeatMode_data();
+    void showsEventsAndRepeatMode();
+    void repeatClickMarksChange();
+
+    void newMacro();
+    void hostileNames_data();
+    void hostileNames();
+    void renameMacro();
+    void deleteMacro();
+    void saveSendsSignalsInOrder();
+    void failedSaveKeepsOldFile();
+    void refusedWhileRecording();
+    void contextMenus();
+
+    void roundTrip_data();
+    void roundTrip();
+    void importRefused_data();
+    void importRefused();
+
+private:
+    Macro& Page();
+    QListWidget* List(const char* name) { return Page().findChild<QListWidget*>(QString::fromLatin1(name)); }
+    template <typename T>
+    T* Child(const char* name)
+    {
+        return Page().findChild<T*>(QString::fromLatin1(name));
+    }
+    void Click(const char* button) { Child<QAbstractButton>(button)->click(); }
+    void Select(const QString& name);
+    Events ShownEvents();
+    QStringList MacroNames();
+    QStringList FolderFiles() { return QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden); }
+
+    std::unique_ptr<kvtest::TestEnvironment> env_;
+    std::unique_ptr<Macro> page_;
+    QStringList signals_;
+    QVector<QMetaObject::Connection> connections_;
+};
+
+void TestMacroPage::init()
+{
+    env_ = std::make_unique<kvtest::TestEnvironment>(kvtest::TestEnvironment::ForHome());
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+    kvtest::ClearAnswers();
+    signals_.clear();
+    PostMsg* hub = PostMsg::Instance();
+    connections_ = {
+        connect(hub, &PostMsg::SigDeleteMacroButton, this,
+                [this](const QString& label) {
+                    signals_ << "del:" + label + (page_ && List("listWidgetHong")->count() ? ":listed" : "");
+                }),
+        connect(hub, &PostMsg::SigMacroRename, this,
+                [this](const QString& old, const QString& now) { signals_ << "ren:" + old + ">" + now; }),
+        connect(hub, &PostMsg::SigUpDataMacro, this,
+                [this](const QString& name, int index) { signals_ << "upd:" + name + ":" + QString::number(index); }),
+    };
+}
+
+void TestMacroPage::cleanup()
+{
+    for (const auto& c : connections_)
+        disconnect(c);
+    page_.reset();
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    kvtest::ClearAnswers();
+    env_.reset();
+}
+
+Macro& TestMacroPage::Page()
+{
+    if (!page_) {
+        page_ = std::make_unique<Macro>(nullptr);
+        page_->show();
+        if (!QTest::qWaitForWindowExposed(page_.get()))
+            qWarning("the page was not shown");
+    }
+    return *page_;
+}
+
+void TestMacroPage::Select(const QString& name)
+{
+    QListWidget* list = List("listWidgetHong");
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->setCurrentItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+Events TestMacroPage::ShownEvents()
+{
+    Events events;
+    QListWidget* list = List("listWidgetKey");
+    for (int row = 0; row < list->count(); ++row)
+        events << qMakePair(list->item(row)->text(), list->item(row)->type() != 0);
+    return events;
+}
+
+QStringList TestMacroPage::MacroNames()
+{
+    QStringList names;
+    QListWidget* list = List("listWidgetHong");
+    for (int row = 0; row < list->count(); ++row)
+        names << list->item(row)->text();
+    return names;
+}
+
+void TestMacroPage::standsInEveryLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("en") << 0;
+    QTest::newRow("zh-CN") << 1;
+    QTest::newRow("zh-TW") << 2;
+}
+
+void TestMacroPage::standsInEveryLanguage()
+{
+    QFETCH(int, language);
+    g_languageIndex = language;
+    Macro& page = Page();
+    QCOMPARE(page.size(), QSize(883, 630));
+    for (const char* name : {"label", "label_2", "label_3", "AutoInsertDelayLabel", "ReUntilLabel", "ReUntilClickLabel",
+                             "ReUntilLooseLabel"})
+        QVERIFY2(!Child<QLabel>(name)->text().isEmpty(), name);
+    for (const char* name :
+         {"NewHong", "DeleteHong", "Amend", "DeleteKey", "Save", "StartRecord", "ReNumber", "DefaultDelay"})
+        QVERIFY2(!Child<QAbstractButton>(name)->text().isEmpty(), name);
+    QCOMPARE(Child<QAbstractButton>("NewHong")->text(), Text("NewMacro"));
+    QVERIFY(!g_mouseButtonName[4].isEmpty());
+    QVERIFY(Child<QCheckBox>("ReNumber")->isChecked());
+    QCOMPARE(Child<QSpinBox>("NumberEdit")->value(), 1);
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
+    QVERIFY(Child<QAbstractButton>("StopRecord")->isHidden());
+    QVERIFY(!Child<QAbstractButton>("StartRecord")->isHidden());
+    QVERIFY(Child<QWidget>("listWidgetHong")->styleSheet().contains("/Picture/Macro/Up.png"));
+}
+
+void TestMacroPage::listsTheMacroFolder()
+{
+    for (const char* name : {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini"})
+        WriteFile(MacroStore::Folder() + "/" + name, "1\n");
+    QCOMPARE(MacroNames(), (QStringList{"A", "b", "C", "notes.txt"}));
+    QCOMPARE(List("listWidgetHong")->currentRow(), -1);
+}
+
+void TestMacroPage::showsEventsAndRepeatMode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Events>("events");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<int>("count");
+    const Events example = {{"A", false}, {"50ms", false}, {"A", true}};
+    QTest::newRow("count 1") << Fixture("press-delay-release.ini") << example << "ReNumber" << 1;
+    QTest::newRow("until any") << Fixture("until-any-pressed.ini") << example << "ReUntilClick" << 1;
+    QTest::newRow("until again") << QByteArray("253\n") << Events() << "ReUntil" << 1;
+    QTest::newRow("until released") << QByteArray("254\n0x02 0 0\n") << Events{{"LShift", false}} << "ReUntilLoose"
+                                    << 1;
+    QTest::newRow("count 7") << QByteArray("7\n0x01 4 1\n") << Events{{"Left button", true}} << "ReNumber" << 7;
+    QTest::newRow("count 251") << QByteArray("251\n") << Events() << "ReNumber" << 1;
+    QTest::newRow("empty file keeps the controls") << QByteArray() << Events() << "ReNumber" << 1;
+}
+
+void TestMacroPage::showsEventsAndRepeatMode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Events, events);
+    QFETCH(QString, checked);
+    QFETCH(int, count);
+    WriteFile(MacroStore::Folder() + "/m.ini", bytes);
+    Select("m");
+    QCOMPARE(ShownEvents(), events);
+    QVERIFY(Child<QCheckBox>(checked.toLatin1().constData())->isChecked());
+    QCOMPARE(Child<QSpinBox>("NumberEdit")->value(), count);
+    // Showing a macro is no change of it.
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
+    Click("Save");
+    QVERIFY(signals_.isEmpty());
+}
+
+void TestMacroPage::repeatClickMarksChange()
+{
+    WriteFile(MacroStore::Folder() + "/m.ini", QByteArray());
+    Select("m");
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
+    QTest::mouseClick(Child<QCheckBox>("ReUntil"), Qt::LeftButton);
+    QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
+    Click("Save");
+    QCOMPARE(signals_, QStringList{"upd:m:1"});
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/m.ini"), QByteArray("253\n"));
+}
+
+void TestMacroPage::newMacro()
+{
+    Page();
+    AnswerName("m1");
+    Click("NewHong");
+    QCOMPARE(MacroNames(), QStringList{"m1"});
+    QCOMPARE(List("listWidgetHong")->currentItem()->text(), QString("m1"));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/m1.ini"), QByteArray());
+    // Cancel: nothing.
+    kvtest::AnswerNext("NewHong_2");
+    Click("NewHong");
+    QCOMPARE(MacroNames(), QStringList{"m1"});
+    // The same name again, or the name of a file the list does not show: the notice, no file touched.
+    WriteFile(MacroStore::Folder() + "/m2.ini", "254\n");
+    for (const char* name : {"m1", "m2"}) {
+        QString notice;
+        AnswerName(name);
+        AnswerNotice(&notice);
+        Click("NewHong");
+        QCOMPARE(notice, Text("DialogSameMacroName"));
+    }
+    QCOMPARE(MacroNames(), QStringList{"m1"});
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/m2.ini"), QByteArray("254\n"));
+    QVERIFY(signals_.isEmpty());
+}
+
+void TestMacroPage::hostileNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("created"); // "" when refused with the notice
+    QTest::newRow("typed slash is dropped") << "a/b"
+                                            << ""
+                                            << "ab";
+    QTest::newRow("typed dot is dropped") << "a.b"
+                                          << ""
+                                          << "ab";
+    QTest::newRow("typed backslash is dropped") << "a\\b"
+                                                << ""
+                                                << "ab";
+    QTest::newRow("pasted slash") << ""
+                                  << "a/b"
+                                  << "";
+    QTest::newRow("pasted parent") << ""
+                                   << "../x"
+                                   << "";
+    QTest::newRow("pasted backslash") << ""
+                                      << "..\\x"
+                                      << "";
+    QTest::newRow("pasted absolute") << ""
+                                     << "/tmp/x"
+                                     << "";
+    QTest::newRow("pasted tab") << ""
+                                << "a\tb"
+                                << "";
+    QTest::newRow("pasted line feed") << ""
+                                      << "a\nb"
+                                      << "";
+    QTest::newRow("pasted hidden") << ""
+                                   << ".h"
+                                   << "";
+    QTest::newRow("pasted ini") << ""
+                                << "x.ini"
+                                << "";
+    QTest::newRow("pasted xml") << ""
+                                << "myxml"
+                                << "";
+    QTest::newRow("pasted colon") << ""
+                                  << "a:b"
+                                  << "";
+    QTest::newRow("pasted blanks only") << ""
+                                        << "   "
+                                        << "";
+    QTest::newRow("pasted 40 letters are cut to 30") << "" << QString(40, 'a') << QString(30, 'a');
+}
+
+void TestMacroPage::hostileNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, created);
+    Page();
+    const QStringList before = QDir(MacroStore::Folder() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QString notice;
+    AnswerName(typed, pasted);
+    const bool blank = pasted.trimmed().isEmpty() && typed.isEmpty();
+    if (created.isEmpty() && !blank)
+        AnswerNotice(&notice);
+    Click("NewHong");
+    if (created.isEmpty()) {
+        QCOMPARE(notice, blank ? QString() : Text("DialogMacroNameInvalid"));
+        QVERIFY(MacroNames().isEmpty());
+        QVERIFY(FolderFiles().isEmpty());
+    } else {
+        QCOMPARE(MacroNames(), QStringList{created});
+        QCOMPARE(FolderFiles(), QStringList{created + ".ini"});
+    }
+    QCOMPARE(QDir(MacroStore::Folder() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void TestMacroPage::renameMacro()
+{
+    WriteFile(MacroStore::Folder() + "/m1.ini", "1\n");
+    WriteFile(MacroStore::Folder() + "/hidden.txt.ini", "2\n");
+    Select("m1");
+    AnswerName("m3");
+    QMetaObject::invokeMethod(&Page(), "RenameMacro");
+    QCOMPARE(MacroNames(), (QStringList{"hidden.txt", "m3"}));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/m3.ini"), QByteArray("1\n"));
+    QVERIFY(!QFile::exists(MacroStore::Folder() + "/m1.ini"));
+    QCOMPARE(signals_, QStringList{"ren:m1>m3"});
+    // The same name, another macro's name, a hostile name: refused, both files kept.
+    for (const char* name : {"m3", "hidden.txt"}) {
+        QString notice;
+        AnswerName(QString(), name);
+        AnswerNotice(&notice);
+        QMetaObject::invokeMethod(&Page(), "RenameMacro");
+        QCOMPARE(notice, Text("DialogSameMacroName"));
+    }
+    QString notice;
+    AnswerName(QString(), "../m4");
+    AnswerNotice(&notice);
+    QMetaObject::invokeMethod(&Page(), "RenameMacro");
+    QCOMPARE(notice, Text("DialogMacroNameInvalid"));
+    QCOMPARE(FolderFiles(), (QStringList{"hidden.txt.ini", "m3.ini"}));
+    QCOMPARE(signals_, QStringList{"ren:m1>m3"});
+}
+
+void TestMacroPage::deleteMacro()
+{
+    WriteFile(MacroStore::Folder() + "/abc.ini", "1\n0x04 1 0\n");
+    Select("abc");
+    kvtest::AnswerNext("CloseButton"); // refused
+    Click("DeleteHong");
+    QCOMPARE(MacroNames(), QStringList{"abc"});
+    kvtest::AnswerNext("NewHong");
+    Click("DeleteHong");
+    QCOMPARE(signals_, QStringList{"del:" + Text("MacroSeond") + "abc:listed"});
+    QVERIFY(MacroNames().isEmpty());
+    QCOMPARE(List("listWidgetHong")->currentRow(), -1);
+    QVERIFY(ShownEvents().isEmpty());
+    QVERIFY(FolderFiles().isEmpty());
+}
+
+void TestMacroPage::saveSendsSignalsInOrder()
+{
+    WriteFile(MacroStore::Folder() + "/n.ini", "1\n");
+    Select("n");
+    Page().AddKeyEventItem("A", true);
+    Page().AddDelayItem(50);
+    Page().AddKeyEventItem("A", false);
+    Child<QSpinBox>("NumberEdit")->setValue(250);
+    Click("Save");
+    QCOMPARE(signals_, (QStringList{"upd:n:0", "upd:n:1"}));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/n.ini"), QByteArray("250\n0x04 1 0\n50ms\n0x04 1 1\n"));
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
+    // Nothing changed: written again, no signal.
+    signals_.clear();
+    Click("Save");
+    QVERIFY(signals_.isEmpty());
+}
+
+void TestMacroPage::failedSaveKeepsOldFile()
+{
+    const QByteArray old = "254\n0x04 1 0\n";
+    WriteFile(MacroStore::Folder() + "/m.ini", old);
+    Select("m");
+    Page().AddKeyEventItem("B", true);
+    Page().AddKeyEventItem("B", false);
+    QString notice;
+    {
+        FailingWrites failing(MacroStore::Folder());
+        AnswerNotice(&notice);
+        Click("Save");
+    }
+    QCOMPARE(notice, Text("DialogMacroFileFail"));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/m.ini"), old);
+    QCOMPARE(FolderFiles(), QStringList{"m.ini"});
+    QVERIFY(signals_.isEmpty());
+    QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
+    // The change is still there to be saved.
+    Click("Save");
+    QCOMPARE(signals_, QStringList{"upd:m:0"});
+}
+
+void TestMacroPage::refusedWhileRecording()
+{
+    WriteFile(MacroStore::Folder() + "/m.ini", "1\n");
+    Select("m");
+    Page().AddKeyEventItem("A", true);
+    g_macroRecording = true;
+    for (const char* button : {"NewHong", "DeleteHong", "Save"}) {
+        kvtest::AnswerNext("NewHong");
+        Click(button);
+    }
+    g_macroRecording = false;
+    QCOMPARE(MacroNames(), QStringList{"m"});
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/m.ini"), QByteArray("1\n"));
+    QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
+    QVERIFY(signals_.isEmpty());
+}
+
+void TestMacroPage::contextMenus()
+{
+    WriteFile(MacroStore::Folder() + "/m.ini", "1\n");
+    QListWidget* list = List("listWidgetHong");
+    const auto over = Page().ContextMenuFor(list->visualItemRect(list->item(0)).center());
+    QCOMPARE(over->actions().size(), 3);
+    QCOMPARE(over->actions()[0]->text(), Text("MacroExport"));
+    QCOMPARE(over->actions()[1]->text(), Text("Rename"));
+    QCOMPARE(over->actions()[2]->text(), Text("Delete"));
+    const auto empty = Page().ContextMenuFor(QPoint(5, 400));
+    QCOMPARE(empty->actions().size(), 2);
+    QCOMPARE(empty->actions()[0]->text(), Text("NewMacro"));
+    QCOMPARE(empty->actions()[1]->text(), Text("MacroImport"));
+    for (QAction* action : over->actions() + empty->actions())
+        QCOMPARE(action->font(), list->font());
+    AnswerName("n");
+    empty->actions()[0]->trigger();
+    QCOMPARE(MacroNames(), (QStringList{"m", "n"}));
+}
+
+void TestMacroPage::roundTrip_data()
+{
+    QTest::addColumn<QString>("repeatBox");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Events>("events"); // a text with "ms" is a delay
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("repeatText");
+    const Events example = {{"A", false}, {"50ms", false}, {"A", true}};
+    QTest::newRow("press-delay-release") << "ReNumber" << 1 << example << "press-delay-release.ini" << QByteArray("1");
+    QTest::newRow("until any") << "ReUntilClick" << 1 << example << "until-any-pressed.ini" << QByteArray("255");
+    QTest::newRow("until again, empty") << "ReUntil" << 1 << Events() << "empty-list.ini" << QByteArray("253");
+    QTest::newRow("modifiers-arrows-mouse")
+        << "ReNumber" << 250 << Events{{"LShift", false}, {"10ms", false},       {QStringLiteral("\u2190"), false},
+                                       {"10ms", false},   {"Left button", true}, {"10ms", false},
+                                       {"\\", false},     {"10ms", false},       {"`", true}}
+        << "modifiers-arrows-mouse.ini" << QByteArray("250");
+}
+
+void TestMacroPage::roundTrip()
+{
+    QFETCH(QString, repeatBox);
+    QFETCH(int, count);
+    QFETCH(Events, events);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, repeatText);
+    const QString folder = MacroStore::Folder();
+    WriteFile(folder + "/other.ini", "1\n");
+    // Create.
+    AnswerName("rt");
+    Click("NewHong");
+    for (const auto& event : events) {
+        if (event.first.contains("ms"))
+            Page().AddDelayItem(event.first.chopped(2).toDouble());
+        else
+            Page().AddKeyEventItem(event.first, !event.second);
+    }
+    QTest::mouseClick(Child<QCheckBox>(repeatBox.toLatin1().constData()), Qt::LeftButton);
+    Child<QSpinBox>("NumberEdit")->setValue(count);
+    // Save, compared with the fixture.
+    Click("Save");
+    QCOMPARE(ReadFile(folder + "/rt.ini"), Fixture(fixture));
+    // Reload.
+    Select("other");
+    Select("rt");
+    QCOMPARE(ShownEvents(), events);
+    QVERIFY(Child<QCheckBox>(repeatBox.toLatin1().constData())->isChecked());
+    QCOMPARE(Child<QSpinBox>("NumberEdit")->value(), count);
+    // Export, compared with bytes built from the layout; icons as the page's pictures store them.
+    const QString exported = env_->UserDir() + "/rt.export";
+    FileChooser::QueueAnswerForTesting(exported);
+    QMetaObject::invokeMethod(&Page(), "ExPortMacro");
+    const QByteArray bytes = ReadFile(exported);
+    QVERIFY(bytes.startsWith(exportbytes::Header("rt", repeatText, events.size())));
+    int at = 88;
+    for (const auto& event : events) {
+        const QByteArray text = exportbytes::Utf16(event.first);
+        QCOMPARE(bytes.mid(at, text.size()), text);
+        at += text.size();
+        // The icon record: a pixmap engine, one PNG picture of 16 x 16.
+        QCOMPARE(bytes.mid(at, 38), exportbytes::Utf16("QPixmapIconEngine"));
+        const int pngEnd = bytes.indexOf("IEND", at) + 8;
+        QVERIFY(pngEnd > at);
+        quint32 nameLength = qFromBigEndian<quint32>(bytes.constData() + pngEnd);
+        at = pngEnd + 4 + int(nameLength) + 16;
+        if (!event.first.contains("ms")) {
+            QCOMPARE(bytes.mid(at, 6), exportbytes::U32(2) + QByteArray(event.second ? "1" : "0", 2));
+            at += 6;
+        }
+    }
+    QCOMPARE(at, bytes.size());
+    // Delete, then import the export: the same macro file and events again.
+    kvtest::AnswerNext("NewHong");
+    Click("DeleteHong");
+    QVERIFY(!QFile::exists(folder + "/rt.ini"));
+    FileChooser::QueueAnswerForTesting(exported);
+    QMetaObject::invokeMethod(&Page(), "InPortMacro");
+    QCOMPARE(MacroNames(), (QStringList{"other", "rt"}));
+    QCOMPARE(ReadFile(folder + "/rt.ini"), Fixture(fixture));
+    QCOMPARE(ShownEvents(), events);
+    // A second import of the same file: the notice, nothing added.
+    QString notice;
+    FileChooser::QueueAnswerForTesting(exported);
+    AnswerNotice(&notice);
+    QMetaObject::invokeMethod(&Page(), "InPortMacro");
+    QCOMPARE(notice, Text("DialogSameMacroName"));
+    QCOMPARE(MacroNames(), (QStringList{"other", "rt"}));
+}
+
+void TestMacroPage::importRefused_data()
+{
+    using namespace exportbytes;
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = Header("imp", "254", 1) + KeyItem("A", U32(0xFFFFFFFF), false);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("short") << good.left(40);
+    QTest::newRow("cut-off") << good.left(good.size() - 1);
+    QTest::newRow("long") << good + "x";
+    QTest::newRow("foreign") << Field("Other", 12) + good.mid(16);
+    QTest::newRow("path name") << Header("../imp", "254", 0);
+    QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF));
+    QTest::newRow("huge count") << Header("imp", "1", 0x7FFFFFFF);
+}
+
+void TestMacroPage::importRefused()
+{
+    QFETCH(QByteArray, bytes);
+    WriteFile(MacroStore::Folder() + "/keep.ini", "1\n");
+    const QString path = env_->UserDir() + "/bad.export";
+    WriteFile(path, bytes);
+    Page();
+    QString notice;
+    FileChooser::QueueAnswerForTesting(path);
+    AnswerNotice(&notice);
+    QMetaObject::invokeMethod(&Page(), "InPortMacro");
+    QCOMPARE(notice, Text("DialogMacroImportFail"));
+    QCOMPARE(MacroNames(), QStringList{"keep"});
+    QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
+}
+
+QTEST_MAIN(TestMacroPage)
+#include "tst_macro_page.moc"
