@@ -1,5 +1,7 @@
 #include "widgets/StyleSheets.h"
 
+#include "device/ConfigIni.h"
+
 namespace StyleSheets {
 
 QString ColourRule(const QString& rgb)
@@ -41,6 +43,50 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
     return selector
            + QStringLiteral("{border:0px;background-position:center;background-repeat:no-repeat;background-image: url(")
            + picture + QStringLiteral(");") + extraRules + QLatin1Char('}');
+}
+
+namespace {
+QString OptionColour(const char* key)
+{
+    return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
+}
+} // namespace
+
+QString ComboStyleSheet(const QString& dir, bool disabledRule)
+{
+    const QString text = OptionColour("ComboxTextColor");
+    return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text
+           + QStringLiteral("); border-image: url(") + dir
+           + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
+           + OptionColour("ComboxBackGroundColor") + QStringLiteral(");} QComboBox::down-arrow{image: url(") + dir
+           + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + dir
+           + QStringLiteral(
+               "MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
+               "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+           + text + QStringLiteral("); border-image: url(") + dir
+           + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(")
+           + OptionColour("ComboxSelectColor")
+           + (disabledRule ? QStringLiteral("); }QComboBox:disabled{color: rgb(0, 0, 0);}") : QStringLiteral("); }"));
+}
+
+QString ComboPopupStyleSheet()
+{
+    const QString select = OptionColour("ComboxSelectColor");
+    return QStringLiteral("QListView::item:selected{background-color: rgb(") + select
+           + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select + QStringLiteral(");}");
+}
+
+QString SliderStyleSheet(const QString& dir)
+{
+    return QStringLiteral(
+               "QSlider::groove:horizontal { border-radius: 2px;  height: 5px;background:#ffffff}"
+               "QSlider:handle:horizontal{ border-radius: 2px;width:  6px;height: 18px;  margin-top: "
+               "-9px;margin-left: 0px; margin-bottom: -9px;margin-right: 0px; border-image: url(")
+           + dir
+           + QStringLiteral("HuaKuai.png);} QSlider:sub-page:horizontal{border-radius: 2px;background-color: rgb(")
+           + OptionColour("SliderColor")
+           + QStringLiteral(
+               ";);}QSlider:add-page:horizontal{border-radius: 2px;background-color: rgb(255, 255, 255);}");
 }
 
 } // namespace StyleSheets

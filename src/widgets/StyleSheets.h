@@ -28,4 +28,13 @@ QString Background(const QString& selector, const QString& picture);
 // widget at its own size, not repeated, no border.
 QString CentredPicture(const QString& selector, const QString& picture, const QString& extraRules = QString());
 
+// The combo boxes of the device pages: text, background and selection colours from the
+// Option group of Config.ini, pictures from `dir`; `disabledRule` paints a disabled combo's
+// text black.
+QString ComboStyleSheet(const QString& dir, bool disabledRule);
+// The popup list of such a combo: hovered and selected items in the selection colour.
+QString ComboPopupStyleSheet();
+// The sliders of the device pages: the filled part in Option/SliderColor, the handle picture from `dir`.
+QString SliderStyleSheet(const QString& dir);
+
 } // namespace StyleSheets
