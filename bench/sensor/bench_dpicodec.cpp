@@ -7,17 +7,6 @@
 
 namespace {
 
-QVector<int> Grid(const DpiRanges& ranges)
-{
-    QVector<int> values;
-    for (int r = 0; r < ranges.Count; ++r) {
-        const int step = ranges.Text[static_cast<size_t>(3 * r + 2)].toInt();
-        for (int dpi = ranges.Min[r]; dpi <= ranges.Max[r]; dpi += step)
-            values << dpi;
-    }
-    return values;
-}
-
 struct Model {
     QString Name;
     DpiRanges Ranges;
@@ -40,7 +29,7 @@ Model Table3955()
 
 void RoundTrip(benchmark::State& state, const Model& model)
 {
-    const QVector<int> grid = Grid(model.Ranges);
+    const QVector<int> grid = DpiGridValues(model.Ranges);
     for (auto _ : state) {
         int sum = 0;
         for (int dpi : grid) {

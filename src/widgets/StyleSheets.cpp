@@ -45,12 +45,10 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
            + picture + QStringLiteral(");") + extraRules + QLatin1Char('}');
 }
 
-namespace {
 QString OptionColour(const char* key)
 {
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
 }
-} // namespace
 
 QString ComboStyleSheet(const QString& dir, bool disabledRule)
 {

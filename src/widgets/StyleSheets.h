@@ -28,6 +28,9 @@ QString Background(const QString& selector, const QString& picture);
 // widget at its own size, not repeated, no border.
 QString CentredPicture(const QString& selector, const QString& picture, const QString& extraRules = QString());
 
+// An Option colour of Config.ini as "r,g,b" text ("" when it has fewer than three items).
+QString OptionColour(const char* key);
+
 // The combo boxes of the device pages: text, background and selection colours from the
 // Option group of Config.ini, pictures from `dir`; `disabledRule` paints a disabled combo's
 // text black.

@@ -142,6 +142,17 @@ DpiRanges LoadDpiRanges()
     return ranges;
 }
 
+QVector<int> DpiGridValues(const DpiRanges& ranges)
+{
+    QVector<int> values;
+    for (int r = 0; r < ranges.Count && r < ranges.Min.size() && r < ranges.Max.size(); ++r) {
+        const int step = ranges.Text[static_cast<size_t>(3 * r + 2)].trimmed().toInt();
+        for (int dpi = ranges.Min[r]; step > 0 && dpi <= ranges.Max[r]; dpi += step)
+            values << dpi;
+    }
+    return values;
+}
+
 DpiRanges GlobalDpiRanges()
 {
     DpiRanges ranges;

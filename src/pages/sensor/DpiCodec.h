@@ -32,6 +32,8 @@ DpiRanges ParseDpiRanges(const QStringList& items);
 // Reads "DPIRange" of the selected device's model group and stores it in the range
 // globals (g_dpiRangeMode, g_dpiRangeCount, g_dpiRangeMin, g_dpiRangeMax, g_dpiRangeText).
 DpiRanges LoadDpiRanges();
+// Every DPI step of the ranges, range by range, lowest first (none for a step of 0).
+QVector<int> DpiGridValues(const DpiRanges& ranges);
 // The range globals as one record (MinText, MaxText empty).
 DpiRanges GlobalDpiRanges();
 

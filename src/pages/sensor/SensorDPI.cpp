@@ -19,10 +19,7 @@
 #include <QSignalBlocker>
 
 namespace {
-QString OptionColour(const char* key)
-{
-    return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
-}
+using StyleSheets::OptionColour;
 
 QString StepButtonSheet(const QString& name, const QString& picture)
 {
@@ -40,11 +37,10 @@ SensorDPI::SensorDPI(QWidget* parent)
     , ui(std::make_unique<Ui::SensorDPI>())
 {
     ui->setupUi(this);
+    for (QWidget* widget : YControls())
+        widget->hide();
     for (QWidget* widget :
-         {static_cast<QWidget*>(ui->horizontalSliderY), static_cast<QWidget*>(ui->spinBoxY),
-          static_cast<QWidget*>(ui->LabelY), static_cast<QWidget*>(ui->LabelX), static_cast<QWidget*>(ui->AddLevelY),
-          static_cast<QWidget*>(ui->ReduceLevelY), static_cast<QWidget*>(ui->SameXY),
-          static_cast<QWidget*>(ui->XYLabel), static_cast<QWidget*>(ui->XYOpen)})
+         {static_cast<QWidget*>(ui->SameXY), static_cast<QWidget*>(ui->XYLabel), static_cast<QWidget*>(ui->XYOpen)})
         widget->hide();
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
     Stages = {{{ui->BlueButton, ui->BlueButtonA},
@@ -214,10 +210,11 @@ void SensorDPI::SetStageText(int stage, const QString& text)
         Stages[stage].Value->setText(text);
 }
 
+// A stage the device reports is the confirmed one too: a click on its button shows it again.
 void SensorDPI::SetCurrentStage(int stage)
 {
     if (stage >= 0 && stage < kDpiStageCount)
-        CurrentStage = stage;
+        CurrentStage = ConfirmedStage = stage;
 }
 
 void SensorDPI::SetStageCountIndex(int index)
@@ -238,7 +235,7 @@ void SensorDPI::MoveStageMarker(int stageNumber)
 {
     if (stageNumber < 1 || stageNumber > kDpiStageCount)
         return;
-    CurrentStage = stageNumber - 1;
+    CurrentStage = ConfirmedStage = stageNumber - 1;
     ui->label_8->move(MarkerSlots[CurrentStage]);
 }
 

@@ -105,6 +105,7 @@ private:
     enum class Look { Home, Selected };
     enum class Layout { Single, XY };
 
+    std::array<QWidget*, 6> YControls() const;
     void BuildStyleSheets();
     void ValueButtonToggled(int stage, bool checked);
     void ValueButtonClicked();

@@ -173,6 +173,11 @@ int SensorDPI::SnapTypedDpi(int dpi)
 
 // ---- separate X and Y ----------------------------------------------------------------
 
+std::array<QWidget*, 6> SensorDPI::YControls() const
+{
+    return {ui->horizontalSliderY, ui->spinBoxY, ui->LabelX, ui->LabelY, ui->AddLevelY, ui->ReduceLevelY};
+}
+
 void SensorDPI::CopyXToY()
 {
     if (DpiFormOf(g_sensorModel) == DpiForm::Word)
@@ -212,9 +217,7 @@ void SensorDPI::CutTextsToX()
 
 void SensorDPI::on_XYOpen_toggled(bool checked)
 {
-    for (QWidget* widget : {static_cast<QWidget*>(ui->horizontalSliderY), static_cast<QWidget*>(ui->spinBoxY),
-                            static_cast<QWidget*>(ui->LabelX), static_cast<QWidget*>(ui->LabelY),
-                            static_cast<QWidget*>(ui->AddLevelY), static_cast<QWidget*>(ui->ReduceLevelY)})
+    for (QWidget* widget : YControls())
         widget->setVisible(checked);
     ui->SameXY->setVisible(checked);
     if (checked) {
@@ -237,11 +240,9 @@ void SensorDPI::on_SameXY_clicked()
 
 void SensorDPI::SlotTouchkey()
 {
-    for (QWidget* widget :
-         {static_cast<QWidget*>(ui->horizontalSliderY), static_cast<QWidget*>(ui->spinBoxY),
-          static_cast<QWidget*>(ui->LabelX), static_cast<QWidget*>(ui->LabelY), static_cast<QWidget*>(ui->AddLevelY),
-          static_cast<QWidget*>(ui->ReduceLevelY), static_cast<QWidget*>(ui->SameXY)})
+    for (QWidget* widget : YControls())
         widget->hide();
+    ui->SameXY->hide();
     PlaceLayout(Layout::Single);
     if (XyMode()) {
         MoveStoredRects(-kXyShift);

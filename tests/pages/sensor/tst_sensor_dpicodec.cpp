@@ -47,17 +47,6 @@ QByteArray Table3315()
     return bytes;
 }
 
-QVector<int> Grid(const DpiRanges& ranges)
-{
-    QVector<int> values;
-    for (int r = 0; r < ranges.Count; ++r) {
-        const int step = ranges.Text[static_cast<size_t>(3 * r + 2)].toInt();
-        for (int dpi = ranges.Min[r]; dpi <= ranges.Max[r]; dpi += step)
-            values << dpi;
-    }
-    return values;
-}
-
 const char* const kRoster =
     "[Bus]\nDevices = R4, M1\nPersist = 0\n[R4]\nKind = receiver\nClass = 4\nPort = 1\n"
     "[M1]\nKind = mouse\nPort = 3\nPairedTo = R4\n";
@@ -139,7 +128,7 @@ void DpiCodecTest::wholeGridRoundTrips()
     const SensorDefinitions definitions = ParseSensorDefinitions(table);
     QVERIFY(table.isEmpty() || definitions.Problems.isEmpty());
     QCOMPARE(ModelHasDpiEntries(definitions.View(), model), !table.isEmpty());
-    const QVector<int> grid = Grid(parsed);
+    const QVector<int> grid = DpiGridValues(parsed);
     QVERIFY(grid.size() > 100);
     const int limit = DpiFormOf(model) == DpiForm::Word ? 0xFFFF : 0xFF;
     for (int dpi : grid) {

@@ -39,6 +39,7 @@ private slots:
     void clickChoosesTheStage();
     void clickOnTheCurrentStageWritesNothing();
     void offlineClickKeepsTheStage();
+    void clickOnAReportedStageShowsIt();
     void drag_data();
     void drag();
     void offlinePressStartsNoDrag();
@@ -126,6 +127,23 @@ void SensorDpiStagesTest::clickOnTheCurrentStageWritesNothing()
     QCOMPARE(f.Sends(), 0);
     QVERIFY(f.ValueButton(1)->isChecked());
     QVERIFY(f.AddSensorEvents().isEmpty());
+}
+
+void SensorDpiStagesTest::clickOnAReportedStageShowsIt()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    FlashDataMap image = f.page.MouseRecord();
+    image.CurrentDpiStage = 3;
+    f.Fill(image);
+    f.Clear();
+    QTest::mouseClick(f.ValueButton(3), Qt::LeftButton);
+    QCOMPARE(f.Sends(), 0);
+    QVERIFY(f.ValueButton(3)->isChecked());
+    QCOMPARE(f.ValueButton(3)->geometry(), QRect(288 - 7, 99 - 7, 68, 70));
+    QCOMPARE(f.ValueButton(1)->geometry(), QRect(106, 99, 54, 56));
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(3));
+    QCOMPARE(f.Child<QSlider>("horizontalSliderC")->value(), 6500);
 }
 
 void SensorDpiStagesTest::offlineClickKeepsTheStage()
