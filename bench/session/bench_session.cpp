@@ -43,8 +43,10 @@ void BM_FullImageToSigForm(benchmark::State& state)
     hidusb::SimBus::reset(QString::fromLatin1(kRoster), qEnvironmentVariable("HIDUSB_DATA"));
     hidusb::SimBus::setLatency(0);
     const QByteArray path = hidusb::SimBus::path(QStringLiteral("R4"));
-    g_selectedDevice.Path = QString::fromLatin1(path);
-    IdentifyDevice(&g_selectedDevice, path.constData());
+    DeviceAllInfo selected;
+    selected.Path = QString::fromLatin1(path);
+    IdentifyDevice(&selected, path.constData());
+    SetSelectedDevice(selected);
     SetDevicePath(path);
     Pages pages;
     UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
@@ -155,6 +156,19 @@ QString stateText(const Device& d)
     return text;
 }
 
+// A write ended between QSaveFile's open and commit (the process was killed) leaves
+// "<file>.XXXXXX" behind; only the device's own two files are considered.
+void removeStaleTemporaries(const DataFolder& folder, const Device& d)
+{
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(d.name) + QStringLiteral("\\.(state|flash)\\.[A-Za-z0-9_-]{6}")));
+    const QDir dir(folder.path);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (temporary.match(name).hasMatch() && !QFile::remove(dir.filePath(name)))
+            qWarning().noquote() << QStringLiteral("HIDUsb: cannot remove the stale temporary %1").arg(dir.filePath(name));
+    }
+}
+
 void writeFile(const QString& file, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -187,6 +201,7 @@ void loadMemory(const DataFolder& folder, Device& d)
 {
     if (!folder.enabled)
         return;
+    removeStaleTemporaries(folder, d);
     if (d.fresh) {
         saveState(folder, d);
         if (d.isMouse())

@@ -17,7 +17,8 @@ struct DataFolder {
     static DataFolder resolve(const BusSettings& settings, const QString& explicitDir);
 };
 
-// Replaces the device's memory with what its files hold. A file that cannot be
+// Removes the temporaries that interrupted writes of the device's files left, then
+// replaces the device's memory with what its files hold. A file that cannot be
 // read, has the wrong size or bad values is renamed aside to <file>.bad (or
 // .bad.1, .bad.2, ... when that exists) with a warning, and the device keeps
 // its roster and factory values for that file.

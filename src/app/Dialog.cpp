@@ -182,7 +182,7 @@ void Dialog::on_UpArrow_clicked()
 {
     PostMsg* hub = PostMsg::Instance();
     UsbServer_SetPCDriverStatus(false);
-    WriteDeviceCache(g_loadedCacheName, g_flashData);
+    WriteLiveImageToCache();
     ui->PreButton->setChecked(true);
     hub->EmitSigTouchkey();
     WaitProcessingEvents(kLeaveWaitMs);
@@ -241,7 +241,7 @@ void Dialog::SlotBattery(bool IsCharg, int Number, bool IsText)
 
 void Dialog::on_CloseButton_clicked()
 {
-    WriteDeviceCache(g_loadedCacheName, g_flashData);
+    WriteLiveImageToCache();
     PostMsg::Instance()->EmitSigChangeSize(1);
 }
 

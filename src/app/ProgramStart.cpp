@@ -5,6 +5,7 @@
 #include "app/SelfUpdate.h"
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
+#include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/SingleInstanceLock.h"
@@ -81,6 +82,8 @@ ProgramStart::Outcome ProgramStart::Start()
         notice.exec();
         return Outcome::OtherInstance;
     }
+    // Only now is no other instance writing the per-user files.
+    RemoveStaleUserTemporaries();
 
     window_ = std::make_unique<DialogMain>();
     // Only the top window's closing ends the program: while it hides in the tray,

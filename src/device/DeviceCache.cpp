@@ -1,5 +1,6 @@
 #include "device/DeviceCache.h"
 
+#include "device/GlobalState.h"
 #include "platform/AppPaths.h"
 
 #include <QDataStream>
@@ -9,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 constexpr quint32 ImageSize = sizeof(FlashDataMap);
@@ -46,6 +48,18 @@ bool WriteDeviceCache(QString name, FlashDataMap image)
         return false;
     }
     return true;
+}
+
+bool WriteLiveImageToCache()
+{
+    QString name;
+    FlashDataMap image;
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        name = g_loadedCacheName;
+        image = g_flashData;
+    }
+    return WriteDeviceCache(name, image);
 }
 
 bool ReadDeviceCache(QString name, FlashDataMap* destination)

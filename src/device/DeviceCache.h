@@ -19,6 +19,10 @@ QString DeviceCachePath(const QString& name);
 // nothing; a write failure is logged. True when the file was written.
 bool WriteDeviceCache(QString name, FlashDataMap image);
 
+// Writes the live image g_flashData under g_loadedCacheName, both copied together
+// under g_flashDataMutex, so the file holds one whole image that belongs to the name.
+bool WriteLiveImageToCache();
+
 // Reads a cache file into *destination. A missing file, or one that is short, long or
 // does not hold exactly one 10,544-byte image, is refused: false, and *destination
 // is untouched (the caller behaves as if there were no cache).

@@ -82,7 +82,7 @@ IdentifyResult IdentifyDevice(DeviceAllInfo* record, const char* path)
             DeviceAllInfo refreshed = *record;
             KeepVersion(&refreshed.MouseVersion, g_selectedDevice.MouseVersion);
             KeepVersion(&refreshed.ReceiverVersion, g_selectedDevice.ReceiverVersion);
-            g_selectedDevice = refreshed;
+            SetSelectedDevice(refreshed);
         }
         return IdentifyResult::Matched;
     }
@@ -127,7 +127,7 @@ void SelectDevice(DeviceAllInfo record)
 {
     const QByteArray path = record.Path.toLatin1();
     if (IsDeviceOnline(path.constData())) {
-        g_selectedDevice = record;
+        SetSelectedDevice(record);
         SetDevicePath(path);
     }
     g_workerRunRequest = true;

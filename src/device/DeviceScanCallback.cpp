@@ -74,7 +74,7 @@ extern "C" void DeviceScanCallback()
 
     if (g_scannedDevices.isEmpty()) {
         if (g_scanEnabled) {
-            g_selectedDevice = DeviceAllInfo();
+            SetSelectedDevice(DeviceAllInfo());
             hub->EmitSigChangeMainDialog(0);
         }
     } else {

@@ -8,6 +8,7 @@
 #include "HIDUsb.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 constexpr int KeyCount = 16;
@@ -33,17 +34,11 @@ bool InRange(int value, int count)
     return value >= 0 && value < count;
 }
 
-// Puts back the bytes the setter changed. Bytes the report dispatch changed meanwhile
-// elsewhere in the image are left alone.
-void RestoreChangedBytes(const FlashDataMap& before, const FlashDataMap& after)
+// One transfer of the whole image, under the image lock: the report thread neither
+// changes the image while it is sent nor sends an older one after it.
+bool SendLocked()
 {
-    const auto* was = reinterpret_cast<const unsigned char*>(&before);
-    const auto* changed = reinterpret_cast<const unsigned char*>(&after);
-    auto* live = reinterpret_cast<unsigned char*>(&g_flashData);
-    for (size_t i = 0; i < sizeof(FlashDataMap); ++i) {
-        if (was[i] != changed[i])
-            live[i] = was[i];
-    }
+    return ProtocolDataUpdate(&g_flashData) != 0;
 }
 
 // The common protocol: online check, change, one transfer of the whole image.
@@ -53,12 +48,17 @@ bool Apply(Change change)
 {
     if (!IsDeviceOnline(g_devicePath))
         return ReportOffline();
-    const FlashDataMap before = g_flashData;
-    change(g_flashData);
-    const FlashDataMap after = g_flashData;
-    if (ProtocolDataUpdate(&g_flashData) != 0)
+    bool sent = false;
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        const FlashDataMap before = g_flashData;
+        change(g_flashData);
+        sent = SendLocked();
+        if (!sent)
+            g_flashData = before;
+    }
+    if (sent)
         return true;
-    RestoreChangedBytes(before, after);
     qWarning("The mouse did not receive the change; it is undone");
     return ReportOffline();
 }
@@ -152,12 +152,13 @@ bool CheckDeviceOnline()
 
 bool PushFlashData()
 {
-    return ProtocolDataUpdate(&g_flashData) != 0;
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    return SendLocked();
 }
 
 bool PushFlashDataIfOnline()
 {
-    if (!IsDeviceOnline(g_devicePath) || ProtocolDataUpdate(&g_flashData) == 0)
+    if (!IsDeviceOnline(g_devicePath) || !PushFlashData())
         return ReportOffline();
     return true;
 }

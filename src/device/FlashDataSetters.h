@@ -2,7 +2,9 @@
 
 // One-field setters: each changes one field (or a small group of fields) of the live
 // image g_flashData and hands the whole image to the device library, which writes it
-// to the mouse. Run on the GUI thread only.
+// to the mouse. Run on the GUI thread only. Each holds g_flashDataMutex while it
+// changes and sends the image; code that changes fields directly does so under the
+// mutex and then calls PushFlashData or PushFlashDataIfOnline (which lock it themselves).
 //
 // Common rule of every setter returning bool:
 //  - the mouse at g_devicePath is asked whether it is online;

@@ -1,6 +1,47 @@
 #include "device/GlobalState.h"
 
+#include "device/PostMsg.h"
+
+#include <QThread>
+
+#include <mutex>
+#include <vector>
+
 namespace {
+// The selected device: written only by the GUI thread, under the mutex.
+std::mutex s_selectedDeviceMutex;
+DeviceAllInfo s_selectedDevice;
+QString s_selectedCacheName;
+
+// Changes of the selected device handed over by other threads, applied on the GUI
+// thread in the order they were posted.
+struct SelectedDeviceChange {
+    QString path;
+    std::function<void(DeviceAllInfo&)> change;
+};
+std::mutex s_pendingChangesMutex;
+std::vector<SelectedDeviceChange> s_pendingChanges;
+
+void ApplySelectedDeviceChange(const SelectedDeviceChange& pending)
+{
+    if (s_selectedDevice.Path != pending.path)
+        return;
+    DeviceAllInfo changed = s_selectedDevice;
+    pending.change(changed);
+    SetSelectedDevice(changed);
+}
+
+void ApplyPendingSelectedDeviceChanges()
+{
+    std::vector<SelectedDeviceChange> batch;
+    {
+        std::lock_guard<std::mutex> locker(s_pendingChangesMutex);
+        batch.swap(s_pendingChanges);
+    }
+    for (const SelectedDeviceChange& pending : batch)
+        ApplySelectedDeviceChange(pending);
+}
+
 // Library records and buffers: static storage, zero-filled before main, never moved.
 DongleRGB s_dongleRgb{};
 unsigned char s_usbAddressBuffer[UsbAddressBufferSize]{};
@@ -18,13 +59,14 @@ Worker* g_worker = nullptr;
 QTimer* g_onlineCheckTimer = nullptr;
 QElapsedTimer g_statusRereadClock;
 
+std::mutex g_flashDataMutex;
 FlashDataMap g_flashData{};
-const char* g_devicePath = "";
-std::string g_devicePathStore;
-DeviceAllInfo g_selectedDevice;
-QList<DeviceAllInfo> g_scannedDevices;
-QString g_selectedCacheName;
 QString g_loadedCacheName;
+std::atomic<const char*> g_devicePath{""};
+std::string g_devicePathStore;
+QList<DeviceAllInfo> g_scannedDevices;
+const DeviceAllInfo& g_selectedDevice = s_selectedDevice;
+const QString& g_selectedCacheName = s_selectedCacheName;
 std::atomic<bool> g_deviceOnline{false};
 std::atomic<bool> g_onlineAfterRun{false};
 std::atomic<bool> g_onlineAtSessionStart{false};
@@ -116,3 +158,49 @@ int g_repairImageCount = 1;
 int g_updateImageCount = 1;
 QString g_screenPicText;
 QList<QString> g_screenPicList;
+
+FlashDataMap FlashDataSnapshot()
+{
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    return g_flashData;
+}
+
+void SetSelectedDevice(const DeviceAllInfo& device)
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    s_selectedDevice = device;
+}
+
+void SetSelectedCacheName(const QString& name)
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    s_selectedCacheName = name;
+}
+
+DeviceAllInfo SelectedDeviceSnapshot()
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    return s_selectedDevice;
+}
+
+QString SelectedCacheNameSnapshot()
+{
+    std::lock_guard<std::mutex> locker(s_selectedDeviceMutex);
+    return s_selectedCacheName;
+}
+
+void PostSelectedDeviceChange(const QString& path, std::function<void(DeviceAllInfo&)> change)
+{
+    PostMsg* hub = PostMsg::Instance();
+    if (QThread::currentThread() == hub->thread()) {
+        ApplySelectedDeviceChange({path, std::move(change)});
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> locker(s_pendingChangesMutex);
+        s_pendingChanges.push_back({path, std::move(change)});
+    }
+    // The hub lives on the GUI thread; queued calls on it run there in the order they
+    // were posted, so a change posted before a queued hub signal is seen by its slots.
+    QMetaObject::invokeMethod(hub, &ApplyPendingSelectedDeviceChanges, Qt::QueuedConnection);
+}

@@ -1,9 +1,31 @@
 #pragma once
 
-// Process-wide state shared by the pages, the worker thread and the device
-// library's callbacks. Flags that more than one thread touches are atomics;
-// everything else belongs to the GUI thread, and the order between the report
-// callback and the pages comes from the hub's blocking connections (PostMsg.h).
+// Process-wide state shared by the pages, the worker thread and the device library's
+// callbacks. Three kinds of threads touch it: the GUI thread, the worker thread
+// (Worker::run) and the library's report thread (HidReportCallback).
+//
+// Who owns what:
+//  - Flags that more than one thread touches are atomics.
+//  - The selected device (g_selectedDevice, g_selectedCacheName) belongs to the GUI
+//    thread: only the GUI thread writes it, through SetSelectedDevice and
+//    SetSelectedCacheName, which take a lock of its own; the GUI thread may read it
+//    directly. Other threads read a consistent copy (SelectedDeviceSnapshot,
+//    SelectedCacheNameSnapshot) and hand their changes (the mouse version from the
+//    report thread, the online state from the worker) to the GUI thread through the
+//    hub (PostSelectedDeviceChange).
+//  - The live image g_flashData and g_loadedCacheName are written by the GUI thread
+//    (setters, profile import) and the report thread (device reports). Every access
+//    takes g_flashDataMutex: writers change the image and hand it to the library while
+//    holding it, so the library always receives the latest whole image; readers copy
+//    it out (FlashDataSnapshot, WriteLiveImageToCache). The report thread parses a
+//    full image into a record of its own and publishes it whole. Never hold the mutex
+//    while emitting a hub signal: the blocking ones wait for the GUI thread.
+//  - g_devicePath is an atomic pointer to text that is never freed; only the GUI
+//    thread re-points it.
+//  - The report thread alone uses g_sequenceDefaultKeys, g_batteryStatus and
+//    g_statusChanged, and restarts g_statusRereadClock.
+//  - Everything else belongs to the GUI thread; the order between the report callback
+//    and the pages comes from the hub's blocking connections (PostMsg.h).
 
 #include "device/DeviceAllInfo.h"
 
@@ -21,6 +43,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 
 class ConfigIni;
@@ -53,13 +77,28 @@ extern QTimer* g_onlineCheckTimer;            // the worker's 1300 ms online pol
 extern QElapsedTimer g_statusRereadClock;     // a status report restarts the session at most once per 3000 ms
 
 // Selected device and device session.
+extern std::mutex g_flashDataMutex;           // guards g_flashData and g_loadedCacheName
 extern FlashDataMap g_flashData;              // the one live device image, all bytes 0 at start
-extern const char* g_devicePath;              // "" at start; the worker re-points it to its dummy path
-extern std::string g_devicePathStore;         // owns the text g_devicePath points into (Latin-1)
-extern DeviceAllInfo g_selectedDevice;
-extern QList<DeviceAllInfo> g_scannedDevices;
-extern QString g_selectedCacheName;           // image cache file of the selected device (read)
 extern QString g_loadedCacheName;             // image cache file of the last full image (write)
+// A copy of g_flashData taken under g_flashDataMutex; any thread.
+FlashDataMap FlashDataSnapshot();
+
+extern std::atomic<const char*> g_devicePath; // "" at start; the worker re-points it to its dummy path
+extern std::string g_devicePathStore;         // owns the text g_devicePath points into (Latin-1)
+extern QList<DeviceAllInfo> g_scannedDevices; // GUI thread
+
+// The selected device and the image cache file named after it (read), owned by the
+// GUI thread; see above.
+extern const DeviceAllInfo& g_selectedDevice;
+extern const QString& g_selectedCacheName;
+void SetSelectedDevice(const DeviceAllInfo& device);      // GUI thread only
+void SetSelectedCacheName(const QString& name);            // GUI thread only
+DeviceAllInfo SelectedDeviceSnapshot();                   // any thread
+QString SelectedCacheNameSnapshot();                      // any thread
+// Runs `change` on the selected record on the GUI thread: at once when called there,
+// otherwise queued through the hub. Dropped when the selected device's path is no
+// longer `path` by then, so a change never lands on a device selected meanwhile.
+void PostSelectedDeviceChange(const QString& path, std::function<void(DeviceAllInfo&)> change);
 extern std::atomic<bool> g_deviceOnline;
 extern std::atomic<bool> g_onlineAfterRun;
 extern std::atomic<bool> g_onlineAtSessionStart;

@@ -16,9 +16,9 @@ QByteArray ReportBytes::padded(int size) const
     return bytes;
 }
 
-QByteArray SelectedPath()
+QByteArray PathOf(const DeviceAllInfo& device)
 {
-    return g_selectedDevice.Path.toLatin1();
+    return device.Path.toLatin1();
 }
 
 } // namespace hidreport
@@ -106,12 +106,15 @@ QString MouseVersionText(int version)
 
 void HandleVersion()
 {
-    const QByteArray path = hidreport::SelectedPath();
+    const DeviceAllInfo selected = SelectedDeviceSnapshot();
+    const QByteArray path = hidreport::PathOf(selected);
     const QString version = MouseVersionText(UsbFinderC_GetVersion(path.constData()));
-    g_selectedDevice.MouseVersion = version;
+    // The selected record belongs to the GUI thread: it stores the version, before
+    // the queued SigSetver below reaches the settings page.
+    PostSelectedDeviceChange(selected.Path, [version](DeviceAllInfo& device) { device.MouseVersion = version; });
     ConfigIni* config = ConfigIni::Instance();
     const QString cid = config->Value(QStringLiteral("Option"), QStringLiteral("CID"));
-    const QString mid = config->Value(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("MID"));
+    const QString mid = config->Value(ConfigIni::DriveGroup(selected.DriveIndex), QStringLiteral("MID"));
     PostMsg::Instance()->EmitSigSetver(0);
     platform::RegistryStore::instance().setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer") + cid + mid, version);
 }

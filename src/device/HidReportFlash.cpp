@@ -7,6 +7,7 @@
 #include "device/PostMsg.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace hidreport {
 namespace {
@@ -26,28 +27,31 @@ int ListItem(const QStringList& items, int index)
 
 // Keys whose configured default is a key sequence (first KeyParam item "0x05") keep
 // their macro block; all others are cleared.
-void ClearMacroBlocksAfterReconnect()
+void ClearMacroBlocksAfterReconnect(const DeviceAllInfo& selected)
 {
     ConfigIni* config = ConfigIni::Instance();
-    const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
+    const QString group = ConfigIni::DriveGroup(selected.DriveIndex);
     g_sequenceDefaultKeys.clear();
     for (int key = 0; key < KeyCount; ++key) {
         const QStringList items = config->ValueList(group, QStringLiteral("KeyParam%1").arg(key + 1));
         if (!items.isEmpty() && items.first() == kSequenceDefault)
             g_sequenceDefaultKeys.append(key);
     }
-    for (int key = 0; key < KeyCount; ++key) {
-        if (!g_sequenceDefaultKeys.contains(key))
-            std::memset(&g_flashData.MacroBlocks[key], 0, sizeof(MacroBlock));
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        for (int key = 0; key < KeyCount; ++key) {
+            if (!g_sequenceDefaultKeys.contains(key))
+                std::memset(&g_flashData.MacroBlocks[key], 0, sizeof(MacroBlock));
+        }
     }
     g_reconnectClearMacros = false;
 }
 
-void QueryReceiver()
+void QueryReceiver(const DeviceAllInfo& selected)
 {
-    const QByteArray path = SelectedPath();
+    const QByteArray path = PathOf(selected);
     PostMsg* hub = PostMsg::Instance();
-    if (!g_selectedDevice.Wired) {
+    if (!selected.Wired) {
         UsbFinderC_Get4KDongleRGBValue(path.constData(), g_dongleRgb);
         if (g_dongleRgb->Mode != 0)
             hub->EmitSigRGBValue(g_dongleRgb);
@@ -60,9 +64,16 @@ void QueryReceiver()
 
 void HandleFullImage(const ReportBytes& payload)
 {
-    std::memset(&g_flashData, 0, sizeof(FlashDataMap));
-    ProtocolDataParser(payload.data(), &g_flashData);
-    g_loadedCacheName = DeviceCacheName(g_selectedDevice.Cid, g_selectedDevice.Mid);
+    const DeviceAllInfo selected = SelectedDeviceSnapshot();
+    // Parsed into a record of this thread and published whole, with its cache name:
+    // the GUI thread never sends or stores a half-parsed image.
+    FlashDataMap image{};
+    ProtocolDataParser(payload.data(), &image);
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        g_flashData = image;
+        g_loadedCacheName = DeviceCacheName(selected.Cid, selected.Mid);
+    }
 
     UsbServer_ReadDPILed();
     UsbServer_ReadBatteryLevel();
@@ -70,21 +81,24 @@ void HandleFullImage(const ReportBytes& payload)
     UsbServer_ReadConfig();
 
     PostMsg* hub = PostMsg::Instance();
-    hub->EmitSigIsUsb(g_selectedDevice.Wired, true);
+    hub->EmitSigIsUsb(selected.Wired, true);
     if (!g_skipReceiverQuery)
-        QueryReceiver();
+        QueryReceiver(selected);
     g_skipReceiverQuery = false;
     if (g_reconnectClearMacros)
-        ClearMacroBlocksAfterReconnect();
-    ProtocolDataUpdate(&g_flashData);
+        ClearMacroBlocksAfterReconnect(selected);
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        ProtocolDataUpdate(&g_flashData);
+    }
     g_sequenceDefaultKeys.clear();
 
     g_lightPageLoaded = false;
     g_sensorPageLoaded = false;
     g_buttonPageLoaded = false;
-    hub->EmitSigUpDataLightUIButton(g_flashData);
-    hub->EmitSigUpDataLightLight(g_flashData);
-    hub->EmitSigUpDataLightSensor(g_flashData);
+    hub->EmitSigUpDataLightUIButton(FlashDataSnapshot());
+    hub->EmitSigUpDataLightLight(FlashDataSnapshot());
+    hub->EmitSigUpDataLightSensor(FlashDataSnapshot());
     hub->EmitSigForm();
 
     g_onlineAfterRun = true;
@@ -95,14 +109,29 @@ void HandleFullImage(const ReportBytes& payload)
 // back to the library (SetDllProtocolData for the DPI stage, which the mouse changed itself).
 enum class HandBack { Update, HostCopy, None };
 
-void StoreField(uint8_t* field, unsigned char value, void (PostMsg::*emitter)(int), HandBack handBack)
+void StoreField(uint8_t FlashDataMap::*field, unsigned char value, void (PostMsg::*emitter)(int), HandBack handBack)
 {
-    *field = value;
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        g_flashData.*field = value;
+    }
     (PostMsg::Instance()->*emitter)(value);
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
     if (handBack == HandBack::Update)
         ProtocolDataUpdate(&g_flashData);
     else if (handBack == HandBack::HostCopy)
         SetDllProtocolData(&g_flashData);
+}
+
+// A light block of the mouse: decoded into the image, then a copy to the pages.
+void StoreBlock(int (*decode)(const unsigned char*, unsigned char*), uint8_t FlashDataMap::*first,
+                const ReportBytes& payload, void (PostMsg::*emitter)(FlashDataMap))
+{
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        decode(payload.data(), &(g_flashData.*first));
+    }
+    (PostMsg::Instance()->*emitter)(FlashDataSnapshot());
 }
 } // namespace
 
@@ -112,38 +141,34 @@ void HandleFlashData(const ReportBytes& header, const ReportBytes& payload)
         return;
     const int address = header.at(4);
     const int length = payload.length();
-    PostMsg* hub = PostMsg::Instance();
     if (address == 0x00 && length == FullImageLength)
         HandleFullImage(payload);
     else if (address == 0x00 && length == 1)
-        StoreField(&g_flashData.ReportRate, payload.at(0), &PostMsg::EmitSigUpDataReportRate, HandBack::Update);
+        StoreField(&FlashDataMap::ReportRate, payload.at(0), &PostMsg::EmitSigUpDataReportRate, HandBack::Update);
     else if (address == 0x04 && length == 1)
-        StoreField(&g_flashData.CurrentDpiStage, payload.at(0), &PostMsg::EmitSigUpDataDPI, HandBack::HostCopy);
+        StoreField(&FlashDataMap::CurrentDpiStage, payload.at(0), &PostMsg::EmitSigUpDataDPI, HandBack::HostCopy);
     else if (address == 0x0A && length == 2)
-        StoreField(&g_flashData.LiftOffDistance, payload.at(0), &PostMsg::EmitSigUpDataLOD, HandBack::Update);
+        StoreField(&FlashDataMap::LiftOffDistance, payload.at(0), &PostMsg::EmitSigUpDataLOD, HandBack::Update);
     else if (address == 0xA9 && length == 2)
-        StoreField(&g_flashData.KeyDebounce, payload.at(0), &PostMsg::EmitSigUpDataDebunce, HandBack::Update);
+        StoreField(&FlashDataMap::KeyDebounce, payload.at(0), &PostMsg::EmitSigUpDataDebunce, HandBack::Update);
     else if (address == 0xE1 && length == 2)
-        StoreField(&g_flashData.Fps20K, payload.at(0), &PostMsg::EmitSigUpData20K, HandBack::Update);
-    else if (address == 0x4C && length == 8) {
-        BufferToDPILed(payload.data(), &g_flashData.DpiLightEffect);
-        hub->EmitSigUpDataDPILed(g_flashData);
-    } else if (address == 0xA0 && length == 9) {
-        BufferToLedBar(payload.data(), &g_flashData.MouseLightMode);
-        hub->EmitSigUpDataLightLight(g_flashData);
-    }
+        StoreField(&FlashDataMap::Fps20K, payload.at(0), &PostMsg::EmitSigUpData20K, HandBack::Update);
+    else if (address == 0x4C && length == 8)
+        StoreBlock(&BufferToDPILed, &FlashDataMap::DpiLightEffect, payload, &PostMsg::EmitSigUpDataDPILed);
+    else if (address == 0xA0 && length == 9)
+        StoreBlock(&BufferToLedBar, &FlashDataMap::MouseLightMode, payload, &PostMsg::EmitSigUpDataLightLight);
 }
 
 void HandleReconnect()
 {
+    const DeviceAllInfo selected = SelectedDeviceSnapshot();
     UsbServer_SetBatteryOptimizeEnable(true);
-    const QStringList items = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
-                                                               QStringLiteral("Adveanced"));
+    const QStringList items = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(selected.DriveIndex), QStringLiteral("Adveanced"));
     const int longRange = ListItem(items, 0);
     const int receiverMode = ListItem(items, 1);
-    const QByteArray path = SelectedPath();
+    const QByteArray path = PathOf(selected);
     PostMsg* hub = PostMsg::Instance();
-    if (receiverMode > 0 && !g_selectedDevice.Wired) {
+    if (receiverMode > 0 && !selected.Wired) {
         g_dongleRgb->Mode = static_cast<unsigned char>(receiverMode);
         UsbFinderC_Set4KDongleRGB(path.constData(), g_dongleRgb);
         if (g_dongleRgb->Mode != 0)

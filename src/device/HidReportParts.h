@@ -2,6 +2,8 @@
 
 // Pieces of the report dispatch shared by its source files.
 
+#include "device/DeviceAllInfo.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,8 +29,10 @@ private:
     int m_length;
 };
 
-// g_selectedDevice.Path as 8-bit text, for the library's finder calls.
-QByteArray SelectedPath();
+// The handlers work on one copy of the selected device (SelectedDeviceSnapshot): the
+// record belongs to the GUI thread.
+// The device's path as 8-bit text, for the library's finder calls.
+QByteArray PathOf(const DeviceAllInfo& device);
 
 void HandleFlashData(const ReportBytes& header, const ReportBytes& payload);
 void HandleReconnect();

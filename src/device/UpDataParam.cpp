@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace {
 constexpr int WaitMs = 2500;
@@ -130,12 +131,18 @@ void UpDataParam::ApplyImport()
         return;
     }
     // The pages and g_flashData take the profile only when the mouse has received it.
-    if (ProtocolDataUpdate(&record) == 0) {
+    bool received = false;
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        received = ProtocolDataUpdate(&record) != 0;
+        if (received)
+            g_flashData = record;
+    }
+    if (!received) {
         qWarning("Profile %s: the mouse did not receive it; nothing is changed", qUtf8Printable(FilePath));
         PostMsg::Instance()->EmitSigMouseOffLineo(0);
         return;
     }
-    g_flashData = record;
     EmitAppliedImage(record);
     for (int i = 0; i < ImportSettleWaits; ++i)
         WaitProcessingEvents(ProcessingWaitMs);
@@ -169,7 +176,7 @@ void UpDataParam::FinishSessionStart()
     qDebug() << "vv";
     FlashDataMap cached{};
     if (g_deviceOnline && !ReadDeviceCache(g_selectedCacheName, &cached))
-        WriteDeviceCache(g_loadedCacheName, g_flashData);
+        WriteLiveImageToCache();
 }
 
 void UpDataParam::onTimeupDestroy()

@@ -80,8 +80,8 @@ bool Worker::wait(unsigned long time)
 
 void Worker::SlotSelectMouseInfo(DeviceAllInfo info)
 {
-    g_selectedDevice = info;
-    g_selectedCacheName = DeviceCacheName(info.Cid, info.Mid);
+    SetSelectedDevice(info);
+    SetSelectedCacheName(DeviceCacheName(info.Cid, info.Mid));
 }
 
 void Worker::SlotMainPageChange()
@@ -117,7 +117,7 @@ void Worker::ShowOfflineImage()
 {
     FlashDataMap image{};
     PostMsg* hub = PostMsg::Instance();
-    if (!ReadDeviceCache(g_selectedCacheName, &image)) {
+    if (!ReadDeviceCache(SelectedCacheNameSnapshot(), &image)) {
         hub->EmitSigFormReset();
         return;
     }
@@ -136,18 +136,24 @@ void Worker::run()
 {
     // A stack overflow on this thread must still leave a crash dump.
     platform::PrepareCrashHandlingForThread();
+    const std::lock_guard<std::mutex> pass(m_passMutex);
     if (!g_workerRunRequest)
         return;
     if (!g_deviceOnline)
         g_deviceOnline = IsDeviceOnline(g_devicePath);
 
-    const bool sameSession = g_selectedDevice.Path == LastDevicePath
-        && g_selectedDevice.DeviceType == LastDeviceType && g_onlineAtSessionStart == g_deviceOnline
-        && !g_forceParamReload;
+    // The selected record belongs to the GUI thread: this pass works on one copy and
+    // hands the online state back through the hub.
+    const DeviceAllInfo selected = SelectedDeviceSnapshot();
+    const auto setOnline = [&selected](bool online) {
+        PostSelectedDeviceChange(selected.Path, [online](DeviceAllInfo& device) { device.Online = online; });
+    };
+    const bool sameSession = selected.Path == LastDevicePath && selected.DeviceType == LastDeviceType
+        && g_onlineAtSessionStart == g_deviceOnline && !g_forceParamReload;
     if (!sameSession && g_sessionActive == 1 && !Stopping()) {
         PostMsg* hub = PostMsg::Instance();
         if (IsDeviceOnline(g_devicePath)) {
-            g_selectedDevice.Online = true;
+            setOnline(true);
             if (g_forceParamReload) {
                 hub->EmitSigUpDataParam(1);
                 g_forceParamReload = false;
@@ -156,13 +162,14 @@ void Worker::run()
             }
         } else {
             g_offlinePending = true;
-            g_selectedDevice.Online = false;
+            setOnline(false);
             ShowOfflineImage();
         }
         if (!Stopping()) {
-            LastDevicePath = g_selectedDevice.Path;
-            LastDeviceType = g_selectedDevice.DeviceType;
-            UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+            LastDevicePath = selected.Path;
+            LastDeviceType = selected.DeviceType;
+            const char* path = g_devicePath;
+            UsbServerC_Start(path, path, HidReportCallback);
             qDebug() << "OnlinA";
             UsbServer_SetPCDriverStatus(true);
             UsbServer_ReadAllFlashData();

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <mutex>
 
 class Worker : public QThread {
     Q_OBJECT
@@ -44,6 +45,9 @@ private:
     void ShowOfflineImage();
 
     std::array<char, 4> PlaceholderPath{{'a', '\0', '\0', '\0'}};
+    // Passes run one after the other, each on a thread of its own; the members below
+    // belong to the pass that holds m_passMutex.
+    std::mutex m_passMutex;
     int LastDeviceType = 0;
     QString LastDevicePath;
     std::atomic<bool> m_stopping{false};

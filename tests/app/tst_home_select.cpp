@@ -81,7 +81,7 @@ void HomeSelectTest::init()
 {
     env = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
     g_sessionActive = 0;
-    g_selectedDevice = DeviceAllInfo();
+    SetSelectedDevice(DeviceAllInfo());
     g_receiverUpdateAvailable = false;
     g_wiredModeText = QStringLiteral("Please use the cable");
     worker = std::make_unique<Worker>(nullptr);

@@ -69,7 +69,7 @@ private:
     {
         const DeviceAllInfo entry = HomeEntry(device);
         if (fromDevicePages) {
-            g_selectedDevice = entry;
+            SetSelectedDevice(entry);
             g_sessionActive = 1;
         }
         g_pairFromClickedTile = true;
@@ -96,7 +96,7 @@ void MatchPairingTest::init()
     QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3),
                                   CableMouse(QStringLiteral("M2"), 2)})));
     g_sessionActive = 0;
-    g_selectedDevice = DeviceAllInfo();
+    SetSelectedDevice(DeviceAllInfo());
     g_pairRestoreSession = false;
 }
 

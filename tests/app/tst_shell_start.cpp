@@ -15,6 +15,27 @@
 
 using namespace shelltest;
 
+namespace {
+// Temporaries an interrupted save of Macro.ini, registry.ini and a cache left behind.
+const QStringList kStaleTemporaries{"Macro.ini.Ab12-_", "registry.ini.zz99AA", "Device_Info/Device_CID0A_MID03.bin.q1w2e3"};
+
+bool Plant(const QString& userDir, const QStringList& files)
+{
+    for (const QString& name : files) {
+        QFile file(userDir + QLatin1Char('/') + name);
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+int Existing(const QString& userDir, const QStringList& files)
+{
+    return int(std::count_if(files.begin(), files.end(),
+                             [&](const QString& name) { return QFile::exists(userDir + QLatin1Char('/') + name); }));
+}
+} // namespace
+
 class TstShellStart : public QObject {
     Q_OBJECT
 private slots:
@@ -102,6 +123,8 @@ void TstShellStart::secondStartChecksForUpdatesThenShowsTheNotice()
     QCOMPARE(first.acquire(), platform::SingleInstanceLock::Result::Acquired);
     // A download folder of an ended start: the update check's clean-up removes it.
     QVERIFY(QDir(env.UserDir()).mkpath(QStringLiteral("update-abc123")));
+    // The running instance may be writing its files: their temporaries stay.
+    QVERIFY(Plant(env.UserDir(), kStaleTemporaries));
 
     ProgramStart start;
     QString notice;
@@ -110,6 +133,7 @@ void TstShellStart::secondStartChecksForUpdatesThenShowsTheNotice()
     QCOMPARE(notice, QStringLiteral("ExeIsRun"));
     QVERIFY(!start.Window());
     QVERIFY(!QDir(env.UserDir() + QStringLiteral("/update-abc123")).exists());
+    QCOMPARE(Existing(env.UserDir(), kStaleTemporaries), kStaleTemporaries.size());
 }
 
 void TstShellStart::firstStartShowsTheScaledWindowAndHoldsTheClaim()
@@ -118,9 +142,14 @@ void TstShellStart::firstStartShowsTheScaledWindowAndHoldsTheClaim()
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     metrics_ = std::make_unique<platform::FixedScreenMetrics>(120);
     platform::ScreenMetrics::setInstanceForTesting(metrics_.get());
+    QVERIFY(Plant(env.UserDir(), kStaleTemporaries));
+    QVERIFY(Plant(env.UserDir(), {"Macro.ini", "Macro.ini.bak"}));
 
     auto start = std::make_unique<ProgramStart>();
     QCOMPARE(start->Start(), ProgramStart::Outcome::WindowShown);
+    // Holding the claim, the start removes the temporaries of its own files, and only those.
+    QCOMPARE(Existing(env.UserDir(), kStaleTemporaries), 0);
+    QCOMPARE(Existing(env.UserDir(), {"Macro.ini", "Macro.ini.bak"}), 2);
     DialogMain* window = start->Window();
     QVERIFY(window && window->isVisible());
     QVERIFY(!QApplication::quitOnLastWindowClosed());

@@ -1,15 +1,19 @@
 // The per-user settings file: read and write through the accessor, every write on
-// disk at once, replaced as a whole, and kept when the process ends right after it.
+// disk at once, replaced as a whole, kept when the process ends right after it, and
+// never half-written when the process is killed while it writes.
 
 #include "WarningCatcher.h"
 
 #include "device/GlobalState.h"
 #include "device/MacroIni.h"
+#include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +37,41 @@ int writeThenEnd(const char* how, const char* userRoot, const char* value)
     ::_exit(0);
 }
 
+// One whole content of the repeated-save child: a large value whose head and tail
+// both carry the save number, so that a cut or mixed file cannot pass for whole.
+constexpr int kPadLength = 64 * 1024;
+constexpr int kKillRounds = 12;
+constexpr qint64 kKillBudgetMs = 8000;
+
+QString SaveContent(int number)
+{
+    const QString mark = QString::number(number);
+    QString body(kPadLength, QLatin1Char('a' + number % 26));
+    return mark + QLatin1Char(':') + body + QLatin1Char(':') + mark;
+}
+
+// The save number of a whole content, or -1.
+int SaveNumberOf(const QString& content)
+{
+    const QString head = content.section(QLatin1Char(':'), 0, 0);
+    bool ok = false;
+    const int number = head.toInt(&ok);
+    return ok && content == SaveContent(number) ? number : -1;
+}
+
+// Child mode: saves SaveContent(first), SaveContent(first + 1), ... until killed,
+// telling the parent on standard output after each save.
+int saveRepeatedly(const char* userRoot, const char* first)
+{
+    platform::AppPaths::setUserRootForTesting(QString::fromLocal8Bit(userRoot));
+    MacroIni* ini = MacroIni::Instance();
+    for (int number = QByteArray(first).toInt();; ++number) {
+        if (!ini->SetValue(QStringLiteral("Pad"), QStringLiteral("Content"), SaveContent(number)))
+            return 1;
+        ::write(STDOUT_FILENO, "s", 1);
+    }
+}
+
 ino_t inodeOf(const QString& path)
 {
     struct stat info {};
@@ -54,8 +93,9 @@ private slots:
     void cleanup();
     void freshFileReadsAsDefaults();
     void writeIsOnDiskAtOnceAndReplacesTheFile();
-    void writeSurvivesAnImmediateEnd_data();
-    void writeSurvivesAnImmediateEnd();
+    void finishedWriteSurvivesAnImmediateEnd_data();
+    void finishedWriteSurvivesAnImmediateEnd();
+    void saveKilledAtRandomMomentsLeavesOldOrNewWholeFile();
     void unwritableFileIsReported();
     void malformedFileStillTakesWrites();
 
@@ -120,7 +160,7 @@ void TstDeviceMacroIni::writeIsOnDiskAtOnceAndReplacesTheFile()
     QCOMPARE(leftovers, QStringList{"Macro.ini"});
 }
 
-void TstDeviceMacroIni::writeSurvivesAnImmediateEnd_data()
+void TstDeviceMacroIni::finishedWriteSurvivesAnImmediateEnd_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("_exit") << "exit";
@@ -128,7 +168,7 @@ void TstDeviceMacroIni::writeSurvivesAnImmediateEnd_data()
     QTest::newRow("abort") << "abort";
 }
 
-void TstDeviceMacroIni::writeSurvivesAnImmediateEnd()
+void TstDeviceMacroIni::finishedWriteSurvivesAnImmediateEnd()
 {
     QFETCH(QString, how);
     QFile file(m_file);
@@ -143,6 +183,59 @@ void TstDeviceMacroIni::writeSurvivesAnImmediateEnd()
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(storedValue(m_file, "Language/Language"), QStringLiteral("1"));
     QCOMPARE(storedValue(m_file, "AutoStart/Enable"), QStringLiteral("1"));
+}
+
+// A child saves one whole content after another and is killed at a random moment,
+// round after round: the file always holds the last or an earlier whole content,
+// never a cut one, and the other keys are kept. Between rounds, as at each program
+// start, the start-up clean-up removes what a killed save left (its temporary, the
+// lock file) and leaves Macro.ini alone.
+void TstDeviceMacroIni::saveKilledAtRandomMomentsLeavesOldOrNewWholeFile()
+{
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[AutoStart]\nEnable=1\n");
+    file.close();
+
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    QElapsedTimer budget;
+    budget.start();
+    int lastSeen = 0;
+    int newer = 0;
+    int rounds = 0;
+    for (; rounds < kKillRounds && budget.elapsed() < kKillBudgetMs; ++rounds) {
+        RemoveStaleUserTemporaries();
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save-repeatedly"), m_root->path(), QString::number(lastSeen + 1)});
+        QVERIFY(child.waitForStarted(10000));
+        // Let it finish 2 or 3 saves, then kill it at a random moment of the next one or two.
+        const int saves = random.bounded(2, 4);
+        QElapsedTimer period;
+        while (child.bytesAvailable() < saves && child.waitForReadyRead(10000)) {
+            if (!period.isValid())
+                period.start();
+        }
+        QVERIFY2(child.bytesAvailable() >= saves, "the child did not save");
+        const qint64 saveMicroseconds = period.nsecsElapsed() / 1000 / (saves - 1);
+        ::usleep(useconds_t(random.bounded(int(qBound<qint64>(1, 2 * saveMicroseconds, 1000000)))));
+        ::kill(child.processId(), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+
+        const int number = SaveNumberOf(storedValue(m_file, "Pad/Content"));
+        QVERIFY2(number >= 1, qPrintable(QStringLiteral("round %1: the file holds no whole content").arg(rounds)));
+        QVERIFY2(number >= lastSeen, qPrintable(QStringLiteral("round %1: %2 after %3").arg(rounds).arg(number).arg(lastSeen)));
+        QCOMPARE(storedValue(m_file, "AutoStart/Enable"), QStringLiteral("1"));
+        if (number > lastSeen)
+            ++newer;
+        lastSeen = number;
+    }
+    QVERIFY(rounds >= kKillRounds / 3);
+    QVERIFY(newer > 0);
+
+    RemoveStaleUserTemporaries();
+    QCOMPARE(QDir(m_root->path()).entryList(QDir::Files), QStringList{QStringLiteral("Macro.ini")});
 }
 
 // Macro.ini cannot be replaced (here: a folder stands in its place).
@@ -176,6 +269,8 @@ int main(int argc, char* argv[])
 {
     if (argc == 5 && qstrcmp(argv[1], "--write-then-end") == 0)
         return writeThenEnd(argv[2], argv[3], argv[4]);
+    if (argc == 4 && qstrcmp(argv[1], "--save-repeatedly") == 0)
+        return saveRepeatedly(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     TstDeviceMacroIni test;
     return QTest::qExec(&test, argc, argv);

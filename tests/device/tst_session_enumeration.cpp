@@ -92,8 +92,10 @@ void EnumerationTest::enumerateWithSelection()
         {{"Option", "DeviceTotal", "2"}, {"Drive2", "MID", "4"}}));
     QVERIFY(m_env.ResetBus(Roster("R4, M1, M3, M4", kReceiver + kLinkedMouse + CableMouse("M3", 2, "Mid = 4\n")
                                                      + CableMouse("M4", 4, "Cid = 11\n"))));
-    g_selectedDevice.Path = QString::fromLatin1(SimBus::path("R4"));
-    g_selectedDevice.MouseVersion = QStringLiteral("v1.05");
+    DeviceAllInfo selected;
+    selected.Path = QString::fromLatin1(SimBus::path("R4"));
+    selected.MouseVersion = QStringLiteral("v1.05");
+    SetSelectedDevice(selected);
 
     EnumerateDevices(kVids, kPids);
 
@@ -188,8 +190,10 @@ void EnumerationTest::identifyRefreshesSelectedDevice()
 {
     QVERIFY(m_env.ResetBus());
     const QByteArray path = SimBus::path("R4");
-    g_selectedDevice.Path = QString::fromLatin1(path);
-    g_selectedDevice.MouseVersion = QStringLiteral("v9.99");
+    DeviceAllInfo selected;
+    selected.Path = QString::fromLatin1(path);
+    selected.MouseVersion = QStringLiteral("v9.99");
+    SetSelectedDevice(selected);
     DeviceAllInfo record;
     record.Path = g_selectedDevice.Path;
     record.MouseVersion = QStringLiteral("v1.05");

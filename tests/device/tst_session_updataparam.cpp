@@ -126,8 +126,8 @@ void UpDataParamTest::init()
     QVERIFY(m_env.ResetBus());
     m_probe = std::make_unique<HubRecorder>(HubRecorder::SessionSignals(), HubRecorder::Pages::StandIn);
     const DeviceAllInfo device = IdentifiedDevice(QStringLiteral("R4"));
-    g_selectedDevice = device;
-    g_selectedCacheName = DeviceCacheName(device.Cid, device.Mid);
+    SetSelectedDevice(device);
+    SetSelectedCacheName(DeviceCacheName(device.Cid, device.Mid));
     QFile::remove(DeviceCachePath(g_selectedCacheName));
 }
 

@@ -269,7 +269,9 @@ void WorkerTest::pendingOfflineWhilePagesHidden()
     QFETCH(bool, stillPending);
     g_sessionActive = 0;
     g_offlinePending = true;
-    g_selectedDevice.DeviceType = quint8(deviceType);
+    DeviceAllInfo selected = g_selectedDevice;
+    selected.DeviceType = quint8(deviceType);
+    SetSelectedDevice(selected);
     m_worker->SlotCheckOnline();
     QCOMPARE(bool(g_offlinePending), stillPending);
 }

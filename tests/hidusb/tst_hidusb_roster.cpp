@@ -64,6 +64,7 @@ private slots:
     void damagedFilesAreKeptAside_data();
     void damagedFilesAreKeptAside();
     void persistOffWritesNothing();
+    void staleTemporariesRemovedAtStart();
     void findDevices();
     void identityAndAttributes();
     void receiverSettings();
@@ -245,6 +246,26 @@ void TestRoster::persistOffWritesNothing()
     SimBus::pressProfileButton("M1");
     SimBus::setFlashField("M1", FlashField::LiftOff, 3);
     QCOMPARE(QDir(bus.dir()).entryList(QDir::Files), QStringList());
+}
+
+// The temporaries that writes killed mid-way leave next to a device's memory files
+// are removed when the bus starts; nothing else in the folder is.
+void TestRoster::staleTemporariesRemovedAtStart()
+{
+    QVERIFY(bus.start());
+    const QStringList stale{"M1.flash.Ab3_-z", "M1.state.q1W2e3", "R4.state.000000"};
+    const QStringList kept{"M1.flash.bad", "M1.flash.bad.1", "M1.flash.tmp", "M9.flash.Ab3_-z", "notes.txt.Ab3_-z",
+                           "M1.flashy.Ab3_-z", "M1.flash.Ab3_-zz", "M1.flash.Ab.3-z"};
+    for (const QString& name : stale + kept)
+        QVERIFY(writeFile(bus.file(name), "x"));
+    const QByteArray flash = SimBus::mouseFlash("M1");
+
+    QVERIFY(SimBus::reset(kit::roster(), bus.dir()));
+    for (const QString& name : stale)
+        QVERIFY2(!QFile::exists(bus.file(name)), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFile::exists(bus.file(name)), qPrintable(name));
+    QCOMPARE(SimBus::mouseFlash("M1"), flash);
 }
 
 void TestRoster::findDevices()

@@ -11,9 +11,9 @@ void ResetGlobals()
     std::memset(static_cast<void*>(&g_flashData), 0, sizeof g_flashData);
     g_devicePath = "";
     g_devicePathStore.clear();
-    g_selectedDevice = DeviceAllInfo();
+    SetSelectedDevice(DeviceAllInfo());
     g_scannedDevices.clear();
-    g_selectedCacheName.clear();
+    SetSelectedCacheName(QString());
     g_loadedCacheName.clear();
     for (std::atomic<bool>* flag : {&g_deviceOnline, &g_onlineAfterRun, &g_onlineAtSessionStart, &g_workerRunRequest,
                                     &g_forceParamReload, &g_sessionRestartRequest, &g_offlinePending,

@@ -22,7 +22,7 @@ DeviceAllInfo IdentifiedDevice(const QString& name)
 
 void OpenSession(const DeviceAllInfo& device)
 {
-    g_selectedDevice = device;
+    SetSelectedDevice(device);
     SetDevicePath(device.Path.toLatin1());
     UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
 }

@@ -1,0 +1,75 @@
+// Start-up clean-up of the temporaries that interrupted saves leave next to the
+// program's own files: exactly those go, nothing else in the folders does.
+
+#include "device/SaveTemporaries.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstDeviceSaveTemporaries : public QObject {
+    Q_OBJECT
+private slots:
+    void userTemporaries_data();
+    void userTemporaries();
+    void otherFoldersAndPatterns();
+};
+
+void TstDeviceSaveTemporaries::userTemporaries_data()
+{
+    QTest::addColumn<QString>("file");     // relative to the per-user folder
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("Macro.ini temporary") << "Macro.ini.aB3-_z" << true;
+    QTest::newRow("registry.ini temporary") << "registry.ini.Q1w2E3" << true;
+    QTest::newRow("cache temporary") << "Device_Info/Device_CID0A_MID03.bin.x9Y8z7" << true;
+    QTest::newRow("Macro.ini") << "Macro.ini" << false;
+    QTest::newRow("registry.ini") << "registry.ini" << false;
+    QTest::newRow("cache file") << "Device_Info/Device_CID0A_MID03.bin" << false;
+    QTest::newRow("Macro.ini lock file") << "Macro.ini.lock" << true;
+    QTest::newRow("registry.ini lock file") << "registry.ini.lock" << true;
+    QTest::newRow("cache lock file") << "Device_Info/Device_CID0A_MID03.bin.lock" << false;
+    QTest::newRow("five characters") << "Macro.ini.aB3-_" << false;
+    QTest::newRow("seven characters") << "Macro.ini.aB3-_zz" << false;
+    QTest::newRow("dot in the suffix") << "Macro.ini.aB.-_z" << false;
+    QTest::newRow("other file's temporary") << "Other.ini.aB3-_z" << false;
+    QTest::newRow("cache temporary in the wrong folder") << "Device_CID0A_MID03.bin.x9Y8z7" << false;
+    QTest::newRow("other name in Device_Info") << "Device_Info/Picture.bin.x9Y8z7" << false;
+    QTest::newRow("Macro.ini temporary in a subfolder") << "Log/Macro.ini.aB3-_z" << false;
+}
+
+void TstDeviceSaveTemporaries::userTemporaries()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, removed);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Device_Info")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Log")));
+    QFile planted(root.filePath(file));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.write("partial");
+    planted.close();
+
+    platform::AppPaths::setUserRootForTesting(root.path());
+    RemoveStaleUserTemporaries();
+    platform::AppPaths::setUserRootForTesting(QString());
+    QCOMPARE(!QFile::exists(root.filePath(file)), removed);
+}
+
+void TstDeviceSaveTemporaries::otherFoldersAndPatterns()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    for (const char* name : {"a.dat.123456", "a.dat.abcdef", "a.dat", "b.dat.123456", "a.dat.12345"}) {
+        QFile file(root.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(RemoveStaleSaveTemporaries(root.path(), QStringLiteral("a.dat")), 2);
+    QCOMPARE(QDir(root.path()).entryList(QDir::Files), (QStringList{"a.dat", "a.dat.12345", "b.dat.123456"}));
+    QCOMPARE(RemoveStaleSaveTemporaries(root.filePath(QStringLiteral("missing")), QStringLiteral("a.dat")), 0);
+}
+
+QTEST_GUILESS_MAIN(TstDeviceSaveTemporaries)
+#include "tst_device_savetemporaries.moc"
