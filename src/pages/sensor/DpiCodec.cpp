@@ -97,7 +97,7 @@ void WriteStage(int stage, int dpi, Setter&& setter)
     if (stage < 0 || stage >= kStages)
         return;
     const DpiForm form = DpiFormOf(g_sensorModel);
-    const DpiStageEntry& entry = g_flashData.DpiStages[stage];
+    const DpiStageEntry entry = FlashDataSnapshot().DpiStages[stage];
     const int current = form == DpiForm::Word ? entry.HighNibbles16 : entry.HighNibbles;
     const StageCode encoded = EncodeDpi(g_sensorModel, dpi, current, GlobalDpiRanges(), GlobalDefineTable());
     setter(form, encoded);

@@ -10,10 +10,10 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 
-#include "HIDUsb.h"
-
 #include <QMouseEvent>
 #include <QSignalBlocker>
+
+#include <mutex>
 
 namespace {
 constexpr int kStagePitch = 91;
@@ -155,8 +155,9 @@ void SensorDPI::on_ChooseEvent_currentIndexChanged(int index)
             StageCount = index + 1;
             CurrentStage = index;
             if (g_userEditEnabled) {
-                const DpiStageEntry atIndex = g_flashData.DpiStages[index];
-                const DpiStageEntry atCurrent = g_flashData.DpiStages[current];
+                const FlashDataMap image = FlashDataSnapshot();
+                const DpiStageEntry atIndex = image.DpiStages[index];
+                const DpiStageEntry atCurrent = image.DpiStages[current];
                 SwapDpiStages(&atIndex, &atCurrent, index, current, index);
             }
         }
@@ -164,8 +165,11 @@ void SensorDPI::on_ChooseEvent_currentIndexChanged(int index)
     }
     if (g_userEditEnabled && !g_sensorPageRefreshing) {
         if (IsDeviceOnline(g_devicePath)) {
-            g_flashData.DpiStageCount = static_cast<quint8>(index + 1);
-            ProtocolDataUpdate(&g_flashData);
+            {
+                const std::lock_guard<std::mutex> lock(g_flashDataMutex);
+                g_flashData.DpiStageCount = static_cast<quint8>(index + 1);
+            }
+            PushFlashData();
         } else {
             PostMsg::Instance()->EmitSigMouseOffLineo(0);
         }

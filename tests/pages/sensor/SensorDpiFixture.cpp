@@ -25,7 +25,7 @@ SensorDpiFixture::SensorDpiFixture()
     g_sensorModel = QStringLiteral("3950");
     LoadDpiRanges();
     panel->show();
-    Fill(g_flashData);
+    Fill(FlashDataSnapshot());
     g_userEditEnabled = true;
     Clear();
 }

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <mutex>
 
 using hidusb::SimBus;
 
@@ -342,7 +343,10 @@ public:
         path = SimBus::path(QStringLiteral("R4"));
         g_devicePath = path.constData();
         started = UsbServerC_Start(g_devicePath, g_devicePath, &IgnoreReports);
-        g_flashData = SimBus::mouseRecord(QStringLiteral("M1"));
+        {
+            const std::lock_guard<std::mutex> lock(g_flashDataMutex);
+            g_flashData = SimBus::mouseRecord(QStringLiteral("M1"));
+        }
         SimBus::clearLog();
     }
     ~MouseSession() { g_devicePath = ""; }
@@ -400,9 +404,10 @@ void DpiCodecTest::stageWrites()
         SetStageDpi(3, dpi, xOnly);
     QCOMPARE(Sends(), 1);
     QCOMPARE(mouse.StageBytes(3).toHex(' '), bytes.toHex(' '));
+    const FlashDataMap image = FlashDataSnapshot();
     for (int other : {2, 4})
         QCOMPARE(mouse.StageBytes(other),
-                 QByteArray(reinterpret_cast<const char*>(&g_flashData.DpiStages[other]), kStageSize));
+                 QByteArray(reinterpret_cast<const char*>(&image.DpiStages[other]), kStageSize));
 }
 
 void DpiCodecTest::stageOutsideTheRowWritesNothing_data()
@@ -437,12 +442,13 @@ void DpiCodecTest::offlineWritesNothing()
     PostMsg::Connect(&PostMsg::SigMouseOffLineo, &receiver, [&](int) { ++notices; });
     SimBus::setPowered(QStringLiteral("M1"), false);
     const QByteArray before = SimBus::mouseFlash(QStringLiteral("M1"));
-    const FlashDataMap image = g_flashData;
+    const FlashDataMap image = FlashDataSnapshot();
     SetStageDpi(2, 12300, false);
     QCOMPARE(Sends(), 0);
     QCOMPARE(notices, 1);
     QCOMPARE(SimBus::mouseFlash(QStringLiteral("M1")), before);
-    QVERIFY(std::memcmp(&image, &g_flashData, sizeof image) == 0);
+    const FlashDataMap after = FlashDataSnapshot();
+    QVERIFY(std::memcmp(&image, &after, sizeof image) == 0);
 }
 
 QTEST_GUILESS_MAIN(DpiCodecTest)

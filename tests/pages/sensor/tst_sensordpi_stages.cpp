@@ -161,7 +161,7 @@ void SensorDpiStagesTest::offlineClickKeepsTheStage()
     QVERIFY(f.ValueButton(1)->isChecked());
     QVERIFY(!f.ValueButton(3)->isChecked());
     QCOMPARE(f.ValueButton(3)->geometry(), QRect(288, 99, 54, 56));
-    QCOMPARE(g_flashData.CurrentDpiStage, 1);
+    QCOMPARE(FlashDataSnapshot().CurrentDpiStage, 1);
 }
 
 void SensorDpiStagesTest::drag_data()
@@ -262,7 +262,7 @@ void SensorDpiStagesTest::offlineCountGoesBack()
     QCOMPARE(f.Sends(), 0);
     QCOMPARE(f.page.MouseFlash(), before);
     QVERIFY(f.ValueButton(4)->isHidden());
-    QCOMPARE(g_flashData.DpiStageCount, 4);
+    QCOMPARE(FlashDataSnapshot().DpiStageCount, 4);
 }
 
 void SensorDpiStagesTest::stageValuesOutOfRangeAreIgnored()

@@ -159,7 +159,7 @@ void SensorDpiValuesTest::offlineChangesNothing()
     f.page.SetMouseOnline(false);
     f.Clear();
     const QByteArray before = f.page.MouseFlash();
-    const FlashDataMap image = g_flashData;
+    const FlashDataMap image = FlashDataSnapshot();
     auto* slider = f.Child<QSlider>("horizontalSliderC");
     if (action == QLatin1String("slider")) {
         slider->setValue(12345);
@@ -183,7 +183,8 @@ void SensorDpiValuesTest::offlineChangesNothing()
     QCOMPARE(f.OfflineNotices(), 1);
     QCOMPARE(f.Sends(), 0);
     QCOMPARE(f.page.MouseFlash(), before);
-    QVERIFY(std::memcmp(&image, &g_flashData, sizeof image) == 0);
+    const FlashDataMap after = FlashDataSnapshot();
+    QVERIFY(std::memcmp(&image, &after, sizeof image) == 0);
 }
 
 void SensorDpiValuesTest::separateXAndY()
