@@ -1,6 +1,9 @@
 // Start-up: from the update check to the first painted top window, with the home
 // page and the device page's seven pages built. Runs on the simulated bus with
-// private folders.
+// private folders. A cold start: one construction per process, in per-user folders
+// made fresh for it, as a user starts the program (a second construction in the same
+// process would find warm caches and an existing Macro.ini); run the process again
+// for more samples. bench_startup measures exec to first paint of the program itself.
 
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
@@ -58,7 +61,7 @@ void BM_StartToFirstPaint(benchmark::State& state)
     }
     qApp->removeEventFilter(&watch);
 }
-BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,8 @@
 #include <deque>
 #include <mutex>
 
+#include <zlib.h>
+
 namespace hidusb {
 namespace {
 
@@ -99,13 +101,8 @@ QString hexArg(const void* data, int size)
     const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), size);
     if (size <= 64)
         return hexText(bytes);
-    quint32 crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return QStringLiteral("%1 bytes crc=%2 %3...").arg(size).arg(~crc, 8, 16, QLatin1Char('0')).arg(hexText(bytes.left(16)));
+    const quint32 crc = crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(size));
+    return QStringLiteral("%1 bytes crc=%2 %3...").arg(size).arg(crc, 8, 16, QLatin1Char('0')).arg(hexText(bytes.left(16)));
 }
 
 QString pathArg(const char* path)

@@ -110,8 +110,6 @@ void Dialog::SetSheets()
     const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
     if (!colour.isEmpty())
         ui->label_2->setStyleSheet(StyleSheets::TextColour(QStringLiteral("#label_2"), colour));
-    ui->frame_2->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#frame_2"), folder + QStringLiteral("BackGround2.png")));
     ui->BatteryButtonC->setStyleSheet(QStringLiteral("#BatteryButtonC{border:0px;background-image: url(") + folder
                                       + QStringLiteral("Battery.png);background-position:center;"
                                                        "background-repeat:no-repeat;}"));
@@ -257,11 +255,24 @@ void Dialog::on_PreButton_clicked()
 
 void Dialog::on_stackedWidgetDialog_currentChanged(int index)
 {
-    ui->frame_2->setStyleSheet(StyleSheets::Background(
-        QStringLiteral("#frame_2"),
-        picturePath_ + (index == 0 ? QStringLiteral("BackGround2.png") : QStringLiteral("BackGround.png"))));
+    ShowBackground();
     if (index != 0)
         ui->UpArrow->setVisible(true);
+}
+
+void Dialog::ShowBackground()
+{
+    // The page is built hidden behind the home page: its background is decoded when
+    // the page shows, not at start-up.
+    if (!isVisible())
+        return;
+    const QString sheet = StyleSheets::Background(
+        QStringLiteral("#frame_2"),
+        picturePath_
+            + (ui->stackedWidgetDialog->currentIndex() == 0 ? QStringLiteral("BackGround2.png")
+                                                              : QStringLiteral("BackGround.png")));
+    if (ui->frame_2->styleSheet() != sheet)
+        ui->frame_2->setStyleSheet(sheet);
 }
 
 void Dialog::on_Advanced_clicked()
@@ -275,6 +286,12 @@ void Dialog::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12)
         return;
     QWidget::keyPressEvent(event);
+}
+
+void Dialog::showEvent(QShowEvent* event)
+{
+    ShowBackground();
+    QWidget::showEvent(event);
 }
 
 void Dialog::changeEvent(QEvent* event)

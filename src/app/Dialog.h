@@ -52,9 +52,11 @@ private slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void SetSheets();
+    void ShowBackground();
     void ShowPage(QWidget* page);
     QList<QToolButton*> NavigationButtons() const;
 

@@ -152,6 +152,31 @@ int PictureNumber(const DeviceAllInfo& entry)
     return ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(entry.DriveIndex), QStringLiteral("DisOnLine"));
 }
 
+bool UnknownModel(const DeviceAllInfo& entry)
+{
+    return entry.DriveIndex == g_homeDeviceTotal;
+}
+
+// The tile button's picture for the entry as it now stands.
+QString TilePicture(const DeviceAllInfo& entry)
+{
+    if (UnknownModel(entry))
+        return QStringLiteral("Unknow.png");
+    return (entry.Online ? QStringLiteral("OnLine%1.png") : QStringLiteral("DisOnlin%1.png")).arg(PictureNumber(entry));
+}
+
+// The connection icon shows for an unknown model and for a device that is online;
+// the offline marker for a known device that is not.
+void ShowMarks(const DeviceAllInfo& entry, QLabel* connection, QLabel* offline)
+{
+    if (UnknownModel(entry)) {
+        connection->show();
+        return;
+    }
+    connection->setVisible(entry.Online);
+    offline->setVisible(!entry.Online);
+}
+
 QLabel* NewMark(QWidget* page, const QString& name, int x)
 {
     auto* mark = new QLabel(page);
@@ -183,11 +208,10 @@ void BuildTile(QWidget* page, int n, const TilePlace& place)
     QLabel* connection = NewMark(page, QStringLiteral("UsbWifi") + number, place.marks);
     g_homeTileIcons.append(connection);
 
-    button->setStyleSheet(TileButtonSheet(entry.DriveIndex == g_homeDeviceTotal
-                                              ? QStringLiteral("Unknow.png")
-                                              : QStringLiteral("DisOnlin%1.png").arg(PictureNumber(entry))));
+    button->setStyleSheet(TileButtonSheet(TilePicture(entry)));
     connection->setStyleSheet(MarkSheet(entry.Wired ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png")));
     offline->setStyleSheet(MarkSheet(QStringLiteral("DisOnline.png")));
+    ShowMarks(entry, connection, offline);
 
     const QString badgePicture = BadgePicture(entry.DeviceType);
     if (badgePicture.isEmpty())
@@ -290,15 +314,17 @@ void RebuildDeviceTiles()
 
     form->label_2->hide();
     form->label_3->show();
+    // Each device is identified again before its tile is built, so that the tile
+    // gets its final picture and marks at once.
+    for (int i = 0; i < g_homeDevices.size(); ++i)
+        ReidentifyHomeDevice(i);
     BuildPages(form);
     form->stackedWidget->setCurrentIndex(0);
     form->RightButton->setVisible(g_homeDevices.size() > TilesPerPage);
     form->LeftButton->hide();
 
-    for (mytoolButtonEnter* button : g_homeTileButtons) {
-        UpdateDeviceTile(TileIndexFromName(button->objectName()));
+    for (mytoolButtonEnter* button : g_homeTileButtons)
         QObject::connect(button, &QAbstractButton::clicked, g_homePage, &DialogChange::slotButtonClicked);
-    }
 }
 
 void UpdateDeviceTile(int index)
@@ -308,20 +334,10 @@ void UpdateDeviceTile(int index)
     if (index >= g_homeTileButtons.size() || index >= g_homeTileIcons.size() || index >= g_homeTileLabels.size())
         return;
     const DeviceAllInfo& entry = g_homeDevices.at(index);
-    QLabel* connection = g_homeTileIcons.at(index);
-    QLabel* offline = g_homeTileLabels.at(index);
-    QString picture;
-    if (entry.DriveIndex == g_homeDeviceTotal) {
-        picture = QStringLiteral("Unknow.png");
-        connection->show();
-    } else if (entry.Online) {
-        picture = QStringLiteral("OnLine%1.png").arg(PictureNumber(entry));
-        connection->show();
-        offline->hide();
-    } else {
-        picture = QStringLiteral("DisOnlin%1.png").arg(PictureNumber(entry));
-        connection->hide();
-        offline->show();
-    }
-    g_homeTileButtons.at(index)->setStyleSheet(TileButtonSheet(picture));
+    ShowMarks(entry, g_homeTileIcons.at(index), g_homeTileLabels.at(index));
+    // A hover calls this again and again: an unchanged sheet is not set anew.
+    const QString sheet = TileButtonSheet(TilePicture(entry));
+    mytoolButtonEnter* button = g_homeTileButtons.at(index);
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
 }

@@ -60,6 +60,16 @@ void PrepareDisplay()
     // Frameless windows are moved by the program itself, which needs X11.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    LeaveGlIntegrationOut();
+}
+
+void LeaveGlIntegrationOut()
+{
+    // Every window is painted by the raster engine, so the windowing system's GL
+    // integration (and the GL libraries it loads) would only cost start-up time and
+    // memory. A choice the user made in the environment wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 void SetProgramIdentity()

@@ -23,6 +23,10 @@ void PrepareDisplay();
 // application object; crash dumps carry both.
 void SetProgramIdentity();
 
+// Part of PrepareDisplay: the windowing system's GL integration is not loaded unless
+// the environment already names one (QT_XCB_GL_INTEGRATION).
+void LeaveGlIntegrationOut();
+
 // The steps of program start that follow the creation of the application object:
 // the update check, the single-instance claim and the top window.
 class ProgramStart {

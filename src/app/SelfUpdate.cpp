@@ -115,15 +115,24 @@ QPair<QString, QString> FindLatestInstaller(const QString& folderAddress)
         qDebug() << "Directory listing request failed:" << result.error;
         return {};
     }
-    const QString text = QString::fromUtf8(body).trimmed();
     qDebug() << "Directory listing received:" << body.size() << "bytes";
+    const QPair<QString, QString> latest = LatestInstallerInListing(body);
+    if (latest.second.isEmpty()) {
+        qDebug() << "No valid installer filename found in directory listing";
+        return {};
+    }
+    qDebug() << "Latest installer found:" << latest.second << "version:" << latest.first;
+    return latest;
+}
 
+QPair<QString, QString> LatestInstallerInListing(const QByteArray& listing)
+{
     static const QRegularExpression pattern(
         QStringLiteral("KV390X_v(\\d+\\.\\d+\\.\\d+\\.\\d+)_\\d+\\.\\d+\\.\\d+_setup\\.exe"),
         QRegularExpression::CaseInsensitiveOption);
     QString bestVersion;
     QString bestName;
-    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+    QRegularExpressionMatchIterator it = pattern.globalMatch(QString::fromUtf8(listing).trimmed());
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         if (bestName.isEmpty() || IsVersionOlder(bestVersion, match.captured(1))) {
@@ -131,11 +140,6 @@ QPair<QString, QString> FindLatestInstaller(const QString& folderAddress)
             bestName = match.captured(0);
         }
     }
-    if (bestName.isEmpty()) {
-        qDebug() << "No valid installer filename found in directory listing";
-        return {};
-    }
-    qDebug() << "Latest installer found:" << bestName << "version:" << bestVersion;
     return {bestVersion, bestName};
 }
 
@@ -238,7 +242,8 @@ bool CheckForUpdate()
         qDebug() << "Signature download failed:" << sigResult.error;
         return Fail(folder, "Installer is not signed, start original program");
     }
-    if (!platform::InstallerVerifier::instance().verify(localPath, signature))
+    // The signature covers the listed name with the bytes, so the version offered is vouched for too.
+    if (!platform::InstallerVerifier::instance().verify(localPath, name, signature))
         return Fail(folder, "Installer signature is not valid, start original program");
 
     qDebug() << "Launching installer:" << localPath;

@@ -14,6 +14,10 @@ bool CheckForUpdate();
 // The highest installer version listed in the folder and its file name, or two empty texts.
 QPair<QString, QString> FindLatestInstaller(const QString& folderAddress);
 
+// The highest installer version named in a listing text and its file name (the first
+// of equal versions), or two empty texts when the text names none.
+QPair<QString, QString> LatestInstallerInListing(const QByteArray& listing);
+
 // Stores the body of `fileUrl` in the new file `localPath` (which must not exist yet).
 // False on any failure; the caller removes what was written.
 bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitMs);

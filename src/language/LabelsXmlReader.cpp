@@ -144,17 +144,22 @@ void LabelsXmlReader::ReadDiscardedLabels(const QStringList& children)
         labelsReader_, children, [](const QString&, const QString&) {}, [this] { SkipUnknownElement(); });
 }
 
+// Skips the element the reader stands on with everything inside it. It counts the
+// open elements instead of calling itself, so a damaged file nested a million
+// levels deep is skipped like any other, without running out of stack.
 void LabelsXmlReader::SkipUnknownElement()
 {
+    qint64 depth = 1;
     labelsReader_.readNext();
     while (!labelsReader_.atEnd()) {
         if (labelsReader_.isEndElement()) {
             labelsReader_.readNext();
-            return;
-        }
-        if (labelsReader_.isStartElement())
-            SkipUnknownElement();
-        else
+            if (--depth == 0)
+                return;
+        } else {
+            if (labelsReader_.isStartElement())
+                ++depth;
             labelsReader_.readNext();
+        }
     }
 }

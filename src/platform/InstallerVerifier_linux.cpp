@@ -3,8 +3,10 @@
 #include "platform/AppPaths.h"
 #include "platform/ServiceInstance.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSettings>
+#include <QtEndian>
 
 #include <openssl/evp.h>
 
@@ -23,7 +25,9 @@ struct MdCtxFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
-bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const uchar* data, size_t size)
+const QByteArray kSignedContext("KV390X-installer-v1", 20);   // with its closing zero byte
+
+bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const QByteArray& message)
 {
     std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), kKeyBytes));
@@ -32,22 +36,30 @@ bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const uchar
         return false;
     if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
         return false;
-    static const uchar empty = 0;
     return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            kSignatureBytes, data ? data : &empty, size) == 1;
+                            kSignatureBytes, reinterpret_cast<const unsigned char*>(message.constData()),
+                            size_t(message.size())) == 1;
 }
 
 // Reads the key from the shipped file at each check, so that the key in force is
 // always the one beside the executable.
 class ConfiguredVerifier : public InstallerVerifier {
 public:
-    bool verify(const QString& filePath, const QByteArray& signature) override
+    bool verify(const QString& filePath, const QString& fileName, const QByteArray& signature) override
     {
-        return Ed25519Verifier(ConfiguredUpdatePublicKey()).verify(filePath, signature);
+        return Ed25519Verifier(ConfiguredUpdatePublicKey()).verify(filePath, fileName, signature);
     }
 };
 
 } // namespace
+
+QByteArray InstallerSignedMessage(const QString& fileName, const QByteArray& fileSha512)
+{
+    const QByteArray name = fileName.toUtf8();
+    QByteArray length(4, '\0');
+    qToBigEndian(quint32(name.size()), length.data());
+    return kSignedContext + length + name + fileSha512;
+}
 
 Ed25519Verifier::Ed25519Verifier(const QString& publicKeyBase64)
 {
@@ -57,22 +69,17 @@ Ed25519Verifier::Ed25519Verifier(const QString& publicKeyBase64)
         key_ = decoded.decoded;
 }
 
-bool Ed25519Verifier::verify(const QString& filePath, const QByteArray& signature)
+bool Ed25519Verifier::verify(const QString& filePath, const QString& fileName, const QByteArray& signature)
 {
     if (!hasKey() || signature.size() != kSignatureBytes)
         return false;
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 size = file.size();
-    if (size == 0)
-        return VerifyBytes(key_, signature, nullptr, 0);
-    const uchar* data = file.map(0, size);
-    if (!data)
+    QCryptographicHash digest(QCryptographicHash::Sha512);
+    if (!digest.addData(&file) || file.error() != QFileDevice::NoError)
         return false;
-    const bool good = VerifyBytes(key_, signature, data, size_t(size));
-    file.unmap(const_cast<uchar*>(data));
-    return good;
+    return VerifyBytes(key_, signature, InstallerSignedMessage(fileName, digest.result()));
 }
 
 QString ConfiguredUpdatePublicKey()

@@ -12,11 +12,14 @@ namespace platform {
 struct HttpResult {
     bool ok = false;      // status 200 and the whole body within maxBytes and the time limits
     int status = 0;       // HTTP status after redirects, 0 when none arrived
-    QString error;        // for the debug line: Qt's error text, "status 404", "too large", "time limit"
+    QString error;        // for the debug line: Qt's error text, "status 404", "too large", "time limit",
+                          // "encoded answer" (a compressed body; only the identity encoding is asked for)
 };
 
 // Synchronous HTTP GET for the self-update check. Only http and https are
-// accepted; redirects never go from https to http and stop after five.
+// accepted; redirects never go from https to http and stop after five. The body
+// is asked for in the identity encoding and counted as it leaves the socket, so
+// maxBytes also bounds the memory a transfer takes.
 class UpdateHttp {
 public:
     virtual ~UpdateHttp() = default;

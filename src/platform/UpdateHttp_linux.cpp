@@ -16,6 +16,17 @@ namespace platform {
 namespace {
 
 constexpr int kMaxRedirects = 5;
+// What Qt may hold of a reply before this code has read it. Together with the
+// identity encoding it keeps the size caps true at the socket: Qt stops reading
+// from the server while this much is unread, and nothing is inflated behind the
+// caps' back.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+bool IsIdentityEncoding(const QByteArray& contentEncoding)
+{
+    const QByteArray encoding = contentEncoding.trimmed().toLower();
+    return encoding.isEmpty() || encoding == "identity";
+}
 
 class QtUpdateHttp : public UpdateHttp {
 public:
@@ -57,12 +68,15 @@ private:
         QNetworkAccessManager manager;
         QNetworkRequest request(url);
         request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUpdateUserAgent));
+        // Asking for an encoding ourselves also stops Qt from inflating on its own.
+        request.setRawHeader("Accept-Encoding", "identity");
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(kMaxRedirects);
         request.setTransferTimeout(idleTimeoutMs);
 
         QNetworkReply* reply = manager.get(request);
+        reply->setReadBufferSize(kReadBufferBytes);
         QEventLoop loop;
         QString ownError;   // set when this code ended the transfer
         qint64 received = 0;
@@ -81,7 +95,9 @@ private:
             const int status = statusOf();
             if (status >= 300 && status < 400)
                 return;     // a redirect that Qt follows
-            if (length.isValid() && length.toLongLong() > maxBytes)
+            if (!IsIdentityEncoding(reply->rawHeader("Content-Encoding")))
+                stop(QStringLiteral("encoded answer"));   // not the file's own bytes
+            else if (length.isValid() && length.toLongLong() > maxBytes)
                 stop(QStringLiteral("too large"));
         });
         QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {

@@ -7,7 +7,8 @@ class QWidget;
 enum class FontScaleNames { None, TopWindow };
 
 // Multiplies the point size of the font of `widget` and of every widget below it
-// by `factor` (fonts sized in pixels are left alone). Does nothing for null.
+// by `factor`, once each: a widget that inherits its size gets the scaled size of its
+// parent (fonts sized in pixels are left alone). Does nothing for null.
 void ScaleWidgetFonts(QWidget* widget, double factor, FontScaleNames names = FontScaleNames::None);
 
 // The factor for the screen: 96 / logical DPI, in single precision.

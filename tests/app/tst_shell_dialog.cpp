@@ -76,6 +76,8 @@ void TstShellDialog::sevenPagesInStackOrder()
     QCOMPARE(Stack()->currentIndex(), 0);
     QVERIFY(g_worker);
     QVERIFY(g_repairDialog);
+    // Built hidden, the page has not loaded its background yet.
+    QCOMPARE(page_->findChild<QFrame*>(QStringLiteral("frame_2"))->styleSheet(), QString());
 
     page_->show();
     QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
@@ -119,6 +121,7 @@ void TstShellDialog::navigationShowsItsPage()
     QFETCH(QString, button);
     QFETCH(QString, pageClass);
     QFETCH(QString, signal);
+    page_->show();
     HubRecorder probe(HubRecorder::ShellSignals());
     Button(button.toLatin1().constData())->click();
     QCOMPARE(CurrentPage(), pageClass);

@@ -15,6 +15,8 @@
 #include "widgets/MouseOffLine.h"
 #include "widgets/UpDateWarning.h"
 
+#include "ArtWriter.h"
+
 #include <QMenu>
 #include <QStackedWidget>
 
@@ -28,6 +30,8 @@ private slots:
     void storedLanguageIsPublished_data();
     void storedLanguageIsPublished();
     void switchesBetweenHomeAndDevicePage();
+    void backgroundsPaintTheirPixels_data();
+    void backgroundsPaintTheirPixels();
     void trayRoad();
     void withoutTrayTheWindowMinimises();
     void keys();
@@ -153,6 +157,54 @@ void TstShellDialogMain::switchesBetweenHomeAndDevicePage()
     hub->EmitSigChangeSize(4);
     QVERIFY(window_->isVisible());
     QVERIFY(Calls({"UsbServer_SetPCDriverStatus", "UsbServer_Exit", "StopUsbChanged"}).isEmpty());
+}
+
+void TstShellDialogMain::backgroundsPaintTheirPixels_data()
+{
+    QTest::addColumn<bool>("devicePage");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("home page") << false << QString() << "frameChange" << "DialogChange/MainBack.png";
+    QTest::newRow("summary page") << true << QString() << "frame_2" << "Dialog/BackGround2.png";
+    QTest::newRow("sensor page") << true << "SensorButton" << "frame_2" << "Dialog/BackGround.png";
+}
+
+// The shipped backgrounds take the cheapest form that decodes to the painted pixels:
+// each page looks exactly as it does with the painted picture, alpha channel and all.
+// The device page's background is loaded only when that page shows.
+void TstShellDialogMain::backgroundsPaintTheirPixels()
+{
+    QFETCH(bool, devicePage);
+    QFETCH(QString, button);
+    QFETCH(QString, frame);
+    QFETCH(QString, picture);
+    NewWindow();
+    auto* background = window_->findChild<QFrame*>(frame);
+    QVERIFY(background);
+    if (devicePage) {
+        QCOMPARE(background->styleSheet(), QString());
+        PostMsg::Instance()->EmitSigChangeMainDialog(1);
+        if (!button.isEmpty())
+            window_->DevicePage()->findChild<QToolButton*>(button)->click();
+    }
+    QVERIFY(background->styleSheet().contains(QCoreApplication::applicationDirPath() + "/Picture/" + picture));
+    const QImage shipped = window_->grab().toImage();
+
+    const artgen::Picture* entry = nullptr;
+    for (const artgen::Picture& p : artgen::pictureTable())
+        if (p.folder + '/' + p.name == picture)
+            entry = &p;
+    QVERIFY(entry);
+    const QImage painted = artgen::render(*entry);
+    QVERIFY(painted.hasAlphaChannel());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(entry->name);
+    QVERIFY(painted.save(file, "png"));
+    background->setStyleSheet(QStringLiteral("#%1{border-image: url(%2);}").arg(frame, file));
+    const QImage reference = window_->grab().toImage();
+    QCOMPARE(shipped.size(), QSize(1020, 700));
+    QVERIFY(shipped == reference);
 }
 
 void TstShellDialogMain::trayRoad()

@@ -43,6 +43,8 @@ private slots:
     void userFoldersAndMacroIni();
     void oldFilesArePruned_data();
     void oldFilesArePruned();
+    void glIntegrationOnlyWhenAsked_data();
+    void glIntegrationOnlyWhenAsked();
     void secondStartChecksForUpdatesThenShowsTheNotice();
     void firstStartShowsTheScaledWindowAndHoldsTheClaim();
     void installedUpdateEndsTheStart();
@@ -115,6 +117,36 @@ void TstShellStart::oldFilesArePruned()
     QVERIFY(QDir(dir.filePath("old folder")).exists());
 }
 
+void TstShellStart::glIntegrationOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("nothing asked: none") << false << QByteArray() << QByteArray("none");
+    QTest::newRow("the user's integration wins") << true << QByteArray("xcb_glx") << QByteArray("xcb_glx");
+    QTest::newRow("an empty choice is a choice") << true << QByteArray() << QByteArray();
+}
+
+void TstShellStart::glIntegrationOnlyWhenAsked()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, expected);
+    const bool wasSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    const QByteArray was = qgetenv("QT_XCB_GL_INTEGRATION");
+    if (set)
+        qputenv("QT_XCB_GL_INTEGRATION", given);
+    else
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    LeaveGlIntegrationOut();
+    QVERIFY(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
+    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), expected);
+    if (wasSet)
+        qputenv("QT_XCB_GL_INTEGRATION", was);
+    else
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+}
+
 void TstShellStart::secondStartChecksForUpdatesThenShowsTheNotice()
 {
     TestEnvironment env(TestEnvironment::ForHome());
@@ -168,7 +200,7 @@ void TstShellStart::installedUpdateEndsTheStart()
 {
     updatetest::UpdateFixture fix;
     const QByteArray installer = "#!/bin/sh\nexit 0\n";
-    fix.Serve(updatetest::kNewName, installer, fix.key.sign(installer));
+    fix.Serve(updatetest::kNewName, installer, fix.key.signInstaller(updatetest::kNewName, installer));
     bool prompt = false;
     updatetest::AnswerPrompt(true, &prompt);
     ProgramStart start;

@@ -108,7 +108,8 @@ void TstUpdateCheck::listingChoosesTheHighestVersion()
 
 void TstUpdateCheck::signedInstallerIsStartedAndEndsTheProgram()
 {
-    fix_->Serve(QStringLiteral("KV390X_v1.0.0.9_1.0.0_setup.exe\n") + kNewName, installer_, fix_->key.sign(installer_));
+    fix_->Serve(QStringLiteral("KV390X_v1.0.0.9_1.0.0_setup.exe\n") + kNewName, installer_,
+                fix_->key.signInstaller(kNewName, installer_));
     bool prompt = false;
     QVERIFY(RunCheck(true, &prompt));
     QVERIFY(prompt);
@@ -130,7 +131,7 @@ void TstUpdateCheck::signedInstallerIsStartedAndEndsTheProgram()
 
 void TstUpdateCheck::installerExitCodeOtherThanZeroGoesOn()
 {
-    fix_->Serve(kNewName, installer_, fix_->key.sign(installer_));
+    fix_->Serve(kNewName, installer_, fix_->key.signInstaller(kNewName, installer_));
     fix_->launcher.result.exitCode = 3;
     bool prompt = false;
     QVERIFY(!RunCheck(true, &prompt));
@@ -140,7 +141,7 @@ void TstUpdateCheck::installerExitCodeOtherThanZeroGoesOn()
 
 void TstUpdateCheck::startFailureGoesOn()
 {
-    fix_->Serve(kNewName, installer_, fix_->key.sign(installer_));
+    fix_->Serve(kNewName, installer_, fix_->key.signInstaller(kNewName, installer_));
     fix_->launcher.result = platform::LaunchResult{false, -1, 0, QStringLiteral("refused")};
     bool prompt = false;
     QVERIFY(!RunCheck(true, &prompt));
@@ -157,17 +158,24 @@ void TstUpdateCheck::badDownloadsAreDeleted_data()
     QTest::newRow("signed with another key") << "other key";
     QTest::newRow("signature of other bytes") << "other bytes";
     QTest::newRow("signature over its cap") << "long signature";
+    // An older release with its genuine signature, listed under a newer version's name.
+    QTest::newRow("signed older installer under a newer name") << "older installer renamed";
+    QTest::newRow("signature of the bytes without the name") << "bytes alone";
 }
 
 void TstUpdateCheck::badDownloadsAreDeleted()
 {
     QFETCH(QString, fault);
     Ed25519TestKey otherKey;
-    QByteArray signature = fix_->key.sign(installer_);
+    QByteArray signature = fix_->key.signInstaller(kNewName, installer_);
     if (fault == QLatin1String("other key"))
-        signature = otherKey.sign(installer_);
+        signature = otherKey.signInstaller(kNewName, installer_);
     else if (fault == QLatin1String("other bytes"))
-        signature = fix_->key.sign("something else");
+        signature = fix_->key.signInstaller(kNewName, "something else");
+    else if (fault == QLatin1String("older installer renamed"))
+        signature = fix_->key.signInstaller(QStringLiteral("KV390X_v1.0.1.0_1.0.0_setup.exe"), installer_);
+    else if (fault == QLatin1String("bytes alone"))
+        signature = fix_->key.sign(installer_);
     else if (fault == QLatin1String("long signature"))
         signature = signature.repeated(17);
     fix_->Serve(kNewName, installer_, signature);
@@ -216,7 +224,7 @@ void TstUpdateCheck::noUpdateOffered()
     QFETCH(int, listingStatus);
     QFETCH(bool, requested);
     fix_->WriteConfig(version, QString(address).replace(QStringLiteral("<server>"), fix_->server.base()));
-    fix_->Serve(listing, installer_, fix_->key.sign(installer_));
+    fix_->Serve(listing, installer_, fix_->key.signInstaller(kNewName, installer_));
     fix_->server.setBody(kFolder, listing.toUtf8(), listingStatus);
     bool prompt = false;
     QVERIFY(!RunCheck(true, &prompt));
@@ -227,7 +235,7 @@ void TstUpdateCheck::noUpdateOffered()
 
 void TstUpdateCheck::cancelDownloadsNothing()
 {
-    fix_->Serve(kNewName, installer_, fix_->key.sign(installer_));
+    fix_->Serve(kNewName, installer_, fix_->key.signInstaller(kNewName, installer_));
     bool prompt = false;
     QVERIFY(!RunCheck(false, &prompt));
     QVERIFY(prompt);
@@ -240,7 +248,7 @@ void TstUpdateCheck::hostileNameStaysInThePrivateFolder()
     const QString name = QStringLiteral("KV390X_v9.9.9.9_1.0.0_setup.exe");
     fix_->server.setBody(kFolder, ("<a href=\"../../../etc/" + name + "\">" + name + "</a>").toUtf8());
     fix_->server.setBody(kFolder + name, installer_);
-    fix_->server.setBody(kFolder + name + QStringLiteral(".sig"), fix_->key.sign(installer_));
+    fix_->server.setBody(kFolder + name + QStringLiteral(".sig"), fix_->key.signInstaller(name, installer_));
     bool prompt = false;
     QVERIFY(RunCheck(true, &prompt));
     QCOMPARE(fix_->launcher.startedPaths.size(), 1);
@@ -268,7 +276,7 @@ void TstUpdateCheck::realInstallerRuns()
 {
     platform::InstallerLauncher::setInstanceForTesting(nullptr);
     const QByteArray script = "#!/bin/sh\necho installed > \"$(dirname \"$0\")/marker\"\nexit 0\n";
-    fix_->Serve(kNewName, script, fix_->key.sign(script));
+    fix_->Serve(kNewName, script, fix_->key.signInstaller(kNewName, script));
     bool prompt = false;
     QVERIFY(RunCheck(true, &prompt));
     const QStringList folders = fix_->UpdateFolders();

@@ -101,6 +101,7 @@ private slots:
     void protocolDataUpdate_data();
     void protocolDataUpdate();
     void setDllProtocolDataKeepsHostCopyOnly();
+    void largeRecordsAreLoggedByTheirCrc();
     void quitDoesNotWaitLongForABlockedCallback();
 };
 
@@ -479,6 +480,29 @@ void TestSession::setDllProtocolDataKeepsHostCopyOnly()
     QCOMPARE(kit::logOf(QStringLiteral("SetDllProtocolData")).size(), 2);
     QCOMPARE(kit::logOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
     QCOMPARE(recordOf(before).ReportRate, SimBus::mouseRecord("M1").ReportRate);
+}
+
+// A record larger than 64 bytes is logged as its size, its CRC-32 (the standard
+// reflected polynomial, computed here bit by bit) and its first 16 bytes.
+void TestSession::largeRecordsAreLoggedByTheirCrc()
+{
+    FlashDataMap rec = SimBus::mouseRecord("M1");
+    rec.ReportRate = 64;
+    QCOMPARE(SetDllProtocolData(&rec), 0);
+    const QByteArray bytes(reinterpret_cast<const char*>(&rec), sizeof rec);
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= static_cast<quint8>(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
+    }
+    const QString expected = QStringLiteral("%1 bytes crc=%2 %3...")
+                                 .arg(bytes.size())
+                                 .arg(~crc, 8, 16, QLatin1Char('0'))
+                                 .arg(QString::fromLatin1(bytes.left(16).toHex().toUpper()));
+    const QVector<CallLogEntry> calls = kit::logOf(QStringLiteral("SetDllProtocolData"));
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().args, expected);
 }
 
 // When the event loop ends, the library stops its threads, waits at most 1 s

@@ -47,6 +47,19 @@ private slots:
             << "<Profile>" + company + "<English><CompanyName>broken</English></Profile>" << Records{kRecord};
         QTest::newRow("not XML at all") << QByteArray("{\"json\": true}") << Records{};
         QTest::newRow("empty file") << QByteArray() << Records{};
+        // A damaged install: an unknown element nested far deeper than any stack holds.
+        const int depth = 1000000;
+        QTest::newRow("an unknown element nested a million deep is skipped")
+            << "<Profile><Deep>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth)
+                   + "</Deep>" + company + "</Profile>"
+            << Records{kRecord};
+        const int shallower = depth / 10;
+        QTest::newRow("deep nesting inside the company element")
+            << "<Profile><English><Logo>" + QByteArray("<a>").repeated(shallower) + QByteArray("</a>").repeated(shallower)
+                   + "</Logo><CompanyName>N</CompanyName><CompanyWeben>W</CompanyWeben></English></Profile>"
+            << Records{{"N", "W"}};
+        QTest::newRow("deep nesting that never closes stops at the end of the file")
+            << "<Profile>" + company + "<Deep>" + QByteArray("<a>").repeated(shallower) << Records{kRecord};
     }
 
     void records()

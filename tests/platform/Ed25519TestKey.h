@@ -3,6 +3,7 @@
 // A fresh Ed25519 key pair for one test, made in-process, and its signatures.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <openssl/evp.h>
@@ -45,6 +46,21 @@ public:
                               size_t(message.size())) != 1)
             return {};
         return signature;
+    }
+
+    // A release signature of an installer: its listed file name and its bytes, framed as
+    // the release signing does (spelled out here on its own, byte by byte).
+    QByteArray signInstaller(const QString& fileName, const QByteArray& bytes) const
+    {
+        const QByteArray name = fileName.toUtf8();
+        QByteArray message("KV390X-installer-v1");
+        message += '\0';
+        const quint32 length = quint32(name.size());
+        for (int shift : {24, 16, 8, 0})
+            message += char((length >> shift) & 0xFF);
+        message += name;
+        message += QCryptographicHash::hash(bytes, QCryptographicHash::Sha512);
+        return sign(message);
     }
 
 private:

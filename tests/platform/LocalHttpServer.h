@@ -24,6 +24,7 @@ public:
         QByteArray location;          // sent as Location for a redirect
         qint64 announcedLength = -1;  // Content-Length to announce instead of the body's size
         int stallAfter = -1;          // send only this many body bytes, then keep the line open
+        QByteArray contentEncoding;   // sent as Content-Encoding, whatever the request asked for
     };
 
     LocalHttpServer()
@@ -60,6 +61,7 @@ public:
 
     QStringList requestedPaths() const { return requested_; }
     QList<QByteArray> userAgents() const { return userAgents_; }
+    QList<QByteArray> acceptEncodings() const { return acceptEncodings_; }
 
 private:
     void Serve(QTcpSocket* socket)
@@ -75,9 +77,12 @@ private:
             buffer->clear();
             const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
             const QString path = QString::fromUtf8(requestLine.value(1));
-            for (const QByteArray& line : lines)
+            for (const QByteArray& line : lines) {
                 if (line.toLower().startsWith("user-agent:"))
                     userAgents_.append(line.mid(11).trimmed());
+                if (line.toLower().startsWith("accept-encoding:"))
+                    acceptEncodings_.append(line.mid(16).trimmed());
+            }
             requested_.append(path);
             Answer(socket, routes_.value(path, NotFound()));
         });
@@ -100,6 +105,8 @@ private:
         head += "Content-Type: application/octet-stream\r\n";
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
+        if (!route.contentEncoding.isEmpty())
+            head += "Content-Encoding: " + route.contentEncoding + "\r\n";
         head += "Connection: close\r\n\r\n";
         socket->write(head);
         if (route.stallAfter >= 0) {
@@ -114,4 +121,5 @@ private:
     QHash<QString, Route> routes_;
     QStringList requested_;
     QList<QByteArray> userAgents_;
+    QList<QByteArray> acceptEncodings_;
 };

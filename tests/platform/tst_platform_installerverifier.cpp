@@ -1,5 +1,6 @@
-// The installer check: an Ed25519 signature of exactly the file's bytes, made with
-// the configured key; everything else is refused.
+// The installer check: an Ed25519 signature of the listed file name with exactly the
+// file's bytes, made with the configured key; everything else is refused. The release
+// signing script and the check agree.
 
 #include "Ed25519TestKey.h"
 
@@ -7,6 +8,7 @@
 #include "platform/InstallerVerifier.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +24,7 @@ private slots:
     void badKeysRefuseEverything();
     void emptyFileVerifiesAgainstItsOwnSignature();
     void productionInstanceReadsTheConfiguredKey();
+    void releaseSigningScriptSignsNameAndBytes();
 
 private:
     QString WriteFile(const QString& name, const QByteArray& bytes)
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     Ed25519TestKey key_;
     const QByteArray installer_ = QByteArray("#!/bin/sh\nexit 0\n").repeated(500);
+    const QString name_ = QStringLiteral("KV390X_v1.0.3.0_1.0.0_setup.exe");
 };
 
 void TstPlatformInstallerVerifier::init()
@@ -53,33 +57,42 @@ void TstPlatformInstallerVerifier::goodFilePasses()
 {
     platform::Ed25519Verifier verifier(key_.publicKeyBase64());
     QVERIFY(verifier.hasKey());
-    QVERIFY(verifier.verify(WriteFile("setup", installer_), key_.sign(installer_)));
+    QVERIFY(verifier.verify(WriteFile("setup", installer_), name_, key_.signInstaller(name_, installer_)));
 }
 
 void TstPlatformInstallerVerifier::refusals_data()
 {
     QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("signature");
     QTest::addColumn<bool>("otherKey");
 
     const QByteArray changed = QByteArray(installer_).replace(100, 1, "X");
-    const QByteArray good = key_.sign(installer_);
-    QTest::newRow("one byte changed") << changed << good << false;
-    QTest::newRow("wrong key") << installer_ << good << true;
-    QTest::newRow("63-byte signature") << installer_ << good.left(63) << false;
-    QTest::newRow("65-byte signature") << installer_ << (good + 'x') << false;
-    QTest::newRow("no signature") << installer_ << QByteArray() << false;
-    QTest::newRow("error page") << QByteArray("<html>404</html>") << good << false;
+    const QByteArray good = key_.signInstaller(name_, installer_);
+    QTest::newRow("one byte changed") << changed << name_ << good << false;
+    QTest::newRow("wrong key") << installer_ << name_ << good << true;
+    QTest::newRow("63-byte signature") << installer_ << name_ << good.left(63) << false;
+    QTest::newRow("65-byte signature") << installer_ << name_ << (good + 'x') << false;
+    QTest::newRow("no signature") << installer_ << name_ << QByteArray() << false;
+    QTest::newRow("error page") << QByteArray("<html>404</html>") << name_ << good << false;
+    // An older installer with its own genuine signature, listed under a newer name.
+    QTest::newRow("signed under another name")
+        << installer_ << name_ << key_.signInstaller(QStringLiteral("KV390X_v1.0.1.0_1.0.0_setup.exe"), installer_)
+        << false;
+    QTest::newRow("one character of the name changed")
+        << installer_ << QStringLiteral("KV390X_v1.0.3.1_1.0.0_setup.exe") << good << false;
+    QTest::newRow("signature of the bytes alone") << installer_ << name_ << key_.sign(installer_) << false;
 }
 
 void TstPlatformInstallerVerifier::refusals()
 {
     QFETCH(QByteArray, fileBytes);
+    QFETCH(QString, name);
     QFETCH(QByteArray, signature);
     QFETCH(bool, otherKey);
     Ed25519TestKey other;
     platform::Ed25519Verifier verifier(otherKey ? other.publicKeyBase64() : key_.publicKeyBase64());
-    QVERIFY(!verifier.verify(WriteFile("setup", fileBytes), signature));
+    QVERIFY(!verifier.verify(WriteFile("setup", fileBytes), name, signature));
 }
 
 void TstPlatformInstallerVerifier::badKeysRefuseEverything_data()
@@ -96,16 +109,16 @@ void TstPlatformInstallerVerifier::badKeysRefuseEverything()
     QFETCH(QString, keyText);
     platform::Ed25519Verifier verifier(keyText);
     QVERIFY(!verifier.hasKey());
-    QVERIFY(!verifier.verify(WriteFile("setup", installer_), key_.sign(installer_)));
+    QVERIFY(!verifier.verify(WriteFile("setup", installer_), name_, key_.signInstaller(name_, installer_)));
 }
 
 void TstPlatformInstallerVerifier::emptyFileVerifiesAgainstItsOwnSignature()
 {
     platform::Ed25519Verifier verifier(key_.publicKeyBase64());
     const QString empty = WriteFile("empty", QByteArray());
-    QVERIFY(verifier.verify(empty, key_.sign(QByteArray())));
-    QVERIFY(!verifier.verify(empty, key_.sign(installer_)));
-    QVERIFY(!verifier.verify(dir_->filePath("missing"), key_.sign(QByteArray())));
+    QVERIFY(verifier.verify(empty, name_, key_.signInstaller(name_, QByteArray())));
+    QVERIFY(!verifier.verify(empty, name_, key_.signInstaller(name_, installer_)));
+    QVERIFY(!verifier.verify(dir_->filePath("missing"), name_, key_.signInstaller(name_, QByteArray())));
 }
 
 void TstPlatformInstallerVerifier::productionInstanceReadsTheConfiguredKey()
@@ -117,10 +130,40 @@ void TstPlatformInstallerVerifier::productionInstanceReadsTheConfiguredKey()
     config.write("[Option]\nVer=1.0.2.0\nUpdatePublicKey=" + key_.publicKeyBase64().toLatin1() + "\n");
     config.close();
     const QString file = WriteFile("setup", installer_);
-    QVERIFY(platform::InstallerVerifier::instance().verify(file, key_.sign(installer_)));
+    QVERIFY(platform::InstallerVerifier::instance().verify(file, name_, key_.signInstaller(name_, installer_)));
 
     Ed25519TestKey other;
-    QVERIFY(!platform::InstallerVerifier::instance().verify(file, other.sign(installer_)));
+    QVERIFY(!platform::InstallerVerifier::instance().verify(file, name_, other.signInstaller(name_, installer_)));
+}
+
+void TstPlatformInstallerVerifier::releaseSigningScriptSignsNameAndBytes()
+{
+    auto run = [this](const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+        QProcess process;
+        process.setWorkingDirectory(dir_->path());
+        process.start(program, arguments);
+        const bool ok = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+                        && process.exitCode() == 0;
+        if (!ok)
+            qWarning() << program << arguments << process.readAllStandardError();
+        if (output)
+            *output = process.readAllStandardOutput();
+        return ok;
+    };
+    QVERIFY(run("openssl", {"genpkey", "-algorithm", "ed25519", "-out", "release.pem"}));
+    QByteArray publicDer;
+    QVERIFY(run("openssl", {"pkey", "-in", "release.pem", "-pubout", "-outform", "DER"}, &publicDer));
+    QCOMPARE(publicDer.size(), 44);   // the fixed 12-byte prefix and the 32 raw key bytes
+    platform::Ed25519Verifier verifier(QString::fromLatin1(publicDer.right(32).toBase64()));
+
+    const QString file = WriteFile(name_, installer_);
+    QVERIFY(run("bash", {QString::fromUtf8(KV_SOURCE_DIR "/scripts/sign-installer.sh"), "release.pem", file}));
+    QFile sigFile(file + ".sig");
+    QVERIFY(sigFile.open(QIODevice::ReadOnly));
+    const QByteArray signature = sigFile.readAll();
+    QCOMPARE(signature.size(), 64);
+    QVERIFY(verifier.verify(file, name_, signature));
+    QVERIFY(!verifier.verify(file, QStringLiteral("KV390X_v9.0.0.0_1.0.0_setup.exe"), signature));
 }
 
 QTEST_GUILESS_MAIN(TstPlatformInstallerVerifier)

@@ -6,8 +6,63 @@
 #include "platform/UpdateHttp.h"
 
 #include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// Answers one request on 127.0.0.1 from its own thread with a body that has no
+// end: no Content-Length, chunk after chunk as fast as the client takes them,
+// until the client hangs up, no chunk leaves for two seconds, or `limit` bytes
+// are out (the bound of this test's traffic). Its small send buffer keeps what
+// is counted as sent close to what the client has taken.
+class EndlessServer : public QThread {
+public:
+    explicit EndlessServer(qint64 limit)
+        : limit_(limit)
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        server_.moveToThread(this);
+    }
+    ~EndlessServer() override { wait(); }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/endless").arg(server_.serverPort())); }
+    qint64 sent() const { return sent_; }
+
+protected:
+    void run() override
+    {
+        if (!server_.waitForNewConnection(10000))
+            return;
+        std::unique_ptr<QTcpSocket> socket(server_.nextPendingConnection());
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(5000))
+            request += socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+        const QByteArray chunk(256 * 1024, 'e');
+        while (sent_ < limit_ && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(chunk);
+            while (socket->bytesToWrite() > 0)   // counted once the kernel has taken it
+                if (!socket->waitForBytesWritten(2000))
+                    return;
+            sent_ += chunk.size();
+        }
+        socket->abort();
+    }
+
+private:
+    QTcpServer server_;
+    const qint64 limit_;
+    std::atomic<qint64> sent_{0};
+};
+
+} // namespace
 
 class TstPlatformUpdateHttp : public QObject {
     Q_OBJECT
@@ -17,6 +72,9 @@ private slots:
     void statusDecides();
     void sizeCaps_data();
     void sizeCaps();
+    void encodedAnswersAreNotInflated_data();
+    void encodedAnswersAreNotInflated();
+    void endlessAnswerStopsAtTheCap();
     void timeLimits_data();
     void timeLimits();
     void redirects();
@@ -93,6 +151,62 @@ void TstPlatformUpdateHttp::sizeCaps()
     if (!ok)
         QCOMPARE(result.error, QStringLiteral("too large"));
     QVERIFY(body.size() <= 1000);
+}
+
+void TstPlatformUpdateHttp::encodedAnswersAreNotInflated_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    // The server compresses whatever the request asked for. The zlib stream below
+    // is what either name unpacks to, so the client must not inflate it at all.
+    QTest::newRow("gzip") << QByteArray("gzip");
+    QTest::newRow("deflate") << QByteArray("deflate");
+    QTest::newRow("GZIP") << QByteArray("GZIP");
+}
+
+void TstPlatformUpdateHttp::encodedAnswersAreNotInflated()
+{
+    QFETCH(QByteArray, encoding);
+    const QByteArray packed = qCompress(QByteArray(8 << 20, '\0'), 9).mid(4);   // 8 MiB in a few KiB
+    QVERIFY(packed.size() < 64 * 1024);
+    LocalHttpServer::Route route;
+    route.body = packed;
+    route.contentEncoding = encoding;
+    server_->setRoute(QStringLiteral("/bomb"), route);
+
+    // The cap is far above the packed size and above what it unpacks to.
+    QByteArray body;
+    const platform::HttpResult result = Get(QStringLiteral("/bomb"), &body, 16 << 20);
+    QCOMPARE(server_->acceptEncodings(), QList<QByteArray>{QByteArray("identity")});
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, QStringLiteral("encoded answer"));
+    QVERIFY2(body.size() <= packed.size(), "the answer was inflated");
+
+    // An answer that names the identity encoding is the file itself.
+    route.body = "listing";
+    route.contentEncoding = "identity";
+    server_->setRoute(QStringLiteral("/plain"), route);
+    QVERIFY(Get(QStringLiteral("/plain"), &body).ok);
+    QCOMPARE(body, QByteArray("listing"));
+}
+
+void TstPlatformUpdateHttp::endlessAnswerStopsAtTheCap()
+{
+    const qint64 cap = 1 << 20;
+    const qint64 serverLimit = qint64(512) << 20;
+    EndlessServer server(serverLimit);
+    server.start();
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const platform::HttpResult result = platform::UpdateHttp::instance().download(server.url(), &out, cap, 5000, 20000);
+    QVERIFY(server.wait(20000));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.error, QStringLiteral("too large"));
+    QVERIFY(out.size() <= cap);
+    // Beyond the cap only the socket buffers and the client's small read buffer
+    // were filled (about 1 MiB here); a client that reads whatever arrives lets
+    // the server push tens of MiB before the cap is noticed.
+    QVERIFY2(server.sent() < cap + (qint64(8) << 20),
+             qPrintable(QStringLiteral("the server sent %1 bytes").arg(server.sent())));
 }
 
 void TstPlatformUpdateHttp::timeLimits_data()

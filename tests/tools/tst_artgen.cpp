@@ -1,8 +1,10 @@
 // artgen: the recipe table against the picture catalogue, the staged picture set,
 // reproducible output, and the looks the program relies on (states, colours, transparency).
+#include "ArtWriter.h"
 #include "PictureCatalogue.h"
 #include "RecipeTable.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -39,6 +41,23 @@ QList<Entry> catalogue()
         entries << e;
     }
     return entries;
+}
+
+const Picture* tableEntry(const QString& path)
+{
+    for (const Picture& p : pictureTable())
+        if (p.folder + '/' + p.name == path)
+            return &p;
+    return nullptr;
+}
+
+bool translucent(const QImage& argb)
+{
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(argb.pixel(x, y)) != 255)
+                return true;
+    return false;
 }
 
 QMap<QString, QSize> sizesInTable()
@@ -121,6 +140,10 @@ private slots:
     void tableSizes();
     void stagedPictures_data();
     void stagedPictures();
+    void cheapestEncoding_data();
+    void cheapestEncoding();
+    void encodingKeepsEveryPixel_data();
+    void encodingKeepsEveryPixel();
     void generatorIsReproducible();
     void statesLookDistinct_data();
     void statesLookDistinct();
@@ -195,10 +218,72 @@ void TestArtgen::stagedPictures()
     QCOMPARE(reader.format(), QByteArray("png"));
     const QImage image = reader.read();
     QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-    QVERIFY(image.hasAlphaChannel());
     QCOMPARE(image.size(), sizesInTable().value(path));
     if (!allowed.isEmpty())
         QVERIFY(allowed.contains(image.size()));
+    // The file decodes to exactly the painted pixels; only a picture with a
+    // translucent pixel carries an alpha channel.
+    const Picture* entry = tableEntry(path);
+    QVERIFY(entry);
+    const QImage painted = artgen::render(*entry);
+    QCOMPARE(image.hasAlphaChannel(), translucent(painted));
+    QCOMPARE(differingPixels(image.convertToFormat(QImage::Format_ARGB32), painted), 0);
+}
+
+void TestArtgen::cheapestEncoding_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format");
+    // The window backgrounds are flat: a palette, one byte a pixel.
+    QTest::newRow("device page") << "Dialog/BackGround.png" << int(QImage::Format_Indexed8);
+    QTest::newRow("summary page") << "Dialog/BackGround2.png" << int(QImage::Format_Indexed8);
+    QTest::newRow("home page") << "DialogChange/MainBack.png" << int(QImage::Format_Indexed8);
+    QTest::newRow("small dialogs") << "WarningDialog/BackGround.png" << int(QImage::Format_Indexed8);
+    // Round corners on a transparent canvas keep the alpha channel.
+    QTest::newRow("pairing dialog") << "Setting/BackSecondPage.png" << int(QImage::Format_ARGB32);
+    QTest::newRow("hue strip") << "Light/ColorBoard.png" << int(QImage::Format_RGB32);
+}
+
+void TestArtgen::cheapestEncoding()
+{
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    QImageReader reader(pictureRoot() + '/' + path);
+    QCOMPARE(int(reader.imageFormat()), format);
+}
+
+void TestArtgen::encodingKeepsEveryPixel_data()
+{
+    QTest::addColumn<QImage>("painted");
+    QTest::addColumn<int>("format");
+    QImage flat(40, 20, QImage::Format_ARGB32);
+    flat.fill(qRgb(17, 20, 24));
+    QTest::newRow("flat: palette") << flat << int(QImage::Format_Indexed8);
+    QImage many(300, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < many.width(); ++x)
+        many.setPixel(x, 0, qRgb(x % 256, x / 256, 7));
+    QTest::newRow("257 colours and more: no alpha") << many << int(QImage::Format_RGB32);
+    QImage exactly(256, 1, QImage::Format_ARGB32);
+    for (int x = 0; x < exactly.width(); ++x)
+        exactly.setPixel(x, 0, qRgb(x, 255 - x, 3));
+    QTest::newRow("256 colours: palette") << exactly << int(QImage::Format_Indexed8);
+    QImage clear = flat;
+    clear.setPixel(39, 19, qRgba(0, 0, 0, 254));
+    QTest::newRow("one translucent pixel: alpha") << clear << int(QImage::Format_ARGB32);
+}
+
+void TestArtgen::encodingKeepsEveryPixel()
+{
+    QFETCH(QImage, painted);
+    QFETCH(int, format);
+    const QImage encoded = artgen::encodable(painted);
+    QCOMPARE(int(encoded.format()), format);
+    QCOMPARE(differingPixels(encoded.convertToFormat(QImage::Format_ARGB32), painted), 0);
+    // And so does the PNG file written from it.
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && encoded.save(&buffer, "png"));
+    QCOMPARE(differingPixels(QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32), painted), 0);
 }
 
 void TestArtgen::generatorIsReproducible()
@@ -214,7 +299,7 @@ void TestArtgen::generatorIsReproducible()
         QVERIFY2(it.value() == b.value(it.key()), qPrintable(it.key() + " differs between two runs"));
         // Nothing but the image itself: no text, no time stamp.
         for (const QString& chunk : pngChunks(it.value()))
-            QVERIFY2(QStringList({"IHDR", "pHYs", "IDAT", "IEND"}).contains(chunk),
+            QVERIFY2(QStringList({"IHDR", "PLTE", "pHYs", "IDAT", "IEND"}).contains(chunk),
                      qPrintable(it.key() + " has a " + chunk + " chunk"));
     }
     // The staged set is the same output, with nothing left over from older tables.

@@ -191,8 +191,9 @@ private slots:
         QTest::addColumn<int>("names");
         QTest::addColumn<double>("receivePoints");
         QTest::addColumn<double>("childPoints");
-        QTest::newRow("dialogs scale every widget") << int(FontScaleNames::None) << 8.0 << 12.0;
-        QTest::newRow("the top window keeps Receive_2") << int(FontScaleNames::TopWindow) << 10.0 << 12.0;
+        QTest::addColumn<double>("underReceivePoints");
+        QTest::newRow("dialogs scale every widget") << int(FontScaleNames::None) << 8.0 << 12.0 << 8.0;
+        QTest::newRow("the top window keeps Receive_2") << int(FontScaleNames::TopWindow) << 10.0 << 12.0 << 8.0;
     }
 
     void font_scaling()
@@ -200,12 +201,18 @@ private slots:
         QFETCH(int, names);
         QFETCH(double, receivePoints);
         QFETCH(double, childPoints);
+        QFETCH(double, underReceivePoints);
         QWidget top;
+        top.setFont(QFont("Sans", 20));
+        // Widgets that only inherit their size, two levels down.
+        auto* panel = new QWidget(&top);
+        auto* inherits = new QLabel(panel);
         auto* receive = new QLabel(&top);
         receive->setObjectName("Receive_2");
         receive->setFont(QFont("Sans", 10));
         auto* child = new QLabel(receive);
         child->setFont(QFont("Sans", 15));
+        auto* underReceive = new QLabel(receive);
         auto* pixels = new QLabel(&top);
         QFont pixelFont("Sans");
         pixelFont.setPixelSize(20);
@@ -215,6 +222,11 @@ private slots:
         QCOMPARE(receive->font().pointSizeF(), receivePoints);
         QVERIFY(qAbs(child->font().pointSizeF() - childPoints) < 1e-9);
         QCOMPARE(pixels->font().pixelSize(), 20);
+        // Every size is scaled once, however deep the widget and wherever its size comes from.
+        QVERIFY(qAbs(top.font().pointSizeF() - 16.0) < 1e-9);
+        QVERIFY(qAbs(panel->font().pointSizeF() - 16.0) < 1e-9);
+        QVERIFY(qAbs(inherits->font().pointSizeF() - 16.0) < 1e-9);
+        QVERIFY(qAbs(underReceive->font().pointSizeF() - underReceivePoints) < 1e-9);
         ScaleWidgetFonts(nullptr, 0.8);
     }
 

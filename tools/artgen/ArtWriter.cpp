@@ -23,6 +23,28 @@ QImage render(const Picture& picture)
     return image;
 }
 
+QImage encodable(const QImage& painted)
+{
+    const QImage argb = painted.convertToFormat(QImage::Format_ARGB32);
+    QVector<QRgb> colours;
+    QSet<QRgb> seen;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return argb;
+            if (colours.size() <= kPaletteSize && !seen.contains(line[x])) {
+                seen.insert(line[x]);
+                colours.append(line[x]);
+            }
+        }
+    }
+    if (colours.size() > kPaletteSize)
+        return argb.convertToFormat(QImage::Format_RGB32);
+    // Every colour is in the table, so each pixel maps to its own colour exactly.
+    return argb.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
+}
+
 namespace {
 
 // Pictures left over from an older table (renamed or dropped) would still be found by the
@@ -55,7 +77,7 @@ int writeAll(const QString& root, QStringList* errors)
         }
         // No text chunks and no time stamp, so the same table gives the same bytes.
         QImageWriter writer(dir.filePath(picture.name), "png");
-        if (!writer.write(render(picture))) {
+        if (!writer.write(encodable(render(picture)))) {
             errors->append(QString("%1: %2").arg(writer.fileName(), writer.errorString()));
             ++failures;
         }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Sanitizer runs of the test suite:
+#   asan  AddressSanitizer + UndefinedBehaviorSanitizer build in ./build-asan, the whole suite;
+#   tsan  ThreadSanitizer build in ./build-tsan, the threaded suites (device session and worker,
+#         device library, end-to-end program, stress tests), with tests/tsan.supp when it exists.
+# Usage: scripts/sanitize.sh [asan|tsan]...   (both when none is named)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+export QT_QPA_PLATFORM=offscreen
+threaded='^(tst_session_|device_|tst_hidusb_|tst_e2e_program)|stress'
+
+configure() {   # folder, sanitizer flags
+  local flags="$2 -fno-omit-frame-pointer -g"
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2"
+  cmake --build "$1" -j "$jobs"
+}
+
+run_asan() {
+  configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+  # Leaks are not looked for: Qt keeps its own singletons to the end of the process.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+}
+
+run_tsan() {
+  configure build-tsan "-fsanitize=thread"
+  # Qt is not built with ThreadSanitizer: the accesses its own code makes are not looked at.
+  local options="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
+  [ -f tests/tsan.supp ] && options="$options:suppressions=$PWD/tests/tsan.supp"
+  TSAN_OPTIONS="$options" ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -R "$threaded"
+}
+
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(asan tsan)
+for step in "${steps[@]}"; do
+  case "$step" in
+    asan) run_asan ;;
+    tsan) run_tsan ;;
+    *) echo "usage: $0 [asan|tsan]..." >&2; exit 2 ;;
+  esac
+done
