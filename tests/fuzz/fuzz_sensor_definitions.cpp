@@ -1,38 +1,24 @@
 // The sensor definitions file driver_sensor.h: any bytes give a table of equal-length
 // names and values, and every lookup and DPI conversion over it stays in bounds.
 
+#include "FuzzSupport.h"
+
 #include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/SensorDefinitions.h"
 
-#include <QByteArray>
-#include <QtGlobal>
-
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-namespace {
-void Check(bool condition, const char* what)
+using fuzz::Check;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
+    fuzz::Setup();
+    return 0;
 }
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool quiet = [] {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        return true;
-    }();
-    Q_UNUSED(quiet);
-
-    const SensorDefinitions read = ParseSensorDefinitions(
-        QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+    const SensorDefinitions read = ParseSensorDefinitions(fuzz::Bytes(data, size));
     Check(read.Names.size() == read.Values.size(), "names and values pair up");
     Check(size > 0 || !read.Problems.isEmpty(), "an empty file is reported");
 
