@@ -1,5 +1,7 @@
 #include "widgets/StyleSheets.h"
 
+#include "device/ConfigIni.h"
+
 namespace StyleSheets {
 
 QString ColourRule(const QString& rgb)
@@ -75,6 +77,27 @@ QString Slider(const QString& dir, const QString& colour)
 QString ValueBox(const QString& colour)
 {
     return QStringLiteral("QSpinBox{color: rgb(") + colour + QStringLiteral(";);background-color: transparent;border: 0px;}");
+}
+
+QString OptionColour(const char* key)
+{
+    return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
+}
+
+QString ComboStyleSheet(const QString& dir, bool disabledRule)
+{
+    return Combo(dir, OptionColour("ComboxTextColor"), OptionColour("ComboxBackGroundColor"),
+                 OptionColour("ComboxSelectColor"), disabledRule);
+}
+
+QString ComboPopupStyleSheet()
+{
+    return ComboPopup(OptionColour("ComboxSelectColor"));
+}
+
+QString SliderStyleSheet(const QString& dir)
+{
+    return Slider(dir, OptionColour("SliderColor"));
 }
 
 } // namespace StyleSheets

@@ -41,4 +41,12 @@ QString Slider(const QString& dir, const QString& colour);
 // A read-only number box beside a slider: text in `colour`, no frame, no background.
 QString ValueBox(const QString& colour);
 
+// An Option colour of Config.ini as "r,g,b" text ("" when it has fewer than three items).
+QString OptionColour(const char* key);
+// Combo, its pop-up and Slider in the Option colours of Config.ini (ComboxTextColor,
+// ComboxBackGroundColor, ComboxSelectColor, SliderColor).
+QString ComboStyleSheet(const QString& dir, bool disabledRule);
+QString ComboPopupStyleSheet();
+QString SliderStyleSheet(const QString& dir);
+
 } // namespace StyleSheets

@@ -1,0 +1,299 @@
+// The DPI stage editor's stages against the simulated mouse: how a fill shows the
+// image, choosing the current stage by click and by marker drag, the stage count, an
+// offline mouse, and stage values out of range from an image.
+
+#include "SensorDpiFixture.h"
+
+#include "device/GlobalState.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// Press on the marker, move to `x` and release there, as a user drags it.
+void DragMarker(SensorDPI* panel, QPoint from, int x)
+{
+    SendMouse(panel, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(panel, QEvent::MouseMove, QPoint(x, from.y()), Qt::NoButton, Qt::LeftButton);
+    SendMouse(panel, QEvent::MouseButtonRelease, QPoint(x, from.y()), Qt::LeftButton, Qt::NoButton);
+}
+} // namespace
+
+class SensorDpiStagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void construction();
+    void fillShowsTheImageAndWritesNothing();
+    void clickChoosesTheStage_data();
+    void clickChoosesTheStage();
+    void clickOnTheCurrentStageWritesNothing();
+    void offlineClickKeepsTheStage();
+    void clickOnAReportedStageShowsIt();
+    void drag_data();
+    void drag();
+    void offlinePressStartsNoDrag();
+    void raisingTheCountWritesOnlyTheCount();
+    void loweringTheCountKeepsTheCurrentStage();
+    void offlineCountGoesBack();
+    void stageValuesOutOfRangeAreIgnored();
+};
+
+void SensorDpiStagesTest::construction()
+{
+    kvtest::PageFixture page;
+    SensorDPI panel;
+    QCOMPARE(panel.CurrentStageIndex(), 1);
+    QCOMPARE(panel.StageCountValue(), 1);
+    QCOMPARE(panel.findChild<QLabel*>("label_8")->pos(), QPoint(103, 154));
+    QCOMPARE(panel.MarkerSlot(5), QPoint(483, 154));
+    QCOMPARE(panel.MarkerSlot(4), QPoint(391, 154));
+    for (QAbstractButton* button : panel.findChildren<QAbstractButton*>())
+        QVERIFY(!button->isChecked());
+    for (const char* hidden : {"horizontalSliderY", "spinBoxY", "LabelX", "LabelY", "ReduceLevelY", "AddLevelY",
+                               "SameXY", "XYLabel", "XYOpen"})
+        QVERIFY2(panel.findChild<QWidget*>(hidden)->isHidden(), hidden);
+    auto* spinA = panel.findChild<QSpinBox*>("spinBoxA");
+    QVERIFY(!spinA->isEnabled() && spinA->isReadOnly());
+    QVERIFY(panel.findChild<QSpinBox*>("spinBoxY")->isEnabled());
+    QVERIFY(panel.findChild<QToolButton*>("PurpleButtonA")->styleSheet().contains("background-color: rgb(255, 0, 0)"));
+    QCOMPARE(panel.findChild<QToolButton*>("YellowButton")->geometry(), QRect(288, 99, 54, 56));
+    QCOMPARE(panel.findChild<QSlider*>("horizontalSliderC")->pos(), QPoint(18, 56));
+    QCOMPARE(panel.StageColor(6), QStringLiteral("159,0,0"));
+}
+
+void SensorDpiStagesTest::fillShowsTheImageAndWritesNothing()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    const QStringList grades{"900", "1700", "3300", "6500", "9700", "12900", "16100", "20100"};
+    for (int k = 0; k < 8; ++k) {
+        QCOMPARE(f.ValueButton(k)->text(), grades[k]);
+        QCOMPARE(f.ValueButton(k)->isHidden(), k >= 4); // the factory image has four stages
+    }
+    QVERIFY(f.ValueButton(1)->isChecked());
+    QCOMPARE(f.ValueButton(1)->geometry(), QRect(106 - 7, 99 - 7, 68, 70));
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(1));
+    QCOMPARE(f.Child<QSlider>("horizontalSliderC")->value(), 1700);
+    QCOMPARE(f.panel->StageColor(2), QStringLiteral("0,0,255"));
+    QVERIFY(f.ColourButton(1)->styleSheet().contains("MaxB.png"));
+
+    f.Fill(f.page.MouseRecord());
+    QCOMPARE(f.Sends(), 0);
+    QCOMPARE(f.AddSensorEvents(), QStringList{"SigAddSensor(1700)"});
+}
+
+void SensorDpiStagesTest::clickChoosesTheStage_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("first") << 0 << 900;
+    QTest::newRow("third") << 2 << 3300;
+    QTest::newRow("fourth") << 3 << 6500;
+}
+
+void SensorDpiStagesTest::clickChoosesTheStage()
+{
+    QFETCH(int, stage);
+    QFETCH(int, dpi);
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    QTest::mouseClick(f.ValueButton(stage), Qt::LeftButton);
+    QCOMPARE(f.MouseCurrentStage(), stage);
+    QCOMPARE(f.Sends(), 1);
+    QCOMPARE(f.AddSensorEvents(), QStringList{QStringLiteral("SigAddSensor(%1)").arg(dpi)});
+    QCOMPARE(f.panel->CurrentStageIndex(), stage);
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(stage));
+    QVERIFY(f.ColourButton(stage)->isChecked());
+    QCOMPARE(f.Child<QSlider>("horizontalSliderC")->value(), dpi);
+    QCOMPARE(f.ValueButton(1)->geometry(), QRect(106, 99, 54, 56));
+}
+
+void SensorDpiStagesTest::clickOnTheCurrentStageWritesNothing()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    QTest::mouseClick(f.ValueButton(1), Qt::LeftButton);
+    QCOMPARE(f.Sends(), 0);
+    QVERIFY(f.ValueButton(1)->isChecked());
+    QVERIFY(f.AddSensorEvents().isEmpty());
+}
+
+void SensorDpiStagesTest::clickOnAReportedStageShowsIt()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    FlashDataMap image = f.page.MouseRecord();
+    image.CurrentDpiStage = 3;
+    f.Fill(image);
+    f.Clear();
+    QTest::mouseClick(f.ValueButton(3), Qt::LeftButton);
+    QCOMPARE(f.Sends(), 0);
+    QVERIFY(f.ValueButton(3)->isChecked());
+    QCOMPARE(f.ValueButton(3)->geometry(), QRect(288 - 7, 99 - 7, 68, 70));
+    QCOMPARE(f.ValueButton(1)->geometry(), QRect(106, 99, 54, 56));
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(3));
+    QCOMPARE(f.Child<QSlider>("horizontalSliderC")->value(), 6500);
+}
+
+void SensorDpiStagesTest::offlineClickKeepsTheStage()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    const QByteArray before = f.page.MouseFlash();
+    f.page.SetMouseOnline(false);
+    f.Clear();
+    QTest::mouseClick(f.ValueButton(3), Qt::LeftButton);
+    QCOMPARE(f.Sends(), 0);
+    QCOMPARE(f.OfflineNotices(), 1);
+    QCOMPARE(f.page.MouseFlash(), before);
+    QCOMPARE(f.panel->CurrentStageIndex(), 1);
+    QVERIFY(f.ValueButton(1)->isChecked());
+    QVERIFY(!f.ValueButton(3)->isChecked());
+    QCOMPARE(f.ValueButton(3)->geometry(), QRect(288, 99, 54, 56));
+    QCOMPARE(FlashDataSnapshot().CurrentDpiStage, 1);
+}
+
+void SensorDpiStagesTest::drag_data()
+{
+    QTest::addColumn<int>("releaseX");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("sends");
+    QTest::addColumn<QStringList>("shown");
+
+    // From stage 1 (marker slot x 118), four stages shown (release limit x 342).
+    QTest::newRow("one to the right") << 220 << 2 << 2 << QStringList{"SigAddSensor(3300)"};
+    QTest::newRow("one to the left") << 30 << 0 << 2 << QStringList{"SigAddSensor(900)"};
+    QTest::newRow("two to the right") << 300 << 3 << 2 << QStringList{"SigAddSensor(6500)"};
+    QTest::newRow("between windows") << 268 << 1 << 0 << QStringList();
+    QTest::newRow("beyond the shown stages") << 400 << 1 << 1 << QStringList();
+    QTest::newRow("past the panel edge") << 710 << 1 << 0 << QStringList();
+}
+
+void SensorDpiStagesTest::drag()
+{
+    QFETCH(int, releaseX);
+    QFETCH(int, stage);
+    QFETCH(int, sends);
+    QFETCH(QStringList, shown);
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    DragMarker(f.panel.get(), QPoint(130, 165), releaseX);
+    QCOMPARE(f.Sends(), sends);
+    QCOMPARE(f.MouseCurrentStage(), stage);
+    QCOMPARE(f.panel->CurrentStageIndex(), stage);
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(stage));
+    QCOMPARE(f.AddSensorEvents(), shown);
+}
+
+void SensorDpiStagesTest::offlinePressStartsNoDrag()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    f.page.SetMouseOnline(false);
+    f.Clear();
+    DragMarker(f.panel.get(), QPoint(130, 165), 220);
+    QCOMPARE(f.OfflineNotices(), 1);
+    QCOMPARE(f.Sends(), 0);
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(1));
+    QCOMPARE(f.panel->CurrentStageIndex(), 1);
+}
+
+void SensorDpiStagesTest::raisingTheCountWritesOnlyTheCount()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    const QByteArray stages = f.StageBytes(0) + f.StageBytes(1);
+    f.Child<QComboBox>("ChooseEvent")->setCurrentIndex(5);
+    QCOMPARE(f.MouseStageCount(), 6);
+    QCOMPARE(f.MouseCurrentStage(), 1);
+    QCOMPARE(f.Sends(), 1);
+    QCOMPARE(f.StageBytes(0) + f.StageBytes(1), stages);
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(f.ValueButton(k)->isHidden(), k > 5);
+    QCOMPARE(f.panel->AcceptedStageCountIndex(), 5);
+}
+
+void SensorDpiStagesTest::loweringTheCountKeepsTheCurrentStage()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    QTest::mouseClick(f.ValueButton(3), Qt::LeftButton);
+    const QByteArray stage1 = f.StageBytes(1);
+    const QByteArray stage3 = f.StageBytes(3);
+    f.Clear();
+    f.Child<QComboBox>("ChooseEvent")->setCurrentIndex(1);
+    QCOMPARE(f.MouseStageCount(), 2);
+    QCOMPARE(f.MouseCurrentStage(), 1);
+    QCOMPARE(f.StageBytes(1), stage3);
+    QCOMPARE(f.StageBytes(3), stage1);
+    // The stage write, the exchange and the count write.
+    QCOMPARE(f.Sends(), 3);
+    QCOMPARE(f.AddSensorEvents(), QStringList{"SigAddSensor(6500)"});
+    QCOMPARE(f.ValueButton(1)->text(), QStringLiteral("6500"));
+    QCOMPARE(f.ValueButton(3)->text(), QStringLiteral("1700"));
+    QCOMPARE(f.panel->StageColor(1), QStringLiteral("255,255,0"));
+    QCOMPARE(f.panel->StageColor(3), QStringLiteral("0,255,0"));
+    QCOMPARE(f.panel->CurrentStageIndex(), 1);
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(1));
+    QVERIFY(f.ValueButton(3)->isHidden());
+}
+
+void SensorDpiStagesTest::offlineCountGoesBack()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    const QByteArray before = f.page.MouseFlash();
+    f.page.SetMouseOnline(false);
+    f.Clear();
+    f.Child<QComboBox>("ChooseEvent")->setCurrentIndex(5);
+    QCOMPARE(f.Child<QComboBox>("ChooseEvent")->currentIndex(), 3);
+    QCOMPARE(f.OfflineNotices(), 1);
+    QCOMPARE(f.Sends(), 0);
+    QCOMPARE(f.page.MouseFlash(), before);
+    QVERIFY(f.ValueButton(4)->isHidden());
+    QCOMPARE(FlashDataSnapshot().DpiStageCount, 4);
+}
+
+void SensorDpiStagesTest::stageValuesOutOfRangeAreIgnored()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    FlashDataMap image = f.page.MouseRecord();
+    image.CurrentDpiStage = 200;
+    image.DpiStageCount = 0;
+    f.Fill(image);
+    f.panel->SetCurrentStage(8);
+    f.panel->SetCurrentStage(-1);
+    f.panel->SetStageCount(9);
+    f.panel->SetStageCountIndex(8);
+    f.panel->SetStageCountIndex(-1);
+    f.panel->MoveStageMarker(0);
+    f.panel->MoveStageMarker(9);
+    f.panel->HighlightColorButton(8);
+    f.panel->SelectStage(8);
+    QCOMPARE(f.panel->CurrentStageIndex(), 1);
+    QCOMPARE(f.panel->StageCountValue(), 4);
+    QCOMPARE(f.panel->AcceptedStageCountIndex(), 3);
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(1));
+    QCOMPARE(f.Sends(), 0);
+
+    // The editor still works on stages it has.
+    f.Clear();
+    QTest::mouseClick(f.ValueButton(2), Qt::LeftButton);
+    QCOMPARE(f.MouseCurrentStage(), 2);
+    QCOMPARE(f.Sends(), 1);
+}
+
+QTEST_MAIN(SensorDpiStagesTest)
+#include "tst_sensordpi_stages.moc"
