@@ -55,7 +55,7 @@ BENCHMARK(BM_FullImageRoundTrip)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;   // the bus keeps its memory here, never in the per-user folder
+    QTemporaryDir dir; // the bus keeps its memory here, never in the per-user folder
     qputenv("HIDUSB_DATA", dir.path().toLocal8Bit());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

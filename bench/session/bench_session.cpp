@@ -24,7 +24,8 @@ class Pages : public QObject {
 public:
     Pages()
     {
-        for (auto signal : {&PostMsg::SigUpDataLightUIButton, &PostMsg::SigUpDataLightLight, &PostMsg::SigUpDataLightSensor})
+        for (auto signal :
+             {&PostMsg::SigUpDataLightUIButton, &PostMsg::SigUpDataLightLight, &PostMsg::SigUpDataLightSensor})
             PostMsg::Connect(signal, this, [this](FlashDataMap image) { lastImage = image; });
         PostMsg::Connect(&PostMsg::SigForm, this, [this] { ++forms; });
     }
@@ -34,9 +35,10 @@ public:
 
 // The default bus without writing the device memory through to disk, so that the
 // program's side is measured, not the disk.
-const char* const kRoster = "[Bus]\nDevices = R4, M1\nPersist = 0\n"
-                            "[R4]\nKind = receiver\nClass = 4\nPort = 1\n"
-                            "[M1]\nKind = mouse\nPort = 3\nPairedTo = R4\nBattery = 80\n";
+const char* const kRoster =
+    "[Bus]\nDevices = R4, M1\nPersist = 0\n"
+    "[R4]\nKind = receiver\nClass = 4\nPort = 1\n"
+    "[M1]\nKind = mouse\nPort = 3\nPairedTo = R4\nBattery = 80\n";
 
 void BM_FullImageToSigForm(benchmark::State& state)
 {
@@ -60,7 +62,7 @@ void BM_FullImageToSigForm(benchmark::State& state)
         while (pages.forms == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
-        hidusb::SimBus::waitIdle(2000);   // the follow-up reads of each image
+        hidusb::SimBus::waitIdle(2000); // the follow-up reads of each image
         state.ResumeTiming();
     }
     UsbServer_Exit();
@@ -76,7 +78,7 @@ BENCHMARK(BM_FullImageToSigForm)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;   // bus memory and per-user files stay here
+    QTemporaryDir dir; // bus memory and per-user files stay here
     qputenv("HIDUSB_DATA", dir.filePath(QStringLiteral("simbus")).toLocal8Bit());
     platform::AppPaths::setUserRootForTesting(dir.filePath(QStringLiteral("user")));
     platform::MemoryRegistryStore registry;

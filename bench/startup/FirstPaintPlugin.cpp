@@ -3,9 +3,9 @@
 //   kv-first-paint <CLOCK_MONOTONIC ns> <resident set in kB>
 // and ends the process at once (no clean-up is measured or needed).
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGenericPlugin>
-#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <cstdio>

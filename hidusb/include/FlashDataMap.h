@@ -18,7 +18,7 @@
 typedef struct DpiStageEntry {
     uint8_t XCode;
     uint8_t YCode;
-    uint8_t HighNibbles;   /* low nibble X, high nibble Y: bits 0..1 range code, 2..3 code bits 8..9 */
+    uint8_t HighNibbles; /* low nibble X, high nibble Y: bits 0..1 range code, 2..3 code bits 8..9 */
     uint8_t Red;
     uint8_t Green;
     uint8_t Blue;
@@ -29,26 +29,26 @@ typedef struct DpiStageEntry {
 } DpiStageEntry;
 
 typedef struct TouchKeySetting {
-    uint8_t Trigger;       /* trigger point 0..9 */
-    uint8_t RapidTrigger;  /* bit 7 on, bits 0..6 level 1..5 */
-    uint8_t KeySound;      /* bit 7 on, bits 0..6 vibration 0..5 */
+    uint8_t Trigger;      /* trigger point 0..9 */
+    uint8_t RapidTrigger; /* bit 7 on, bits 0..6 level 1..5 */
+    uint8_t KeySound;     /* bit 7 on, bits 0..6 vibration 0..5 */
 } TouchKeySetting;
 
 typedef struct CurvePoint {
-    uint16_t Factor100;    /* factor x 100, truncated */
-    uint8_t Speed;         /* 0..70 */
+    uint16_t Factor100; /* factor x 100, truncated */
+    uint8_t Speed;      /* 0..70 */
     uint8_t Spare;
 } CurvePoint;
 
 typedef struct KeyAssignment {
-    uint8_t Type;          /* KeyFunctionType */
+    uint8_t Type; /* KeyFunctionType */
     uint8_t Value1;
     uint8_t Value2;
 } KeyAssignment;
 
 typedef struct KeyEvent {
-    uint8_t Action;        /* 0 press, 1 release */
-    uint8_t Kind;          /* KeyEventKind */
+    uint8_t Action; /* 0 press, 1 release */
+    uint8_t Kind;   /* KeyEventKind */
     uint16_t Code;
     uint32_t DelayMs;
 } KeyEvent;
@@ -60,57 +60,57 @@ typedef struct KeySequenceRecord {
 } KeySequenceRecord;
 
 typedef struct MacroBlock {
-    uint8_t NameLength;    /* at most 30 */
-    uint8_t Name[30];      /* local 8-bit code page, zero-filled */
-    uint8_t EventCount;    /* at most 70 */
+    uint8_t NameLength; /* at most 30 */
+    uint8_t Name[30];   /* local 8-bit code page, zero-filled */
+    uint8_t EventCount; /* at most 70 */
     KeyEvent Events[70];
 } MacroBlock;
 
 typedef struct FlashDataMap {
-    uint8_t ReportRate;            /* 0x0000 */
-    uint8_t DpiStageCount;         /* 0x0001 */
-    uint8_t CurrentDpiStage;       /* 0x0002 */
-    uint8_t Reserved03;            /* 0x0003 */
-    uint8_t FastClickTriggers;     /* 0x0004 */
-    uint8_t LiftOffDistance;       /* 0x0005 */
-    uint8_t KeyDebounce;           /* 0x0006 */
-    uint8_t MotionSync;            /* 0x0007 */
-    uint8_t SleepTime;             /* 0x0008 */
-    uint8_t StraightLine;          /* 0x0009 */
-    uint8_t RippleControl;         /* 0x000A */
-    uint8_t MovingOffLight;        /* 0x000B */
-    uint8_t PerformanceMode;       /* 0x000C */
-    uint8_t SleepTimeB;            /* 0x000D */
-    uint8_t SensorMode;            /* 0x000E */
-    int8_t Angle;                  /* 0x000F, -30..30 */
-    uint8_t AngleEnable;           /* 0x0010 */
-    uint8_t Reserved11[25];        /* 0x0011..0x0029 */
-    uint8_t Fps20K;                /* 0x002A */
-    uint8_t WheelDebounce;         /* 0x002B */
-    uint8_t ReleaseDebounce;       /* 0x002C */
-    uint8_t Reserved2D[7];         /* 0x002D..0x0033 */
-    TouchKeySetting TouchKeys[2];  /* 0x0034 */
-    DpiStageEntry DpiStages[8];    /* 0x003A */
-    uint8_t DpiLightEffect;        /* 0x009A */
-    uint8_t DpiLightBrightness;    /* 0x009B */
-    uint8_t DpiLightSpeed;         /* 0x009C */
-    uint8_t DpiLightOn;            /* 0x009D */
-    uint8_t MouseLightMode;        /* 0x009E */
-    uint8_t MouseLightRed;         /* 0x009F */
-    uint8_t MouseLightGreen;       /* 0x00A0 */
-    uint8_t MouseLightBlue;        /* 0x00A1 */
-    uint8_t MouseLightSpeed;       /* 0x00A2 */
-    uint8_t MouseLightBrightness;  /* 0x00A3 */
-    uint8_t MouseLightOn;          /* 0x00A4 */
-    KeyAssignment KeyAssignments[16];      /* 0x00A5 */
-    uint8_t ReservedD5[3];                 /* 0x00D5..0x00D7 */
-    KeySequenceRecord KeySequences[16];    /* 0x00D8 */
-    MacroBlock MacroBlocks[16];            /* 0x0418 */
-    uint8_t CurveEnable;           /* 0x2918 */
-    uint8_t CurveType;             /* 0x2919 */
-    CurvePoint CurvePoints[5];     /* 0x291A */
-    uint8_t VirtualPointEnable;    /* 0x292E */
-    uint8_t VirtualPointValue;     /* 0x292F */
+    uint8_t ReportRate;                 /* 0x0000 */
+    uint8_t DpiStageCount;              /* 0x0001 */
+    uint8_t CurrentDpiStage;            /* 0x0002 */
+    uint8_t Reserved03;                 /* 0x0003 */
+    uint8_t FastClickTriggers;          /* 0x0004 */
+    uint8_t LiftOffDistance;            /* 0x0005 */
+    uint8_t KeyDebounce;                /* 0x0006 */
+    uint8_t MotionSync;                 /* 0x0007 */
+    uint8_t SleepTime;                  /* 0x0008 */
+    uint8_t StraightLine;               /* 0x0009 */
+    uint8_t RippleControl;              /* 0x000A */
+    uint8_t MovingOffLight;             /* 0x000B */
+    uint8_t PerformanceMode;            /* 0x000C */
+    uint8_t SleepTimeB;                 /* 0x000D */
+    uint8_t SensorMode;                 /* 0x000E */
+    int8_t Angle;                       /* 0x000F, -30..30 */
+    uint8_t AngleEnable;                /* 0x0010 */
+    uint8_t Reserved11[25];             /* 0x0011..0x0029 */
+    uint8_t Fps20K;                     /* 0x002A */
+    uint8_t WheelDebounce;              /* 0x002B */
+    uint8_t ReleaseDebounce;            /* 0x002C */
+    uint8_t Reserved2D[7];              /* 0x002D..0x0033 */
+    TouchKeySetting TouchKeys[2];       /* 0x0034 */
+    DpiStageEntry DpiStages[8];         /* 0x003A */
+    uint8_t DpiLightEffect;             /* 0x009A */
+    uint8_t DpiLightBrightness;         /* 0x009B */
+    uint8_t DpiLightSpeed;              /* 0x009C */
+    uint8_t DpiLightOn;                 /* 0x009D */
+    uint8_t MouseLightMode;             /* 0x009E */
+    uint8_t MouseLightRed;              /* 0x009F */
+    uint8_t MouseLightGreen;            /* 0x00A0 */
+    uint8_t MouseLightBlue;             /* 0x00A1 */
+    uint8_t MouseLightSpeed;            /* 0x00A2 */
+    uint8_t MouseLightBrightness;       /* 0x00A3 */
+    uint8_t MouseLightOn;               /* 0x00A4 */
+    KeyAssignment KeyAssignments[16];   /* 0x00A5 */
+    uint8_t ReservedD5[3];              /* 0x00D5..0x00D7 */
+    KeySequenceRecord KeySequences[16]; /* 0x00D8 */
+    MacroBlock MacroBlocks[16];         /* 0x0418 */
+    uint8_t CurveEnable;                /* 0x2918 */
+    uint8_t CurveType;                  /* 0x2919 */
+    CurvePoint CurvePoints[5];          /* 0x291A */
+    uint8_t VirtualPointEnable;         /* 0x292E */
+    uint8_t VirtualPointValue;          /* 0x292F */
 } FlashDataMap;
 
 #pragma pack(pop)

@@ -19,24 +19,42 @@ extern "C" {
 #endif
 
 #pragma pack(push, 1)
-typedef struct UsbDeviceInfo { unsigned char Cid, Mid, Type, Reserved[5]; } UsbDeviceInfo;
-typedef struct DongleRGB { unsigned char Mode; unsigned char Data[9]; } DongleRGB;
-typedef struct ReceiverRgbBarRecord { unsigned char Mode, Red, Green, Blue, Speed, Brightness, On; } ReceiverRgbBarRecord;
-typedef struct ReceiverIndicatorRecord { unsigned char Led1Mode, Led2Mode, Led3Mode; } ReceiverIndicatorRecord;
-typedef struct DongleIdRecord { unsigned char Id[3]; /* buffer bytes 9, 8, 7 */ unsigned char Zero, ClassCode; } DongleIdRecord;
-typedef struct BatteryStatusRecord { unsigned char Level, Charging, Reserved[4]; } BatteryStatusRecord;
-typedef struct DeviceStatusRecord { unsigned char DpiChanged, RateChanged, RestartNeeded, DpiLightChanged,
-                                    Unused, LightBarChanged, BatteryChanged; } DeviceStatusRecord;
-typedef struct UsbUpgradeMessage { unsigned char Kind, Event, Value; } UsbUpgradeMessage;
+typedef struct UsbDeviceInfo {
+    unsigned char Cid, Mid, Type, Reserved[5];
+} UsbDeviceInfo;
+typedef struct DongleRGB {
+    unsigned char Mode;
+    unsigned char Data[9];
+} DongleRGB;
+typedef struct ReceiverRgbBarRecord {
+    unsigned char Mode, Red, Green, Blue, Speed, Brightness, On;
+} ReceiverRgbBarRecord;
+typedef struct ReceiverIndicatorRecord {
+    unsigned char Led1Mode, Led2Mode, Led3Mode;
+} ReceiverIndicatorRecord;
+typedef struct DongleIdRecord {
+    unsigned char Id[3]; /* buffer bytes 9, 8, 7 */
+    unsigned char Zero, ClassCode;
+} DongleIdRecord;
+typedef struct BatteryStatusRecord {
+    unsigned char Level, Charging, Reserved[4];
+} BatteryStatusRecord;
+typedef struct DeviceStatusRecord {
+    unsigned char DpiChanged, RateChanged, RestartNeeded, DpiLightChanged, Unused, LightBarChanged, BatteryChanged;
+} DeviceStatusRecord;
+typedef struct UsbUpgradeMessage {
+    unsigned char Kind, Event, Value;
+} UsbUpgradeMessage;
 #pragma pack(pop)
 
-typedef void (*HidReportCallbackFn)(const unsigned char* header, int headerLength,
-                                    const unsigned char* payload, int payloadLength);
+typedef void (*HidReportCallbackFn)(const unsigned char* header, int headerLength, const unsigned char* payload,
+                                    int payloadLength);
 typedef void (*UsbChangedCallbackFn)(void);
 typedef void (*UsbUpgradeCallbackFn)(const UsbUpgradeMessage* message);
 
 /* Discovery and queries */
-HIDUSB_API const char* const* UsbFinderC_FindHidDevicesByDeviceId(const char* vid, const char* pid, int iface, int maxDev, int* count);
+HIDUSB_API const char* const* UsbFinderC_FindHidDevicesByDeviceId(const char* vid, const char* pid, int iface,
+                                                                  int maxDev, int* count);
 HIDUSB_API const char* const* UsbFinderC_FindHidDevicesByDefaultDeviceId(const char* vid, const char* pid, int* count);
 HIDUSB_API UsbDeviceInfo UsbFinderC_GetDeviceInfo(const char* path, int reserved);
 HIDUSB_API int UsbFinderC_GetUsbDeviceAttribute(const char* path, unsigned char* attr12);

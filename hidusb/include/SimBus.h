@@ -48,8 +48,8 @@ struct CallLogEntry {
 struct DeviceState {
     QString name;
     DeviceKind kind = DeviceKind::Mouse;
-    int port = 0;                    // roster port (0 = none)
-    QByteArray path;                 // empty while the device has no port
+    int port = 0;    // roster port (0 = none)
+    QByteArray path; // empty while the device has no port
     quint16 vid = 0, pid = 0;
     quint16 firmware = 0;
     quint8 fwCid = 0, fwMid = 0;
@@ -60,7 +60,7 @@ struct DeviceState {
     // mouse
     quint8 cid = 0, mid = 0;
     bool cable = false, powered = true, inRange = true;
-    QByteArray address;              // 3 bytes, 000000 = none
+    QByteArray address; // 3 bytes, 000000 = none
     int profile = 0;
     bool pairingMode = false;
     bool adjustMode = false;
@@ -70,13 +70,13 @@ struct DeviceState {
     std::optional<int> batteryExact;
     bool driverStatus = false;
     bool batteryOptimize = false;
-    QString linkedReceiver;          // name of the receiver the mouse is linked to, or empty
+    QString linkedReceiver; // name of the receiver the mouse is linked to, or empty
 
     // receiver
-    int receiverClass = 0;           // 1, 2, 4 or 8
-    quint8 typeByte = 0;             // 0, 4, 1, 5
+    int receiverClass = 0; // 1, 2, 4 or 8
+    quint8 typeByte = 0;   // 0, 4, 1, 5
     bool plugged = false;
-    QByteArray ownAddress;           // 3 bytes
+    QByteArray ownAddress; // 3 bytes
     quint8 pairedCid = 0, pairedMid = 0;
     bool hasPairedIdentity = false;
     int ledInfo = 0;
@@ -84,17 +84,17 @@ struct DeviceState {
     bool hasLightBar = false, hasIndicators = false;
     ReceiverRgbBarRecord lightBar{};
     ReceiverIndicatorRecord indicators{};
-    int pairStatus = 0;              // 0 idle, 1 pairing, 2 failed, 3 paired
+    int pairStatus = 0; // 0 idle, 1 pairing, 2 failed, 3 paired
     int pairTargetCid = 0;
-    QString linkedMouse;             // name of the linked mouse, or empty
+    QString linkedMouse; // name of the linked mouse, or empty
 
     // session
-    bool sessionOnThis = false;      // the current session's path names this device
+    bool sessionOnThis = false; // the current session's path names this device
 };
 
 class HIDUSB_CLASS_API SimBus {
 public:
-    static bool reset(const QString& rosterIniText, const QString& dataDir);  // empty text = default bus
+    static bool reset(const QString& rosterIniText, const QString& dataDir); // empty text = default bus
     static QString rosterStatus();
     static QStringList devices();
     static QByteArray path(const QString& name);
@@ -125,11 +125,11 @@ public:
     static void refuseReceiverWrites(const QString& receiver, bool bar, bool indicators, bool ledInfo, bool longRange);
     // timing
     static void setLatency(int ms);
-    static void setUsbChangeInterval(int ms);                                // -1 = the caller's value
+    static void setUsbChangeInterval(int ms); // -1 = the caller's value
     // pairing
     static void setMousePairingMode(const QString& mouse, bool on);
     static void setPairWindow(int ms);
-    static void setAutoPair(int ms);                                         // 0 = off
+    static void setAutoPair(int ms); // 0 = off
     static bool pairNow(const QString& mouse, const QString& receiver);
     // firmware
     static void setUpgradeOutcome(const UpgradeOutcome& outcome);

@@ -23,8 +23,9 @@ void watchApplication()
     static std::atomic<QCoreApplication*> watched{nullptr};
     QCoreApplication* app = QCoreApplication::instance();
     if (app && watched.exchange(app) != app) {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { Bus::get().stopThreads(1000, false); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            app, &QCoreApplication::aboutToQuit, app, [] { Bus::get().stopThreads(1000, false); },
+            Qt::DirectConnection);
     }
 }
 
@@ -35,7 +36,7 @@ Bus& Bus::get()
     static Bus* bus = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        bus = new Bus;   // never destroyed: program callbacks may still run at exit
+        bus = new Bus; // never destroyed: program callbacks may still run at exit
         const Roster roster = rosterFromEnvironment();
         {
             std::lock_guard<std::mutex> lock(bus->mutex);
@@ -232,7 +233,7 @@ void Bus::queueReport(PendingReport r, int delayMs)
     r.session = session.id;
     r.seq = nextSeq++;
     r.due = Clock::now() + std::chrono::milliseconds(delayMs < 0 ? settings.latencyMs : delayMs);
-    startThreads();   // after the program's event loop ended, a later request starts them again
+    startThreads(); // after the program's event loop ended, a later request starts them again
     const auto at = std::upper_bound(reports.begin(), reports.end(), r.due,
                                      [](Clock::time_point due, const PendingReport& q) { return due < q.due; });
     reports.insert(at, std::move(r));
@@ -267,8 +268,9 @@ void Bus::endSession()
 {
     const quint64 ended = session.id;
     session.active = false;
-    reports.erase(std::remove_if(reports.begin(), reports.end(), [ended](const PendingReport& r) { return r.session == ended; }),
-                  reports.end());
+    reports.erase(
+        std::remove_if(reports.begin(), reports.end(), [ended](const PendingReport& r) { return r.session == ended; }),
+        reports.end());
     wake.notify_all();
 }
 
@@ -304,7 +306,7 @@ void Bus::startThreads()
         return;
     m_stop = false;
     m_reportExited = m_upgradeExited = false;
-    reportInCallback = jobActive = jobParked = false;   // a thread left behind no longer counts
+    reportInCallback = jobActive = jobParked = false; // a thread left behind no longer counts
     const quint64 epoch = ++m_epoch;
     m_reportThread = std::thread([this, epoch] { reportLoop(epoch); });
     m_upgradeThread = std::thread([this, epoch] { upgradeLoop(epoch); });
@@ -319,7 +321,7 @@ void Bus::stopThreads(int waitMs, bool final)
         return;
     m_stop = true;
     m_threadsRunning = false;
-    m_stopping = true;           // nothing restarts them before they are joined or detached
+    m_stopping = true; // nothing restarts them before they are joined or detached
     reports.clear();
     jobs.clear();
     ++upgradeGeneration;
@@ -337,7 +339,7 @@ void Bus::stopThreads(int waitMs, bool final)
     lock.lock();
     m_stopping = false;
     if (!reports.empty() || !jobs.empty())
-        startThreads();          // asked for while they stopped
+        startThreads(); // asked for while they stopped
 }
 
 bool Bus::idle() const

@@ -18,11 +18,11 @@ namespace hidusb {
 
 // What a queued report is checked against just before it is delivered.
 enum class ReportSource {
-    MouseRequest,     // answer built at delivery from the session's reachable mouse
-    ReceiverRequest,  // answer built at delivery from the session's present receiver
-    MouseEvent,       // bytes of the moment of the event; the mouse must still be reachable
-    ReceiverEvent,    // bytes of the moment; the receiver must still be present
-    Raw,              // SimBus::injectReport: delivered as given
+    MouseRequest,    // answer built at delivery from the session's reachable mouse
+    ReceiverRequest, // answer built at delivery from the session's present receiver
+    MouseEvent,      // bytes of the moment of the event; the mouse must still be reachable
+    ReceiverEvent,   // bytes of the moment; the receiver must still be present
+    Raw,             // SimBus::injectReport: delivered as given
 };
 
 struct PendingReport {
@@ -31,26 +31,26 @@ struct PendingReport {
     Clock::time_point due;
     ReportSource source = ReportSource::Raw;
     quint8 type = 0;
-    int address = 0;          // type 8: flash address
-    int length = 0;           // type 8 requests: bytes to read
-    QByteArray header;        // Raw only
-    QByteArray payload;       // events and Raw
+    int address = 0;    // type 8: flash address
+    int length = 0;     // type 8 requests: bytes to read
+    QByteArray header;  // Raw only
+    QByteArray payload; // events and Raw
 };
 
 struct Session {
-    quint64 id = 0;           // 0: no session was ever opened
+    quint64 id = 0; // 0: no session was ever opened
     bool active = false;
     QByteArray path;
     HidReportCallbackFn callback = nullptr;
-    quint8 counter = 0;       // header byte 2
+    quint8 counter = 0; // header byte 2
 };
 
 struct UpgradeJob {
     const unsigned char* image = nullptr;
     UsbUpgradeCallbackFn callback = nullptr;
     UpgradeOutcome outcome;
-    QString target;           // empty: chosen when the job starts
-    quint64 ticket = 0;       // for FinishBeforeReturn
+    QString target;     // empty: chosen when the job starts
+    quint64 ticket = 0; // for FinishBeforeReturn
 };
 
 struct ImageHeader {
@@ -58,8 +58,8 @@ struct ImageHeader {
     quint8 type = 0, cid = 0, mid = 0;
     QByteArray name;
 
-    static ImageHeader read(const unsigned char* image);   // the 728-byte header
-    bool acceptable() const;  // a mouse or receiver image with a 16-bit version
+    static ImageHeader read(const unsigned char* image); // the 728-byte header
+    bool acceptable() const;                             // a mouse or receiver image with a 16-bit version
     bool fits(const Device& d) const;
 };
 
@@ -75,7 +75,7 @@ public:
 
     // --- lookups; an unknown, empty, null or "a" path finds nothing
     Device* find(const QString& name);
-    Device* atPath(const char* path);       // present or not
+    Device* atPath(const char* path); // present or not
     Device* presentAt(const char* path);
     Device* presentReceiverAt(const char* path);
     Device* linkedMouse(const Device& receiver);
@@ -88,8 +88,8 @@ public:
     bool sessionOnReceiver(const Device& receiver);
 
     // --- changes
-    void afterChange();                     // pairing, links (type 9 on link up), adjust mode
-    void busChanged();                      // a presence or mode change
+    void afterChange(); // pairing, links (type 9 on link up), adjust mode
+    void busChanged();  // a presence or mode change
     void persistState(const Device& d) { saveState(folder, d); }
     void persistFlash(const Device& d) { saveFlash(folder, d); }
     void factoryReset(Device& mouse);
@@ -98,14 +98,14 @@ public:
     void startPairing(Device& receiver, quint8 cid);
     void pair(Device& mouse, Device& receiver);
     void autoPair(Device& receiver);
-    bool qualifiesForPairing(const Device& mouse, const Device& receiver) const;   // PairingMode aside
+    bool qualifiesForPairing(const Device& mouse, const Device& receiver) const; // PairingMode aside
 
     // --- reports
-    void queueReport(PendingReport r, int delayMs = -1);   // for the current session
+    void queueReport(PendingReport r, int delayMs = -1); // for the current session
     void queueMouseEvent(const Device& mouse, quint8 type, const QByteArray& payload);
     void queueReceiverEvent(const Device& receiver, quint8 type, const QByteArray& payload);
-    QByteArray statusPayload(const Device& mouse, quint8 changes, quint8 fields) const;   // type 10
-    void endSession();                      // drops its queued reports
+    QByteArray statusPayload(const Device& mouse, quint8 changes, quint8 fields) const; // type 10
+    void endSession();                                                                  // drops its queued reports
 
     // --- firmware
     UpgradeOutcome takeOutcome();
@@ -114,38 +114,38 @@ public:
     void enterFlashing(Device& target);
 
     // --- threads
-    void startThreads();                    // unless the process exits
+    void startThreads(); // unless the process exits
     // Drops the queues, waits at most `waitMs` and detaches a thread still
     // inside a program callback. `final` (at exit) keeps them stopped for good.
     void stopThreads(int waitMs, bool final);
-    bool idle() const;                      // queues empty, no callback running
+    bool idle() const; // queues empty, no callback running
 
     // --- building
     void build(const class Roster& roster, const QString& explicitDataDir);
-    void cancelWork();                      // ends session and jobs (SimBus::reset)
+    void cancelWork(); // ends session and jobs (SimBus::reset)
 
     mutable std::mutex mutex;
-    std::condition_variable wake;           // report and upgrade threads, and anyone waiting for them
+    std::condition_variable wake; // report and upgrade threads, and anyone waiting for them
 
     BusSettings settings;
     DataFolder folder;
     QString rosterStatus;
     QVector<Device> devices;
-    FlashDataMap hostCopy{};                // SetDllProtocolData
-    FlashDataMap lastUpdate{};              // ProtocolDataUpdate
-    QByteArray openPath;                    // UsbFinderC_OpenDevice
+    FlashDataMap hostCopy{};   // SetDllProtocolData
+    FlashDataMap lastUpdate{}; // ProtocolDataUpdate
+    QByteArray openPath;       // UsbFinderC_OpenDevice
 
     Session session;
     quint64 nextSessionId = 1;
-    std::deque<PendingReport> reports;      // ordered by due time, then by queueing order
+    std::deque<PendingReport> reports; // ordered by due time, then by queueing order
     quint64 nextSeq = 1;
     bool reportInCallback = false;
 
     std::deque<UpgradeJob> jobs;
-    bool jobActive = false;                 // from taking a job until its last callback returned
-    bool jobParked = false;                 // a never-finishing job waits for abortUpgrade
+    bool jobActive = false; // from taking a job until its last callback returned
+    bool jobParked = false; // a never-finishing job waits for abortUpgrade
     bool abortRequested = false;
-    quint64 upgradeGeneration = 0;          // changes when reset cancels every job
+    quint64 upgradeGeneration = 0; // changes when reset cancels every job
     quint64 nextTicket = 1, finishedTicket = 0;
     UpgradeOutcome defaultOutcome;
     std::deque<UpgradeOutcome> scriptedOutcomes;
@@ -168,7 +168,7 @@ private:
     bool m_stopping = false;
     bool m_stop = false;
     bool m_reportExited = false, m_upgradeExited = false;
-    quint64 m_epoch = 0;              // a thread left behind at shutdown never serves a later bus
+    quint64 m_epoch = 0; // a thread left behind at shutdown never serves a later bus
 };
 
 } // namespace hidusb

@@ -62,7 +62,7 @@ const char* const* findDevices(ApiCall& call, const char* vid, const char* pid, 
     if (count)
         *count = int(found.size());
     call.setResult(QStringLiteral("%1 [%2]").arg(found.size()).arg(names.join(QLatin1Char(','))));
-    found.push_back(nullptr);   // the array is never empty, so it is always valid
+    found.push_back(nullptr); // the array is never empty, so it is always valid
     return found.data();
 }
 
@@ -73,17 +73,23 @@ using namespace hidusb;
 
 extern "C" {
 
-HIDUSB_API const char* const* UsbFinderC_FindHidDevicesByDeviceId(const char* vid, const char* pid, int iface, int maxDev, int* count)
+HIDUSB_API const char* const* UsbFinderC_FindHidDevicesByDeviceId(const char* vid, const char* pid, int iface,
+                                                                  int maxDev, int* count)
 {
-    ApiCall call("UsbFinderC_FindHidDevicesByDeviceId", QStringLiteral("%1, %2, %3, %4, %5")
-                 .arg(pathArg(vid), pathArg(pid)).arg(iface).arg(maxDev).arg(count ? QString::number(*count) : QStringLiteral("null")));
+    ApiCall call("UsbFinderC_FindHidDevicesByDeviceId",
+                 QStringLiteral("%1, %2, %3, %4, %5")
+                     .arg(pathArg(vid), pathArg(pid))
+                     .arg(iface)
+                     .arg(maxDev)
+                     .arg(count ? QString::number(*count) : QStringLiteral("null")));
     return findDevices(call, vid, pid, count);
 }
 
 HIDUSB_API const char* const* UsbFinderC_FindHidDevicesByDefaultDeviceId(const char* vid, const char* pid, int* count)
 {
-    ApiCall call("UsbFinderC_FindHidDevicesByDefaultDeviceId", QStringLiteral("%1, %2, %3")
-                 .arg(pathArg(vid), pathArg(pid), count ? QString::number(*count) : QStringLiteral("null")));
+    ApiCall call("UsbFinderC_FindHidDevicesByDefaultDeviceId",
+                 QStringLiteral("%1, %2, %3")
+                     .arg(pathArg(vid), pathArg(pid), count ? QString::number(*count) : QStringLiteral("null")));
     return findDevices(call, vid, pid, count);
 }
 
@@ -183,7 +189,8 @@ HIDUSB_API bool UsbFinderC_GetSlaveVersion(const char* path, int* version)
 
 HIDUSB_API int UsbFinderC_SetDongleIDToMouse(const char* path, const DongleIdRecord* rec)
 {
-    ApiCall call("UsbFinderC_SetDongleIDToMouse", QStringLiteral("%1, %2").arg(pathArg(path), hexArg(rec, sizeof(DongleIdRecord))));
+    ApiCall call("UsbFinderC_SetDongleIDToMouse",
+                 QStringLiteral("%1, %2").arg(pathArg(path), hexArg(rec, sizeof(DongleIdRecord))));
     Bus& bus = Bus::get();
     std::lock_guard<std::mutex> lock(bus.mutex);
     Device* m = bus.presentAt(path);

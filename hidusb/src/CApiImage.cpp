@@ -36,8 +36,9 @@ HIDUSB_API int ProtocolDataUpdate(const FlashDataMap* rec)
     m->flash = encoded.flash;
     bus.persistFlash(*m);
     if (!encoded.complete()) {
-        return call.ret(0, QStringLiteral("macro-store-full key=%1 dropped=%2")
-                               .arg(encoded.overflowKey).arg(encoded.droppedEvents));
+        return call.ret(
+            0,
+            QStringLiteral("macro-store-full key=%1 dropped=%2").arg(encoded.overflowKey).arg(encoded.droppedEvents));
     }
     return call.ret(1);
 }

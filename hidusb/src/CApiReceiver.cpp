@@ -16,9 +16,9 @@ struct ReceiverCall {
     Device* receiver;
 
     ReceiverCall(const char* function, const char* path, const QString& more = {})
-        : call(function, more.isEmpty() ? pathArg(path) : pathArg(path) + QStringLiteral(", ") + more),
-          lock(Bus::get().mutex),
-          receiver(Bus::get().presentReceiverAt(path))
+        : call(function, more.isEmpty() ? pathArg(path) : pathArg(path) + QStringLiteral(", ") + more)
+        , lock(Bus::get().mutex)
+        , receiver(Bus::get().presentReceiverAt(path))
     {
     }
     int refuse(const QString& why) { return call.ret(0, why); }

@@ -18,7 +18,10 @@ struct SessionCall {
     Bus::Addressed addressed;
 
     explicit SessionCall(const char* function, const QString& args = {})
-        : call(function, args), bus(Bus::get()), lock(bus.mutex), addressed(bus.addressed())
+        : call(function, args)
+        , bus(Bus::get())
+        , lock(bus.mutex)
+        , addressed(bus.addressed())
     {
     }
     bool ok() const { return addressed == Bus::Addressed::Ok; }
@@ -60,8 +63,9 @@ extern "C" {
 
 HIDUSB_API int UsbServerC_Start(const char* inPath, const char* outPath, HidReportCallbackFn cb)
 {
-    ApiCall call("UsbServerC_Start", QStringLiteral("%1, %2, %3").arg(pathArg(inPath), pathArg(outPath))
-                 .arg(cb ? QStringLiteral("callback") : QStringLiteral("null")));
+    ApiCall call("UsbServerC_Start", QStringLiteral("%1, %2, %3")
+                                         .arg(pathArg(inPath), pathArg(outPath))
+                                         .arg(cb ? QStringLiteral("callback") : QStringLiteral("null")));
     Bus& bus = Bus::get();
     std::lock_guard<std::mutex> lock(bus.mutex);
     if (bus.session.active)
@@ -96,7 +100,9 @@ HIDUSB_API int StartUsbChanged(UsbChangedCallbackFn cb, int intervalMs)
 {
     Bus::get();
     {
-        ApiCall call("StartUsbChanged", QStringLiteral("%1, %2").arg(cb ? QStringLiteral("callback") : QStringLiteral("null")).arg(intervalMs));
+        ApiCall call(
+            "StartUsbChanged",
+            QStringLiteral("%1, %2").arg(cb ? QStringLiteral("callback") : QStringLiteral("null")).arg(intervalMs));
         call.ret(1);
     }
     UsbChangeNotifier::start(cb, intervalMs);
@@ -111,14 +117,38 @@ HIDUSB_API int StopUsbChanged(void)
     return call.ret(1);
 }
 
-HIDUSB_API int UsbServer_ReadAllFlashData(void) { return flashRead("UsbServer_ReadAllFlashData", 0, kFlashSize); }
-HIDUSB_API int UsbServer_ReadReportRate(void) { return flashRead("UsbServer_ReadReportRate", flashaddr::ReportRate, 1); }
-HIDUSB_API int UsbServer_ReadCurrentDPI(void) { return flashRead("UsbServer_ReadCurrentDPI", flashaddr::CurrentDpiStage, 1); }
-HIDUSB_API int UsbServer_ReadDPILed(void) { return flashRead("UsbServer_ReadDPILed", flashaddr::DpiLight, kDpiLightBlockSize); }
-HIDUSB_API int UsbServer_ReadLedBar(void) { return flashRead("UsbServer_ReadLedBar", flashaddr::MouseLight, kMouseLightBlockSize); }
-HIDUSB_API int UsbServer_ReadBatteryLevel(void) { return mouseRequest("UsbServer_ReadBatteryLevel", 4); }
-HIDUSB_API int UsbServer_ReadVersion(void) { return mouseRequest("UsbServer_ReadVersion", 18); }
-HIDUSB_API int UsbServer_ReadConfig(void) { return mouseRequest("UsbServer_ReadConfig", 14); }
+HIDUSB_API int UsbServer_ReadAllFlashData(void)
+{
+    return flashRead("UsbServer_ReadAllFlashData", 0, kFlashSize);
+}
+HIDUSB_API int UsbServer_ReadReportRate(void)
+{
+    return flashRead("UsbServer_ReadReportRate", flashaddr::ReportRate, 1);
+}
+HIDUSB_API int UsbServer_ReadCurrentDPI(void)
+{
+    return flashRead("UsbServer_ReadCurrentDPI", flashaddr::CurrentDpiStage, 1);
+}
+HIDUSB_API int UsbServer_ReadDPILed(void)
+{
+    return flashRead("UsbServer_ReadDPILed", flashaddr::DpiLight, kDpiLightBlockSize);
+}
+HIDUSB_API int UsbServer_ReadLedBar(void)
+{
+    return flashRead("UsbServer_ReadLedBar", flashaddr::MouseLight, kMouseLightBlockSize);
+}
+HIDUSB_API int UsbServer_ReadBatteryLevel(void)
+{
+    return mouseRequest("UsbServer_ReadBatteryLevel", 4);
+}
+HIDUSB_API int UsbServer_ReadVersion(void)
+{
+    return mouseRequest("UsbServer_ReadVersion", 18);
+}
+HIDUSB_API int UsbServer_ReadConfig(void)
+{
+    return mouseRequest("UsbServer_ReadConfig", 14);
+}
 
 HIDUSB_API int UsbServer_ReadFalshData(int address, int length, int bank)
 {

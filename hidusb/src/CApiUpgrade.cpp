@@ -13,7 +13,11 @@ QString headerArg(const unsigned char* image)
         return QStringLiteral("null");
     const ImageHeader h = ImageHeader::read(image);
     return QStringLiteral("type=%1 cid=%2 mid=%3 version=0x%4 name=%5")
-        .arg(h.type).arg(h.cid).arg(h.mid).arg(h.version, 0, 16).arg(QString::fromLatin1(h.name));
+        .arg(h.type)
+        .arg(h.cid)
+        .arg(h.mid)
+        .arg(h.version, 0, 16)
+        .arg(QString::fromLatin1(h.name));
 }
 
 } // namespace
@@ -36,8 +40,10 @@ HIDUSB_API int UsbUpgradeC_FindBootDevices(const unsigned char* image, int* coun
 
 HIDUSB_API int UsbUpgrade_Start(const unsigned char* image, UsbUpgradeCallbackFn cb, int timeoutArg)
 {
-    ApiCall call("UsbUpgrade_Start", QStringLiteral("%1, %2, %3").arg(headerArg(image))
-                 .arg(cb ? QStringLiteral("callback") : QStringLiteral("null")).arg(timeoutArg));
+    ApiCall call("UsbUpgrade_Start", QStringLiteral("%1, %2, %3")
+                                         .arg(headerArg(image))
+                                         .arg(cb ? QStringLiteral("callback") : QStringLiteral("null"))
+                                         .arg(timeoutArg));
     Bus& bus = Bus::get();
     std::unique_lock<std::mutex> lock(bus.mutex);
     const UpgradeOutcome outcome = bus.takeOutcome();
@@ -59,7 +65,7 @@ HIDUSB_API int UsbUpgrade_Start(const unsigned char* image, UsbUpgradeCallbackFn
             return call.ret(0, why);
         job.target = t->name;
         call.addNote(QStringLiteral("target=%1").arg(t->name));
-        bus.enterFlashing(*t);   // off the bus as soon as the start returns
+        bus.enterFlashing(*t); // off the bus as soon as the start returns
     }
     bus.startThreads();
     bus.jobs.push_back(job);

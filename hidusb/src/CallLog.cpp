@@ -26,7 +26,7 @@ struct LogStore {
 
 LogStore& store()
 {
-    static LogStore* s = new LogStore;   // never destroyed: threads may log at exit
+    static LogStore* s = new LogStore; // never destroyed: threads may log at exit
     return *s;
 }
 
@@ -102,7 +102,10 @@ QString hexArg(const void* data, int size)
     if (size <= 64)
         return hexText(bytes);
     const quint32 crc = crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(size));
-    return QStringLiteral("%1 bytes crc=%2 %3...").arg(size).arg(crc, 8, 16, QLatin1Char('0')).arg(hexText(bytes.left(16)));
+    return QStringLiteral("%1 bytes crc=%2 %3...")
+        .arg(size)
+        .arg(crc, 8, 16, QLatin1Char('0'))
+        .arg(hexText(bytes.left(16)));
 }
 
 QString pathArg(const char* path)

@@ -17,7 +17,7 @@ struct Span {
     int flash;
     std::size_t record;
     int length;
-    bool complement;  // the flash byte after the field holds ~value
+    bool complement; // the flash byte after the field holds ~value
 };
 
 constexpr std::array<Span, 26> kSpans{{
@@ -50,7 +50,8 @@ constexpr std::array<Span, 26> kSpans{{
     {0x160, offsetof(FlashDataMap, KeySequences), sizeof(KeySequenceRecord) * 16, false},
 }};
 
-static_assert(0x01A + sizeof(FlashDataMap) - offsetof(FlashDataMap, CurveEnable) == 0x032, "curve block ends before the reserved run");
+static_assert(0x01A + sizeof(FlashDataMap) - offsetof(FlashDataMap, CurveEnable) == 0x032,
+              "curve block ends before the reserved run");
 static_assert(0x160 + sizeof(KeySequenceRecord) * 16 == flashaddr::MacroHeads, "key sequences end at the macro heads");
 static_assert(flashaddr::MacroHeads + kMacroHeadSize * 16 == flashaddr::MacroPool, "macro heads end at the pool");
 static_assert(1 + sizeof(MacroBlock::Name) == 31, "head layout: length, name, count");
@@ -77,12 +78,18 @@ KeyEvent getEvent(const unsigned char* p)
     e.Kind = p[0] & kKindMask;
     e.Code = static_cast<std::uint16_t>(p[1] | (p[2] << 8));
     e.DelayMs = static_cast<std::uint32_t>(p[3]) | (static_cast<std::uint32_t>(p[4]) << 8)
-              | (static_cast<std::uint32_t>(p[5]) << 16);
+                | (static_cast<std::uint32_t>(p[5]) << 16);
     return e;
 }
 
-constexpr int macroHeadAt(int key) { return flashaddr::MacroHeads + kMacroHeadSize * key; }
-constexpr int poolEventAt(int index) { return flashaddr::MacroPool + kStoredEventSize * index; }
+constexpr int macroHeadAt(int key)
+{
+    return flashaddr::MacroHeads + kMacroHeadSize * key;
+}
+constexpr int poolEventAt(int index)
+{
+    return flashaddr::MacroPool + kStoredEventSize * index;
+}
 
 } // namespace
 
@@ -144,10 +151,12 @@ void decodeFlash(const unsigned char* flash, FlashDataMap* rec)
 
 FlashDataMap factoryRecord()
 {
-    struct Stage { std::uint8_t code, red, green, blue; };
+    struct Stage {
+        std::uint8_t code, red, green, blue;
+    };
     static constexpr Stage kStages[8] = {
-        {8, 255, 0, 0},     {16, 0, 255, 0},     {32, 0, 0, 255},     {64, 255, 255, 0},
-        {96, 0, 255, 255},  {128, 255, 0, 255},  {160, 255, 255, 255}, {200, 255, 128, 0},
+        {8, 255, 0, 0},    {16, 0, 255, 0},    {32, 0, 0, 255},      {64, 255, 255, 0},
+        {96, 0, 255, 255}, {128, 255, 0, 255}, {160, 255, 255, 255}, {200, 255, 128, 0},
     };
     static constexpr KeyAssignment kKeys[6] = {
         {1, 1, 0}, {1, 2, 0}, {1, 4, 0}, {1, 8, 0}, {1, 16, 0}, {2, 1, 0},

@@ -18,13 +18,13 @@ constexpr int kFlashSize = 6988;
 namespace flashaddr {
 constexpr int ReportRate = 0x000;
 constexpr int CurrentDpiStage = 0x004;
-constexpr int LiftOffDistance = 0x00A;  // ~
-constexpr int DpiLight = 0x04C;         // 8-byte block: effect, brightness, speed, on, 4 zero bytes
-constexpr int MouseLight = 0x0A0;       // 9-byte block: mode, R, G, B, speed, brightness, on, 2 zero bytes
-constexpr int KeyDebounce = 0x0A9;      // ~
-constexpr int Fps20K = 0x0E1;           // ~
-constexpr int MacroHeads = 0x4A0;       // 16 x 32 bytes: name length, name[30], stored event count
-constexpr int MacroPool = 0x6A0;        // the stored events of all keys, 6 bytes each, no gaps
+constexpr int LiftOffDistance = 0x00A; // ~
+constexpr int DpiLight = 0x04C;        // 8-byte block: effect, brightness, speed, on, 4 zero bytes
+constexpr int MouseLight = 0x0A0;      // 9-byte block: mode, R, G, B, speed, brightness, on, 2 zero bytes
+constexpr int KeyDebounce = 0x0A9;     // ~
+constexpr int Fps20K = 0x0E1;          // ~
+constexpr int MacroHeads = 0x4A0;      // 16 x 32 bytes: name length, name[30], stored event count
+constexpr int MacroPool = 0x6A0;       // the stored events of all keys, 6 bytes each, no gaps
 } // namespace flashaddr
 
 constexpr int kDpiLightBlockSize = 8;
@@ -32,7 +32,7 @@ constexpr int kMouseLightBlockSize = 9;
 constexpr int kMacroHeadSize = 32;
 constexpr int kStoredEventSize = 6;
 constexpr int kMaxEventsPerKey = 70;
-constexpr int kMaxStoredEvents = 882;          // all keys together
+constexpr int kMaxStoredEvents = 882;           // all keys together
 constexpr std::uint32_t kMaxDelayMs = 0xFFFFFF; // 24 bits in the flash
 
 static_assert(flashaddr::MacroPool + kMaxStoredEvents * kStoredEventSize == kFlashSize, "flash size");
@@ -58,6 +58,6 @@ EncodeResult encodeFlash(const FlashDataMap& rec);
 void decodeFlash(const unsigned char* flash, FlashDataMap* rec);
 
 FlashDataMap factoryRecord();
-QByteArray factoryFlash();  // encodeFlash(factoryRecord()).flash
+QByteArray factoryFlash(); // encodeFlash(factoryRecord()).flash
 
 } // namespace hidusb

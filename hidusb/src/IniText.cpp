@@ -49,7 +49,8 @@ IniText IniText::parse(const QString& text)
         }
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
-            return fail(lineNo, QStringLiteral("\"%1\" is neither a section, a key = value line nor a comment").arg(line));
+            return fail(lineNo,
+                        QStringLiteral("\"%1\" is neither a section, a key = value line nor a comment").arg(line));
         const QString key = line.left(eq).trimmed();
         if (key.isEmpty())
             return fail(lineNo, QStringLiteral("a value without a key"));

@@ -19,15 +19,15 @@ struct IniSection {
     int line = 0;
     QVector<IniEntry> entries;
 
-    const IniEntry* find(const QString& key) const;   // case-insensitive, last one wins
+    const IniEntry* find(const QString& key) const; // case-insensitive, last one wins
 };
 
 struct IniText {
     QVector<IniSection> sections;
-    int errorLine = 0;          // 0 when the text was read whole
+    int errorLine = 0; // 0 when the text was read whole
     QString error;
 
-    const IniSection* section(const QString& name) const;   // case-sensitive
+    const IniSection* section(const QString& name) const; // case-sensitive
     static IniText parse(const QString& text);
 };
 

@@ -21,12 +21,12 @@ constexpr int kFactoryResetReportDelayMs = 200;
 
 // Everything SimBus::state shows, plus what only the bus itself needs.
 struct Device : DeviceState {
-    QByteArray flash;            // mice: kFlashSize bytes
-    QByteArray factory;          // mice: the image a factory reset writes
-    int rosterPort = 0;          // the port plug(name, 0) uses
-    bool fresh = false;          // ignore (and overwrite) the persisted memory
+    QByteArray flash;   // mice: kFlashSize bytes
+    QByteArray factory; // mice: the image a factory reset writes
+    int rosterPort = 0; // the port plug(name, 0) uses
+    bool fresh = false; // ignore (and overwrite) the persisted memory
     Clock::time_point pairStart, pairDeadline;
-    int zeroIdentity = 0;        // GetDeviceInfo answers still to give with zero ids
+    int zeroIdentity = 0; // GetDeviceInfo answers still to give with zero ids
     bool refuseBar = false, refuseIndicators = false, refuseLedInfo = false, refuseLongRange = false;
 
     bool isMouse() const { return kind == DeviceKind::Mouse; }
@@ -46,16 +46,16 @@ struct BusSettings {
     int pairWindowMs = 30000;
     int autoPairMs = 0;
     bool persist = true;
-    QString dataDir;             // [Bus] DataDir, empty = per-user folder
+    QString dataDir; // [Bus] DataDir, empty = per-user folder
 };
 
 // Class 1, 2, 4, 8 receivers report type bytes 0, 4, 1, 5.
 quint8 typeByteForClass(int receiverClass);
-quint16 pidForClass(int receiverClass);       // 0 for an unknown class
+quint16 pidForClass(int receiverClass); // 0 for an unknown class
 QString imageNameForClass(int receiverClass);
 QByteArray pathFor(int port, const QString& name);
 
-QByteArray addressBytes(quint32 value);       // 3 bytes, most significant first
-QString hexText(const QByteArray& bytes);     // upper case, no separators
+QByteArray addressBytes(quint32 value);   // 3 bytes, most significant first
+QString hexText(const QByteArray& bytes); // upper case, no separators
 
 } // namespace hidusb

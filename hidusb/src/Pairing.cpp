@@ -17,7 +17,7 @@ void Bus::startPairing(Device& receiver, quint8 cid)
     receiver.pairTargetCid = cid;
     receiver.pairStart = now;
     receiver.pairDeadline = now + std::chrono::milliseconds(settings.pairWindowMs);
-    afterChange();   // a mouse that already waits in pairing mode pairs at once
+    afterChange(); // a mouse that already waits in pairing mode pairs at once
 }
 
 void Bus::pair(Device& mouse, Device& receiver)
@@ -42,7 +42,7 @@ void Bus::pair(Device& mouse, Device& receiver)
 
 void Bus::autoPair(Device& receiver)
 {
-    afterChange();   // ends a window whose time is up
+    afterChange(); // ends a window whose time is up
     if (settings.autoPairMs <= 0 || receiver.pairStatus != 1
         || Clock::now() - receiver.pairStart < std::chrono::milliseconds(settings.autoPairMs))
         return;

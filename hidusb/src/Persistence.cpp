@@ -5,8 +5,8 @@
 #include "IniText.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -35,7 +35,8 @@ QString moveAside(const QString& file)
 void reportDamaged(const QString& file, const QString& why, const Device& d)
 {
     const QString kept = moveAside(file);
-    const QString where = kept.isEmpty() ? QStringLiteral("it could not be moved aside") : QStringLiteral("kept as %1").arg(kept);
+    const QString where = kept.isEmpty() ? QStringLiteral("it could not be moved aside")
+                                         : QStringLiteral("kept as %1").arg(kept);
     const QString text = QStringLiteral("HIDUsb: %1: %2; %3; %4 starts from its roster and factory values")
                              .arg(file, why, where, d.name);
     qWarning().noquote() << text;
@@ -84,11 +85,31 @@ QString applyState(const IniText& ini, Device& d)
         if (e && problem.isEmpty() && !apply(e->value))
             problem = QStringLiteral("bad %1 \"%2\"").arg(QLatin1String(key), e->value);
     };
-    take("Firmware", [&](const QString& v) { auto b = hexBytes(v, 2); if (b) next.firmware = quint16((quint8(b->at(0)) << 8) | quint8(b->at(1))); return bool(b); });
-    take("Mode", [&](const QString& v) { auto m = modeFrom(v); if (m) next.mode = *m; return bool(m); });
+    take("Firmware", [&](const QString& v) {
+        auto b = hexBytes(v, 2);
+        if (b)
+            next.firmware = quint16((quint8(b->at(0)) << 8) | quint8(b->at(1)));
+        return bool(b);
+    });
+    take("Mode", [&](const QString& v) {
+        auto m = modeFrom(v);
+        if (m)
+            next.mode = *m;
+        return bool(m);
+    });
     if (d.isMouse()) {
-        take("Address", [&](const QString& v) { auto b = hexBytes(v, 3); if (b) next.address = *b; return bool(b); });
-        take("Profile", [&](const QString& v) { auto n = number(v, 0, 3); if (n) next.profile = *n; return bool(n); });
+        take("Address", [&](const QString& v) {
+            auto b = hexBytes(v, 3);
+            if (b)
+                next.address = *b;
+            return bool(b);
+        });
+        take("Profile", [&](const QString& v) {
+            auto n = number(v, 0, 3);
+            if (n)
+                next.profile = *n;
+            return bool(n);
+        });
     } else {
         const IniEntry* cid = s->find(QStringLiteral("PairedCid"));
         const IniEntry* mid = s->find(QStringLiteral("PairedMid"));
@@ -105,12 +126,21 @@ QString applyState(const IniText& ini, Device& d)
                 problem = QStringLiteral("bad paired identity \"%1\", \"%2\"").arg(cid->value, mid->value);
             }
         }
-        take("LedInfo", [&](const QString& v) { auto n = number(v, 0, 3); if (n) next.ledInfo = *n; return bool(n); });
+        take("LedInfo", [&](const QString& v) {
+            auto n = number(v, 0, 3);
+            if (n)
+                next.ledInfo = *n;
+            return bool(n);
+        });
         take("LongRange", [&](const QString& v) {
-            if (v == QLatin1String("absent")) next.longRange = LongRange::Absent;
-            else if (v == QLatin1String("off")) next.longRange = LongRange::Off;
-            else if (v == QLatin1String("on")) next.longRange = LongRange::On;
-            else return false;
+            if (v == QLatin1String("absent"))
+                next.longRange = LongRange::Absent;
+            else if (v == QLatin1String("off"))
+                next.longRange = LongRange::Off;
+            else if (v == QLatin1String("on"))
+                next.longRange = LongRange::On;
+            else
+                return false;
             return true;
         });
         // An optional record: empty means absent, otherwise its bytes in hex.
@@ -135,7 +165,9 @@ QString applyState(const IniText& ini, Device& d)
 
 QString stateText(const Device& d)
 {
-    auto line = [](const char* key, const QString& value) { return QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char('\n'); };
+    auto line = [](const char* key, const QString& value) {
+        return QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char('\n');
+    };
     const QString firmware = QStringLiteral("%1").arg(d.firmware, 4, 16, QLatin1Char('0')).toUpper();
     // A device whose flashing was cut off comes back in boot mode.
     const QString mode = d.mode == DeviceMode::Normal ? QStringLiteral("normal") : QStringLiteral("boot");
@@ -165,7 +197,8 @@ void removeStaleTemporaries(const DataFolder& folder, const Device& d)
     const QDir dir(folder.path);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
         if (temporary.match(name).hasMatch() && !QFile::remove(dir.filePath(name)))
-            qWarning().noquote() << QStringLiteral("HIDUsb: cannot remove the stale temporary %1").arg(dir.filePath(name));
+            qWarning().noquote()
+                << QStringLiteral("HIDUsb: cannot remove the stale temporary %1").arg(dir.filePath(name));
     }
 }
 
@@ -193,7 +226,8 @@ DataFolder DataFolder::resolve(const BusSettings& settings, const QString& expli
     if (f.path.isEmpty())
         f.path = settings.dataDir;
     if (f.path.isEmpty())
-        f.path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/KV390X/SimBus");
+        f.path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                 + QStringLiteral("/KV390X/SimBus");
     return f;
 }
 
@@ -211,8 +245,9 @@ void loadMemory(const DataFolder& folder, Device& d)
     const QString state = filePath(folder, d, ".state");
     if (QFile::exists(state)) {
         QFile f(state);
-        const QString problem = f.open(QIODevice::ReadOnly) ? applyState(IniText::parse(QString::fromUtf8(f.readAll())), d)
-                                                            : QStringLiteral("cannot be read (%1)").arg(f.errorString());
+        const QString problem = f.open(QIODevice::ReadOnly)
+                                    ? applyState(IniText::parse(QString::fromUtf8(f.readAll())), d)
+                                    : QStringLiteral("cannot be read (%1)").arg(f.errorString());
         f.close();
         if (!problem.isEmpty())
             reportDamaged(state, problem, d);

@@ -73,7 +73,7 @@ void Bus::deliver(std::unique_lock<std::mutex>& lock, PendingReport r)
     case ReportSource::ReceiverRequest:
     case ReportSource::ReceiverEvent: {
         if (r.source == ReportSource::ReceiverRequest)
-            afterChange();   // a pairing window ends by itself
+            afterChange(); // a pairing window ends by itself
         const Device* receiver = sessionReceiver();
         if (!receiver)
             return logDrop(r, QStringLiteral("absent"));
@@ -81,9 +81,7 @@ void Bus::deliver(std::unique_lock<std::mutex>& lock, PendingReport r)
             payload = answer(r, *receiver);
         break;
     }
-    case ReportSource::Raw:
-        header = r.header;
-        break;
+    case ReportSource::Raw: header = r.header; break;
     }
     if (r.source != ReportSource::Raw) {
         header[1] = char(r.type);
@@ -102,8 +100,9 @@ void Bus::deliver(std::unique_lock<std::mutex>& lock, PendingReport r)
     setDeliveringSession(r.session);
     lock.unlock();
     {
-        ApiCall call("cb:report", QStringLiteral("header=%1 payload=%2").arg(hexArg(header.constData(), header.size()),
-                                                                          hexArg(payload.constData(), payload.size())));
+        ApiCall call("cb:report",
+                     QStringLiteral("header=%1 payload=%2")
+                         .arg(hexArg(header.constData(), header.size()), hexArg(payload.constData(), payload.size())));
         call.addNote(describe(r));
     }
     callback(reinterpret_cast<const unsigned char*>(header.constData()), header.size(),
@@ -117,8 +116,7 @@ void Bus::deliver(std::unique_lock<std::mutex>& lock, PendingReport r)
 QByteArray Bus::answer(const PendingReport& r, const Device& d) const
 {
     switch (r.type) {
-    case 8:
-        return d.flash.mid(r.address, r.length);
+    case 8: return d.flash.mid(r.address, r.length);
     case 4: {
         QByteArray p(6, '\0');
         p[0] = char(d.battery);
@@ -129,19 +127,15 @@ QByteArray Bus::answer(const PendingReport& r, const Device& d) const
         }
         return p;
     }
-    case 18:
-    {
+    case 18: {
         QByteArray p(2, '\0');
         p[0] = char(d.firmware & 0xFF);
         p[1] = char(d.firmware >> 8);
         return p;
     }
-    case 14:
-        return QByteArray(1, char(d.profile));
-    case 6:
-        return QByteArray(1, char(d.pairStatus));
-    default:
-        return {};
+    case 14: return QByteArray(1, char(d.profile));
+    case 6: return QByteArray(1, char(d.pairStatus));
+    default: return {};
     }
 }
 

@@ -63,7 +63,11 @@ std::optional<bool> parseFlag(const QString& text)
 
 class RosterReader {
 public:
-    RosterReader(const QString& source, const QString& baseDir) : m_source(source), m_baseDir(baseDir) {}
+    RosterReader(const QString& source, const QString& baseDir)
+        : m_source(source)
+        , m_baseDir(baseDir)
+    {
+    }
 
     Roster read(const QString& text);
 
@@ -83,13 +87,14 @@ private:
 
     QString m_source, m_baseDir;
     Roster m_roster;
-    QSet<QString> m_known;      // keys read from the current section
+    QSet<QString> m_known; // keys read from the current section
 };
 
 void RosterReader::warn(int line, const QString& why)
 {
-    const QString text = line > 0 ? QStringLiteral("HIDUsb: roster \"%1\", line %2: %3").arg(m_source).arg(line).arg(why)
-                                  : QStringLiteral("HIDUsb: roster \"%1\": %2").arg(m_source, why);
+    const QString text = line > 0
+                             ? QStringLiteral("HIDUsb: roster \"%1\", line %2: %3").arg(m_source).arg(line).arg(why)
+                             : QStringLiteral("HIDUsb: roster \"%1\": %2").arg(m_source, why);
     qWarning().noquote() << text;
     m_roster.warnings << text;
 }
@@ -97,7 +102,10 @@ void RosterReader::warn(int line, const QString& why)
 Roster RosterReader::fail(int line, const QString& why)
 {
     Roster r = defaultRoster();
-    r.error = line > 0 ? QStringLiteral("roster \"%1\", line %2: %3; using the built-in default bus").arg(m_source).arg(line).arg(why)
+    r.error = line > 0 ? QStringLiteral("roster \"%1\", line %2: %3; using the built-in default bus")
+                             .arg(m_source)
+                             .arg(line)
+                             .arg(why)
                        : QStringLiteral("roster \"%1\": %2; using the built-in default bus").arg(m_source, why);
     qWarning().noquote() << "HIDUsb:" << r.error;
     r.warnings = m_roster.warnings;
@@ -109,7 +117,8 @@ void RosterReader::key(const IniSection& s, const char* name, const std::functio
     m_known.insert(QString::fromLatin1(name).toLower());
     const IniEntry* e = s.find(QLatin1String(name));
     if (e && !parse(e->value))
-        warn(e->line, QStringLiteral("bad value \"%1\" for %2 in [%3]; the default is used").arg(e->value, QLatin1String(name), s.name));
+        warn(e->line, QStringLiteral("bad value \"%1\" for %2 in [%3]; the default is used")
+                          .arg(e->value, QLatin1String(name), s.name));
 }
 
 Roster RosterReader::read(const QString& text)
@@ -126,7 +135,7 @@ Roster RosterReader::read(const QString& text)
     readBus(*bus);
 
     QSet<int> ports;
-    QVector<int> portless;      // mice without a Port, given the first free ports at the end
+    QVector<int> portless; // mice without a Port, given the first free ports at the end
     QSet<QString> seen;
     static const QRegularExpression nameRule(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
     for (QString name : list->value.split(QLatin1Char(','))) {
@@ -134,7 +143,9 @@ Roster RosterReader::read(const QString& text)
         if (name.isEmpty())
             continue;
         if (!nameRule.match(name).hasMatch() || name == QLatin1String("Bus")) {
-            warn(list->line, QStringLiteral("device name \"%1\" is not allowed (letters, digits, '_' and '-', at most 32); skipped").arg(name));
+            warn(list->line,
+                 QStringLiteral("device name \"%1\" is not allowed (letters, digits, '_' and '-', at most 32); skipped")
+                     .arg(name));
             continue;
         }
         if (seen.contains(name)) {
@@ -176,14 +187,52 @@ void RosterReader::readBus(const IniSection& bus)
 {
     BusSettings& b = m_roster.settings;
     m_known = {QStringLiteral("devices")};
-    key(bus, "Vid", [&](const QString& v) { auto n = parseHex(v, 4); if (n) b.vid = quint16(*n); return bool(n); });
-    key(bus, "Cid", [&](const QString& v) { auto n = parseNumber(v, 0, 255); if (n) b.cid = quint8(*n); return bool(n); });
-    key(bus, "Mid", [&](const QString& v) { auto n = parseNumber(v, 0, 255); if (n) b.mid = quint8(*n); return bool(n); });
-    key(bus, "LatencyMs", [&](const QString& v) { auto n = parseNumber(v, 0, 60000); if (n) b.latencyMs = int(*n); return bool(n); });
-    key(bus, "PairWindowMs", [&](const QString& v) { auto n = parseNumber(v, 1, 3600000); if (n) b.pairWindowMs = int(*n); return bool(n); });
-    key(bus, "AutoPairMs", [&](const QString& v) { auto n = parseNumber(v, 0, 3600000); if (n) b.autoPairMs = int(*n); return bool(n); });
-    key(bus, "Persist", [&](const QString& v) { auto f = parseFlag(v); if (f) b.persist = *f; return bool(f); });
-    key(bus, "DataDir", [&](const QString& v) { b.dataDir = v; return true; });
+    key(bus, "Vid", [&](const QString& v) {
+        auto n = parseHex(v, 4);
+        if (n)
+            b.vid = quint16(*n);
+        return bool(n);
+    });
+    key(bus, "Cid", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 255);
+        if (n)
+            b.cid = quint8(*n);
+        return bool(n);
+    });
+    key(bus, "Mid", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 255);
+        if (n)
+            b.mid = quint8(*n);
+        return bool(n);
+    });
+    key(bus, "LatencyMs", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 60000);
+        if (n)
+            b.latencyMs = int(*n);
+        return bool(n);
+    });
+    key(bus, "PairWindowMs", [&](const QString& v) {
+        auto n = parseNumber(v, 1, 3600000);
+        if (n)
+            b.pairWindowMs = int(*n);
+        return bool(n);
+    });
+    key(bus, "AutoPairMs", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 3600000);
+        if (n)
+            b.autoPairMs = int(*n);
+        return bool(n);
+    });
+    key(bus, "Persist", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            b.persist = *f;
+        return bool(f);
+    });
+    key(bus, "DataDir", [&](const QString& v) {
+        b.dataDir = v;
+        return true;
+    });
     for (const IniEntry& e : bus.entries) {
         if (!m_known.contains(e.key.toLower()))
             warn(e.line, QStringLiteral("unknown key %1 in [Bus]; ignored").arg(e.key));
@@ -201,8 +250,9 @@ void RosterReader::readDevice(const IniSection& s, QSet<int>& ports, QVector<int
     } else if (k == QLatin1String("receiver")) {
         d.kind = DeviceKind::Receiver;
     } else {
-        warn(kind ? kind->line : s.line, kind ? QStringLiteral("unknown Kind \"%1\" of [%2]; skipped").arg(kind->value, s.name)
-                                              : QStringLiteral("[%1] has no Kind; skipped").arg(s.name));
+        warn(kind ? kind->line : s.line,
+             kind ? QStringLiteral("unknown Kind \"%1\" of [%2]; skipped").arg(kind->value, s.name)
+                  : QStringLiteral("[%1] has no Kind; skipped").arg(s.name));
         return;
     }
     const IniEntry* port = s.find(QStringLiteral("Port"));
@@ -212,7 +262,8 @@ void RosterReader::readDevice(const IniSection& s, QSet<int>& ports, QVector<int
         return;
     }
     if (port && !n)
-        warn(port->line, QStringLiteral("bad Port \"%1\" of [%2] (1..16); the first free port is used").arg(port->value, s.name));
+        warn(port->line,
+             QStringLiteral("bad Port \"%1\" of [%2] (1..16); the first free port is used").arg(port->value, s.name));
     if (n) {
         if (ports.contains(int(*n))) {
             warn(port->line, QStringLiteral("port %1 of [%2] is already occupied; skipped").arg(*n).arg(s.name));
@@ -227,7 +278,8 @@ void RosterReader::readDevice(const IniSection& s, QSet<int>& ports, QVector<int
         const IniEntry* cls = s.find(QStringLiteral("Class"));
         const auto c = cls ? parseNumber(cls->value, 1, 8) : std::nullopt;
         if (!c || pidForClass(int(*c)) == 0) {
-            warn(cls ? cls->line : s.line, QStringLiteral("receiver [%1] needs Class 1, 2, 4 or 8; skipped").arg(s.name));
+            warn(cls ? cls->line : s.line,
+                 QStringLiteral("receiver [%1] needs Class 1, 2, 4 or 8; skipped").arg(s.name));
             return;
         }
         d.receiverClass = int(*c);
@@ -260,11 +312,36 @@ void RosterReader::readCommon(const IniSection& s, Device& d)
     d.fwCid = b.cid;
     d.fwMid = b.mid;
     d.imageName = d.isMouse() ? QStringLiteral("KV390X_MM") : imageNameForClass(d.receiverClass);
-    key(s, "Vid", [&](const QString& v) { auto n = parseHex(v, 4); if (n) d.vid = quint16(*n); return bool(n); });
-    key(s, "Pid", [&](const QString& v) { auto n = parseHex(v, 4); if (n) d.pid = quint16(*n); return bool(n); });
-    key(s, "Firmware", [&](const QString& v) { auto n = parseHex(v, 4); if (n) d.firmware = quint16(*n); return bool(n); });
-    key(s, "FwCid", [&](const QString& v) { auto n = parseNumber(v, 0, 255); if (n) d.fwCid = quint8(*n); return bool(n); });
-    key(s, "FwMid", [&](const QString& v) { auto n = parseNumber(v, 0, 255); if (n) d.fwMid = quint8(*n); return bool(n); });
+    key(s, "Vid", [&](const QString& v) {
+        auto n = parseHex(v, 4);
+        if (n)
+            d.vid = quint16(*n);
+        return bool(n);
+    });
+    key(s, "Pid", [&](const QString& v) {
+        auto n = parseHex(v, 4);
+        if (n)
+            d.pid = quint16(*n);
+        return bool(n);
+    });
+    key(s, "Firmware", [&](const QString& v) {
+        auto n = parseHex(v, 4);
+        if (n)
+            d.firmware = quint16(*n);
+        return bool(n);
+    });
+    key(s, "FwCid", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 255);
+        if (n)
+            d.fwCid = quint8(*n);
+        return bool(n);
+    });
+    key(s, "FwMid", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 255);
+        if (n)
+            d.fwMid = quint8(*n);
+        return bool(n);
+    });
     key(s, "ImageName", [&](const QString& v) {
         if (v.size() > 63 || v.toLatin1() != v.toUtf8())
             return false;
@@ -280,7 +357,12 @@ void RosterReader::readCommon(const IniSection& s, Device& d)
             return false;
         return true;
     });
-    key(s, "Fresh", [&](const QString& v) { auto f = parseFlag(v); if (f) d.fresh = *f; return bool(f); });
+    key(s, "Fresh", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            d.fresh = *f;
+        return bool(f);
+    });
 }
 
 void RosterReader::readReceiver(const IniSection& s, Device& d)
@@ -293,7 +375,12 @@ void RosterReader::readReceiver(const IniSection& s, Device& d)
     d.hasLightBar = d.hasIndicators = true;
     d.lightBar = ReceiverRgbBarRecord{1, 0, 0, 0, 0, 0, 1};
     d.indicators = ReceiverIndicatorRecord{};
-    key(s, "Plugged", [&](const QString& v) { auto f = parseFlag(v); if (f) d.plugged = *f; return bool(f); });
+    key(s, "Plugged", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            d.plugged = *f;
+        return bool(f);
+    });
     key(s, "Address", [&](const QString& v) {
         const auto n = parseHex(v, 6);
         if (!n || *n == 0 || v.size() != 6)
@@ -305,7 +392,12 @@ void RosterReader::readReceiver(const IniSection& s, Device& d)
         d.ownAddress = addressBytes(quint32(*n));
         return true;
     });
-    key(s, "LedInfo", [&](const QString& v) { auto n = parseNumber(v, 0, 3); if (n) d.ledInfo = int(*n); return bool(n); });
+    key(s, "LedInfo", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 3);
+        if (n)
+            d.ledInfo = int(*n);
+        return bool(n);
+    });
     key(s, "LongRange", [&](const QString& v) {
         const QString t = v.toLower();
         if (t == QLatin1String("absent"))
@@ -318,8 +410,18 @@ void RosterReader::readReceiver(const IniSection& s, Device& d)
             return false;
         return true;
     });
-    key(s, "LightBar", [&](const QString& v) { auto f = parseFlag(v); if (f) d.hasLightBar = *f; return bool(f); });
-    key(s, "Indicators", [&](const QString& v) { auto f = parseFlag(v); if (f) d.hasIndicators = *f; return bool(f); });
+    key(s, "LightBar", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            d.hasLightBar = *f;
+        return bool(f);
+    });
+    key(s, "Indicators", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            d.hasIndicators = *f;
+        return bool(f);
+    });
 }
 
 void RosterReader::readMouse(const IniSection& s, Device& d)
@@ -330,16 +432,59 @@ void RosterReader::readMouse(const IniSection& s, Device& d)
     d.address = addressBytes(0);
     d.factory = factoryFlash();
     std::optional<bool> charging;
-    m_known.insert(QStringLiteral("pairedto"));   // read once every device is known
-    key(s, "Cid", [&](const QString& v) { auto n = parseNumber(v, 0, 255); if (n) d.cid = quint8(*n); return bool(n); });
-    key(s, "Mid", [&](const QString& v) { auto n = parseNumber(v, 0, 255); if (n) d.mid = quint8(*n); return bool(n); });
-    key(s, "Cable", [&](const QString& v) { auto f = parseFlag(v); if (f) d.cable = *f; return bool(f); });
-    key(s, "Powered", [&](const QString& v) { auto f = parseFlag(v); if (f) d.powered = *f; return bool(f); });
-    key(s, "InRange", [&](const QString& v) { auto f = parseFlag(v); if (f) d.inRange = *f; return bool(f); });
-    key(s, "Battery", [&](const QString& v) { auto n = parseNumber(v, 0, 100); if (n) d.battery = int(*n); return bool(n); });
-    key(s, "Charging", [&](const QString& v) { charging = parseFlag(v); return bool(charging); });
-    key(s, "BatteryExact", [&](const QString& v) { auto n = parseNumber(v, -128, 127); if (n) d.batteryExact = int(*n); return bool(n); });
-    key(s, "Profile", [&](const QString& v) { auto n = parseNumber(v, 0, 3); if (n) d.profile = int(*n); return bool(n); });
+    m_known.insert(QStringLiteral("pairedto")); // read once every device is known
+    key(s, "Cid", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 255);
+        if (n)
+            d.cid = quint8(*n);
+        return bool(n);
+    });
+    key(s, "Mid", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 255);
+        if (n)
+            d.mid = quint8(*n);
+        return bool(n);
+    });
+    key(s, "Cable", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            d.cable = *f;
+        return bool(f);
+    });
+    key(s, "Powered", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            d.powered = *f;
+        return bool(f);
+    });
+    key(s, "InRange", [&](const QString& v) {
+        auto f = parseFlag(v);
+        if (f)
+            d.inRange = *f;
+        return bool(f);
+    });
+    key(s, "Battery", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 100);
+        if (n)
+            d.battery = int(*n);
+        return bool(n);
+    });
+    key(s, "Charging", [&](const QString& v) {
+        charging = parseFlag(v);
+        return bool(charging);
+    });
+    key(s, "BatteryExact", [&](const QString& v) {
+        auto n = parseNumber(v, -128, 127);
+        if (n)
+            d.batteryExact = int(*n);
+        return bool(n);
+    });
+    key(s, "Profile", [&](const QString& v) {
+        auto n = parseNumber(v, 0, 3);
+        if (n)
+            d.profile = int(*n);
+        return bool(n);
+    });
     key(s, "FactoryFlash", [&](const QString& v) {
         QFile f(QFileInfo(v).isAbsolute() ? v : QDir(m_baseDir).filePath(v));
         if (!f.open(QIODevice::ReadOnly))
@@ -365,7 +510,8 @@ void RosterReader::applyPairings(const IniText& ini)
         auto r = std::find_if(m_roster.devices.begin(), m_roster.devices.end(),
                               [&](const Device& d) { return d.isReceiver() && d.name == e->value; });
         if (r == m_roster.devices.end()) {
-            warn(e->line, QStringLiteral("PairedTo of [%1] names no receiver \"%2\"; the mouse is not paired").arg(m.name, e->value));
+            warn(e->line, QStringLiteral("PairedTo of [%1] names no receiver \"%2\"; the mouse is not paired")
+                              .arg(m.name, e->value));
             continue;
         }
         m.address = r->ownAddress;
@@ -400,7 +546,8 @@ Roster rosterFromEnvironment()
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         Roster r = defaultRoster();
-        r.error = QStringLiteral("roster \"%1\": cannot be read (%2); using the built-in default bus").arg(file, f.errorString());
+        r.error = QStringLiteral("roster \"%1\": cannot be read (%2); using the built-in default bus")
+                      .arg(file, f.errorString());
         qWarning().noquote() << "HIDUsb:" << r.error;
         return r;
     }

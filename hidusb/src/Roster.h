@@ -12,11 +12,11 @@ namespace hidusb {
 
 struct Roster {
     BusSettings settings;
-    QVector<Device> devices;    // roster order, with roster values and the factory flash
-    QString error;              // not empty: the text was unusable, this is the default bus
-    QStringList warnings;       // every message written to standard error
+    QVector<Device> devices; // roster order, with roster values and the factory flash
+    QString error;           // not empty: the text was unusable, this is the default bus
+    QStringList warnings;    // every message written to standard error
 
-    QString status() const;     // SimBus::rosterStatus(): empty when all was well
+    QString status() const; // SimBus::rosterStatus(): empty when all was well
 };
 
 // Reads a roster text. `source` names it in messages; relative FactoryFlash

@@ -45,7 +45,10 @@ bool SimBus::reset(const QString& rosterIniText, const QString& dataDir)
     Bus& bus = Bus::get();
     UsbChangeNotifier::stop();
     UsbChangeNotifier::setIntervalOverride(-1);
-    busAt([](Bus& b) { b.cancelWork(); return true; });
+    busAt([](Bus& b) {
+        b.cancelWork();
+        return true;
+    });
     // A callback that is still running finishes first; it can no longer reach the old session.
     waitFor([] { return busAt([](Bus& b) { return !b.reportInCallback && !b.jobActive; }); }, 2000);
     const Roster roster = rosterIniText.trimmed().isEmpty()
@@ -90,7 +93,7 @@ DeviceState SimBus::state(const QString& name)
 {
     Bus& bus = Bus::get();
     std::lock_guard<std::mutex> lock(bus.mutex);
-    bus.afterChange();   // a pairing window whose time is up has ended
+    bus.afterChange(); // a pairing window whose time is up has ended
     Device* d = bus.find(name);
     if (!d)
         return DeviceState{};
@@ -130,8 +133,9 @@ void SimBus::zeroIdentityAnswers(const QString& name, int k)
 
 void SimBus::refuseReceiverWrites(const QString& receiver, bool bar, bool indicators, bool ledInfo, bool longRange)
 {
-    SimBusControl c("SimBus::refuseReceiverWrites", QStringLiteral("%1, %2, %3, %4, %5").arg(receiver).arg(bar)
-                    .arg(indicators).arg(ledInfo).arg(longRange));
+    SimBusControl c(
+        "SimBus::refuseReceiverWrites",
+        QStringLiteral("%1, %2, %3, %4, %5").arg(receiver).arg(bar).arg(indicators).arg(ledInfo).arg(longRange));
     if (Device* r = c.receiver(receiver)) {
         r->refuseBar = bar;
         r->refuseIndicators = indicators;
@@ -204,7 +208,7 @@ void SimBus::abortUpgrade()
     if (!c.bus.jobActive)
         return c.call.setResult(QStringLiteral("ignored"), QStringLiteral("no job"));
     c.bus.abortRequested = true;
-    c.bus.jobParked = false;     // busy again until the job has put its device into boot mode
+    c.bus.jobParked = false; // busy again until the job has put its device into boot mode
     c.bus.wake.notify_all();
 }
 
@@ -237,7 +241,8 @@ QByteArray SimBus::mouseFlash(const QString& mouse)
 
 bool SimBus::setMouseFlash(const QString& mouse, const QByteArray& flash6988)
 {
-    SimBusControl c("SimBus::setMouseFlash", QStringLiteral("%1, %2").arg(mouse, hexArg(flash6988.constData(), flash6988.size())));
+    SimBusControl c("SimBus::setMouseFlash",
+                    QStringLiteral("%1, %2").arg(mouse, hexArg(flash6988.constData(), flash6988.size())));
     Device* m = c.mouse(mouse);
     if (!m || flash6988.size() != kFlashSize)
         return false;

@@ -13,7 +13,9 @@ struct SimBusControl {
     std::unique_lock<std::mutex> lock;
 
     explicit SimBusControl(const char* function, const QString& args = {})
-        : call(function, args), bus(Bus::get()), lock(bus.mutex)
+        : call(function, args)
+        , bus(Bus::get())
+        , lock(bus.mutex)
     {
     }
 

@@ -57,7 +57,8 @@ bool SimBus::plug(const QString& name, int port)
     for (const Device& other : qAsConst(c.bus.devices)) {
         const bool attached = other.isMouse() ? other.cable : other.plugged;
         if (&other != d && attached && other.port == p) {
-            c.call.setResult(QStringLiteral("refused"), QStringLiteral("port %1 is taken by %2").arg(p).arg(other.name));
+            c.call.setResult(QStringLiteral("refused"),
+                             QStringLiteral("port %1 is taken by %2").arg(p).arg(other.name));
             return false;
         }
     }
@@ -69,7 +70,7 @@ bool SimBus::plug(const QString& name, int port)
     if (attached && d->port == p)
         return true;
     if (attached)
-        c.bus.busChanged();   // out of the old port first
+        c.bus.busChanged(); // out of the old port first
     attached = true;
     d->port = p;
     d->path = pathFor(p, d->name);
@@ -140,7 +141,8 @@ void SimBus::pressDpiButton(const QString& mouse)
     SimBusControl c("SimBus::pressDpiButton", mouse);
     if (Device* m = c.mouse(mouse)) {
         const int count = std::max(1, int(quint8(m->flash[1])));
-        writeFlash(c, *m, flashaddr::CurrentDpiStage, QByteArray(1, char((quint8(m->flash[flashaddr::CurrentDpiStage]) + 1) % count)));
+        writeFlash(c, *m, flashaddr::CurrentDpiStage,
+                   QByteArray(1, char((quint8(m->flash[flashaddr::CurrentDpiStage]) + 1) % count)));
         statusChange(c, *m, 0x01, 0);
     }
 }
@@ -177,8 +179,9 @@ void SimBus::setFlashField(const QString& mouse, FlashField field, quint8 value)
     Device* m = c.mouse(mouse);
     if (!m)
         return;
-    const int address = field == FlashField::LiftOff ? flashaddr::LiftOffDistance
-                        : field == FlashField::KeyDebounce ? flashaddr::KeyDebounce : flashaddr::Fps20K;
+    const int address = field == FlashField::LiftOff       ? flashaddr::LiftOffDistance
+                        : field == FlashField::KeyDebounce ? flashaddr::KeyDebounce
+                                                           : flashaddr::Fps20K;
     const quint8 bit = field == FlashField::LiftOff ? 0x01 : field == FlashField::KeyDebounce ? 0x02 : 0x10;
     QByteArray bytes(2, '\0');
     bytes[0] = char(value);
@@ -189,7 +192,8 @@ void SimBus::setFlashField(const QString& mouse, FlashField field, quint8 value)
 
 void SimBus::setDpiLight(const QString& mouse, quint8 effect, quint8 brightness, quint8 speed, quint8 on)
 {
-    SimBusControl c("SimBus::setDpiLight", QStringLiteral("%1, %2, %3, %4, %5").arg(mouse).arg(effect).arg(brightness).arg(speed).arg(on));
+    SimBusControl c("SimBus::setDpiLight",
+                    QStringLiteral("%1, %2, %3, %4, %5").arg(mouse).arg(effect).arg(brightness).arg(speed).arg(on));
     if (Device* m = c.mouse(mouse)) {
         const char bytes[4] = {char(effect), char(brightness), char(speed), char(on)};
         writeFlash(c, *m, flashaddr::DpiLight, QByteArray(bytes, 4));
@@ -211,8 +215,11 @@ void SimBus::setMouseLight(const QString& mouse, const QByteArray& sevenBytes)
 
 void SimBus::setBattery(const QString& mouse, int level, bool charging, std::optional<int> exact)
 {
-    SimBusControl c("SimBus::setBattery", QStringLiteral("%1, %2, %3, %4").arg(mouse).arg(level).arg(charging)
-                    .arg(exact ? QString::number(*exact) : QStringLiteral("unset")));
+    SimBusControl c("SimBus::setBattery", QStringLiteral("%1, %2, %3, %4")
+                                              .arg(mouse)
+                                              .arg(level)
+                                              .arg(charging)
+                                              .arg(exact ? QString::number(*exact) : QStringLiteral("unset")));
     if (Device* m = c.mouse(mouse)) {
         m->battery = std::clamp(level, 0, 100);
         m->charging = charging;

@@ -42,7 +42,8 @@ UpgradeOutcome Bus::takeOutcome()
 
 int Bus::countBootFits(const ImageHeader& h)
 {
-    return int(std::count_if(devices.begin(), devices.end(), [&](const Device& d) { return d.isBootAttached() && h.fits(d); }));
+    return int(std::count_if(devices.begin(), devices.end(),
+                             [&](const Device& d) { return d.isBootAttached() && h.fits(d); }));
 }
 
 // The single fitting device in boot mode; without one, the single fitting
@@ -108,9 +109,8 @@ void Bus::upgradeLoop(quint64 epoch)
 // Waits `ms`; false when the job was aborted or cancelled meanwhile.
 bool Bus::pause(std::unique_lock<std::mutex>& lock, int ms, quint64 generation)
 {
-    const bool interrupted = wake.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)), [&] {
-        return m_stop || generation != upgradeGeneration || abortRequested;
-    });
+    const bool interrupted = wake.wait_for(lock, std::chrono::milliseconds(std::max(0, ms)),
+                                           [&] { return m_stop || generation != upgradeGeneration || abortRequested; });
     return !interrupted;
 }
 
@@ -134,8 +134,9 @@ void Bus::runJob(std::unique_lock<std::mutex>& lock, const UpgradeJob& job)
     if (name.isEmpty()) {
         const Device* t = upgradeTarget(ImageHeader::read(job.image), &why);
         if (!t) {
-            ApiCall("upgrade-job", QStringLiteral("ticket=%1").arg(job.ticket)).setResult(QStringLiteral("no target"), why);
-            message(lock, job, 2, 0);   // a caller told "started" always gets an end
+            ApiCall("upgrade-job", QStringLiteral("ticket=%1").arg(job.ticket))
+                .setResult(QStringLiteral("no target"), why);
+            message(lock, job, 2, 0); // a caller told "started" always gets an end
             return;
         }
         name = t->name;

@@ -17,23 +17,23 @@ using Clock = std::chrono::steady_clock;
 struct State {
     std::mutex mutex;
     UsbChangedCallbackFn callback = nullptr;
-    quint64 generation = 0;          // changes with every start and stop
+    quint64 generation = 0; // changes with every start and stop
     int callerInterval = 600;
     int overrideInterval = -1;
-    bool running = false;            // a callback is on the stack
-    bool pendingCall = false;        // a first call, or a change seen while running
+    bool running = false;     // a callback is on the stack
+    bool pendingCall = false; // a first call, or a change seen while running
     quint64 pendingGeneration = 0;
     bool timerArmed = false;
     quint64 timerGeneration = 0;
     Clock::time_point quietUntil;
     int outstandingPosts = 0;
-    QObject* context = nullptr;      // lives on the GUI thread
+    QObject* context = nullptr; // lives on the GUI thread
     QTimer* timer = nullptr;
 };
 
 State& state()
 {
-    static State* s = new State;     // never destroyed
+    static State* s = new State; // never destroyed
     return *s;
 }
 
@@ -65,12 +65,15 @@ void post(State& s, std::function<void()> fn)
         return;
     }
     ++s.outstandingPosts;
-    QMetaObject::invokeMethod(s.context, [fn = std::move(fn)] {
-        fn();
-        State& st = state();
-        std::lock_guard<std::mutex> lock(st.mutex);
-        --st.outstandingPosts;
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        s.context,
+        [fn = std::move(fn)] {
+            fn();
+            State& st = state();
+            std::lock_guard<std::mutex> lock(st.mutex);
+            --st.outstandingPosts;
+        },
+        Qt::QueuedConnection);
 }
 
 int interval(const State& s)
@@ -105,7 +108,7 @@ void runPending()
         return;
     }
     if (s.running)
-        return;                      // posted again when the running call returns
+        return; // posted again when the running call returns
     s.pendingCall = false;
     run(lock);
 }
@@ -119,7 +122,7 @@ void timerFired()
         return;
     }
     const auto now = Clock::now();
-    if (now < s.quietUntil) {        // a change came after the timer was started
+    if (now < s.quietUntil) { // a change came after the timer was started
         s.timer->start(int(std::chrono::ceil<std::chrono::milliseconds>(s.quietUntil - now).count()));
         return;
     }
@@ -173,7 +176,7 @@ void UsbChangeNotifier::busChanged()
     const int ms = interval(s);
     s.quietUntil = Clock::now() + std::chrono::milliseconds(ms);
     if (s.timerArmed && s.timerGeneration == s.generation)
-        return;                      // the armed timer waits for the new quiet time
+        return; // the armed timer waits for the new quiet time
     s.timerArmed = true;
     s.timerGeneration = s.generation;
     post(s, [ms] {

@@ -13,9 +13,9 @@ class UsbChangeNotifier {
 public:
     static void start(UsbChangedCallbackFn cb, int intervalMs);
     static void stop();
-    static void busChanged();                 // any thread, also with the bus lock held
-    static void setIntervalOverride(int ms);  // -1: the caller's value
-    static bool idle();                       // nothing running, pending or timed
+    static void busChanged();                // any thread, also with the bus lock held
+    static void setIntervalOverride(int ms); // -1: the caller's value
+    static bool idle();                      // nothing running, pending or timed
 };
 
 } // namespace hidusb

@@ -8,8 +8,9 @@ QString ApplicationThemeSheet()
     // widgets: the platform style's light panel outline would cross the dark pages.
     // The duplicate-devices notice is 10 px taller than its background frame; the
     // strip below takes the dialogs' panel colour.
-    return QStringLiteral(".QFrame[frameShape=\"6\"]{border:none;}"
-                          "QuestiondialogB{background-color: rgb(26, 30, 35);}");
+    return QStringLiteral(
+        ".QFrame[frameShape=\"6\"]{border:none;}"
+        "QuestiondialogB{background-color: rgb(26, 30, 35);}");
 }
 
 void ApplyApplicationTheme()

@@ -31,11 +31,11 @@ constexpr int kLowBattery = 15;
 
 QString NavigationSheet(const QString& folder, const QString& normal, const QString& hover, const QString& checked)
 {
-    return QStringLiteral("QToolButton{border: 0px;background-position:center;background-repeat:no-repeat;"
-                          "background-image: url(")
+    return QStringLiteral(
+               "QToolButton{border: 0px;background-position:center;background-repeat:no-repeat;"
+               "background-image: url(")
            + folder + normal + QStringLiteral(");}QToolButton:hover{background-image:  url(") + folder + hover
-           + QStringLiteral(");}QToolButton:checked{background-image: url(") + folder + checked
-           + QStringLiteral(");}");
+           + QStringLiteral(");}QToolButton:checked{background-image: url(") + folder + checked + QStringLiteral(");}");
 }
 
 } // namespace
@@ -58,10 +58,10 @@ Dialog::Dialog(QWidget* parent)
     macroPage_ = new Macro(this);
     sensorPage_ = new Sensor(this);
     settingsPage_ = new FormSetting(this);
-    for (QWidget* page : {static_cast<QWidget*>(summaryPage_), static_cast<QWidget*>(buttonPage_),
-                          static_cast<QWidget*>(sensorPage_), static_cast<QWidget*>(macroPage_),
-                          static_cast<QWidget*>(lightPage_), static_cast<QWidget*>(advancedPage_),
-                          static_cast<QWidget*>(settingsPage_)})
+    for (QWidget* page :
+         {static_cast<QWidget*>(summaryPage_), static_cast<QWidget*>(buttonPage_), static_cast<QWidget*>(sensorPage_),
+          static_cast<QWidget*>(macroPage_), static_cast<QWidget*>(lightPage_), static_cast<QWidget*>(advancedPage_),
+          static_cast<QWidget*>(settingsPage_)})
         ui->stackedWidgetDialog->addWidget(page);
 
     waitDialog_ = std::make_unique<UpDataParam>();
@@ -131,8 +131,8 @@ void Dialog::SetSheets()
         {ui->FormSetting, "Setting.png", "SettingHover.png", "SettingClick.png"},
     };
     for (const Pictures& p : navigation)
-        p.button->setStyleSheet(NavigationSheet(folder, QLatin1String(p.normal), QLatin1String(p.hover),
-                                                QLatin1String(p.checked)));
+        p.button->setStyleSheet(
+            NavigationSheet(folder, QLatin1String(p.normal), QLatin1String(p.hover), QLatin1String(p.checked)));
     ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Close")));
     ui->MinButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Min")));
     ui->SetButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Setting")));
@@ -146,7 +146,7 @@ void Dialog::ShowPage(QWidget* page)
 
 QList<QToolButton*> Dialog::NavigationButtons() const
 {
-    return {ui->PreButton, ui->Advanced, ui->ButtonMain, ui->SensorButton,
+    return {ui->PreButton,    ui->Advanced,    ui->ButtonMain, ui->SensorButton,
             ui->LightsButton, ui->MacroButton, ui->FormSetting};
 }
 
@@ -231,7 +231,8 @@ void Dialog::SlotBattery(bool IsCharg, int Number, bool IsText)
     ui->label->setVisible(IsCharg);
     ui->progressBar->setValue(Number);
     ui->label_2->setText(IsText ? QString::number(Number) + QLatin1Char('%') : QString::number(Number));
-    const QString chunk = Number <= kLowBattery ? QStringLiteral("rgb(152, 43, 34)") : QStringLiteral("rgb(0, 255, 153)");
+    const QString chunk = Number <= kLowBattery ? QStringLiteral("rgb(152, 43, 34)")
+                                                : QStringLiteral("rgb(0, 255, 153)");
     ui->progressBar->setStyleSheet(QStringLiteral("#progressBar{border: none;background-color: transparent;}"
                                                   "#progressBar::chunk {background-color: ")
                                    + chunk + QStringLiteral(";}"));
@@ -266,11 +267,11 @@ void Dialog::ShowBackground()
     // the page shows, not at start-up.
     if (!isVisible())
         return;
-    const QString sheet = StyleSheets::Background(
-        QStringLiteral("#frame_2"),
-        picturePath_
-            + (ui->stackedWidgetDialog->currentIndex() == 0 ? QStringLiteral("BackGround2.png")
-                                                              : QStringLiteral("BackGround.png")));
+    const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2"),
+                                                  picturePath_
+                                                      + (ui->stackedWidgetDialog->currentIndex() == 0
+                                                             ? QStringLiteral("BackGround2.png")
+                                                             : QStringLiteral("BackGround.png")));
     if (ui->frame_2->styleSheet() != sheet)
         ui->frame_2->setStyleSheet(sheet);
 }

@@ -42,10 +42,10 @@ struct LanguageItem {
     const char* code;
 };
 const LanguageItem LanguageItems[] = {
-    {"English", "English", "en"},       {"zh-CN", "简体中文", "cn"},  {"zh-CNtr", "繁体中文", "cntr"},
-    {"Arbic", "Arbic", "ar"},           {"Japanese", "Japanese", "ja"}, {"Korean", "Korean", "ko"},
-    {"Russian", "Russian", "ru"},       {"Turkey", "Turkey", "tk"},     {"Polski", "Polski", "pl"},
-    {"Pt", "Portuguese", "pty"},        {"XBY", "Spanish", "xby"},      {"De", "German", "De"},
+    {"English", "English", "en"}, {"zh-CN", "简体中文", "cn"},    {"zh-CNtr", "繁体中文", "cntr"},
+    {"Arbic", "Arbic", "ar"},     {"Japanese", "Japanese", "ja"}, {"Korean", "Korean", "ko"},
+    {"Russian", "Russian", "ru"}, {"Turkey", "Turkey", "tk"},     {"Polski", "Polski", "pl"},
+    {"Pt", "Portuguese", "pty"},  {"XBY", "Spanish", "xby"},      {"De", "German", "De"},
     {"Fr", "French", "Fr"},
 };
 
@@ -59,7 +59,8 @@ QString Colour(const char* key)
 QString PageButtonSheet(const QString& dir, const QString& name)
 {
     return QStringLiteral("QToolButton{border-image: url(") + dir + name
-           + QStringLiteral(".png);}QToolButton:hover{border-image: url(") + dir + name + QStringLiteral("Click.png);}");
+           + QStringLiteral(".png);}QToolButton:hover{border-image: url(") + dir + name
+           + QStringLiteral("Click.png);}");
 }
 
 } // namespace
@@ -133,8 +134,8 @@ void DialogChange::SetSheets()
     const QString select = Colour("ComboxSelectColor");
     const QString back = Colour("ComboxBackGroundColor");
     ui->comboBox->setStyleSheet(
-        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text + QStringLiteral("); border-image: url(") + p
-        + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(") + back
+        QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text + QStringLiteral("); border-image: url(")
+        + p + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(") + back
         + QStringLiteral(");} QComboBox::down-arrow{image: url(") + p
         + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + p
         + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
@@ -333,11 +334,8 @@ void DialogChange::slotButtonClicked()
 bool DialogChange::PairingCheckLetsClickGoOn(const DeviceAllInfo& entry)
 {
     switch (CheckPairing(entry)) {
-    case PairingCheck::GoOn:
-        return true;
-    case PairingCheck::Pair:
-        OpenPairing(entry);
-        return false;
+    case PairingCheck::GoOn: return true;
+    case PairingCheck::Pair: OpenPairing(entry); return false;
     case PairingCheck::AskRePair: {
         RePair question;
         SmallDialog::PlaceOver(&question, this, 0, 0);

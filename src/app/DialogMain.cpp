@@ -211,8 +211,7 @@ void DialogMain::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reaso
             UsbServer_SetPCDriverStatus(true);
         trayIcon->hide();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -229,8 +228,7 @@ void DialogMain::slotActionExitApp()
 void DialogMain::PlaceCentred(QWidget* dialog, int dx) const
 {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    dialog->move(origin.x() + (width() - dialog->width()) / 2 - dx,
-                 origin.y() + (height() - dialog->height()) / 2);
+    dialog->move(origin.x() + (width() - dialog->width()) / 2 - dx, origin.y() + (height() - dialog->height()) / 2);
 }
 
 void DialogMain::SlotMouseOffLine(int index)
@@ -251,17 +249,11 @@ void DialogMain::keyPressEvent(QKeyEvent* event)
         return;
     switch (event->key()) {
     case Qt::Key_Escape:
-    case Qt::Key_F12:
-        return;
+    case Qt::Key_F12: return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        PostMsg::Instance()->EmitSigEnterKey();
-        return;
-    case Qt::Key_Space:
-        SpaceKey();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: PostMsg::Instance()->EmitSigEnterKey(); return;
+    case Qt::Key_Space: SpaceKey(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 
@@ -295,20 +287,21 @@ void DialogMain::SpaceOnHomePage()
     const int cid = cidText.toInt();
     const int mid = quint8(midText.toInt());
 
-    const QString stored = platform::RegistryStore::instance().value(
-        g_mouseDriveTestKey, QStringLiteral("MouseVer") + cidText + midText);
+    const QString stored = platform::RegistryStore::instance().value(g_mouseDriveTestKey,
+                                                                     QStringLiteral("MouseVer") + cidText + midText);
     if (stored.isEmpty()) {
         OpenPairing(false);
         return;
     }
 
-    const bool mouseUpdate = SelectUpdateImage(MouseImageKind, stored, config->Value(group, QStringLiteral("MM")),
-                                               cid, mid);
+    const bool mouseUpdate = SelectUpdateImage(MouseImageKind, stored, config->Value(group, QStringLiteral("MM")), cid,
+                                               mid);
     UpDateRepair repair;
     PlaceCentred(&repair);
     const QString receiverImage = config->Value(group, ReceiverImageKey(device.DeviceType));
     const bool receiverUpdate = !receiverImage.isEmpty()
-                                && SelectRepairImage(ReceiverImageKind, device.ReceiverVersion, receiverImage, cid, mid);
+                                && SelectRepairImage(ReceiverImageKind, device.ReceiverVersion, receiverImage, cid,
+                                                     mid);
 
     if (receiverUpdate == mouseUpdate) {
         OpenPairing(false);

@@ -69,10 +69,13 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, [this] {
-                deleteLater();
-                ShowDuplicateNotice();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    deleteLater();
+                    ShowDuplicateNotice();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -209,7 +212,8 @@ void BuildTile(QWidget* page, int n, const TilePlace& place)
     g_homeTileIcons.append(connection);
 
     button->setStyleSheet(TileButtonSheet(TilePicture(entry)));
-    connection->setStyleSheet(MarkSheet(entry.Wired ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png")));
+    connection->setStyleSheet(
+        MarkSheet(entry.Wired ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png")));
     offline->setStyleSheet(MarkSheet(QStringLiteral("DisOnline.png")));
     ShowMarks(entry, connection, offline);
 

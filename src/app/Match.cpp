@@ -25,7 +25,7 @@ bool g_pairFromClickedTile = false;
 namespace {
 
 constexpr int ReceiverStatusReport = 6;
-constexpr unsigned char PairFailedStatus = 2;   // first payload byte of a receiver status report
+constexpr unsigned char PairFailedStatus = 2; // first payload byte of a receiver status report
 constexpr unsigned char PairDoneStatus = 3;
 constexpr int PathsPerId = 5;
 constexpr int ScanIntervalMs = 600;
@@ -38,8 +38,8 @@ const QString Option = QStringLiteral("Option");
 
 } // namespace
 
-extern "C" void PairResultCallback(const unsigned char* header, int headerLength,
-                                   const unsigned char* payload, int payloadLength)
+extern "C" void PairResultCallback(const unsigned char* header, int headerLength, const unsigned char* payload,
+                                   int payloadLength)
 {
     if (s_openDialogs.load() == 0)
         return;
@@ -68,28 +68,31 @@ Match::Match(QWidget* parent)
     SessionPath = g_selectedDevice.Path;
     ScaleWidgetFonts(this, ScreenFontFactor());
     g_matchPictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Setting/");
-    setWindowFlags(Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint);
     setFixedSize(size());
 
     ConfigIni* config = ConfigIni::Instance();
     const QString label = config->ColorText(Option, QStringLiteral("LabelColor"));
     setAttribute(Qt::WA_TranslucentBackground);
-    ui->textEdit->setStyleSheet(QStringLiteral("#textEdit{border: transparent;background-color: transparent;color: rgb(")
-                                + label + QStringLiteral(";);}"));
+    ui->textEdit->setStyleSheet(
+        QStringLiteral("#textEdit{border: transparent;background-color: transparent;color: rgb(") + label
+        + QStringLiteral(";);}"));
     ui->label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("#label"), label));
     ui->label->hide();
     g_matchTextColor = config->ColorText(Option, QStringLiteral("ButtonColor"));
 
     const QString d = g_matchPictureDir;
     SetButtonSheet(ButtonSheet(QStringLiteral("Pair.png")));
-    ui->toolButton_2->setStyleSheet(QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:"
-                                                   "no-repeat;color: rgb(255,255,255);background-image: url(")
-                                    + d + QStringLiteral("Picture.png);}"));
+    ui->toolButton_2->setStyleSheet(
+        QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:"
+                       "no-repeat;color: rgb(255,255,255);background-image: url(")
+        + d + QStringLiteral("Picture.png);}"));
     ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(d, QStringLiteral("CloseSecondPage")));
-    ui->MatchA->setStyleSheet(QStringLiteral("#MatchA{border:0px;background-position:center;background-repeat:no-repeat;"
-                                             "background-image: url(")
-                              + d + QStringLiteral("BackSecondPage.png); }"));
+    ui->MatchA->setStyleSheet(
+        QStringLiteral("#MatchA{border:0px;background-position:center;background-repeat:no-repeat;"
+                       "background-image: url(")
+        + d + QStringLiteral("BackSecondPage.png); }"));
 
     UsbTimer = new QTimer(this);
     StatusTimer = new QTimer(this);
@@ -237,9 +240,7 @@ void Match::onTextTimeupDestroy()
         ui->MatchButton->setText(TextPairing);
         DotCount = 1;
         break;
-    default:
-        ++DotCount;
-        break;
+    default: ++DotCount; break;
     }
 }
 

@@ -22,16 +22,16 @@ class Match;
 enum PairResult { PairIdle = 0, PairPairing = 1, PairSuccess = 2, PairFailure = 3 };
 
 // Shared with PairResultCallback, which runs on the device library's report thread.
-extern std::atomic<int> g_pairResult;            // a PairResult
-extern std::atomic<bool> g_pairActive;           // a pairing session runs and has no result yet
-extern std::atomic<bool> g_pairRestoreSession;   // g_sessionActive was 1 and was cleared for the pairing
+extern std::atomic<int> g_pairResult;          // a PairResult
+extern std::atomic<bool> g_pairActive;         // a pairing session runs and has no result yet
+extern std::atomic<bool> g_pairRestoreSession; // g_sessionActive was 1 and was cleared for the pairing
 
 // Set by the openers: true pairs the clicked home tile (g_homeClickedDevice), false
 // the first listed home device, when no device session is active.
 extern bool g_pairFromClickedTile;
 
-extern "C" void PairResultCallback(const unsigned char* header, int headerLength,
-                                   const unsigned char* payload, int payloadLength);
+extern "C" void PairResultCallback(const unsigned char* header, int headerLength, const unsigned char* payload,
+                                   int payloadLength);
 
 class Match : public QDialog {
     Q_OBJECT
@@ -73,13 +73,13 @@ private:
     QString Vid;
     QString Pid;
     bool Wired = false;
-    bool OpenedOnDevicePages = false;  // the device pages were shown when the dialog was set up
+    bool OpenedOnDevicePages = false; // the device pages were shown when the dialog was set up
     int DotCount = 0;
     QString TextStartPair;
     QString TextPairing;
     QString TextPairFail;
     QString TextPairSuccess;
-    QTimer* UsbTimer = nullptr;        // 100 ms: wired check
-    QTimer* StatusTimer = nullptr;     // 1000 ms: status poll while pairing
-    QTimer* TextTimer = nullptr;       // 500 ms: dot animation while pairing
+    QTimer* UsbTimer = nullptr;    // 100 ms: wired check
+    QTimer* StatusTimer = nullptr; // 1000 ms: status poll while pairing
+    QTimer* TextTimer = nullptr;   // 500 ms: dot animation while pairing
 };

@@ -75,7 +75,8 @@ void LeaveGlIntegrationOut()
 void SetProgramIdentity()
 {
     QCoreApplication::setApplicationName(g_appName);
-    QCoreApplication::setApplicationVersion(ConfigIni::Instance()->Value(QStringLiteral("Option"), QStringLiteral("Ver")));
+    QCoreApplication::setApplicationVersion(
+        ConfigIni::Instance()->Value(QStringLiteral("Option"), QStringLiteral("Ver")));
 }
 
 ProgramStart::ProgramStart() = default;

@@ -32,9 +32,9 @@ void LeaveGlIntegrationOut();
 class ProgramStart {
 public:
     enum class Outcome {
-        WindowShown,        // run the event loop
-        UpdateInstalled,    // a newer installer ran; end with 0
-        OtherInstance,      // another instance runs; the notice was shown; end with 0
+        WindowShown,     // run the event loop
+        UpdateInstalled, // a newer installer ran; end with 0
+        OtherInstance,   // another instance runs; the notice was shown; end with 0
     };
 
     ProgramStart();

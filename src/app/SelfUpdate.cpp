@@ -93,8 +93,7 @@ QUrl UpdateFolderUrl(const QString& folderAddress)
 {
     QUrl url(folderAddress.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return {};
     url.setQuery(QString());
     url.setFragment(QString());
@@ -109,8 +108,8 @@ QPair<QString, QString> FindLatestInstaller(const QString& folderAddress)
     if (folder.isEmpty())
         return {};
     QByteArray body;
-    const platform::HttpResult result = platform::UpdateHttp::instance().get(
-        folder, &body, kListingMaxBytes, kListingIdleMs, kListingTotalMs);
+    const platform::HttpResult result = platform::UpdateHttp::instance().get(folder, &body, kListingMaxBytes,
+                                                                             kListingIdleMs, kListingTotalMs);
     if (!result.ok) {
         qDebug() << "Directory listing request failed:" << result.error;
         return {};
@@ -150,8 +149,8 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
         qDebug() << "Failed to create file:" << localPath;
         return false;
     }
-    const platform::HttpResult result = platform::UpdateHttp::instance().download(
-        fileUrl, &file, kInstallerMaxBytes, kInstallerIdleMs, limitMs);
+    const platform::HttpResult result = platform::UpdateHttp::instance().download(fileUrl, &file, kInstallerMaxBytes,
+                                                                                  kInstallerIdleMs, limitMs);
     const qint64 size = file.size();
     file.close();
     if (!result.ok || file.error() != QFileDevice::NoError) {
@@ -165,14 +164,14 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
 void RemoveLeftoverUpdateFolders()
 {
     QDir root(platform::AppPaths::userRoot());
-    const QStringList folders =
-        root.entryList({kUpdateFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList folders = root.entryList({kUpdateFolderPrefix + QLatin1Char('*')},
+                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : folders) {
         QDir folder(root.filePath(name));
         QLockFile owner(folder.filePath(kOwnerLockName));
         owner.setStaleLockTime(0);
         if (!owner.tryLock(0))
-            continue;   // the start that made it is still updating
+            continue; // the start that made it is still updating
         owner.unlock();
         folder.removeRecursively();
     }

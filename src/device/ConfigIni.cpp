@@ -9,11 +9,19 @@
 namespace {
 const QStringList& identityKeys()
 {
-    static const QStringList keys{
-        QStringLiteral("MM"), QStringLiteral("DM"), QStringLiteral("D2M"), QStringLiteral("D4M"),
-        QStringLiteral("D8M"), QStringLiteral("Sensor"), QStringLiteral("CID"), QStringLiteral("VID"),
-        QStringLiteral("USB_PID"), QStringLiteral("Wireless_PID"), QStringLiteral("Wireless2_PID"),
-        QStringLiteral("Wireless4_PID"), QStringLiteral("Wireless8_PID")};
+    static const QStringList keys{QStringLiteral("MM"),
+                                  QStringLiteral("DM"),
+                                  QStringLiteral("D2M"),
+                                  QStringLiteral("D4M"),
+                                  QStringLiteral("D8M"),
+                                  QStringLiteral("Sensor"),
+                                  QStringLiteral("CID"),
+                                  QStringLiteral("VID"),
+                                  QStringLiteral("USB_PID"),
+                                  QStringLiteral("Wireless_PID"),
+                                  QStringLiteral("Wireless2_PID"),
+                                  QStringLiteral("Wireless4_PID"),
+                                  QStringLiteral("Wireless8_PID")};
     return keys;
 }
 
@@ -43,8 +51,7 @@ void ConfigIni::OpenLocked()
     m_settings->setIniCodec("UTF-8");
     m_warned.clear();
     if (!QFileInfo(m_filePath).isFile())
-        WarnOnceLocked(QStringLiteral("file"),
-                       QStringLiteral("not found; no model, language or colour is configured"));
+        WarnOnceLocked(QStringLiteral("file"), QStringLiteral("not found; no model, language or colour is configured"));
     else if (m_settings->status() != QSettings::NoError)
         WarnOnceLocked(QStringLiteral("file"),
                        QStringLiteral("is malformed; only the lines before the fault are used"));
@@ -82,8 +89,8 @@ bool ConfigIni::IsIdentityKey(const QString& key)
 
 QString ConfigIni::DecodeBase64(const QString& text, bool* ok)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        text.toUtf8(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(text.toUtf8(), QByteArray::Base64Encoding
+                                                                           | QByteArray::AbortOnBase64DecodingErrors);
     if (ok)
         *ok = decoded.decodingStatus == QByteArray::Base64DecodingStatus::Ok;
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
@@ -101,8 +108,7 @@ QString ConfigIni::DecodedLocked(const QString& group, const QString& key, const
     bool ok = false;
     const QString value = DecodeBase64(stored, &ok);
     if (!ok)
-        WarnOnceLocked(settingsKey(group, key),
-                       QStringLiteral("\"%1\" is not Base64; read as empty").arg(stored));
+        WarnOnceLocked(settingsKey(group, key), QStringLiteral("\"%1\" is not Base64; read as empty").arg(stored));
     return value;
 }
 

@@ -70,16 +70,15 @@ bool ReadDeviceCache(QString name, FlashDataMap* destination)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     if (file.size() != FileSize) {
-        qWarning("Device image cache %s has %lld bytes instead of %lld; ignored",
-                 qUtf8Printable(file.fileName()), file.size(), FileSize);
+        qWarning("Device image cache %s has %lld bytes instead of %lld; ignored", qUtf8Printable(file.fileName()),
+                 file.size(), FileSize);
         return false;
     }
     QDataStream in(&file);
     quint32 length = 0;
     in >> length;
     if (in.status() != QDataStream::Ok || length != ImageSize) {
-        qWarning("Device image cache %s holds no %u-byte image; ignored", qUtf8Printable(file.fileName()),
-                 ImageSize);
+        qWarning("Device image cache %s holds no %u-byte image; ignored", qUtf8Printable(file.fileName()), ImageSize);
         return false;
     }
     FlashDataMap image;

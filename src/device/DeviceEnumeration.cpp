@@ -96,8 +96,8 @@ void EnumerateDevices(const QStringList& vendorIds, const QStringList& productId
         for (const QString& pid : productIds) {
             const QByteArray pidText = pid.toLatin1();
             int count = 5;
-            const char* const* paths = UsbFinderC_FindHidDevicesByDeviceId(vidText.constData(), pidText.constData(),
-                                                                            1, 5, &count);
+            const char* const* paths = UsbFinderC_FindHidDevicesByDeviceId(vidText.constData(), pidText.constData(), 1,
+                                                                           5, &count);
             for (int i = 0; paths && i < count; ++i) {
                 const char* path = paths[i];
                 DeviceAllInfo record;
@@ -114,7 +114,7 @@ void EnumerateDevices(const QStringList& vendorIds, const QStringList& productId
                     continue;
                 }
                 if (record.DriveIndex != g_selectedDevice.DriveIndex)
-                    continue;   // another configured model
+                    continue; // another configured model
                 g_scannedDevices.append(record);
                 if (record.Path == g_selectedDevice.Path)
                     SetDevicePath(QByteArray(path));

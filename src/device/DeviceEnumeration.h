@@ -9,10 +9,10 @@
 #include <QStringList>
 
 enum class IdentifyResult {
-    NoAnswer = 0,       // the device gave no identifiers
-    Matched = 1,        // a configured model
-    UnknownModel = 2,   // the configured customer id, but no configured model id
-    ForeignDevice = 3,  // another customer id
+    NoAnswer = 0,      // the device gave no identifiers
+    Matched = 1,       // a configured model
+    UnknownModel = 2,  // the configured customer id, but no configured model id
+    ForeignDevice = 3, // another customer id
 };
 
 // Appends every device found under each vendor id x product id to g_scannedDevices

@@ -28,7 +28,7 @@ QStringList ProductIds()
 bool SameAddress(const DeviceAllInfo& a, const DeviceAllInfo& b)
 {
     return a.UsbAddress.size() >= AddressLength && b.UsbAddress.size() >= AddressLength
-        && a.UsbAddress.left(AddressLength) == b.UsbAddress.left(AddressLength);
+           && a.UsbAddress.left(AddressLength) == b.UsbAddress.left(AddressLength);
 }
 
 // The cable-connected mouse that belongs to the selected receiver.
@@ -36,7 +36,7 @@ bool IsCableTwinOfSelectedReceiver(const DeviceAllInfo& d)
 {
     const DeviceAllInfo& selected = g_selectedDevice;
     return !selected.Wired && (!selected.Path.isEmpty() || selected.Online) && d.DriveIndex == selected.DriveIndex
-        && d.Wired && d.Online && SameAddress(d, selected);
+           && d.Wired && d.Online && SameAddress(d, selected);
 }
 
 void CheckFirmwareOfCableMouse()

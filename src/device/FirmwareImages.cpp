@@ -140,8 +140,7 @@ FirmwareScan ScanFirmwareImages(const QString& folder, const FirmwareQuery& quer
     if (folder.isEmpty() || !dir.exists())
         return scan;
     const QString current = QString(query.version).remove(QLatin1Char('v'));
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QStringList files = dir.entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files) {
         QFile file(dir.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) {

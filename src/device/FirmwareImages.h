@@ -51,8 +51,8 @@ enum class FirmwareRule {
 };
 
 struct FirmwareScan {
-    bool found = false;    // an update was found and no file failed to open
-    QByteArray image;      // the whole file of the last update found in name order (not under Check)
+    bool found = false; // an update was found and no file failed to open
+    QByteArray image;   // the whole file of the last update found in name order (not under Check)
 };
 
 // CRC-32 (IEEE) of `bytes`, as the image header carries it for its payload.

@@ -163,25 +163,82 @@ bool PushFlashDataIfOnline()
     return true;
 }
 
-bool SetReportRate(quint8 code) { return Apply([&](FlashDataMap& m) { m.ReportRate = code; }); }
-bool SetLiftOffDistance(quint8 code) { return Apply([&](FlashDataMap& m) { m.LiftOffDistance = code; }); }
-bool SetKeyDebounce(quint8 index) { return Apply([&](FlashDataMap& m) { m.KeyDebounce = index; }); }
-bool SetMotionSync(quint8 on) { return Apply([&](FlashDataMap& m) { m.MotionSync = on; }); }
-bool SetStraightLine(quint8 on) { return Apply([&](FlashDataMap& m) { m.StraightLine = on; }); }
-bool SetRippleControl(quint8 on) { return Apply([&](FlashDataMap& m) { m.RippleControl = on; }); }
-bool SetMovingOffLight(quint8 on) { return Apply([&](FlashDataMap& m) { m.MovingOffLight = on; }); }
-bool SetPerformanceMode(quint8 on) { return Apply([&](FlashDataMap& m) { m.PerformanceMode = on; }); }
-bool SetSensorMode(quint8 index) { return Apply([&](FlashDataMap& m) { m.SensorMode = index; }); }
-bool SetFps20K(quint8 on) { return Apply([&](FlashDataMap& m) { m.Fps20K = on; }); }
-bool SetWheelDebounce(quint8 ms) { return Apply([&](FlashDataMap& m) { m.WheelDebounce = ms; }); }
-bool SetReleaseDebounce(quint8 index) { return Apply([&](FlashDataMap& m) { m.ReleaseDebounce = index; }); }
-bool SetCurrentDpiStage(quint8 stage) { return Apply([&](FlashDataMap& m) { m.CurrentDpiStage = stage; }); }
-bool SetDpiStageCount(quint8 count) { return Apply([&](FlashDataMap& m) { m.DpiStageCount = count; }); }
-bool SetDpiLightBrightness(quint8 code) { return Apply([&](FlashDataMap& m) { m.DpiLightBrightness = code; }); }
-bool SetDpiLightSpeed(quint8 speed) { return Apply([&](FlashDataMap& m) { m.DpiLightSpeed = speed; }); }
-bool SetMouseLightSpeed(quint8 value) { return Apply([&](FlashDataMap& m) { m.MouseLightSpeed = value; }); }
-bool SetMouseLightBrightness(quint8 value) { return Apply([&](FlashDataMap& m) { m.MouseLightBrightness = value; }); }
-bool SetCurveEnable(quint8 on) { return Apply([&](FlashDataMap& m) { m.CurveEnable = on; }); }
+bool SetReportRate(quint8 code)
+{
+    return Apply([&](FlashDataMap& m) { m.ReportRate = code; });
+}
+bool SetLiftOffDistance(quint8 code)
+{
+    return Apply([&](FlashDataMap& m) { m.LiftOffDistance = code; });
+}
+bool SetKeyDebounce(quint8 index)
+{
+    return Apply([&](FlashDataMap& m) { m.KeyDebounce = index; });
+}
+bool SetMotionSync(quint8 on)
+{
+    return Apply([&](FlashDataMap& m) { m.MotionSync = on; });
+}
+bool SetStraightLine(quint8 on)
+{
+    return Apply([&](FlashDataMap& m) { m.StraightLine = on; });
+}
+bool SetRippleControl(quint8 on)
+{
+    return Apply([&](FlashDataMap& m) { m.RippleControl = on; });
+}
+bool SetMovingOffLight(quint8 on)
+{
+    return Apply([&](FlashDataMap& m) { m.MovingOffLight = on; });
+}
+bool SetPerformanceMode(quint8 on)
+{
+    return Apply([&](FlashDataMap& m) { m.PerformanceMode = on; });
+}
+bool SetSensorMode(quint8 index)
+{
+    return Apply([&](FlashDataMap& m) { m.SensorMode = index; });
+}
+bool SetFps20K(quint8 on)
+{
+    return Apply([&](FlashDataMap& m) { m.Fps20K = on; });
+}
+bool SetWheelDebounce(quint8 ms)
+{
+    return Apply([&](FlashDataMap& m) { m.WheelDebounce = ms; });
+}
+bool SetReleaseDebounce(quint8 index)
+{
+    return Apply([&](FlashDataMap& m) { m.ReleaseDebounce = index; });
+}
+bool SetCurrentDpiStage(quint8 stage)
+{
+    return Apply([&](FlashDataMap& m) { m.CurrentDpiStage = stage; });
+}
+bool SetDpiStageCount(quint8 count)
+{
+    return Apply([&](FlashDataMap& m) { m.DpiStageCount = count; });
+}
+bool SetDpiLightBrightness(quint8 code)
+{
+    return Apply([&](FlashDataMap& m) { m.DpiLightBrightness = code; });
+}
+bool SetDpiLightSpeed(quint8 speed)
+{
+    return Apply([&](FlashDataMap& m) { m.DpiLightSpeed = speed; });
+}
+bool SetMouseLightSpeed(quint8 value)
+{
+    return Apply([&](FlashDataMap& m) { m.MouseLightSpeed = value; });
+}
+bool SetMouseLightBrightness(quint8 value)
+{
+    return Apply([&](FlashDataMap& m) { m.MouseLightBrightness = value; });
+}
+bool SetCurveEnable(quint8 on)
+{
+    return Apply([&](FlashDataMap& m) { m.CurveEnable = on; });
+}
 
 bool SetSleepTime(quint8 code)
 {

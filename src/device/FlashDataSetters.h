@@ -37,13 +37,13 @@ bool SetReportRate(quint8 code);
 bool SetLiftOffDistance(quint8 code);
 bool SetKeyDebounce(quint8 index);
 bool SetMotionSync(quint8 on);
-bool SetSleepTime(quint8 code);                    // SleepTime and SleepTimeB
+bool SetSleepTime(quint8 code); // SleepTime and SleepTimeB
 bool SetStraightLine(quint8 on);
 bool SetRippleControl(quint8 on);
 bool SetMovingOffLight(quint8 on);
 bool SetPerformanceMode(quint8 on);
 bool SetSensorMode(quint8 index);
-bool SetAngle(qint8 degrees);                      // also AngleEnable := 1
+bool SetAngle(qint8 degrees); // also AngleEnable := 1
 bool SetFps20K(quint8 on);
 bool SetWheelDebounce(quint8 ms);
 bool SetReleaseDebounce(quint8 index);

@@ -67,19 +67,19 @@ struct CalibrationState {
 static_assert(sizeof(CalibrationState) == 5, "CalibrationState size");
 
 // Hub, settings singletons, worker.
-extern PostMsg* g_postMsg;                    // created by PostMsg::Instance
-extern ConfigIni* g_configIni;                // created by ConfigIni::Instance
-extern QMutex g_configIniMutex;               // guards the creation of g_configIni
-extern MacroIni* g_macroIni;                  // created by MacroIni::Instance
-extern QMutex g_macroIniMutex;                // guards the creation of g_macroIni
+extern PostMsg* g_postMsg;      // created by PostMsg::Instance
+extern ConfigIni* g_configIni;  // created by ConfigIni::Instance
+extern QMutex g_configIniMutex; // guards the creation of g_configIni
+extern MacroIni* g_macroIni;    // created by MacroIni::Instance
+extern QMutex g_macroIniMutex;  // guards the creation of g_macroIni
 extern Worker* g_worker;
-extern QTimer* g_onlineCheckTimer;            // the worker's 1300 ms online poll
-extern QElapsedTimer g_statusRereadClock;     // a status report restarts the session at most once per 3000 ms
+extern QTimer* g_onlineCheckTimer;        // the worker's 1300 ms online poll
+extern QElapsedTimer g_statusRereadClock; // a status report restarts the session at most once per 3000 ms
 
 // Selected device and device session.
-extern std::mutex g_flashDataMutex;           // guards g_flashData and g_loadedCacheName
-extern FlashDataMap g_flashData;              // the one live device image, all bytes 0 at start
-extern QString g_loadedCacheName;             // image cache file of the last full image (write)
+extern std::mutex g_flashDataMutex; // guards g_flashData and g_loadedCacheName
+extern FlashDataMap g_flashData;    // the one live device image, all bytes 0 at start
+extern QString g_loadedCacheName;   // image cache file of the last full image (write)
 // A copy of g_flashData taken under g_flashDataMutex; any thread.
 FlashDataMap FlashDataSnapshot();
 
@@ -91,10 +91,10 @@ extern QList<DeviceAllInfo> g_scannedDevices; // GUI thread
 // GUI thread; see above.
 extern const DeviceAllInfo& g_selectedDevice;
 extern const QString& g_selectedCacheName;
-void SetSelectedDevice(const DeviceAllInfo& device);      // GUI thread only
-void SetSelectedCacheName(const QString& name);            // GUI thread only
-DeviceAllInfo SelectedDeviceSnapshot();                   // any thread
-QString SelectedCacheNameSnapshot();                      // any thread
+void SetSelectedDevice(const DeviceAllInfo& device); // GUI thread only
+void SetSelectedCacheName(const QString& name);      // GUI thread only
+DeviceAllInfo SelectedDeviceSnapshot();              // any thread
+QString SelectedCacheNameSnapshot();                 // any thread
 // Runs `change` on the selected record on the GUI thread: at once when called there,
 // otherwise queued through the hub. Dropped when the selected device's path is no
 // longer `path` by then, so a change never lands on a device selected meanwhile.
@@ -104,17 +104,17 @@ extern std::atomic<bool> g_onlineAfterRun;
 extern std::atomic<bool> g_onlineAtSessionStart;
 extern std::atomic<bool> g_workerRunRequest;
 extern std::atomic<bool> g_forceParamReload;
-extern std::atomic<int> g_sessionActive;      // 1 while the device pages are shown
+extern std::atomic<int> g_sessionActive; // 1 while the device pages are shown
 extern std::atomic<bool> g_sessionRestartRequest;
 extern std::atomic<bool> g_offlinePending;
 extern std::atomic<bool> g_settingsApplyBusy;
 extern std::atomic<bool> g_reconnectClearMacros;
 extern std::atomic<bool> g_skipReceiverQuery;
 extern QList<int> g_sequenceDefaultKeys;
-extern std::atomic<int> g_showBatteryValue;   // Option/ShowBatteryValue, read by the worker's constructor
-extern std::atomic<bool> g_scanEnabled;       // true at start; firmware update and repair clear it
-extern int g_importResult;                    // 0 accepted, 1 unreadable or wrong tag, 2 wrong model or too many stages
-extern int g_offlineNoticeKind;               // 0 offline, 1 time-out
+extern std::atomic<int> g_showBatteryValue; // Option/ShowBatteryValue, read by the worker's constructor
+extern std::atomic<bool> g_scanEnabled;     // true at start; firmware update and repair clear it
+extern int g_importResult;                  // 0 accepted, 1 unreadable or wrong tag, 2 wrong model or too many stages
+extern int g_offlineNoticeKind;             // 0 offline, 1 time-out
 
 // Page flags: a page sets its refreshing flag while it fills itself from an image
 // (setters then stay silent when the mouse is offline) and its loaded flag once it
@@ -129,21 +129,21 @@ extern bool g_buttonPageRefreshing;
 
 // Records and buffers exchanged with the device library; zero-filled, never moved,
 // never freed.
-extern DongleRGB* const g_dongleRgb;          // travels by address in SigRGBValue
-extern unsigned char* const g_usbAddressBuffer;       // >= 10 bytes: [6] online, [7..9] address
-extern unsigned char* const g_homeUsbAddressBuffer;   // the same for the home-page scan
-extern BatteryStatusRecord* const g_batteryStatus;    // [0] level, [1] charging
-extern DeviceStatusRecord* const g_statusChanged;     // change flags
+extern DongleRGB* const g_dongleRgb;                // travels by address in SigRGBValue
+extern unsigned char* const g_usbAddressBuffer;     // >= 10 bytes: [6] online, [7..9] address
+extern unsigned char* const g_homeUsbAddressBuffer; // the same for the home-page scan
+extern BatteryStatusRecord* const g_batteryStatus;  // [0] level, [1] charging
+extern DeviceStatusRecord* const g_statusChanged;   // change flags
 constexpr int UsbAddressBufferSize = 16;
 
 // Language and appearance.
-extern const QString g_appName;               // "KV390X", the product word
+extern const QString g_appName; // "KV390X", the product word
 // The registry key of the firmware bookkeeping (UpdateFailInfo, MouseVer<CID><MID>):
 // "HKEY_CURRENT_USER\Software\KV390X\KV390X\Mouse Drive Test".
 extern const QString g_mouseDriveTestKey;
-extern int g_languageIndex;                   // position among the enabled languages
-extern QString g_languageCode;                // short code of the current language
-extern std::array<QString, 5> g_mouseButtonName;  // left, right, middle, forward, back
+extern int g_languageIndex;                      // position among the enabled languages
+extern QString g_languageCode;                   // short code of the current language
+extern std::array<QString, 5> g_mouseButtonName; // left, right, middle, forward, back
 extern QString g_matchTextColor;
 extern QString g_matchPictureDir;
 extern QString g_wiredModeText;
@@ -154,7 +154,7 @@ extern QVector<QString> g_sensorDefineNames;
 extern QVector<int> g_sensorDefineValues;
 extern QVector<int> g_dpiRangeMin;
 extern QVector<int> g_dpiRangeMax;
-extern std::array<QString, 12> g_dpiRangeText;    // min, max, step of ranges 1 to 4
+extern std::array<QString, 12> g_dpiRangeText; // min, max, step of ranges 1 to 4
 extern int g_dpiRangeCount;
 extern int g_dpiRangeMode;
 
@@ -193,12 +193,12 @@ extern QByteArray g_repairDongleId;
 extern QByteArray g_updateDongleId;
 extern UpDateRepair* g_repairDialog;
 extern bool g_repairRunning;
-extern std::atomic<bool> g_repairBusy;        // a repair flash has reported progress and not finished
+extern std::atomic<bool> g_repairBusy; // a repair flash has reported progress and not finished
 extern bool g_updateBusy;
 extern std::atomic<bool> g_mouseUpdateAvailable;
 extern std::atomic<bool> g_receiverUpdateAvailable;
-extern int g_repairImageCount;                // 1 at start
-extern std::atomic<int> g_updateImageCount;   // images of the settings-page update, 1 or 2; 1 at start
+extern int g_repairImageCount;              // 1 at start
+extern std::atomic<int> g_updateImageCount; // images of the settings-page update, 1 or 2; 1 at start
 // The settings-page update: the two stage states (UpdateStageState), the image type
 // being flashed and the update's receiver class, customer and model ids. The upgrade
 // callback reads and writes them on the device library's thread.

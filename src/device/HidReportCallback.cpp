@@ -27,7 +27,7 @@ QByteArray PathOf(const DeviceAllInfo& device)
 using hidreport::ReportBytes;
 
 namespace {
-constexpr int DecoderInputSize = 16;      // the decoders read fixed bytes and take no length
+constexpr int DecoderInputSize = 16; // the decoders read fixed bytes and take no length
 constexpr qint64 RestartQuietMs = 3000;
 constexpr int CalibrationBytes = 10;
 constexpr int CalibrationFull = 100;
@@ -137,33 +137,19 @@ void RefreshChangedParams()
     g_forceParamReload = true;
 }
 
-extern "C" void HidReportCallback(const unsigned char* header, int headerLength,
-                                  const unsigned char* payload, int payloadLength)
+extern "C" void HidReportCallback(const unsigned char* header, int headerLength, const unsigned char* payload,
+                                  int payloadLength)
 {
     const ReportBytes head(header, headerLength);
     const ReportBytes body(payload, payloadLength);
     switch (DeviceReportType(head.at(1))) {
-    case DeviceReportType::Battery:
-        HandleBattery(body);
-        break;
-    case DeviceReportType::FlashData:
-        hidreport::HandleFlashData(head, body);
-        break;
-    case DeviceReportType::Reconnect:
-        hidreport::HandleReconnect();
-        break;
-    case DeviceReportType::StatusChanged:
-        HandleStatusChanged(body);
-        break;
-    case DeviceReportType::Profile:
-        HandleProfile(body);
-        break;
-    case DeviceReportType::Version:
-        HandleVersion();
-        break;
-    case DeviceReportType::ReceiverColour:
-        PostMsg::Instance()->EmitSigRGBValue(g_dongleRgb);
-        break;
+    case DeviceReportType::Battery: HandleBattery(body); break;
+    case DeviceReportType::FlashData: hidreport::HandleFlashData(head, body); break;
+    case DeviceReportType::Reconnect: hidreport::HandleReconnect(); break;
+    case DeviceReportType::StatusChanged: HandleStatusChanged(body); break;
+    case DeviceReportType::Profile: HandleProfile(body); break;
+    case DeviceReportType::Version: HandleVersion(); break;
+    case DeviceReportType::ReceiverColour: PostMsg::Instance()->EmitSigRGBValue(g_dongleRgb); break;
     case DeviceReportType::LongRangeOff:
         if (body.length() == LongRangeOffLength)
             PostMsg::Instance()->EmitSigLongRangeMode(false);

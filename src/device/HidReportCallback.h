@@ -19,8 +19,8 @@ enum class DeviceReportType : unsigned char {
     LongRangeOff = 23,
 };
 
-extern "C" void HidReportCallback(const unsigned char* header, int headerLength,
-                                  const unsigned char* payload, int payloadLength);
+extern "C" void HidReportCallback(const unsigned char* header, int headerLength, const unsigned char* payload,
+                                  int payloadLength);
 
 // Follow-up reads for the change flags in g_statusChanged, and the session-restart
 // rule (at most one accepted restart request per 3,000 ms).

@@ -163,7 +163,8 @@ void HandleReconnect()
 {
     const DeviceAllInfo selected = SelectedDeviceSnapshot();
     UsbServer_SetBatteryOptimizeEnable(true);
-    const QStringList items = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(selected.DriveIndex), QStringLiteral("Adveanced"));
+    const QStringList items = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(selected.DriveIndex),
+                                                               QStringLiteral("Adveanced"));
     const int longRange = ListItem(items, 0);
     const int receiverMode = ListItem(items, 1);
     const QByteArray path = PathOf(selected);

@@ -85,8 +85,8 @@ QVector<QString> ReadHomeProductIds()
     g_homeUsbPids = usb;
 
     QVector<QString> combined;
-    const std::initializer_list<const QList<QString>*> lists{&usb, &wireless, &g_homeWireless2Pids, &g_homeWireless4Pids,
-                                                             &g_homeWireless8Pids};
+    const std::initializer_list<const QList<QString>*> lists{&usb, &wireless, &g_homeWireless2Pids,
+                                                             &g_homeWireless4Pids, &g_homeWireless8Pids};
     for (const QList<QString>* list : lists)
         for (const QString& pid : *list)
             if (!pid.isEmpty())
@@ -137,8 +137,8 @@ void EnumerateHomeDevices(const QStringList& vendorIds, const QVector<QString>& 
         for (const QString& pid : productIds) {
             const QByteArray pidText = pid.toLatin1();
             int count = PathsPerId;
-            const char* const* paths =
-                UsbFinderC_FindHidDevicesByDefaultDeviceId(vidText.constData(), pidText.constData(), &count);
+            const char* const* paths = UsbFinderC_FindHidDevicesByDefaultDeviceId(vidText.constData(),
+                                                                                  pidText.constData(), &count);
             // Copied first: the next library call on this thread may reuse the array.
             QList<QByteArray> found;
             for (int i = 0; paths && i < count; ++i)
@@ -150,7 +150,8 @@ void EnumerateHomeDevices(const QStringList& vendorIds, const QVector<QString>& 
                 record.Pid = pid;
                 std::array<unsigned char, AttributeSize> attribute{};
                 UsbFinderC_GetUsbDeviceAttribute(path.constData(), attribute.data());
-                record.ReceiverVersion = DeviceAllInfo::VersionText(static_cast<quint16>(attribute[8] | attribute[9] << 8));
+                record.ReceiverVersion = DeviceAllInfo::VersionText(
+                    static_cast<quint16>(attribute[8] | attribute[9] << 8));
                 record.Online = false;
                 if (!IdentifyHomeDevice(record))
                     continue;

@@ -11,11 +11,9 @@
 namespace {
 // Device data from the report callback and the worker thread.
 const char* const kBlockingSignals[] = {
-    "SigUpDataConfigUI", "SigUpDataLightUIButton", "SigUpDataLightLight",
-    "SigUpDataLightSensor", "SigUpDataReportRate", "SigUpDataDPI", "SigUpDataDPILed",
-    "SigBattery", "SigRGBValue", "SigLongRangeMode", "SigForm", "SigFormReset",
-    "SigUpDataDebunce", "SigUpDataLOD", "SigUpData20K"
-};
+    "SigUpDataConfigUI", "SigUpDataLightUIButton", "SigUpDataLightLight", "SigUpDataLightSensor", "SigUpDataReportRate",
+    "SigUpDataDPI",      "SigUpDataDPILed",        "SigBattery",          "SigRGBValue",          "SigLongRangeMode",
+    "SigForm",           "SigFormReset",           "SigUpDataDebunce",    "SigUpDataLOD",         "SigUpData20K"};
 } // namespace
 
 PostMsg::PostMsg(QObject* parent)
@@ -55,8 +53,10 @@ bool PostMsg::RefuseBlockingEmitOnOwnThread(const char* signalName) const
 {
     if (QThread::currentThread() != thread())
         return false;
-    qCritical("PostMsg: %s carries device data and must be emitted off the GUI thread; "
-              "emitting it here would wait for itself, so it is dropped", signalName);
+    qCritical(
+        "PostMsg: %s carries device data and must be emitted off the GUI thread; "
+        "emitting it here would wait for itself, so it is dropped",
+        signalName);
     return true;
 }
 

@@ -208,6 +208,7 @@ signals:
     void SigUpDataDebunce(int index);
     void SigUpDataLOD(int index);
     void SigUpData20K(int index);
+
 private:
     bool RefuseBlockingEmitOnOwnThread(const char* signalName) const;
 };

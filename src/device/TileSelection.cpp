@@ -34,8 +34,8 @@ PairingCheck CheckPairing(const DeviceAllInfo& entry)
 
     const int cid = cidText.trimmed().toInt();
     const int mid = midText.trimmed().toInt();
-    const bool mouseImage =
-        SelectUpdateImage(MouseImageKind, mouseVersion, config->Value(group, QStringLiteral("MM")), cid, mid);
+    const bool mouseImage = SelectUpdateImage(MouseImageKind, mouseVersion, config->Value(group, QStringLiteral("MM")),
+                                              cid, mid);
 
     // A device on a cable has no receiver image; only "DM" is asked even without a name.
     const QString imageKey = ReceiverImageKey(entry.DeviceType);

@@ -8,10 +8,10 @@
 
 // What the pairing check of a clicked entry asks for.
 enum class PairingCheck {
-    Pair,          // open the pairing dialog at once (the mouse was never read here)
-    AskRePair,     // ask whether to pair again; pair when confirmed
-    GoOn,          // the click goes on
-    WiredMode,     // tell the user to connect the mouse by cable
+    Pair,      // open the pairing dialog at once (the mouse was never read here)
+    AskRePair, // ask whether to pair again; pair when confirmed
+    GoOn,      // the click goes on
+    WiredMode, // tell the user to connect the mouse by cable
 };
 
 // Two tiles of the same mouse (same CID and MID) where the clicked one does not

@@ -105,7 +105,8 @@ int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
     in >> model >> image;
     const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
     ConfigIni* config = ConfigIni::Instance();
-    if (in.status() != QDataStream::Ok || QString::fromLatin1(TextOf(model)) != config->Value(group, QStringLiteral("Sensor")))
+    if (in.status() != QDataStream::Ok
+        || QString::fromLatin1(TextOf(model)) != config->Value(group, QStringLiteral("Sensor")))
         return ImportMismatch;
     if (image.size() != int(sizeof(FlashDataMap)) || !in.atEnd()) {
         qWarning("Profile %s: the image block has %d bytes and %s; refused", qUtf8Printable(path), image.size(),

@@ -149,7 +149,7 @@ void Worker::run()
         PostSelectedDeviceChange(selected.Path, [online](DeviceAllInfo& device) { device.Online = online; });
     };
     const bool sameSession = selected.Path == LastDevicePath && selected.DeviceType == LastDeviceType
-        && g_onlineAtSessionStart == g_deviceOnline && !g_forceParamReload;
+                             && g_onlineAtSessionStart == g_deviceOnline && !g_forceParamReload;
     if (!sameSession && g_sessionActive == 1 && !Stopping()) {
         PostMsg* hub = PostMsg::Instance();
         if (IsDeviceOnline(g_devicePath)) {

@@ -26,13 +26,13 @@ const QStringList& LessThreeChildren()
 const QStringList& ScreenInfoChildren()
 {
     static const QStringList names{
-        QStringLiteral("label"), QStringLiteral("label_2"), QStringLiteral("label_3"),
-        QStringLiteral("Input"), QStringLiteral("Output"), QStringLiteral("Light"),
-        QStringLiteral("LightMod"), QStringLiteral("LightMod1"), QStringLiteral("LightMod2"),
-        QStringLiteral("LightMod3"), QStringLiteral("LightMod4"), QStringLiteral("LightMod5"),
-        QStringLiteral("LightMod6"), QStringLiteral("Bri"), QStringLiteral("Speed"),
-        QStringLiteral("ColorPre"), QStringLiteral("LightColor"), QStringLiteral("SetColor"),
-        QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("B")};
+        QStringLiteral("label"),     QStringLiteral("label_2"),    QStringLiteral("label_3"),
+        QStringLiteral("Input"),     QStringLiteral("Output"),     QStringLiteral("Light"),
+        QStringLiteral("LightMod"),  QStringLiteral("LightMod1"),  QStringLiteral("LightMod2"),
+        QStringLiteral("LightMod3"), QStringLiteral("LightMod4"),  QStringLiteral("LightMod5"),
+        QStringLiteral("LightMod6"), QStringLiteral("Bri"),        QStringLiteral("Speed"),
+        QStringLiteral("ColorPre"),  QStringLiteral("LightColor"), QStringLiteral("SetColor"),
+        QStringLiteral("R"),         QStringLiteral("G"),          QStringLiteral("B")};
     return names;
 }
 const QStringList& CompanyChildren()
@@ -121,7 +121,7 @@ void LabelsXmlReader::ReadLabelsXml()
         else if (name == QLatin1String("English"))
             ReadCompanyInfo();
         else
-            SkipUnknownElement();   // the per-window elements (DialogChange, Match, ...) and any other name
+            SkipUnknownElement(); // the per-window elements (DialogChange, Match, ...) and any other name
     }
 }
 
@@ -133,7 +133,7 @@ void LabelsXmlReader::ReadCompanyInfo()
         [&record](const QString& name, const QString& text) {
             record << text;
             if (name == QLatin1String("CompanyWeben"))
-                g_companyInfo.append(record);   // every text taken so far in this element
+                g_companyInfo.append(record); // every text taken so far in this element
         },
         [this] { SkipUnknownElement(); });
 }

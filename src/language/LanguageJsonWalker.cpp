@@ -29,7 +29,7 @@ void LanguageJsonWalker::ReadLanguageValue(const QJsonValue& value, const QStrin
         return;
 
     const QJsonObject object = value.toObject();
-    QStringList keys = object.keys();   // a key written twice is there once, with its last value
+    QStringList keys = object.keys(); // a key written twice is there once, with its last value
     std::sort(keys.begin(), keys.end());
     for (const QString& memberKey : qAsConst(keys)) {
         if (memberKey == QLatin1String("keyboard"))

@@ -7,10 +7,9 @@
 const QVector<LanguageRow>& LanguageRows()
 {
     static const QVector<LanguageRow> rows{
-        {"English", "en.json"},  {"zh-CN", "zh-CN.json"},   {"zh-CNtr", "zh-TW.json"},
-        {"Arbic", "ar.json"},    {"Japanese", "ja.json"},   {"Korean", "ko.json"},
-        {"Russian", "ru.json"},  {"Turkey", "tr.json"},     {"Polski", "Polski.json"},
-        {"Pt", "pt.json"},       {"XBY", "es.json"},        {"De", "de.json"},
+        {"English", "en.json"},    {"zh-CN", "zh-CN.json"}, {"zh-CNtr", "zh-TW.json"}, {"Arbic", "ar.json"},
+        {"Japanese", "ja.json"},   {"Korean", "ko.json"},   {"Russian", "ru.json"},    {"Turkey", "tr.json"},
+        {"Polski", "Polski.json"}, {"Pt", "pt.json"},       {"XBY", "es.json"},        {"De", "de.json"},
         {"Fr", "fr.json"},
     };
     return rows;

@@ -18,7 +18,7 @@ QString NumberField(const QJsonObject& object, const char* field)
     if (!value.isDouble())
         return QStringLiteral("0");
     const double number = value.toDouble();
-    constexpr double kExactLimit = 9007199254740992.0;   // 2^53
+    constexpr double kExactLimit = 9007199254740992.0; // 2^53
     if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > kExactLimit)
         return QStringLiteral("0");
     return QString::number(static_cast<qint64>(number));
@@ -65,7 +65,7 @@ void LanguageLoader::LoadLanguageJson(const QString& path)
     if (document->isObject())
         ReadLanguageValue(document->object(), QString());
     else if (document->isArray())
-        ReadLanguageArray(document->array(), QString());   // no list has the empty name
+        ReadLanguageArray(document->array(), QString()); // no list has the empty name
 }
 
 void LanguageLoader::TakeText(const QString& key, const QString& text)

@@ -24,8 +24,8 @@ struct ListTableRule {
     const char* keyField;
     FieldForm keyForm;
     const char* textField;
-    bool onePerKey;       // a later entry replaces the texts of its key
-    const char* type;     // only entries whose "type" text equals this; nullptr: every entry
+    bool onePerKey;   // a later entry replaces the texts of its key
+    const char* type; // only entries whose "type" text equals this; nullptr: every entry
     LanguageTable* table;
 };
 

@@ -133,11 +133,17 @@ const std::array<ListTableRule, kListTableCount>& ListTableRules()
 
 bool IsSectionName(const QString& key)
 {
-    static const QStringList names{
-        QStringLiteral("AdvancedSettings"), QStringLiteral("Settings"), QStringLiteral("common"),
-        QStringLiteral("home"), QStringLiteral("infoTips"), QStringLiteral("key"),
-        QStringLiteral("light"), QStringLiteral("macro"), QStringLiteral("pair"),
-        QStringLiteral("sensor"), QStringLiteral("update")};
+    static const QStringList names{QStringLiteral("AdvancedSettings"),
+                                   QStringLiteral("Settings"),
+                                   QStringLiteral("common"),
+                                   QStringLiteral("home"),
+                                   QStringLiteral("infoTips"),
+                                   QStringLiteral("key"),
+                                   QStringLiteral("light"),
+                                   QStringLiteral("macro"),
+                                   QStringLiteral("pair"),
+                                   QStringLiteral("sensor"),
+                                   QStringLiteral("update")};
     return names.contains(key);
 }
 
@@ -151,7 +157,7 @@ QString LanguageTextIfAny(const LanguageTable& table, int index, const QString& 
     const LanguageMap* element = ElementOf(table, index);
     if (!element)
         return fallback;
-    const auto it = element->constFind(key);   // the entry read last comes first
+    const auto it = element->constFind(key); // the entry read last comes first
     return it == element->constEnd() ? fallback : it.value();
 }
 

@@ -15,7 +15,7 @@
 // read last first among the texts of one key; two list tables keep one per key.
 using LanguageMap = QMultiMap<QString, QString>;
 using LanguageTable = QVector<LanguageMap>;
-using LanguagePairList = QList<QPair<QString, QString>>;   // (option, info) in file order
+using LanguagePairList = QList<QPair<QString, QString>>; // (option, info) in file order
 
 // Section tables.
 extern LanguageTable g_langMouseAdvancedSettings;
@@ -42,11 +42,11 @@ extern LanguageTable g_langMouseKeyOptions;
 extern LanguageTable g_langMouseLightOffTimeOptions;
 extern LanguageTable g_langMouseReportRates;
 extern LanguageTable g_langMouseInsertEventOptions;
-extern LanguageTable g_langMouseDpiModeOptions;        // one text per key
+extern LanguageTable g_langMouseDpiModeOptions; // one text per key
 extern LanguageTable g_langMouseTabsList;
 extern LanguageTable g_langMouseProfileOptions;
 extern LanguageTable g_langMouseDPIEffectOptions;
-extern LanguageTable g_langMouseLightModeOptions;      // one text per key
+extern LanguageTable g_langMouseLightModeOptions; // one text per key
 extern LanguageTable g_langMouseStatusDescriptionList;
 extern LanguageTable g_langMouseReceiverList;
 extern QVector<LanguagePairList> g_langMouseReceiverStatusList;

@@ -8,11 +8,11 @@ namespace platform {
 // shipped data lies, and the per-user folder for everything the program writes.
 class AppPaths {
 public:
-    static QString appDir();                       // no trailing '/'
-    static QString userRoot();                     // no trailing '/'
-    static QString userPath(const QString& rel);   // userRoot() + '/' + rel
-    static void setAppDirForTesting(const QString& dir);    // empty restores
-    static void setUserRootForTesting(const QString& dir);  // empty restores
+    static QString appDir();                               // no trailing '/'
+    static QString userRoot();                             // no trailing '/'
+    static QString userPath(const QString& rel);           // userRoot() + '/' + rel
+    static void setAppDirForTesting(const QString& dir);   // empty restores
+    static void setUserRootForTesting(const QString& dir); // empty restores
 };
 
 } // namespace platform

@@ -23,7 +23,7 @@ namespace platform {
 namespace {
 
 constexpr std::array<int, 5> kFatalSignals{SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-constexpr size_t kNameLength = 23;          // "yyyy_MM_dd_hh_mm_ss.dmp"
+constexpr size_t kNameLength = 23; // "yyyy_MM_dd_hh_mm_ss.dmp"
 constexpr size_t kAltStackSize = 64 * 1024;
 constexpr int kMaxFrames = 64;
 
@@ -147,8 +147,8 @@ void WriteDump(int sig, const siginfo_t* info)
     FormatDumpName(path + folderLength + 1, static_cast<long long>(::time(nullptr)), g_crash.utcOffset);
     path[folderLength + 1 + kNameLength] = '\0';
 
-    ::mkdir(g_crash.root, 0700);    // errors (EEXIST among them) are ignored:
-    ::mkdir(g_crash.folder, 0700);  // open() below tells whether the folder is there
+    ::mkdir(g_crash.root, 0700);   // errors (EEXIST among them) are ignored:
+    ::mkdir(g_crash.folder, 0700); // open() below tells whether the folder is there
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
@@ -160,7 +160,7 @@ void WriteDump(int sig, const siginfo_t* info)
     WriteText(fd, SignalName(sig));
     WriteText(fd, ")\nsi_code ");
     WriteSigned(fd, info ? info->si_code : 0);
-    if (info && info->si_code > 0) {   // raised by the kernel: the faulting address means something
+    if (info && info->si_code > 0) { // raised by the kernel: the faulting address means something
         WriteText(fd, "\naddress 0x");
         WriteNumber(fd, reinterpret_cast<unsigned long long>(info->si_addr), 16);
     }
@@ -196,7 +196,7 @@ void PrepareCrashHandlingForThread()
 {
     stack_t current{};
     if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
-        return;  // the thread has one already
+        return; // the thread has one already
     // The stack must outlive every signal the thread may take, so it is owned
     // by the thread and released only when the thread ends.
     thread_local std::unique_ptr<char[]> stackMemory(new char[kAltStackSize]);
@@ -209,7 +209,8 @@ void PrepareCrashHandlingForThread()
 void InstallCrashHandler()
 {
     CopyBytes(g_crash.root, sizeof g_crash.root, QFile::encodeName(AppPaths::userRoot()));
-    CopyBytes(g_crash.folder, sizeof g_crash.folder, QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))));
+    CopyBytes(g_crash.folder, sizeof g_crash.folder,
+              QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))));
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
         program = QStringLiteral("KV390X");
@@ -224,7 +225,7 @@ void InstallCrashHandler()
 
     PrepareCrashHandlingForThread();
 
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_sigaction = HandleFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);

@@ -25,7 +25,7 @@ public:
 
     // Verifies against Option/UpdatePublicKey of the shipped Config.ini, read at each check.
     static InstallerVerifier& instance();
-    static void setInstanceForTesting(InstallerVerifier* verifier);   // nullptr restores
+    static void setInstanceForTesting(InstallerVerifier* verifier); // nullptr restores
 };
 
 // Ed25519 with one fixed public key. The key is the Base64 text of its 32 raw

@@ -25,7 +25,7 @@ struct MdCtxFree {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
-const QByteArray kSignedContext("KV390X-installer-v1", 20);   // with its closing zero byte
+const QByteArray kSignedContext("KV390X-installer-v1", 20); // with its closing zero byte
 
 bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const QByteArray& message)
 {
@@ -36,9 +36,9 @@ bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const QByte
         return false;
     if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                            kSignatureBytes, reinterpret_cast<const unsigned char*>(message.constData()),
-                            size_t(message.size())) == 1;
+    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()), kSignatureBytes,
+                            reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
+           == 1;
 }
 
 // Reads the key from the shipped file at each check, so that the key in force is

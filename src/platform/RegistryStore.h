@@ -14,12 +14,12 @@ namespace platform {
 class RegistryStore {
 public:
     virtual ~RegistryStore() = default;
-    virtual QString value(const QString& keyPath, const QString& name) const = 0;   // "" when missing
+    virtual QString value(const QString& keyPath, const QString& name) const = 0; // "" when missing
     virtual void setValue(const QString& keyPath, const QString& name, const QString& value) = 0;
     virtual void remove(const QString& keyPath, const QString& name) = 0;
 
-    static RegistryStore& instance();            // IniRegistryStore(AppPaths::userPath("registry.ini"))
-    static void setInstanceForTesting(RegistryStore* store);   // nullptr restores production
+    static RegistryStore& instance();                        // IniRegistryStore(AppPaths::userPath("registry.ini"))
+    static void setInstanceForTesting(RegistryStore* store); // nullptr restores production
 };
 
 // INI file in the per-user folder: one group per key path, '\' written as '.'.

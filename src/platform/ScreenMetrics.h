@@ -13,14 +13,14 @@ public:
     virtual ~ScreenMetrics() = default;
     virtual double logicalDpiX() const = 0;
     virtual double grabScale() const = 0;
-    virtual QColor pixelAt(const QPoint& globalPos) const = 0;   // invalid QColor: no grab possible
+    virtual QColor pixelAt(const QPoint& globalPos) const = 0; // invalid QColor: no grab possible
 
-    static ScreenMetrics& instance();            // the screens of the running application
-    static void setInstanceForTesting(ScreenMetrics* metrics);   // nullptr restores
+    static ScreenMetrics& instance();                          // the screens of the running application
+    static void setInstanceForTesting(ScreenMetrics* metrics); // nullptr restores
 };
 
-int DesktopWidthBeforeApplication();             // 0 = unknown
-QByteArray ScaleFactorForWidth(int width);       // "" for width <= 1920, else the whole quotient by 1920
-float FontFactor(double logicalDpi);             // 96 / dpi in single precision
+int DesktopWidthBeforeApplication();       // 0 = unknown
+QByteArray ScaleFactorForWidth(int width); // "" for width <= 1920, else the whole quotient by 1920
+float FontFactor(double logicalDpi);       // 96 / dpi in single precision
 
 } // namespace platform

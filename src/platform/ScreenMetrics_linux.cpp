@@ -35,8 +35,8 @@ public:
         if (!screen)
             return {};
         const QPoint origin = screen->geometry().topLeft();
-        const QImage image = screen->grabWindow(0, globalPos.x() - origin.x(),
-                                                globalPos.y() - origin.y(), 2, 2).toImage();
+        const QImage image =
+            screen->grabWindow(0, globalPos.x() - origin.x(), globalPos.y() - origin.y(), 2, 2).toImage();
         if (image.isNull())
             return {};
         return image.pixelColor(0, 0);

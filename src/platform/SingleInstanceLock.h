@@ -15,7 +15,7 @@ public:
     enum class Result { Acquired, HeldByOther, Unavailable };
 
     explicit SingleInstanceLock(QString lockFilePath);
-    Result acquire();                            // the lock stays held until this object is destroyed
+    Result acquire(); // the lock stays held until this object is destroyed
 
 private:
     QString path_;

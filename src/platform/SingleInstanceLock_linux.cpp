@@ -17,7 +17,7 @@ SingleInstanceLock::Result SingleInstanceLock::acquire()
     if (lock_ && lock_->isLocked())
         return Result::Acquired;
     lock_ = std::make_unique<QLockFile>(path_);
-    lock_->setStaleLockTime(0);    // only a vanished owner makes the lock stale, never its age
+    lock_->setStaleLockTime(0); // only a vanished owner makes the lock stale, never its age
     if (lock_->tryLock(0))
         return Result::Acquired;
     const QLockFile::LockError error = lock_->error();

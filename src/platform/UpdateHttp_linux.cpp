@@ -30,20 +30,20 @@ bool IsIdentityEncoding(const QByteArray& contentEncoding)
 
 class QtUpdateHttp : public UpdateHttp {
 public:
-    HttpResult get(const QUrl& url, QByteArray* body, qint64 maxBytes, int idleTimeoutMs,
-                   int totalTimeoutMs) override
+    HttpResult get(const QUrl& url, QByteArray* body, qint64 maxBytes, int idleTimeoutMs, int totalTimeoutMs) override
     {
         body->clear();
-        return transfer(url, maxBytes, idleTimeoutMs, totalTimeoutMs,
-                        [body](const QByteArray& chunk) { body->append(chunk); return true; });
+        return transfer(url, maxBytes, idleTimeoutMs, totalTimeoutMs, [body](const QByteArray& chunk) {
+            body->append(chunk);
+            return true;
+        });
     }
 
     HttpResult download(const QUrl& url, QIODevice* out, qint64 maxBytes, int idleTimeoutMs,
                         int totalTimeoutMs) override
     {
-        return transfer(url, maxBytes, idleTimeoutMs, totalTimeoutMs, [out](const QByteArray& chunk) {
-            return out->write(chunk) == chunk.size();
-        });
+        return transfer(url, maxBytes, idleTimeoutMs, totalTimeoutMs,
+                        [out](const QByteArray& chunk) { return out->write(chunk) == chunk.size(); });
     }
 
 private:
@@ -70,15 +70,14 @@ private:
         request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUpdateUserAgent));
         // Asking for an encoding ourselves also stops Qt from inflating on its own.
         request.setRawHeader("Accept-Encoding", "identity");
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(kMaxRedirects);
         request.setTransferTimeout(idleTimeoutMs);
 
         QNetworkReply* reply = manager.get(request);
         reply->setReadBufferSize(kReadBufferBytes);
         QEventLoop loop;
-        QString ownError;   // set when this code ended the transfer
+        QString ownError; // set when this code ended the transfer
         qint64 received = 0;
 
         auto stop = [&](const QString& why) {
@@ -86,17 +85,15 @@ private:
                 ownError = why;
             reply->abort();
         };
-        auto statusOf = [reply] {
-            return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        };
+        auto statusOf = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
 
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
             const int status = statusOf();
             if (status >= 300 && status < 400)
-                return;     // a redirect that Qt follows
+                return; // a redirect that Qt follows
             if (!IsIdentityEncoding(reply->rawHeader("Content-Encoding")))
-                stop(QStringLiteral("encoded answer"));   // not the file's own bytes
+                stop(QStringLiteral("encoded answer")); // not the file's own bytes
             else if (length.isValid() && length.toLongLong() > maxBytes)
                 stop(QStringLiteral("too large"));
         });
@@ -124,7 +121,7 @@ private:
         if (!ownError.isEmpty()) {
             result.error = ownError;
         } else if (reply->error() == QNetworkReply::OperationCanceledError) {
-            result.error = QStringLiteral("time limit");   // Qt's inactivity limit
+            result.error = QStringLiteral("time limit"); // Qt's inactivity limit
         } else if (result.status != 200) {
             const bool qtError = reply->error() != QNetworkReply::NoError;
             result.error = qtError && result.status < 400 ? reply->errorString()
@@ -142,7 +139,7 @@ private:
             else
                 result.ok = true;
         }
-        return result;   // the manager deletes the reply
+        return result; // the manager deletes the reply
     }
 };
 

@@ -13,7 +13,7 @@ AddDpiValue::AddDpiValue(QWidget* parent)
 {
     ui->setupUi(this);
     ui->NewHong_2->hide();
-    ui->spinBox->setFocus();   // its policy is NoFocus: it holds the focus only because it is given it
+    ui->spinBox->setFocus(); // its policy is NoFocus: it holds the focus only because it is given it
     FollowLanguage();
     ui->NewHong->setShortcut(QKeySequence(Qt::Key_Enter));
     SlotSetStyle(0);
@@ -69,7 +69,8 @@ void AddDpiValue::SlotSetStyle(int)
     SetCloseSheet(ui->CloseButton);
     // The background picture is stretched over this larger frame.
     ui->AddDpiValueA->setStyleSheet(
-        QStringLiteral("#AddDpiValueA{border:0px;background-position:center;background-repeat:no-repeat;border-image: url(")
+        QStringLiteral(
+            "#AddDpiValueA{border:0px;background-position:center;background-repeat:no-repeat;border-image: url(")
         + PictureDir() + QStringLiteral("BackGround.png);}"));
 }
 

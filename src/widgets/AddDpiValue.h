@@ -20,7 +20,7 @@ public:
     void SetRange(int minimum, int maximum);
     void SetValue(int value);
 
-    int DpiValue = 0;   // the spin box's value when the answer became true
+    int DpiValue = 0; // the spin box's value when the answer became true
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

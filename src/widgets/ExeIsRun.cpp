@@ -13,7 +13,10 @@
 // the section and key they stand under.
 class ExeIsRun::TextScan : public LanguageJsonWalker {
 public:
-    explicit TextScan(ExeIsRun& dialog) : dialog_(dialog) {}
+    explicit TextScan(ExeIsRun& dialog)
+        : dialog_(dialog)
+    {
+    }
 
 protected:
     void TakeText(const QString& key, const QString& text) override

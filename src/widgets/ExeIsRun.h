@@ -25,9 +25,9 @@ public:
     // Takes the texts from one language file; a missing or invalid file changes nothing.
     void LoadTexts(const QString& path);
 
-    QString SelectMacroFirstText;   // "macro" / "DialogSelectMacroFirst"
-    QString CheckUpdateText;        // "home" / "CheckUpdate"
-    QString StopRecordFirstText;    // "macro" / "DialogStopRecordFirst"
+    QString SelectMacroFirstText; // "macro" / "DialogSelectMacroFirst"
+    QString CheckUpdateText;      // "home" / "CheckUpdate"
+    QString StopRecordFirstText;  // "macro" / "DialogStopRecordFirst"
 
 private slots:
     void on_NewHong_clicked();

@@ -9,7 +9,7 @@ class MyConmboBox : public QComboBox {
 public:
     explicit MyConmboBox(QWidget* parent = nullptr);
 
-    int PressIndex = 0;   // current index at the start of the latest mouse press
+    int PressIndex = 0; // current index at the start of the latest mouse press
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

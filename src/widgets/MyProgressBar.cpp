@@ -34,7 +34,7 @@ void MyProgressBar::Start(int stageCount, int interval)
 
 void MyProgressBar::SetStageCount(int stageCount)
 {
-    const int count = qMax(1, stageCount);   // no stage count divides by zero
+    const int count = qMax(1, stageCount); // no stage count divides by zero
     StageLimits = {0};
     for (int i = 1; i < count; ++i)
         StageLimits.append(StageLimits.last() + 100 / count);

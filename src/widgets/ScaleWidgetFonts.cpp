@@ -19,7 +19,7 @@ void ScaleWidgetFonts(QWidget* widget, double factor, FontScaleNames names)
         QFont font;
     };
     std::vector<Original> originals{{widget, widget->font()}};
-    for (QWidget* child : widget->findChildren<QWidget*>())   // parents before their children
+    for (QWidget* child : widget->findChildren<QWidget*>()) // parents before their children
         originals.push_back({child, child->font()});
 
     const bool topWindow = names == FontScaleNames::TopWindow;

@@ -30,8 +30,8 @@ SmallDialog::SmallDialog(QWidget* parent)
     : QDialog(parent, Qt::WindowFlags())
     , pictureDir_(platform::AppPaths::appDir() + QStringLiteral("/Picture/WarningDialog/"))
 {
-    setWindowFlags(Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint);
 }
 
 void SmallDialog::PlaceOver(QWidget* dialog, const QWidget* reference, int dx, int dy)

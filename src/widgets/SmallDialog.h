@@ -35,11 +35,11 @@ public:
 protected:
     // The widgets of a dialog's form that take the frame's sheets.
     struct FrameWidgets {
-        QFrame* frame = nullptr;                 // background sheet
-        QLabel* label = nullptr;                 // label sheet, when the dialog has a text
-        QList<QAbstractButton*> okButtons;       // OK sheet
-        QAbstractButton* closeButton = nullptr;  // close sheet
-        QString okPicture = QStringLiteral("Confirm");   // <name>.png, <name>Click.png
+        QFrame* frame = nullptr;                       // background sheet
+        QLabel* label = nullptr;                       // label sheet, when the dialog has a text
+        QList<QAbstractButton*> okButtons;             // OK sheet
+        QAbstractButton* closeButton = nullptr;        // close sheet
+        QString okPicture = QStringLiteral("Confirm"); // <name>.png, <name>Click.png
     };
 
     explicit SmallDialog(QWidget* parent);

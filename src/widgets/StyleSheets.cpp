@@ -18,8 +18,9 @@ QString PictureButton(const QString& dir, const QString& name)
 {
     const QString picture = dir + name;
     return QStringLiteral("QToolButton{border:0px;background-image: url(") + picture
-           + QStringLiteral(".png);background-position:center;background-repeat:no-repeat;}"
-                            "QToolButton:hover{background-image: url(")
+           + QStringLiteral(
+               ".png);background-position:center;background-repeat:no-repeat;}"
+               "QToolButton:hover{background-image: url(")
            + picture + QStringLiteral("Hover.png);}QToolButton:pressed{background-image: url(") + picture
            + QStringLiteral("Click.png);}");
 }
@@ -47,12 +48,14 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
 
 QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select, bool disabledRule)
 {
-    return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text + QStringLiteral("); border-image: url(")
-           + dir + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(")
-           + back + QStringLiteral(");} QComboBox::down-arrow{image: url(") + dir
+    return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text
+           + QStringLiteral("); border-image: url(") + dir
+           + QStringLiteral("ComboboxBack.png);}QComboBox::drop-down:button{border-radius:5px; background:rgb(") + back
+           + QStringLiteral(");} QComboBox::down-arrow{image: url(") + dir
            + QStringLiteral("Menu.png); right: 8px; }QComboBox::down-arrow:on{ image: url(") + dir
-           + QStringLiteral("MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
-                            "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
+           + QStringLiteral(
+               "MenuClicked.png);}QComboBox QAbstractItemView::item{height:25px;}QComboBox "
+               "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
            + text + QStringLiteral("); border-image: url(") + dir
            + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select
            + (disabledRule ? QStringLiteral("); }QComboBox:disabled{color: rgb(0, 0, 0);}") : QStringLiteral("); }"));
@@ -66,17 +69,21 @@ QString ComboPopup(const QString& select)
 
 QString Slider(const QString& dir, const QString& colour)
 {
-    return QStringLiteral("QSlider::groove:horizontal { border-radius: 2px;  height: 5px;background:#ffffff}"
-                          "QSlider:handle:horizontal{ border-radius: 2px;width:  6px;height: 18px;  margin-top: "
-                          "-9px;margin-left: 0px; margin-bottom: -9px;margin-right: 0px; border-image: url(")
-           + dir + QStringLiteral("HuaKuai.png);} QSlider:sub-page:horizontal{border-radius: 2px;background-color: rgb(")
+    return QStringLiteral(
+               "QSlider::groove:horizontal { border-radius: 2px;  height: 5px;background:#ffffff}"
+               "QSlider:handle:horizontal{ border-radius: 2px;width:  6px;height: 18px;  margin-top: "
+               "-9px;margin-left: 0px; margin-bottom: -9px;margin-right: 0px; border-image: url(")
+           + dir
+           + QStringLiteral("HuaKuai.png);} QSlider:sub-page:horizontal{border-radius: 2px;background-color: rgb(")
            + colour
-           + QStringLiteral(";);}QSlider:add-page:horizontal{border-radius: 2px;background-color: rgb(255, 255, 255);}");
+           + QStringLiteral(
+               ";);}QSlider:add-page:horizontal{border-radius: 2px;background-color: rgb(255, 255, 255);}");
 }
 
 QString ValueBox(const QString& colour)
 {
-    return QStringLiteral("QSpinBox{color: rgb(") + colour + QStringLiteral(";);background-color: transparent;border: 0px;}");
+    return QStringLiteral("QSpinBox{color: rgb(") + colour
+           + QStringLiteral(";);background-color: transparent;border: 0px;}");
 }
 
 QString OptionColour(const char* key)

@@ -115,7 +115,7 @@ void TstE2eProgram::buttonPageAndBack()
 
     QTest::mouseClick(button("Number2"), Qt::LeftButton);
     QVERIFY(button("RightKey")->isChecked());
-    QVERIFY(!QApplication::activeModalWidget());   // the mouse is online: no notice
+    QVERIFY(!QApplication::activeModalWidget()); // the mouse is online: no notice
     QTest::mouseClick(button("RightKey"), Qt::LeftButton);
     QCOMPARE(shown("stackedWidget"), QStringLiteral("page_2"));
     QTest::mouseClick(button("DPI_12"), Qt::LeftButton);
@@ -160,7 +160,7 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
     auto* page = window->DevicePage()->findChild<LampLight*>();
     QVERIFY(page->isVisible());
     auto* mode = page->findChild<QComboBox*>(QStringLiteral("LightMod"));
-    mode->setCurrentIndex(2);   // single-colour breathing: the colour controls show
+    mode->setCurrentIndex(2); // single-colour breathing: the colour controls show
     auto* preset = page->findChild<QToolButton*>(QStringLiteral("toolButtonColorE"));
     QVERIFY(preset->isVisible());
     QTest::mouseClick(preset, Qt::LeftButton);

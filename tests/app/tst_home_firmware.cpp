@@ -45,26 +45,38 @@ void HomeFirmwareTest::scan_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("version");
-    QTest::addColumn<int>("rule");        // 0 update, 1 repair, 2 check
+    QTest::addColumn<int>("rule"); // 0 update, 1 repair, 2 check
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("keptVersion");
-    QTest::newRow("last update in name order wins") << "two-versions" << "v1.05" << 0 << "KV390X_MM" << true << "v1.07";
-    QTest::newRow("same version as the older image") << "two-versions" << "v1.03" << 0 << "KV390X_MM" << true << "v1.07";
-    QTest::newRow("same version as the newer image") << "two-versions" << "v1.07" << 0 << "KV390X_MM" << true << "v1.03";
-    QTest::newRow("empty version takes every image") << "two-versions" << "" << 0 << "KV390X_MM" << true << "v1.07";
-    QTest::newRow("another name fits nothing") << "two-versions" << "v1.05" << 0 << "KV390X_DM" << false << "";
-    QTest::newRow("short file is skipped") << "short" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
-    QTest::newRow("foreign cid, mid and name are skipped") << "foreign" << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
+    QTest::newRow("last update in name order wins") << "two-versions"
+                                                    << "v1.05" << 0 << "KV390X_MM" << true << "v1.07";
+    QTest::newRow("same version as the older image") << "two-versions"
+                                                     << "v1.03" << 0 << "KV390X_MM" << true << "v1.07";
+    QTest::newRow("same version as the newer image") << "two-versions"
+                                                     << "v1.07" << 0 << "KV390X_MM" << true << "v1.03";
+    QTest::newRow("empty version takes every image") << "two-versions"
+                                                     << "" << 0 << "KV390X_MM" << true << "v1.07";
+    QTest::newRow("another name fits nothing") << "two-versions"
+                                               << "v1.05" << 0 << "KV390X_DM" << false << "";
+    QTest::newRow("short file is skipped") << "short"
+                                           << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
+    QTest::newRow("foreign cid, mid and name are skipped") << "foreign"
+                                                           << "v1.05" << 0 << "KV390X_MM" << true << "v1.06";
     QTest::newRow("hex minor digits count by their value") << "hex-minor"
                                                            << "v1.0A" << 0 << "KV390X_MM" << true << "v2.00";
     QTest::newRow("same version as the hex-minor image") << "hex-minor"
                                                          << "v2.00" << 0 << "KV390X_MM" << true << "v1.0B";
-    QTest::newRow("repair takes any other text") << "hex-minor" << "v1.0A" << 1 << "KV390X_MM" << true << "v2.00";
-    QTest::newRow("repair of the same version") << "short" << "v1.06" << 1 << "KV390X_MM" << false << "";
-    QTest::newRow("missing folder") << "nowhere" << "v1.05" << 0 << "KV390X_MM" << false << "";
-    QTest::newRow("check answers and keeps nothing") << "two-versions" << "v1.05" << 2 << "KV390X_MM" << true << "";
-    QTest::newRow("check of an empty version") << "two-versions" << "" << 2 << "KV390X_MM" << false << "";
+    QTest::newRow("repair takes any other text") << "hex-minor"
+                                                 << "v1.0A" << 1 << "KV390X_MM" << true << "v2.00";
+    QTest::newRow("repair of the same version") << "short"
+                                                << "v1.06" << 1 << "KV390X_MM" << false << "";
+    QTest::newRow("missing folder") << "nowhere"
+                                    << "v1.05" << 0 << "KV390X_MM" << false << "";
+    QTest::newRow("check answers and keeps nothing") << "two-versions"
+                                                     << "v1.05" << 2 << "KV390X_MM" << true << "";
+    QTest::newRow("check of an empty version") << "two-versions"
+                                               << "" << 2 << "KV390X_MM" << false << "";
     QTest::newRow("check reads hex minor digits too") << "hex-minor"
                                                       << "v1.0A" << 2 << "KV390X_MM" << true << "";
     QTest::newRow("check of the same version written shorter") << "short"
@@ -97,7 +109,8 @@ void HomeFirmwareTest::unreadableFileEndsTheScan()
     if (::geteuid() == 0)
         QSKIP("the file permissions do not stop the super-user");
     const FirmwareQuery query{MouseImageKind, QStringLiteral("v1.05"), QStringLiteral("KV390X_MM"), 10, 3};
-    const FirmwareScan scan = ScanFirmwareImages(dir.filePath(QStringLiteral("unreadable")), query, FirmwareRule::Update);
+    const FirmwareScan scan = ScanFirmwareImages(dir.filePath(QStringLiteral("unreadable")), query,
+                                                 FirmwareRule::Update);
     QVERIFY(!scan.found);
     // a.bin was taken before b.bin could not be opened: it stays taken.
     QCOMPARE(scan.image, fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3}));

@@ -144,11 +144,12 @@ void HomePageTest::choosingALanguageStoresAndAnnounces()
     HubRecorder probe(HubRecorder::HomeSignals());
     for (int index : {first, second}) {
         combo->setCurrentIndex(index);
-        emit combo->activated(index);   // as the popup does when an item is picked
+        emit combo->activated(index); // as the popup does when an item is picked
     }
     QCOMPARE(g_languageIndex, second);
     QCOMPARE(g_languageCode, code);
-    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QString::number(second));
+    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")),
+             QString::number(second));
     QCOMPARE(probe.events, QStringList({QStringLiteral("SigAllLanguage(%1)").arg(first),
                                         QStringLiteral("SigLanguageSameB(%1)").arg(first),
                                         QStringLiteral("SigAllLanguage(%1)").arg(second),
@@ -184,7 +185,8 @@ void HomePageTest::textsFollowLanguageChanges()
         QCOMPARE(g_homeTextNewVer, LanguageText(g_langMouseHome, index, QStringLiteral("NewVerTips")));
         QCOMPARE(g_homeTileLabels.size(), 1);
         QCOMPARE(g_homeTileLabels.first()->toolTip(),
-                 g_homeTextOffline + QLatin1Char('\n') + LanguageText(g_langMouseHome, index, QStringLiteral("PairTips_z")));
+                 g_homeTextOffline + QLatin1Char('\n')
+                     + LanguageText(g_langMouseHome, index, QStringLiteral("PairTips_z")));
     }
     QVERIFY(ui.label_3->text() != LanguageText(g_langMouseHome, 1, QStringLiteral("ClickIn")));
 }
@@ -263,10 +265,12 @@ void HomePageTest::repairButtonOpensTheRepairDialog()
 void HomePageTest::pagingButtons_data()
 {
     QTest::addColumn<int>("devices");
-    QTest::addColumn<QString>("clicks");       // R or L
-    QTest::addColumn<QString>("expected");     // after each click: page, Left shown, Right shown, e.g. "1LR"
-    QTest::newRow("two pages") << 4 << "RL" << "1L-,0-R";
-    QTest::newRow("three pages") << 7 << "RRLL" << "1-R,2L-,1L-,0-R";
+    QTest::addColumn<QString>("clicks");   // R or L
+    QTest::addColumn<QString>("expected"); // after each click: page, Left shown, Right shown, e.g. "1LR"
+    QTest::newRow("two pages") << 4 << "RL"
+                               << "1L-,0-R";
+    QTest::newRow("three pages") << 7 << "RRLL"
+                                 << "1-R,2L-,1L-,0-R";
 }
 
 void HomePageTest::pagingButtons()

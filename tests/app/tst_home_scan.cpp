@@ -132,7 +132,7 @@ void HomeScanTest::defaultBusShowsOneWirelessTile()
 void HomeScanTest::tilesThreeToAPage_data()
 {
     QTest::addColumn<int>("devices");
-    QTest::addColumn<QList<int>>("buttonX");   // x of every tile's button on its page
+    QTest::addColumn<QList<int>>("buttonX"); // x of every tile's button on its page
     QTest::addColumn<QList<int>>("marksX");
     QTest::newRow("none") << 0 << QList<int>{} << QList<int>{};
     QTest::newRow("one") << 1 << QList<int>{305} << QList<int>{530};
@@ -169,8 +169,8 @@ void HomeScanTest::tilesThreeToAPage()
 
 void HomeScanTest::cableHidesItsReceivers()
 {
-    QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1),
-                                  CableMouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4"))})));
+    QVERIFY(env->ResetBus(Roster(
+        {Receiver(QStringLiteral("R4"), 4, 1), CableMouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4"))})));
     OpenPage();
     QCOMPARE(Paths(g_homeFoundDevices), QStringList({"M1", "R4"}));
     QCOMPARE(Paths(g_homeDevices), QStringList({"M1"}));
@@ -190,10 +190,12 @@ void HomeScanTest::cableHidesItsReceivers()
 void HomeScanTest::duplicatesAreRefused_data()
 {
     QTest::addColumn<QString>("roster");
-    QTest::newRow("two 1 kHz receivers") << Roster({Receiver(QStringLiteral("RA"), 1, 1), Receiver(QStringLiteral("RB"), 1, 2),
-                                                     Mouse(QStringLiteral("MA"), 5, QStringLiteral("PairedTo = RA")),
-                                                     Mouse(QStringLiteral("MB"), 6, QStringLiteral("PairedTo = RB"))});
-    QTest::newRow("two mice on cables") << Roster({CableMouse(QStringLiteral("MA"), 5), CableMouse(QStringLiteral("MB"), 6)});
+    QTest::newRow("two 1 kHz receivers") << Roster({Receiver(QStringLiteral("RA"), 1, 1),
+                                                    Receiver(QStringLiteral("RB"), 1, 2),
+                                                    Mouse(QStringLiteral("MA"), 5, QStringLiteral("PairedTo = RA")),
+                                                    Mouse(QStringLiteral("MB"), 6, QStringLiteral("PairedTo = RB"))});
+    QTest::newRow("two mice on cables") << Roster(
+        {CableMouse(QStringLiteral("MA"), 5), CableMouse(QStringLiteral("MB"), 6)});
 }
 
 void HomeScanTest::duplicatesAreRefused()
@@ -278,9 +280,12 @@ void HomeScanTest::receiverVersionText_data()
 {
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0x0210") << "0x0210" << "v2.10";
-    QTest::newRow("0x02FF") << "0x02FF" << "v2.FF";
-    QTest::newRow("0x010A") << "0x010A" << "v1.0A";
+    QTest::newRow("0x0210") << "0x0210"
+                            << "v2.10";
+    QTest::newRow("0x02FF") << "0x02FF"
+                            << "v2.FF";
+    QTest::newRow("0x010A") << "0x010A"
+                            << "v1.0A";
 }
 
 void HomeScanTest::receiverVersionText()
@@ -295,8 +300,9 @@ void HomeScanTest::receiverVersionText()
 
 void HomeScanTest::plugAndUnplugUpdateTheTiles()
 {
-    QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4")),
-                                  Receiver(QStringLiteral("R8"), 8, 2, QStringLiteral("Plugged = 0"))})));
+    QVERIFY(env->ResetBus(
+        Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4")),
+                Receiver(QStringLiteral("R8"), 8, 2, QStringLiteral("Plugged = 0"))})));
     OpenPage();
     QCOMPARE(Paths(g_homeDevices), QStringList({"R4"}));
 
@@ -365,8 +371,9 @@ void HomeScanTest::withoutModelsOnlyDevicesWithoutIdsAreListed()
     QString config = TestEnvironment::ShippedConfigText();
     config.replace(QStringLiteral("DeviceTotal=1"), QStringLiteral("DeviceTotal=0"));
     env->UseConfig(config);
-    QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4")),
-                                  Receiver(QStringLiteral("R8"), 8, 2)})));
+    QVERIFY(env->ResetBus(
+        Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4")),
+                Receiver(QStringLiteral("R8"), 8, 2)})));
     OpenPage();
     QCOMPARE(Paths(g_homeDevices), QStringList({"R8"}));
     QCOMPARE(Picture(g_homeTileButtons.first()), QStringLiteral("Unknow.png"));
@@ -379,8 +386,9 @@ void HomeScanTest::tileRefreshKeepsTheFullList()
     QString config = TestEnvironment::ShippedConfigText();
     config.replace(QStringLiteral("VID=NEI1Ng=="), QStringLiteral("VID=NEI1Ng==,NEI1Nw=="));
     env->UseConfig(config);
-    QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1),
-                                  CableMouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4\nVid = 0x4B57"))})));
+    QVERIFY(
+        env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1),
+                              CableMouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4\nVid = 0x4B57"))})));
     OpenPage();
     QCOMPARE(Paths(g_homeDevices), QStringList({"M1"}));
     QCOMPARE(Paths(g_homeFoundDevices), QStringList({"R4", "M1"}));

@@ -28,7 +28,8 @@ QString PathOf(const QString& device)
 // (4 kHz) whose mouse answers. `r1Firmware` sets R1's firmware word.
 QString TwoReceivers(const QString& r1Firmware = QString())
 {
-    return Roster({Receiver(QStringLiteral("R1"), 1, 1, r1Firmware.isEmpty() ? QString() : QStringLiteral("Firmware = ") + r1Firmware),
+    return Roster({Receiver(QStringLiteral("R1"), 1, 1,
+                            r1Firmware.isEmpty() ? QString() : QStringLiteral("Firmware = ") + r1Firmware),
                    Receiver(QStringLiteral("R4"), 4, 2),
                    Mouse(QStringLiteral("MX"), 5, QStringLiteral("PairedTo = R1\nPowered = 0")),
                    Mouse(QStringLiteral("M1"), 6, QStringLiteral("PairedTo = R4"))});
@@ -115,9 +116,9 @@ void HomeSelectTest::knownTileOpensTheDevicePages()
     const QString r4 = PathOf(QStringLiteral("R4"));
     ClickTile(0);
     // (The device pages' callback, registered by the last signal, adds its own in between.)
-    QCOMPARE(probe->events.mid(0, 6), QStringList({"SigIsUsb(0,1)", "SigSetver(6)", "SigSelectMouseInfo(" + r4 + ")",
-                                                   "SigMouseIndex(1)", "SigSelectMouseInfo(" + r4 + ")",
-                                                   "SigLabelTextB(v1.02,true)"}));
+    QCOMPARE(probe->events.mid(0, 6),
+             QStringList({"SigIsUsb(0,1)", "SigSetver(6)", "SigSelectMouseInfo(" + r4 + ")", "SigMouseIndex(1)",
+                          "SigSelectMouseInfo(" + r4 + ")", "SigLabelTextB(v1.02,true)"}));
     QCOMPARE(probe->events.last(), QStringLiteral("SigChangeMainDialog(1)"));
     QVERIFY(g_receiverUpdateAvailable);
     QCOMPARE(int(g_sessionActive), 1);
@@ -130,7 +131,7 @@ void HomeSelectTest::knownTileOpensTheDevicePages()
 
 void HomeSelectTest::clickAnywhereOnATileOpensIt_data()
 {
-    QTest::addColumn<int>("fromBottom");   // rows above the tile's bottom edge
+    QTest::addColumn<int>("fromBottom"); // rows above the tile's bottom edge
     QTest::newRow("bottom row") << 1;
     QTest::newRow("under the hint's top") << 29;
     QTest::newRow("above the hint") << 40;
@@ -181,19 +182,21 @@ void HomeSelectTest::unknownReceiverIsPairedFirst()
     QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R8"), 8, 1), Mouse(QStringLiteral("M1"), 3)})));
     OpenPage();
     QCOMPARE(g_homeDevices.first().DriveIndex, g_homeDeviceTotal);
-    const ModalWatch pairing([](QWidget* dialog) {
-        QCOMPARE(g_homeClickedDevice.Path, PathOf(QStringLiteral("R8")));
-        QVERIFY(g_pairFromClickedTile);
-        auto* pair = dialog->findChild<QPushButton*>(QStringLiteral("MatchButton"));
-        // The dialog's first 100 ms tick allows pairing and shows the instructions;
-        // a click before it is ignored.
-        QTRY_VERIFY(dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))->isVisible());
-        QVERIFY(pair->isEnabled());
-        hidusb::SimBus::setMousePairingMode(QStringLiteral("M1"), true);
-        pair->click();
-        QTRY_COMPARE_WITH_TIMEOUT(int(g_pairResult), int(PairSuccess), 3000);
-        ClickIn(dialog, "CloseButton");
-    }, "Match");
+    const ModalWatch pairing(
+        [](QWidget* dialog) {
+            QCOMPARE(g_homeClickedDevice.Path, PathOf(QStringLiteral("R8")));
+            QVERIFY(g_pairFromClickedTile);
+            auto* pair = dialog->findChild<QPushButton*>(QStringLiteral("MatchButton"));
+            // The dialog's first 100 ms tick allows pairing and shows the instructions;
+            // a click before it is ignored.
+            QTRY_VERIFY(dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))->isVisible());
+            QVERIFY(pair->isEnabled());
+            hidusb::SimBus::setMousePairingMode(QStringLiteral("M1"), true);
+            pair->click();
+            QTRY_COMPARE_WITH_TIMEOUT(int(g_pairResult), int(PairSuccess), 3000);
+            ClickIn(dialog, "CloseButton");
+        },
+        "Match");
     ClickTile(0);
     QVERIFY(pairing.Done());
     QVERIFY(!Opened());
@@ -243,13 +246,19 @@ void HomeSelectTest::twoTilePairingCase_data()
     QTest::addColumn<QString>("mouseVersion");
     QTest::addColumn<QString>("r1Firmware");
     QTest::addColumn<int>("clicked");
-    QTest::addColumn<QString>("outcome");   // Match, RePair, UpDateWarning or pages
-    QTest::newRow("never read: pair") << "" << "" << 0 << "Match";
-    QTest::newRow("both images newer: ask") << "v1.05" << "" << 0 << "RePair";
-    QTest::newRow("receiver image only: go on") << "v1.06" << "" << 0 << "pages";
-    QTest::newRow("mouse image only: cable") << "v1.05" << "0x0103" << 0 << "UpDateWarning";
-    QTest::newRow("no image newer: ask") << "v1.06" << "0x0103" << 0 << "RePair";
-    QTest::newRow("the answering receiver") << "" << "" << 1 << "pages";
+    QTest::addColumn<QString>("outcome"); // Match, RePair, UpDateWarning or pages
+    QTest::newRow("never read: pair") << ""
+                                      << "" << 0 << "Match";
+    QTest::newRow("both images newer: ask") << "v1.05"
+                                            << "" << 0 << "RePair";
+    QTest::newRow("receiver image only: go on") << "v1.06"
+                                                << "" << 0 << "pages";
+    QTest::newRow("mouse image only: cable") << "v1.05"
+                                             << "0x0103" << 0 << "UpDateWarning";
+    QTest::newRow("no image newer: ask") << "v1.06"
+                                         << "0x0103" << 0 << "RePair";
+    QTest::newRow("the answering receiver") << ""
+                                            << "" << 1 << "pages";
 }
 
 void HomeSelectTest::twoTilePairingCase()
@@ -270,8 +279,8 @@ void HomeSelectTest::twoTilePairingCase()
     QString noticeText;
     const ModalWatch watch([&](QWidget* dialog) {
         shown = QString::fromLatin1(dialog->metaObject()->className());
-        const QPoint centre = page->mapToGlobal(QPoint((page->width() - dialog->width()) / 2,
-                                                       (page->height() - dialog->height()) / 2));
+        const QPoint centre = page->mapToGlobal(
+            QPoint((page->width() - dialog->width()) / 2, (page->height() - dialog->height()) / 2));
         offset = dialog->pos() - centre;
         if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("label")))
             noticeText = label->text();

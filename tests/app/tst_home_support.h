@@ -26,15 +26,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QLabel>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -59,7 +59,11 @@ inline QString Roster(const QStringList& sections, const QString& busExtra = QSt
 
 inline QString Receiver(const QString& name, int receiverClass, int port, const QString& extra = QString())
 {
-    return QStringLiteral("[%1]\nKind = receiver\nClass = %2\nPort = %3\n%4\n").arg(name).arg(receiverClass).arg(port).arg(extra);
+    return QStringLiteral("[%1]\nKind = receiver\nClass = %2\nPort = %3\n%4\n")
+        .arg(name)
+        .arg(receiverClass)
+        .arg(port)
+        .arg(extra);
 }
 
 inline QString Mouse(const QString& name, int port, const QString& extra = QString())
@@ -75,7 +79,8 @@ inline QString CableMouse(const QString& name, int port, const QString& extra = 
 // R4 (4 kHz, port 1) with its wireless mouse M1 online behind it.
 inline QString DefaultRoster()
 {
-    return Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4"))});
+    return Roster(
+        {Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4"))});
 }
 
 // `count` receivers that were never paired: unknown-model tiles, never duplicates.

@@ -93,8 +93,8 @@ private:
 void MatchPairingTest::init()
 {
     env = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
-    QVERIFY(env->ResetBus(Roster({Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3),
-                                  CableMouse(QStringLiteral("M2"), 2)})));
+    QVERIFY(env->ResetBus(Roster(
+        {Receiver(QStringLiteral("R4"), 4, 1), Mouse(QStringLiteral("M1"), 3), CableMouse(QStringLiteral("M2"), 2)})));
     g_sessionActive = 0;
     SetSelectedDevice(DeviceAllInfo());
     g_pairRestoreSession = false;

@@ -17,7 +17,7 @@
 using namespace shelltest;
 
 namespace {
-const char* const kNavigation[] = {"PreButton", "Advanced", "ButtonMain", "SensorButton",
+const char* const kNavigation[] = {"PreButton",    "Advanced",    "ButtonMain", "SensorButton",
                                    "LightsButton", "MacroButton", "FormSetting"};
 } // namespace
 
@@ -71,8 +71,8 @@ void TstShellDialog::sevenPagesInStackOrder()
     QStringList classes;
     for (int i = 0; i < Stack()->count(); ++i)
         classes << QLatin1String(Stack()->widget(i)->metaObject()->className());
-    QCOMPARE(classes, QStringList({"PreVier", "Buttoninterface", "Sensor", "Macro", "LampLight", "Advanced",
-                                   "FormSetting"}));
+    QCOMPARE(classes,
+             QStringList({"PreVier", "Buttoninterface", "Sensor", "Macro", "LampLight", "Advanced", "FormSetting"}));
     QCOMPARE(Stack()->currentIndex(), 0);
     QVERIFY(g_worker);
     QVERIFY(g_repairDialog);
@@ -108,12 +108,24 @@ void TstShellDialog::navigationShowsItsPage_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("pageClass");
     QTest::addColumn<QString>("signal");
-    QTest::newRow("buttons") << "ButtonMain" << "Buttoninterface" << "SigAddMacroButton";
-    QTest::newRow("sensor") << "SensorButton" << "Sensor" << "";
-    QTest::newRow("macro") << "MacroButton" << "Macro" << "";
-    QTest::newRow("settings") << "FormSetting" << "FormSetting" << "";
-    QTest::newRow("lighting (hidden)") << "LightsButton" << "LampLight" << "";
-    QTest::newRow("advanced (hidden)") << "Advanced" << "Advanced" << "SigtVis(0)";
+    QTest::newRow("buttons") << "ButtonMain"
+                             << "Buttoninterface"
+                             << "SigAddMacroButton";
+    QTest::newRow("sensor") << "SensorButton"
+                            << "Sensor"
+                            << "";
+    QTest::newRow("macro") << "MacroButton"
+                           << "Macro"
+                           << "";
+    QTest::newRow("settings") << "FormSetting"
+                              << "FormSetting"
+                              << "";
+    QTest::newRow("lighting (hidden)") << "LightsButton"
+                                       << "LampLight"
+                                       << "";
+    QTest::newRow("advanced (hidden)") << "Advanced"
+                                       << "Advanced"
+                                       << "SigtVis(0)";
 }
 
 void TstShellDialog::navigationShowsItsPage()
@@ -131,15 +143,17 @@ void TstShellDialog::navigationShowsItsPage()
         checked += Button(name)->isChecked();
     QCOMPARE(checked, 1);
     QVERIFY(Button(button.toLatin1().constData())->isChecked());
-    QVERIFY(page_->findChild<QFrame*>(QStringLiteral("frame_2"))->styleSheet().contains(
-        pictures_ + QStringLiteral("BackGround.png")));
+    QVERIFY(page_->findChild<QFrame*>(QStringLiteral("frame_2"))
+                ->styleSheet()
+                .contains(pictures_ + QStringLiteral("BackGround.png")));
     QVERIFY(!Button("UpArrow")->isHidden());
     QVERIFY(Calls({"UsbServer_SetPCDriverStatus", "UsbServer_Exit", "UsbServerC_Start"}).isEmpty());
 
     Button("PreButton")->click();
     QCOMPARE(CurrentPage(), QStringLiteral("PreVier"));
-    QVERIFY(page_->findChild<QFrame*>(QStringLiteral("frame_2"))->styleSheet().contains(
-        pictures_ + QStringLiteral("BackGround2.png")));
+    QVERIFY(page_->findChild<QFrame*>(QStringLiteral("frame_2"))
+                ->styleSheet()
+                .contains(pictures_ + QStringLiteral("BackGround2.png")));
 }
 
 void TstShellDialog::batteryDisplay_data()
@@ -149,9 +163,12 @@ void TstShellDialog::batteryDisplay_data()
     QTest::addColumn<bool>("percent");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("chunk");
-    QTest::newRow("15 is red") << false << 15 << true << "15%" << "rgb(152, 43, 34)";
-    QTest::newRow("16 is green, charging") << true << 16 << false << "16" << "rgb(0, 255, 153)";
-    QTest::newRow("full") << false << 100 << true << "100%" << "rgb(0, 255, 153)";
+    QTest::newRow("15 is red") << false << 15 << true << "15%"
+                               << "rgb(152, 43, 34)";
+    QTest::newRow("16 is green, charging") << true << 16 << false << "16"
+                                           << "rgb(0, 255, 153)";
+    QTest::newRow("full") << false << 100 << true << "100%"
+                          << "rgb(0, 255, 153)";
 }
 
 void TstShellDialog::batteryDisplay()
@@ -176,7 +193,8 @@ void TstShellDialog::connectionPicture()
     auto* label = page_->findChild<QLabel*>(QStringLiteral("label_4"));
     QVERIFY(label->styleSheet().isEmpty());
     PostMsg::Instance()->EmitSigIsUsb(true, true);
-    QCOMPARE(label->styleSheet(), QStringLiteral("QLabel{border-image: url(") + pictures_ + QStringLiteral("OnLineUsb.png);}"));
+    QCOMPARE(label->styleSheet(),
+             QStringLiteral("QLabel{border-image: url(") + pictures_ + QStringLiteral("OnLineUsb.png);}"));
     EmitFromReportThread([] { PostMsg::Instance()->EmitSigIsUsb(false, true); });
     QTRY_COMPARE(label->styleSheet(),
                  QStringLiteral("QLabel{border-image: url(") + pictures_ + QStringLiteral("OnLineWifi.png);}"));
@@ -231,7 +249,8 @@ void TstShellDialog::backArrowSavesTheCacheAndGoesHome()
     if (imageArrived)
         QVERIFY(SameImage(cached, image));
     // The macro page, connected before this probe, answers SigSetMacroPage first.
-    QCOMPARE(probe.events, QStringList({"SigTouchkey", "SigChangeMainDialog(0)", "SigStartRecord(1)", "SigSetMacroPage"}));
+    QCOMPARE(probe.events,
+             QStringList({"SigTouchkey", "SigChangeMainDialog(0)", "SigStartRecord(1)", "SigSetMacroPage"}));
     QCOMPARE(Calls({"UsbServer_SetPCDriverStatus", "UsbServer_Exit"}),
              QStringList({"UsbServer_SetPCDriverStatus(0)", "UsbServer_Exit()"}));
     QVERIFY(Button("PreButton")->isChecked());

@@ -86,11 +86,16 @@ void TstShellDialogMain::storedLanguageIsPublished_data()
     QTest::addColumn<QString>("oldRegistryValue");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("storedAfter");
-    QTest::newRow("stored choice") << "1" << "" << 1 << "1";
-    QTest::newRow("older release's choice moves over") << "1" << "2" << 2 << "2";
-    QTest::newRow("older release's 0 is only removed") << "1" << "0" << 1 << "1";
-    QTest::newRow("no choice") << "" << "" << 0 << "";
-    QTest::newRow("index of no enabled language") << "7" << "" << 0 << "7";
+    QTest::newRow("stored choice") << "1"
+                                   << "" << 1 << "1";
+    QTest::newRow("older release's choice moves over") << "1"
+                                                       << "2" << 2 << "2";
+    QTest::newRow("older release's 0 is only removed") << "1"
+                                                       << "0" << 1 << "1";
+    QTest::newRow("no choice") << ""
+                               << "" << 0 << "";
+    QTest::newRow("index of no enabled language") << "7"
+                                                  << "" << 0 << "7";
 }
 
 void TstShellDialogMain::storedLanguageIsPublished()
@@ -147,8 +152,8 @@ void TstShellDialogMain::switchesBetweenHomeAndDevicePage()
     QCOMPARE(Shown(), window_->HomePage());
     QCOMPARE(g_sessionActive.load(), 0);
     // The probe hears each signal after the pages, so nested signals come first.
-    QCOMPARE(probe.events, QStringList({"SigTouchkey", "SigSecondPageChange", "SigMainPageChange",
-                                        "SigChangeMainDialog(0)"}));
+    QCOMPARE(probe.events,
+             QStringList({"SigTouchkey", "SigSecondPageChange", "SigMainPageChange", "SigChangeMainDialog(0)"}));
     QCOMPARE(DevicePageShows(), QStringLiteral("PreVier"));
     QCOMPARE(Calls({"UsbServer_Exit", "StartUsbChanged"}).size(), 2);
     QVERIFY(Calls({"UsbServer_Exit", "StartUsbChanged"}).first().startsWith(QStringLiteral("UsbServer_Exit")));
@@ -165,9 +170,13 @@ void TstShellDialogMain::backgroundsPaintTheirPixels_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("home page") << false << QString() << "frameChange" << "DialogChange/MainBack.png";
-    QTest::newRow("summary page") << true << QString() << "frame_2" << "Dialog/BackGround2.png";
-    QTest::newRow("sensor page") << true << "SensorButton" << "frame_2" << "Dialog/BackGround.png";
+    QTest::newRow("home page") << false << QString() << "frameChange"
+                               << "DialogChange/MainBack.png";
+    QTest::newRow("summary page") << true << QString() << "frame_2"
+                                  << "Dialog/BackGround2.png";
+    QTest::newRow("sensor page") << true << "SensorButton"
+                                 << "frame_2"
+                                 << "Dialog/BackGround.png";
 }
 
 // The shipped backgrounds take the cheapest form that decodes to the painted pixels:
@@ -231,7 +240,8 @@ void TstShellDialogMain::trayRoad()
     QCOMPARE(menu->actions().at(0)->text(), LanguageText(g_langMouseHome, 0, QStringLiteral("OpenMain")));
     hub->EmitSigChangeSize(0);
     QVERIFY(window_->TrayMenu() != menu);
-    QCOMPARE(window_->TrayMenu()->actions().at(0)->text(), LanguageText(g_langMouseHome, 1, QStringLiteral("OpenMain")));
+    QCOMPARE(window_->TrayMenu()->actions().at(0)->text(),
+             LanguageText(g_langMouseHome, 1, QStringLiteral("OpenMain")));
 
     // Hidden twice, yet one activation acts once.
     hidusb::SimBus::clearLog();
@@ -338,14 +348,21 @@ void TstShellDialogMain::spaceOnTheHomePage_data()
     const QString receiverAt102 = hometest::DefaultRoster();
     const QString receiverAt103 = hometest::Roster(
         {hometest::Receiver("R4", 4, 1, "Firmware = 0x0103"), hometest::Mouse("M1", 3, "PairedTo = R4")});
-    QTest::newRow("no mouse version known") << receiverAt102 << "" << "Match";
-    QTest::newRow("both updates") << receiverAt102 << "v1.05" << "Match";
-    QTest::newRow("receiver update only") << receiverAt102 << "v1.06" << "ContainReset";
-    QTest::newRow("mouse update only") << receiverAt103 << "v1.05" << "UpDateWarning";
-    QTest::newRow("no update") << receiverAt103 << "v1.06" << "Match";
-    QTest::newRow("a mouse on a cable") << hometest::Roster({hometest::CableMouse("M2", 2)}) << "" << "";
-    QTest::newRow("two devices")
-        << hometest::Roster({hometest::Receiver("R4", 4, 1), hometest::Receiver("R1", 1, 2)}) << "" << "";
+    QTest::newRow("no mouse version known") << receiverAt102 << ""
+                                            << "Match";
+    QTest::newRow("both updates") << receiverAt102 << "v1.05"
+                                  << "Match";
+    QTest::newRow("receiver update only") << receiverAt102 << "v1.06"
+                                          << "ContainReset";
+    QTest::newRow("mouse update only") << receiverAt103 << "v1.05"
+                                       << "UpDateWarning";
+    QTest::newRow("no update") << receiverAt103 << "v1.06"
+                               << "Match";
+    QTest::newRow("a mouse on a cable") << hometest::Roster({hometest::CableMouse("M2", 2)}) << ""
+                                        << "";
+    QTest::newRow("two devices") << hometest::Roster({hometest::Receiver("R4", 4, 1), hometest::Receiver("R1", 1, 2)})
+                                 << ""
+                                 << "";
 }
 
 void TstShellDialogMain::spaceOnTheHomePage()
@@ -439,9 +456,9 @@ void TstShellDialogMain::wiredModeNoticeOnATileClickHasItsText()
 void TstShellDialogMain::duplicateNoticeWaitsForTheWindow()
 {
     // Two identical receivers plugged in at start.
-    QVERIFY(env_->ResetBus(hometest::Roster(
-        {hometest::Receiver("RA", 1, 1), hometest::Receiver("RB", 1, 2), hometest::Mouse("MA", 5, "PairedTo = RA"),
-         hometest::Mouse("MB", 6, "PairedTo = RB")})));
+    QVERIFY(env_->ResetBus(
+        hometest::Roster({hometest::Receiver("RA", 1, 1), hometest::Receiver("RB", 1, 2),
+                          hometest::Mouse("MA", 5, "PairedTo = RA"), hometest::Mouse("MB", 6, "PairedTo = RB")})));
     bool windowShown = false;
     QPoint noticePos;
     QPoint homeCentre;

@@ -65,13 +65,20 @@ void TstShellPreVier::rowsShowTheirSignals_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("text");
-    QTest::newRow("DPI") << "SigAddSensor" << QVariant(400) << "DpiValue" << "400";
-    QTest::newRow("report rate") << "SigAddReport" << QVariant(8000) << "ReportValue" << "8000Hz";
-    QTest::newRow("lift-off") << "SigAddLOD" << QVariant("0.7mm") << "LodValue" << "0.7mm";
-    QTest::newRow("debounce") << "SigDebunce" << QVariant("6ms") << "DebunceValue" << "6ms";
-    QTest::newRow("profile") << "SigAddConfig" << QVariant("Profile 2") << "ConfigValue" << "Profile 2";
-    QTest::newRow("mouse version") << "SigAddVer0" << QVariant("v1.05") << "MouseValue" << "v1.05";
-    QTest::newRow("receiver version") << "SigAddVer1" << QVariant("v1.02") << "DongleValue" << "v1.02";
+    QTest::newRow("DPI") << "SigAddSensor" << QVariant(400) << "DpiValue"
+                         << "400";
+    QTest::newRow("report rate") << "SigAddReport" << QVariant(8000) << "ReportValue"
+                                 << "8000Hz";
+    QTest::newRow("lift-off") << "SigAddLOD" << QVariant("0.7mm") << "LodValue"
+                              << "0.7mm";
+    QTest::newRow("debounce") << "SigDebunce" << QVariant("6ms") << "DebunceValue"
+                              << "6ms";
+    QTest::newRow("profile") << "SigAddConfig" << QVariant("Profile 2") << "ConfigValue"
+                             << "Profile 2";
+    QTest::newRow("mouse version") << "SigAddVer0" << QVariant("v1.05") << "MouseValue"
+                                   << "v1.05";
+    QTest::newRow("receiver version") << "SigAddVer1" << QVariant("v1.02") << "DongleValue"
+                                      << "v1.02";
 }
 
 void TstShellPreVier::rowsShowTheirSignals()
@@ -175,8 +182,10 @@ void TstShellPreVier::mousePictureLiesInTheShownPart()
     }
     QVERIFY(drawn > 1000);
     QVERIFY2(drawnOutside.isNull(), qPrintable(QStringLiteral("drawn outside the shown part: %1, %2, %3 x %4")
-                                                   .arg(drawnOutside.x()).arg(drawnOutside.y())
-                                                   .arg(drawnOutside.width()).arg(drawnOutside.height())));
+                                                   .arg(drawnOutside.x())
+                                                   .arg(drawnOutside.y())
+                                                   .arg(drawnOutside.width())
+                                                   .arg(drawnOutside.height())));
 }
 
 QTEST_MAIN(TstShellPreVier)

@@ -17,7 +17,8 @@ using namespace shelltest;
 
 namespace {
 // Temporaries an interrupted save of Macro.ini, registry.ini and a cache left behind.
-const QStringList kStaleTemporaries{"Macro.ini.Ab12-_", "registry.ini.zz99AA", "Device_Info/Device_CID0A_MID03.bin.q1w2e3"};
+const QStringList kStaleTemporaries{"Macro.ini.Ab12-_", "registry.ini.zz99AA",
+                                    "Device_Info/Device_CID0A_MID03.bin.q1w2e3"};
 
 bool Plant(const QString& userDir, const QStringList& files)
 {
@@ -84,13 +85,13 @@ void TstShellStart::userFoldersAndMacroIni()
 
 void TstShellStart::oldFilesArePruned_data()
 {
-    QTest::addColumn<QList<qint64>>("agesInMinutes");   // negative: in the future
+    QTest::addColumn<QList<qint64>>("agesInMinutes"); // negative: in the future
     QTest::addColumn<QList<bool>>("kept");
     const qint64 day = 24 * 60;
-    QTest::newRow("7 days 23 hours stays, 8 days goes") << QList<qint64>{7 * day + 23 * 60, 8 * day}
-                                                        << QList<bool>{true, false};
-    QTest::newRow("several old files in a row") << QList<qint64>{9 * day, 30 * day, 400 * day, 1}
-                                                << QList<bool>{false, false, false, true};
+    QTest::newRow("7 days 23 hours stays, 8 days goes")
+        << QList<qint64>{7 * day + 23 * 60, 8 * day} << QList<bool>{true, false};
+    QTest::newRow("several old files in a row")
+        << QList<qint64>{9 * day, 30 * day, 400 * day, 1} << QList<bool>{false, false, false, true};
     QTest::newRow("a file from the future stays") << QList<qint64>{-10 * day} << QList<bool>{true};
 }
 
@@ -188,7 +189,8 @@ void TstShellStart::firstStartShowsTheScaledWindowAndHoldsTheClaim()
 
     // 10 points of the battery text at 120 DPI: 10 * 96 / 120.
     auto* battery = window->DevicePage()->findChild<QLabel*>(QStringLiteral("label_2"));
-    QVERIFY2(qAbs(battery->font().pointSizeF() - 8.0) < 1e-4, qPrintable(QString::number(battery->font().pointSizeF())));
+    QVERIFY2(qAbs(battery->font().pointSizeF() - 8.0) < 1e-4,
+             qPrintable(QString::number(battery->font().pointSizeF())));
 
     platform::SingleInstanceLock second(platform::DefaultSingleInstanceLockPath());
     QCOMPARE(second.acquire(), platform::SingleInstanceLock::Result::HeldByOther);

@@ -54,7 +54,7 @@ bool TstUpdateCheck::RunCheck(bool answerOk, bool* promptShown)
 {
     AnswerPrompt(answerOk, promptShown);
     const bool installed = CheckForUpdate();
-    kvtest::ClearAnswers();   // a prompt that never came leaves its answer to no later check
+    kvtest::ClearAnswers(); // a prompt that never came leaves its answer to no later check
     return installed;
 }
 
@@ -63,12 +63,18 @@ void TstUpdateCheck::isVersionOlder_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("older");
-    QTest::newRow("numeric, not text") << "1.0.0.9" << "1.0.0.10" << true;
-    QTest::newRow("newer") << "1.0.0.10" << "1.0.0.9" << false;
-    QTest::newRow("equal") << "1.0.2.0" << "1.0.2.0" << false;
-    QTest::newRow("only common parts") << "1.2" << "1.2.0.1" << false;
-    QTest::newRow("first part decides") << "1.9.9.9" << "2.0.0.0" << true;
-    QTest::newRow("not a number counts 0") << "1.x.0.0" << "1.1.0.0" << true;
+    QTest::newRow("numeric, not text") << "1.0.0.9"
+                                       << "1.0.0.10" << true;
+    QTest::newRow("newer") << "1.0.0.10"
+                           << "1.0.0.9" << false;
+    QTest::newRow("equal") << "1.0.2.0"
+                           << "1.0.2.0" << false;
+    QTest::newRow("only common parts") << "1.2"
+                                       << "1.2.0.1" << false;
+    QTest::newRow("first part decides") << "1.9.9.9"
+                                        << "2.0.0.0" << true;
+    QTest::newRow("not a number counts 0") << "1.x.0.0"
+                                           << "1.1.0.0" << true;
 }
 
 void TstUpdateCheck::isVersionOlder()
@@ -86,12 +92,18 @@ void TstUpdateCheck::listingChoosesTheHighestVersion_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("numeric order")
         << "<a href=\"KV390X_v1.0.0.9_1.0.0_setup.exe\">x</a> <a>KV390X_v1.0.0.10_1.0.0_setup.exe</a>"
-        << "1.0.0.10" << "KV390X_v1.0.0.10_1.0.0_setup.exe";
+        << "1.0.0.10"
+        << "KV390X_v1.0.0.10_1.0.0_setup.exe";
     QTest::newRow("same version twice keeps the first")
         << "kv390x_v2.0.0.0_1.0.0_SETUP.exe KV390X_v2.0.0.0_9.9.9_setup.exe"
-        << "2.0.0.0" << "kv390x_v2.0.0.0_1.0.0_SETUP.exe";
-    QTest::newRow("other files only") << "readme.txt KV390X_v1.0_setup.exe setup.exe" << "" << "";
-    QTest::newRow("empty") << "" << "" << "";
+        << "2.0.0.0"
+        << "kv390x_v2.0.0.0_1.0.0_SETUP.exe";
+    QTest::newRow("other files only") << "readme.txt KV390X_v1.0_setup.exe setup.exe"
+                                      << ""
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TstUpdateCheck::listingChoosesTheHighestVersion()
@@ -124,9 +136,10 @@ void TstUpdateCheck::signedInstallerIsStartedAndEndsTheProgram()
     QCOMPARE(QFileInfo(started.absolutePath()).absolutePath(), QDir(fix_->UserDir()).absolutePath());
     QVERIFY(started.absolutePath().contains(QStringLiteral("/update-")));
     QCOMPARE(fix_->launcher.startedBytes, installer_);
-    QCOMPARE(fix_->launcher.startedFolderMode & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+    QCOMPARE(fix_->launcher.startedFolderMode
+                 & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
              QFile::Permissions());
-    QCOMPARE(fix_->UpdateFolders().size(), 1);   // the program ends at once; the next start cleans up
+    QCOMPARE(fix_->UpdateFolders().size(), 1); // the program ends at once; the next start cleans up
 }
 
 void TstUpdateCheck::installerExitCodeOtherThanZeroGoesOn()
@@ -208,8 +221,10 @@ void TstUpdateCheck::noUpdateOffered_data()
     QTest::addColumn<bool>("requested");
     const QString address = QStringLiteral("<server>/kv390x");
     QTest::newRow("no installed version") << "" << address << kNewName << 200 << false;
-    QTest::newRow("no update address") << "1.0.2.0" << "" << kNewName << 200 << false;
-    QTest::newRow("address of another scheme") << "1.0.2.0" << "ftp://127.0.0.1/kv390x" << kNewName << 200 << false;
+    QTest::newRow("no update address") << "1.0.2.0"
+                                       << "" << kNewName << 200 << false;
+    QTest::newRow("address of another scheme") << "1.0.2.0"
+                                               << "ftp://127.0.0.1/kv390x" << kNewName << 200 << false;
     QTest::newRow("up to date") << "1.0.3.0" << address << kNewName << 200 << true;
     QTest::newRow("only common parts compared") << "1.0" << address << kNewName << 200 << true;
     QTest::newRow("listing is an error page") << "1.0.2.0" << address << kNewName << 500 << true;
@@ -265,7 +280,7 @@ void TstUpdateCheck::leftoverFoldersOfEndedStartsAreRemoved()
     QVERIFY(user.mkpath("other-folder"));
     QLockFile running(user.filePath("update-running/owner.lock"));
     QVERIFY(running.tryLock(0));
-    fix_->WriteConfig(QString(), QString());   // the check itself does nothing
+    fix_->WriteConfig(QString(), QString()); // the check itself does nothing
 
     QVERIFY(!CheckForUpdate());
     QCOMPARE(fix_->UpdateFolders(), QStringList{QStringLiteral("update-running")});

@@ -70,7 +70,8 @@ public:
         QDir(dir.path()).mkpath(QStringLiteral("user"));
         const QString stage = QCoreApplication::applicationDirPath();
         for (const char* name : {"Picture", "Language"})
-            QFile::link(stage + QLatin1Char('/') + QLatin1String(name), AppDir() + QLatin1Char('/') + QLatin1String(name));
+            QFile::link(stage + QLatin1Char('/') + QLatin1String(name),
+                        AppDir() + QLatin1Char('/') + QLatin1String(name));
         platform::AppPaths::setAppDirForTesting(AppDir());
         platform::AppPaths::setUserRootForTesting(UserDir());
         MacroIni::Instance()->ReloadForTesting();

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 class TstDeviceConfigIni : public QObject {
     Q_OBJECT
 private slots:
@@ -73,8 +72,8 @@ void TstDeviceConfigIni::shippedFileDescribesTheKv390x()
     QCOMPARE(config->IntValue(option, "InterfaceId"), 1);
     QCOMPARE(config->IntValue(option, "DeviceId"), 5);
 
-    const QStringList switches{"English", "zh-CN", "zh-CNtr", "Arbic", "Japanese", "Korean", "Russian",
-                               "Turkey", "Polski", "Pt", "XBY", "De", "Fr"};
+    const QStringList switches{"English", "zh-CN",  "zh-CNtr", "Arbic", "Japanese", "Korean", "Russian",
+                               "Turkey",  "Polski", "Pt",      "XBY",   "De",       "Fr"};
     QStringList enabled;
     for (const QString& key : switches) {
         if (config->IntValue(option, key) != 0)
@@ -128,9 +127,9 @@ void TstDeviceConfigIni::identityKeysAreDecoded_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("value");
     QTest::newRow("sensor") << "Sensor" << QByteArray("MzM5NQ==") << "3395";
-    QTest::newRow("line feeds and spaces removed")
-        << "Sensor" << QByteArray("3 39\n5 \n").toBase64() << "3395";
-    QTest::newRow("UTF-8 text") << "MM" << QString::fromUtf8("鼠标_MM").toUtf8().toBase64() << QString::fromUtf8("鼠标_MM");
+    QTest::newRow("line feeds and spaces removed") << "Sensor" << QByteArray("3 39\n5 \n").toBase64() << "3395";
+    QTest::newRow("UTF-8 text") << "MM" << QString::fromUtf8("鼠标_MM").toUtf8().toBase64()
+                                << QString::fromUtf8("鼠标_MM");
     QTest::newRow("plain key kept as stored") << "MID" << QByteArray("MzM5NQ==") << "MzM5NQ==";
     QTest::newRow("DeviceTotal kept as stored") << "DeviceTotal" << QByteArray("Mw==") << "Mw==";
     QTest::newRow("empty identity") << "CID" << QByteArray("") << "";
@@ -149,11 +148,12 @@ void TstDeviceConfigIni::identityKeysAreDecoded()
 
 void TstDeviceConfigIni::listsAndColours()
 {
-    useFixture("[Option]\n"
-               "USB_PID=MDM5MA==,,MDM5MQ==\n"
-               "LabelColor=1,2,3,4\n"
-               "Single=7\n"
-               "Text=hello\n");
+    useFixture(
+        "[Option]\n"
+        "USB_PID=MDM5MA==,,MDM5MQ==\n"
+        "LabelColor=1,2,3,4\n"
+        "Single=7\n"
+        "Text=hello\n");
     WarningCatcher warnings;
     ConfigIni* config = ConfigIni::Instance();
     QCOMPARE(config->ValueList("Option", "USB_PID"), QStringList({"0390", "", "0391"}));
@@ -173,10 +173,14 @@ void TstDeviceConfigIni::badValuesWarnOnceAndReadAsAbsent_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("identity not Base64") << QByteArray("CID=1@0") << "CID" << "value";
-    QTest::newRow("identity list item not Base64") << QByteArray("VID=NEI1Ng==,!!!") << "VID" << "list";
-    QTest::newRow("short colour list") << QByteArray("LabelColor=255,255") << "LabelColor" << "colour";
-    QTest::newRow("number that is not one") << QByteArray("DeviceTotal=two") << "DeviceTotal" << "int";
+    QTest::newRow("identity not Base64") << QByteArray("CID=1@0") << "CID"
+                                         << "value";
+    QTest::newRow("identity list item not Base64") << QByteArray("VID=NEI1Ng==,!!!") << "VID"
+                                                   << "list";
+    QTest::newRow("short colour list") << QByteArray("LabelColor=255,255") << "LabelColor"
+                                       << "colour";
+    QTest::newRow("number that is not one") << QByteArray("DeviceTotal=two") << "DeviceTotal"
+                                            << "int";
 }
 
 void TstDeviceConfigIni::badValuesWarnOnceAndReadAsAbsent()

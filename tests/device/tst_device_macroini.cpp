@@ -10,8 +10,8 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -74,7 +74,7 @@ int saveRepeatedly(const char* userRoot, const char* first)
 
 ino_t inodeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
@@ -225,7 +225,8 @@ void TstDeviceMacroIni::saveKilledAtRandomMomentsLeavesOldOrNewWholeFile()
 
         const int number = SaveNumberOf(storedValue(m_file, "Pad/Content"));
         QVERIFY2(number >= 1, qPrintable(QStringLiteral("round %1: the file holds no whole content").arg(rounds)));
-        QVERIFY2(number >= lastSeen, qPrintable(QStringLiteral("round %1: %2 after %3").arg(rounds).arg(number).arg(lastSeen)));
+        QVERIFY2(number >= lastSeen,
+                 qPrintable(QStringLiteral("round %1: %2 after %3").arg(rounds).arg(number).arg(lastSeen)));
         QCOMPARE(storedValue(m_file, "AutoStart/Enable"), QStringLiteral("1"));
         if (number > lastSeen)
             ++newer;

@@ -19,84 +19,84 @@ FlashDataMap s_image{};
 DeviceAllInfo s_info;
 
 const char* const kSignalNames[] = {
-        "SigChangeMainDialog",
-        "SigChangeSize",
-        "SigUpDataConfigUI",
-        "SigUpDataLightUIButton",
-        "SigUpDataLightLight",
-        "SigUpDataLightSensor",
-        "SigUpDataLightUIA",
-        "SigUpDataSensorUIB",
-        "SigUpDataButtonUIC",
-        "SigButtonToMacro",
-        "SigSelectMouseInfo",
-        "SigMouseOffLineo",
-        "SigMainPageChange",
-        "SigSecondPageChange",
-        "SigUpPageLight",
-        "SigAddMacroButton",
-        "SigDeleteMacroButton",
-        "SigMacroDownLoadData",
-        "SigUpDataMacro",
-        "SigUpDataParam",
-        "SigUpDataReportRate",
-        "SigUpDataDPI",
-        "SigUpDataDPILed",
-        "SigTimerStop",
-        "SigButtonEnable",
-        "SigLabelText",
-        "SigLabelTextB",
-        "SigCloseUpdate",
-        "SigProgress",
-        "SigBattery",
-        "SigAutoRepair",
-        "SigAutoRepairProgress",
-        "SigChangeLanguage",
-        "SigLanguageSameA",
-        "SigLanguageSameB",
-        "SigCloseOffOnline",
-        "SigSetMacroPage",
-        "SigStartRecord",
-        "SigUpDateButton",
-        "SigMacroRename",
-        "SigSetver",
-        "SigCloseProgress",
-        "SigRGBValue",
-        "SigLongRangeMode",
-        "SigForm",
-        "SigFormB",
-        "SigEnterKey",
-        "SigFormReset",
-        "SigHideModel",
-        "SigContinue",
-        "SigMouseIndex",
-        "SigUpdateStart",
-        "SigCheckUpdate",
-        "SigRepairCheckUpdate",
-        "SigSetNewVer",
-        "SigLightToFrom",
-        "SigButtonCheck",
-        "SigAllLanguage",
-        "SigUpdateFrame",
-        "SigAddSensor",
-        "SigAddReport",
-        "SigAddLOD",
-        "SigDebunce",
-        "SigAddConfig",
-        "SigAddVer",
-        "SigAddUpdate",
-        "Sig20KOpen",
-        "SigtVis",
-        "SigIsUsb",
-        "SigSleep",
-        "SigFireOpen",
-        "SigTouchkey",
-        "SigPairKey",
-        "SigReadYValue",
-        "SigAutoLan",
-        "SigUpDataDebunce",
-        "SigUpDataLOD",
-        "SigUpData20K",
+    "SigChangeMainDialog",
+    "SigChangeSize",
+    "SigUpDataConfigUI",
+    "SigUpDataLightUIButton",
+    "SigUpDataLightLight",
+    "SigUpDataLightSensor",
+    "SigUpDataLightUIA",
+    "SigUpDataSensorUIB",
+    "SigUpDataButtonUIC",
+    "SigButtonToMacro",
+    "SigSelectMouseInfo",
+    "SigMouseOffLineo",
+    "SigMainPageChange",
+    "SigSecondPageChange",
+    "SigUpPageLight",
+    "SigAddMacroButton",
+    "SigDeleteMacroButton",
+    "SigMacroDownLoadData",
+    "SigUpDataMacro",
+    "SigUpDataParam",
+    "SigUpDataReportRate",
+    "SigUpDataDPI",
+    "SigUpDataDPILed",
+    "SigTimerStop",
+    "SigButtonEnable",
+    "SigLabelText",
+    "SigLabelTextB",
+    "SigCloseUpdate",
+    "SigProgress",
+    "SigBattery",
+    "SigAutoRepair",
+    "SigAutoRepairProgress",
+    "SigChangeLanguage",
+    "SigLanguageSameA",
+    "SigLanguageSameB",
+    "SigCloseOffOnline",
+    "SigSetMacroPage",
+    "SigStartRecord",
+    "SigUpDateButton",
+    "SigMacroRename",
+    "SigSetver",
+    "SigCloseProgress",
+    "SigRGBValue",
+    "SigLongRangeMode",
+    "SigForm",
+    "SigFormB",
+    "SigEnterKey",
+    "SigFormReset",
+    "SigHideModel",
+    "SigContinue",
+    "SigMouseIndex",
+    "SigUpdateStart",
+    "SigCheckUpdate",
+    "SigRepairCheckUpdate",
+    "SigSetNewVer",
+    "SigLightToFrom",
+    "SigButtonCheck",
+    "SigAllLanguage",
+    "SigUpdateFrame",
+    "SigAddSensor",
+    "SigAddReport",
+    "SigAddLOD",
+    "SigDebunce",
+    "SigAddConfig",
+    "SigAddVer",
+    "SigAddUpdate",
+    "Sig20KOpen",
+    "SigtVis",
+    "SigIsUsb",
+    "SigSleep",
+    "SigFireOpen",
+    "SigTouchkey",
+    "SigPairKey",
+    "SigReadYValue",
+    "SigAutoLan",
+    "SigUpDataDebunce",
+    "SigUpDataLOD",
+    "SigUpData20K",
 };
 
 // One call per signal, in declaration order.
@@ -210,7 +210,9 @@ class Counter : public QObject {
     Q_OBJECT
 public:
     explicit Counter(QString name, QStringList* log = nullptr, QMutex* logMutex = nullptr)
-        : m_name(std::move(name)), m_log(log), m_logMutex(logMutex)
+        : m_name(std::move(name))
+        , m_log(log)
+        , m_logMutex(logMutex)
     {
     }
     QVector<int> indexes;
@@ -248,13 +250,13 @@ public slots:
     {
         seenRates.append(DataMap.ReportRate);
         onGui.append(onGuiThread());
-        DataMap.ReportRate = 99;    // only this receiver's copy
+        DataMap.ReportRate = 99; // only this receiver's copy
     }
     void SlotRGBValue(DongleRGB* Rgb)
     {
         seenRecords.append(Rgb);
         onGui.append(onGuiThread());
-        ++Rgb->Mode;                 // the shared record: later receivers see it
+        ++Rgb->Mode; // the shared record: later receivers see it
     }
     void SlotLabelText(int index, QString Text)
     {
@@ -300,7 +302,8 @@ void TstDevicePostMsg::seventyEightSignalsInOrder()
         QCOMPARE(method.name(), QByteArray(kSignalNames[i]));
     }
     QCOMPARE(meta.propertyCount(), meta.propertyOffset());
-    QCOMPARE(meta.method(meta.methodOffset() + 3).methodSignature(), QByteArray("SigUpDataLightUIButton(FlashDataMap)"));
+    QCOMPARE(meta.method(meta.methodOffset() + 3).methodSignature(),
+             QByteArray("SigUpDataLightUIButton(FlashDataMap)"));
     QCOMPARE(meta.method(meta.methodOffset() + 42).methodSignature(), QByteArray("SigRGBValue(DongleRGB*)"));
     QCOMPARE(meta.method(meta.methodOffset() + 29).methodSignature(), QByteArray("SigBattery(bool,int,bool)"));
 }
@@ -318,8 +321,8 @@ void TstDevicePostMsg::everySenderEmitsItsSignalOnce()
         const QMetaObject& meta = PostMsg::staticMetaObject;
         QVector<QMetaObject::Connection> connections;
         for (int i = 0; i < 78; ++i)
-            connections.append(QObject::connect(hub, meta.method(meta.methodOffset() + i), &counter, hit,
-                                                 Qt::DirectConnection));
+            connections.append(
+                QObject::connect(hub, meta.method(meta.methodOffset() + i), &counter, hit, Qt::DirectConnection));
         for (const Sender& call : calls)
             call(hub);
         for (const auto& connection : connections)
@@ -333,10 +336,21 @@ void TstDevicePostMsg::everySenderEmitsItsSignalOnce()
 
 void TstDevicePostMsg::deviceDataSignalsAreTheBlockingOnes()
 {
-    const QStringList expected{"SigUpDataConfigUI", "SigUpDataLightUIButton", "SigUpDataLightLight",
-                               "SigUpDataLightSensor", "SigUpDataReportRate", "SigUpDataDPI", "SigUpDataDPILed",
-                               "SigBattery", "SigRGBValue", "SigLongRangeMode", "SigForm", "SigFormReset",
-                               "SigUpDataDebunce", "SigUpDataLOD", "SigUpData20K"};
+    const QStringList expected{"SigUpDataConfigUI",
+                               "SigUpDataLightUIButton",
+                               "SigUpDataLightLight",
+                               "SigUpDataLightSensor",
+                               "SigUpDataReportRate",
+                               "SigUpDataDPI",
+                               "SigUpDataDPILed",
+                               "SigBattery",
+                               "SigRGBValue",
+                               "SigLongRangeMode",
+                               "SigForm",
+                               "SigFormReset",
+                               "SigUpDataDebunce",
+                               "SigUpDataLOD",
+                               "SigUpData20K"};
     const QMetaObject& meta = PostMsg::staticMetaObject;
     QStringList blocking;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {

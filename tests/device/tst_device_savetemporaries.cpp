@@ -19,7 +19,7 @@ private slots:
 
 void TstDeviceSaveTemporaries::userTemporaries_data()
 {
-    QTest::addColumn<QString>("file");     // relative to the per-user folder
+    QTest::addColumn<QString>("file"); // relative to the per-user folder
     QTest::addColumn<bool>("removed");
     QTest::newRow("Macro.ini temporary") << "Macro.ini.aB3-_z" << true;
     QTest::newRow("registry.ini temporary") << "registry.ini.Q1w2E3" << true;

@@ -40,7 +40,9 @@ Port = 3
 PairedTo = R4
 )";
 
-void ignoreReports(const unsigned char*, int, const unsigned char*, int) {}
+void ignoreReports(const unsigned char*, int, const unsigned char*, int)
+{
+}
 
 QByteArray firstDifference(const FlashDataMap& a, const FlashDataMap& b)
 {
@@ -49,15 +51,18 @@ QByteArray firstDifference(const FlashDataMap& a, const FlashDataMap& b)
     for (size_t i = 0; i < sizeof(FlashDataMap); ++i) {
         if (x[i] != y[i])
             return QStringLiteral("first difference at 0x%1: %2 instead of %3")
-                .arg(i, 4, 16, QLatin1Char('0')).arg(x[i]).arg(y[i]).toLatin1();
+                .arg(i, 4, 16, QLatin1Char('0'))
+                .arg(x[i])
+                .arg(y[i])
+                .toLatin1();
     }
     return QByteArray();
 }
 
-#define COMPARE_IMAGE(actual, expected)                                                  \
-    do {                                                                                 \
-        const QByteArray diff = firstDifference(actual, expected);                      \
-        QVERIFY2(diff.isEmpty(), diff.constData());                                      \
+#define COMPARE_IMAGE(actual, expected)                            \
+    do {                                                           \
+        const QByteArray diff = firstDifference(actual, expected); \
+        QVERIFY2(diff.isEmpty(), diff.constData());                \
     } while (false)
 
 int updateCalls()
@@ -140,105 +145,238 @@ void TstDeviceSetters::setterTable()
     QTest::addColumn<Call>("call");
     QTest::addColumn<Expect>("expect");
     auto row = [](const char* name, Call call, Expect expect) { QTest::newRow(name) << call << expect; };
-    row("SetReportRate", [] { return SetReportRate(8); }, [](FlashDataMap& m) { m.ReportRate = 8; });
-    row("SetLiftOffDistance", [] { return SetLiftOffDistance(2); }, [](FlashDataMap& m) { m.LiftOffDistance = 2; });
-    row("SetKeyDebounce", [] { return SetKeyDebounce(7); }, [](FlashDataMap& m) { m.KeyDebounce = 7; });
-    row("SetMotionSync", [] { return SetMotionSync(1); }, [](FlashDataMap& m) { m.MotionSync = 1; });
-    row("SetSleepTime", [] { return SetSleepTime(9); }, [](FlashDataMap& m) { m.SleepTime = 9; m.SleepTimeB = 9; });
-    row("SetSleepTime low 8 bits", [] { int code = 0x1FE; return SetSleepTime(code); },
-        [](FlashDataMap& m) { m.SleepTime = 0xFE; m.SleepTimeB = 0xFE; });
-    row("SetStraightLine", [] { return SetStraightLine(1); }, [](FlashDataMap& m) { m.StraightLine = 1; });
-    row("SetRippleControl", [] { return SetRippleControl(1); }, [](FlashDataMap& m) { m.RippleControl = 1; });
-    row("SetMovingOffLight", [] { return SetMovingOffLight(1); }, [](FlashDataMap& m) { m.MovingOffLight = 1; });
-    row("SetPerformanceMode", [] { return SetPerformanceMode(1); }, [](FlashDataMap& m) { m.PerformanceMode = 1; });
-    row("SetSensorMode", [] { return SetSensorMode(2); }, [](FlashDataMap& m) { m.SensorMode = 2; });
-    row("SetAngle", [] { return SetAngle(-15); }, [](FlashDataMap& m) { m.Angle = -15; m.AngleEnable = 1; });
-    row("SetFps20K", [] { return SetFps20K(1); }, [](FlashDataMap& m) { m.Fps20K = 1; });
-    row("SetWheelDebounce", [] { return SetWheelDebounce(30); }, [](FlashDataMap& m) { m.WheelDebounce = 30; });
-    row("SetReleaseDebounce", [] { return SetReleaseDebounce(3); }, [](FlashDataMap& m) { m.ReleaseDebounce = 3; });
-    row("SetCurrentDpiStage", [] { return SetCurrentDpiStage(5); }, [](FlashDataMap& m) { m.CurrentDpiStage = 5; });
-    row("SetDpiStageCount", [] { return SetDpiStageCount(6); }, [](FlashDataMap& m) { m.DpiStageCount = 6; });
-    row("SwapDpiStages(a, b, 4, 2, 2)", [] { return SwapDpiStages(&kStageA, &kStageB, 4, 2, 2); },
+    row(
+        "SetReportRate", [] { return SetReportRate(8); }, [](FlashDataMap& m) { m.ReportRate = 8; });
+    row(
+        "SetLiftOffDistance", [] { return SetLiftOffDistance(2); }, [](FlashDataMap& m) { m.LiftOffDistance = 2; });
+    row(
+        "SetKeyDebounce", [] { return SetKeyDebounce(7); }, [](FlashDataMap& m) { m.KeyDebounce = 7; });
+    row(
+        "SetMotionSync", [] { return SetMotionSync(1); }, [](FlashDataMap& m) { m.MotionSync = 1; });
+    row(
+        "SetSleepTime", [] { return SetSleepTime(9); },
+        [](FlashDataMap& m) {
+            m.SleepTime = 9;
+            m.SleepTimeB = 9;
+        });
+    row(
+        "SetSleepTime low 8 bits",
+        [] {
+            int code = 0x1FE;
+            return SetSleepTime(code);
+        },
+        [](FlashDataMap& m) {
+            m.SleepTime = 0xFE;
+            m.SleepTimeB = 0xFE;
+        });
+    row(
+        "SetStraightLine", [] { return SetStraightLine(1); }, [](FlashDataMap& m) { m.StraightLine = 1; });
+    row(
+        "SetRippleControl", [] { return SetRippleControl(1); }, [](FlashDataMap& m) { m.RippleControl = 1; });
+    row(
+        "SetMovingOffLight", [] { return SetMovingOffLight(1); }, [](FlashDataMap& m) { m.MovingOffLight = 1; });
+    row(
+        "SetPerformanceMode", [] { return SetPerformanceMode(1); }, [](FlashDataMap& m) { m.PerformanceMode = 1; });
+    row(
+        "SetSensorMode", [] { return SetSensorMode(2); }, [](FlashDataMap& m) { m.SensorMode = 2; });
+    row(
+        "SetAngle", [] { return SetAngle(-15); },
+        [](FlashDataMap& m) {
+            m.Angle = -15;
+            m.AngleEnable = 1;
+        });
+    row(
+        "SetFps20K", [] { return SetFps20K(1); }, [](FlashDataMap& m) { m.Fps20K = 1; });
+    row(
+        "SetWheelDebounce", [] { return SetWheelDebounce(30); }, [](FlashDataMap& m) { m.WheelDebounce = 30; });
+    row(
+        "SetReleaseDebounce", [] { return SetReleaseDebounce(3); }, [](FlashDataMap& m) { m.ReleaseDebounce = 3; });
+    row(
+        "SetCurrentDpiStage", [] { return SetCurrentDpiStage(5); }, [](FlashDataMap& m) { m.CurrentDpiStage = 5; });
+    row(
+        "SetDpiStageCount", [] { return SetDpiStageCount(6); }, [](FlashDataMap& m) { m.DpiStageCount = 6; });
+    row(
+        "SwapDpiStages(a, b, 4, 2, 2)", [] { return SwapDpiStages(&kStageA, &kStageB, 4, 2, 2); },
         [](FlashDataMap& m) {
             m.DpiStages[2] = kStageA;
             m.DpiStages[4] = kStageB;
             m.CurrentDpiStage = 2;
             m.DpiStageCount = 3;
         });
-    row("SetDpiStageColor", [] { return SetDpiStageColor(3, 10, 20, 30); },
-        [](FlashDataMap& m) { m.DpiStages[3].Red = 10; m.DpiStages[3].Green = 20; m.DpiStages[3].Blue = 30; });
-    row("SetDpiStageX x only, nibble 0x11 -> 0x12", [] { return SetDpiStageX(1, 0x40, 0x41, 0x32, true); },
-        [](FlashDataMap& m) { m.DpiStages[1].XCode = 0x40; m.DpiStages[1].HighNibbles = 0x12; });
-    row("SetDpiStageX with Y", [] { return SetDpiStageX(1, 0x40, 0x41, 0x32, false); },
-        [](FlashDataMap& m) { m.DpiStages[1].XCode = 0x40; m.DpiStages[1].YCode = 0x41; m.DpiStages[1].HighNibbles = 0x32; });
-    row("SetDpiStageY, nibble 0x11 -> 0x31", [] { return SetDpiStageY(1, 0, 0x41, 0x32); },
-        [](FlashDataMap& m) { m.DpiStages[1].YCode = 0x41; m.DpiStages[1].HighNibbles = 0x31; });
-    row("SetDpiStageXWord x only", [] { return SetDpiStageXWord(1, 0x1234, 0x2345, 0x32, true); },
-        [](FlashDataMap& m) { m.DpiStages[1].XCode16 = 0x1234; m.DpiStages[1].HighNibbles16 = 0x12; });
-    row("SetDpiStageXWord with Y", [] { return SetDpiStageXWord(1, 0x1234, 0x2345, 0x32, false); },
+    row(
+        "SetDpiStageColor", [] { return SetDpiStageColor(3, 10, 20, 30); },
+        [](FlashDataMap& m) {
+            m.DpiStages[3].Red = 10;
+            m.DpiStages[3].Green = 20;
+            m.DpiStages[3].Blue = 30;
+        });
+    row(
+        "SetDpiStageX x only, nibble 0x11 -> 0x12", [] { return SetDpiStageX(1, 0x40, 0x41, 0x32, true); },
+        [](FlashDataMap& m) {
+            m.DpiStages[1].XCode = 0x40;
+            m.DpiStages[1].HighNibbles = 0x12;
+        });
+    row(
+        "SetDpiStageX with Y", [] { return SetDpiStageX(1, 0x40, 0x41, 0x32, false); },
+        [](FlashDataMap& m) {
+            m.DpiStages[1].XCode = 0x40;
+            m.DpiStages[1].YCode = 0x41;
+            m.DpiStages[1].HighNibbles = 0x32;
+        });
+    row(
+        "SetDpiStageY, nibble 0x11 -> 0x31", [] { return SetDpiStageY(1, 0, 0x41, 0x32); },
+        [](FlashDataMap& m) {
+            m.DpiStages[1].YCode = 0x41;
+            m.DpiStages[1].HighNibbles = 0x31;
+        });
+    row(
+        "SetDpiStageXWord x only", [] { return SetDpiStageXWord(1, 0x1234, 0x2345, 0x32, true); },
+        [](FlashDataMap& m) {
+            m.DpiStages[1].XCode16 = 0x1234;
+            m.DpiStages[1].HighNibbles16 = 0x12;
+        });
+    row(
+        "SetDpiStageXWord with Y", [] { return SetDpiStageXWord(1, 0x1234, 0x2345, 0x32, false); },
         [](FlashDataMap& m) {
             m.DpiStages[1].XCode16 = 0x1234;
             m.DpiStages[1].YCode16 = 0x2345;
             m.DpiStages[1].HighNibbles16 = 0x32;
         });
-    row("SetDpiStageYWord", [] { return SetDpiStageYWord(1, 0, 0x2345, 0x32); },
-        [](FlashDataMap& m) { m.DpiStages[1].YCode16 = 0x2345; m.DpiStages[1].HighNibbles16 = 0x31; });
-    row("CopyDpiXToYAllStages", [] { return CopyDpiXToYAllStages(); },
-        [](FlashDataMap& m) { m.DpiStages[6].YCode = 160; m.DpiStages[6].HighNibbles = 0x33; });
-    row("CopyDpiXToYAllStagesWord", [] { return CopyDpiXToYAllStagesWord(); },
-        [](FlashDataMap& m) { m.DpiStages[6].YCode16 = 500; m.DpiStages[6].HighNibbles16 = 0x55; });
-    row("CopyDpiStageXToYWord", [] { return CopyDpiStageXToYWord(6); },
+    row(
+        "SetDpiStageYWord", [] { return SetDpiStageYWord(1, 0, 0x2345, 0x32); },
+        [](FlashDataMap& m) {
+            m.DpiStages[1].YCode16 = 0x2345;
+            m.DpiStages[1].HighNibbles16 = 0x31;
+        });
+    row(
+        "CopyDpiXToYAllStages", [] { return CopyDpiXToYAllStages(); },
+        [](FlashDataMap& m) {
+            m.DpiStages[6].YCode = 160;
+            m.DpiStages[6].HighNibbles = 0x33;
+        });
+    row(
+        "CopyDpiXToYAllStagesWord", [] { return CopyDpiXToYAllStagesWord(); },
+        [](FlashDataMap& m) {
+            m.DpiStages[6].YCode16 = 500;
+            m.DpiStages[6].HighNibbles16 = 0x55;
+        });
+    row(
+        "CopyDpiStageXToYWord", [] { return CopyDpiStageXToYWord(6); },
         [](FlashDataMap& m) { m.DpiStages[6].YCode16 = 500; });
-    row("SetDpiLightEffect(0) keeps the effect", [] { return SetDpiLightEffect(0); },
+    row(
+        "SetDpiLightEffect(0) keeps the effect", [] { return SetDpiLightEffect(0); },
         [](FlashDataMap& m) { m.DpiLightOn = 0; });
-    row("SetDpiLightEffect(2)", [] { return SetDpiLightEffect(2); },
-        [](FlashDataMap& m) { m.DpiLightOn = 1; m.DpiLightEffect = 2; });
-    row("SetDpiLightBrightness", [] { return SetDpiLightBrightness(128); },
+    row(
+        "SetDpiLightEffect(2)", [] { return SetDpiLightEffect(2); },
+        [](FlashDataMap& m) {
+            m.DpiLightOn = 1;
+            m.DpiLightEffect = 2;
+        });
+    row(
+        "SetDpiLightBrightness", [] { return SetDpiLightBrightness(128); },
         [](FlashDataMap& m) { m.DpiLightBrightness = 128; });
-    row("SetDpiLightSpeed", [] { return SetDpiLightSpeed(5); }, [](FlashDataMap& m) { m.DpiLightSpeed = 5; });
-    row("SetMouseLightMode(0) keeps the mode", [] { return SetMouseLightMode(0); },
+    row(
+        "SetDpiLightSpeed", [] { return SetDpiLightSpeed(5); }, [](FlashDataMap& m) { m.DpiLightSpeed = 5; });
+    row(
+        "SetMouseLightMode(0) keeps the mode", [] { return SetMouseLightMode(0); },
         [](FlashDataMap& m) { m.MouseLightOn = 0; });
-    row("SetMouseLightMode(3)", [] { return SetMouseLightMode(3); },
-        [](FlashDataMap& m) { m.MouseLightOn = 1; m.MouseLightMode = 3; });
-    row("SetMouseLightColor", [] { return SetMouseLightColor(1, 2, 3); },
-        [](FlashDataMap& m) { m.MouseLightRed = 1; m.MouseLightGreen = 2; m.MouseLightBlue = 3; });
-    row("SetMouseLightSpeed", [] { return SetMouseLightSpeed(7); }, [](FlashDataMap& m) { m.MouseLightSpeed = 7; });
-    row("SetMouseLightBrightness", [] { return SetMouseLightBrightness(8); },
+    row(
+        "SetMouseLightMode(3)", [] { return SetMouseLightMode(3); },
+        [](FlashDataMap& m) {
+            m.MouseLightOn = 1;
+            m.MouseLightMode = 3;
+        });
+    row(
+        "SetMouseLightColor", [] { return SetMouseLightColor(1, 2, 3); },
+        [](FlashDataMap& m) {
+            m.MouseLightRed = 1;
+            m.MouseLightGreen = 2;
+            m.MouseLightBlue = 3;
+        });
+    row(
+        "SetMouseLightSpeed", [] { return SetMouseLightSpeed(7); }, [](FlashDataMap& m) { m.MouseLightSpeed = 7; });
+    row(
+        "SetMouseLightBrightness", [] { return SetMouseLightBrightness(8); },
         [](FlashDataMap& m) { m.MouseLightBrightness = 8; });
-    row("SetKeyAssignment", [] { return SetKeyAssignment(15, 10, 15, 253); },
-        [](FlashDataMap& m) { m.KeyAssignments[15] = KeyAssignment{10, 15, 253}; });
-    row("SetKeySequence", [] { return SetKeySequence(3, &kSequenceKey, &kSequence); },
-        [](FlashDataMap& m) { m.KeyAssignments[3] = kSequenceKey; m.KeySequences[3] = kSequence; });
-    row("SetKeyMacro", [] { const MacroBlock block = macroBlock(); return SetKeyMacro(0, &kMacroKey, &block); },
-        [](FlashDataMap& m) { m.KeyAssignments[0] = kMacroKey; m.MacroBlocks[0] = macroBlock(); });
-    row("SetTouchKeyTrigger left", [] { return SetTouchKeyTrigger(0, 4); },
+    row(
+        "SetKeyAssignment", [] { return SetKeyAssignment(15, 10, 15, 253); },
+        [](FlashDataMap& m) {
+            m.KeyAssignments[15] = KeyAssignment{10, 15, 253};
+        });
+    row(
+        "SetKeySequence", [] { return SetKeySequence(3, &kSequenceKey, &kSequence); },
+        [](FlashDataMap& m) {
+            m.KeyAssignments[3] = kSequenceKey;
+            m.KeySequences[3] = kSequence;
+        });
+    row(
+        "SetKeyMacro",
+        [] {
+            const MacroBlock block = macroBlock();
+            return SetKeyMacro(0, &kMacroKey, &block);
+        },
+        [](FlashDataMap& m) {
+            m.KeyAssignments[0] = kMacroKey;
+            m.MacroBlocks[0] = macroBlock();
+        });
+    row(
+        "SetTouchKeyTrigger left", [] { return SetTouchKeyTrigger(0, 4); },
         [](FlashDataMap& m) { m.TouchKeys[0].Trigger = 4; });
-    row("SetTouchKeyTrigger both", [] { return SetTouchKeyTrigger(2, 5); },
-        [](FlashDataMap& m) { m.TouchKeys[0].Trigger = 5; m.TouchKeys[1].Trigger = 5; });
-    row("SetTouchKeyRapidTriggerOn left off", [] { return SetTouchKeyRapidTriggerOn(0, false); },
+    row(
+        "SetTouchKeyTrigger both", [] { return SetTouchKeyTrigger(2, 5); },
+        [](FlashDataMap& m) {
+            m.TouchKeys[0].Trigger = 5;
+            m.TouchKeys[1].Trigger = 5;
+        });
+    row(
+        "SetTouchKeyRapidTriggerOn left off", [] { return SetTouchKeyRapidTriggerOn(0, false); },
         [](FlashDataMap& m) { m.TouchKeys[0].RapidTrigger = 0x05; });
-    row("SetTouchKeyRapidTriggerOn both on", [] { return SetTouchKeyRapidTriggerOn(7, true); },
+    row(
+        "SetTouchKeyRapidTriggerOn both on", [] { return SetTouchKeyRapidTriggerOn(7, true); },
         [](FlashDataMap& m) { m.TouchKeys[1].RapidTrigger = 0x82; });
-    row("SetTouchKeyRapidLevel(2, 3): 0x85, 0x02 -> 0x83, 0x03", [] { return SetTouchKeyRapidLevel(2, 3); },
-        [](FlashDataMap& m) { m.TouchKeys[0].RapidTrigger = 0x83; m.TouchKeys[1].RapidTrigger = 0x03; });
-    row("SetTouchKeySoundOn both off", [] { return SetTouchKeySoundOn(2, false); },
+    row(
+        "SetTouchKeyRapidLevel(2, 3): 0x85, 0x02 -> 0x83, 0x03", [] { return SetTouchKeyRapidLevel(2, 3); },
+        [](FlashDataMap& m) {
+            m.TouchKeys[0].RapidTrigger = 0x83;
+            m.TouchKeys[1].RapidTrigger = 0x03;
+        });
+    row(
+        "SetTouchKeySoundOn both off", [] { return SetTouchKeySoundOn(2, false); },
         [](FlashDataMap& m) { m.TouchKeys[0].KeySound = 0x03; });
-    row("SetTouchKeyVibration right", [] { return SetTouchKeyVibration(1, 0x84); },
+    row(
+        "SetTouchKeyVibration right", [] { return SetTouchKeyVibration(1, 0x84); },
         [](FlashDataMap& m) { m.TouchKeys[1].KeySound = 0x04; });
-    row("SetTouchKey both", [] { return SetTouchKey(2, 3, 4, 0x85, true, false); },
+    row(
+        "SetTouchKey both", [] { return SetTouchKey(2, 3, 4, 0x85, true, false); },
         [](FlashDataMap& m) {
             m.TouchKeys[0] = TouchKeySetting{3, 0x84, 0x05};
             m.TouchKeys[1] = TouchKeySetting{3, 0x84, 0x05};
         });
-    row("SetCurveEnable", [] { return SetCurveEnable(1); }, [](FlashDataMap& m) { m.CurveEnable = 1; });
-    row("SetCurvePoint(3, 2, 40, 1.237) truncates", [] { return SetCurvePoint(3, 2, 40, 1.237f); },
-        [](FlashDataMap& m) { m.CurveType = 3; m.CurvePoints[2].Speed = 40; m.CurvePoints[2].Factor100 = 123; });
-    row("SetCurvePoint negative factor", [] { return SetCurvePoint(1, 4, 70, -0.5f); },
-        [](FlashDataMap& m) { m.CurveType = 1; m.CurvePoints[4].Speed = 70; m.CurvePoints[4].Factor100 = 0xFFCE; });
-    row("SetVirtualPoint(1, false, 77) keeps the value", [] { return SetVirtualPoint(1, false, 77); },
+    row(
+        "SetCurveEnable", [] { return SetCurveEnable(1); }, [](FlashDataMap& m) { m.CurveEnable = 1; });
+    row(
+        "SetCurvePoint(3, 2, 40, 1.237) truncates", [] { return SetCurvePoint(3, 2, 40, 1.237f); },
+        [](FlashDataMap& m) {
+            m.CurveType = 3;
+            m.CurvePoints[2].Speed = 40;
+            m.CurvePoints[2].Factor100 = 123;
+        });
+    row(
+        "SetCurvePoint negative factor", [] { return SetCurvePoint(1, 4, 70, -0.5f); },
+        [](FlashDataMap& m) {
+            m.CurveType = 1;
+            m.CurvePoints[4].Speed = 70;
+            m.CurvePoints[4].Factor100 = 0xFFCE;
+        });
+    row(
+        "SetVirtualPoint(1, false, 77) keeps the value", [] { return SetVirtualPoint(1, false, 77); },
         [](FlashDataMap& m) { m.VirtualPointEnable = 1; });
-    row("SetVirtualPoint(0, true, 77)", [] { return SetVirtualPoint(0, true, 77); },
-        [](FlashDataMap& m) { m.VirtualPointEnable = 0; m.VirtualPointValue = 77; });
+    row(
+        "SetVirtualPoint(0, true, 77)", [] { return SetVirtualPoint(0, true, 77); },
+        [](FlashDataMap& m) {
+            m.VirtualPointEnable = 0;
+            m.VirtualPointValue = 77;
+        });
 }
 
 void TstDeviceSetters::initTestCase()

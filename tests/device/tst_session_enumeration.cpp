@@ -70,28 +70,27 @@ void EnumerationTest::enumerateWithoutSelection()
     EnumerateDevices(kVids, kPids);
 
     QCOMPARE(g_scannedDevices.size(), 2);
-    const DeviceAllInfo& cable = g_scannedDevices.at(0);      // product ids in list order
+    const DeviceAllInfo& cable = g_scannedDevices.at(0); // product ids in list order
     const DeviceAllInfo& receiver = g_scannedDevices.at(1);
     QCOMPARE(cable.Path, QString::fromLatin1(SimBus::path("M2")));
     QCOMPARE(cable.Pid, QStringLiteral("0390"));
-    QCOMPARE(cable.ReceiverVersion, QStringLiteral("v1.05"));   // a cable mouse's own firmware
+    QCOMPARE(cable.ReceiverVersion, QStringLiteral("v1.05")); // a cable mouse's own firmware
     QCOMPARE(receiver.Path, QString::fromLatin1(SimBus::path("R4")));
     QCOMPARE(receiver.Vid, QStringLiteral("4B56"));
     QCOMPARE(receiver.Pid, QStringLiteral("4390"));
     QCOMPARE(receiver.ReceiverVersion, QStringLiteral("v1.02"));
     for (const DeviceAllInfo& d : qAsConst(g_scannedDevices)) {
         QVERIFY(!d.Online);
-        QCOMPARE(int(d.Cid), 0);   // not identified while nothing is selected
+        QCOMPARE(int(d.Cid), 0); // not identified while nothing is selected
     }
     QCOMPARE(CallsOf("UsbFinderC_GetDeviceInfo").size(), 0);
 }
 
 void EnumerationTest::enumerateWithSelection()
 {
-    m_env.UseConfig(TestEnvironment::ShippedConfigWith(
-        {{"Option", "DeviceTotal", "2"}, {"Drive2", "MID", "4"}}));
+    m_env.UseConfig(TestEnvironment::ShippedConfigWith({{"Option", "DeviceTotal", "2"}, {"Drive2", "MID", "4"}}));
     QVERIFY(m_env.ResetBus(Roster("R4, M1, M3, M4", kReceiver + kLinkedMouse + CableMouse("M3", 2, "Mid = 4\n")
-                                                     + CableMouse("M4", 4, "Cid = 11\n"))));
+                                                        + CableMouse("M4", 4, "Cid = 11\n"))));
     DeviceAllInfo selected;
     selected.Path = QString::fromLatin1(SimBus::path("R4"));
     selected.MouseVersion = QStringLiteral("v1.05");
@@ -128,9 +127,10 @@ void EnumerationTest::identify_data()
     using Changes = QList<TestEnvironment::IniChange>;
     const QString linked = Roster("R4, M1", kReceiver + kLinkedMouse);
     const QString cable = Roster("M2", CableMouse("M2", 2));
-    QTest::newRow("receiver with its mouse") << linked << "R4" << Changes() << 0 << IdentifyResult::Matched << 0
-                                             << false << true << 1;
-    QTest::newRow("mouse on a cable") << cable << "M2" << Changes() << 0 << IdentifyResult::Matched << 0 << true << true << 1;
+    QTest::newRow("receiver with its mouse")
+        << linked << "R4" << Changes() << 0 << IdentifyResult::Matched << 0 << false << true << 1;
+    QTest::newRow("mouse on a cable") << cable << "M2" << Changes() << 0 << IdentifyResult::Matched << 0 << true << true
+                                      << 1;
     QTest::newRow("receiver, mouse switched off")
         << Roster("R4, M1", kReceiver + kLinkedMouse + "Powered = 0\n") << "R4" << Changes() << 0
         << IdentifyResult::Matched << 0 << false << false << 1;
@@ -138,19 +138,20 @@ void EnumerationTest::identify_data()
                                         << true << 9;
     QTest::newRow("nine zero answers: the tenth is not used")
         << linked << "R4" << Changes() << 9 << IdentifyResult::NoAnswer << 1 << false << false << 10;
-    QTest::newRow("receiver never paired") << Roster("R4", kReceiver) << "R4" << Changes() << 0
-                                           << IdentifyResult::NoAnswer << 1 << false << false << 10;
+    QTest::newRow("receiver never paired")
+        << Roster("R4", kReceiver) << "R4" << Changes() << 0 << IdentifyResult::NoAnswer << 1 << false << false << 10;
     QTest::newRow("unknown model") << Roster("M2", CableMouse("M2", 2, "Mid = 4\n")) << "M2" << Changes() << 0
                                    << IdentifyResult::UnknownModel << 1 << true << false << 1;
     QTest::newRow("foreign customer") << Roster("M2", CableMouse("M2", 2, "Cid = 11\n")) << "M2" << Changes() << 0
                                       << IdentifyResult::ForeignDevice << 1 << true << false << 1;
-    QTest::newRow("second and third model share the MID")
-        << cable << "M2"
-        << Changes{{"Option", "DeviceTotal", "3"}, {"Drive1", "MID", "7"}, {"Drive2", "MID", "3"}, {"Drive3", "MID", "3"}}
-        << 0 << IdentifyResult::Matched << 1 << true << true << 1;
-    QTest::newRow("no model configured: record untouched")
-        << cable << "M2" << Changes{{"Option", "DeviceTotal", "0"}} << 0 << IdentifyResult::NoAnswer << 0 << false
-        << false << 1;
+    QTest::newRow("second and third model share the MID") << cable << "M2"
+                                                          << Changes{{"Option", "DeviceTotal", "3"},
+                                                                     {"Drive1", "MID", "7"},
+                                                                     {"Drive2", "MID", "3"},
+                                                                     {"Drive3", "MID", "3"}}
+                                                          << 0 << IdentifyResult::Matched << 1 << true << true << 1;
+    QTest::newRow("no model configured: record untouched") << cable << "M2" << Changes{{"Option", "DeviceTotal", "0"}}
+                                                           << 0 << IdentifyResult::NoAnswer << 0 << false << false << 1;
 }
 
 void EnumerationTest::identify()
@@ -202,8 +203,8 @@ void EnumerationTest::identifyRefreshesSelectedDevice()
     QCOMPARE(IdentifyDevice(&record, path.constData()), IdentifyResult::Matched);
     QVERIFY(g_selectedDevice.Online);
     QCOMPARE(int(g_selectedDevice.DeviceType), 1);
-    QCOMPARE(g_selectedDevice.MouseVersion, QStringLiteral("v9.99"));     // kept
-    QCOMPARE(g_selectedDevice.ReceiverVersion, QStringLiteral("v1.02"));  // was empty
+    QCOMPARE(g_selectedDevice.MouseVersion, QStringLiteral("v9.99"));    // kept
+    QCOMPARE(g_selectedDevice.ReceiverVersion, QStringLiteral("v1.02")); // was empty
 }
 
 void EnumerationTest::selectDevice_data()
@@ -241,7 +242,7 @@ void EnumerationTest::devicePathCopiesStayValid()
     const char* first = g_devicePath;
     SetDevicePath("sim:usb1-3:M1");
     QCOMPARE(QByteArray(g_devicePath), QByteArray("sim:usb1-3:M1"));
-    QCOMPARE(QByteArray(first), QByteArray("sim:usb1-1:R4"));   // a reader of the old path is safe
+    QCOMPARE(QByteArray(first), QByteArray("sim:usb1-1:R4")); // a reader of the old path is safe
     SetDevicePath("sim:usb1-1:R4");
     QCOMPARE(g_devicePath, first);
 }

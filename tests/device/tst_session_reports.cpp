@@ -30,7 +30,8 @@ const QString kReceiverLongRangeOn = QStringLiteral(
     "[Bus]\nDevices = R4, M1\n"
     "[R4]\nKind = receiver\nClass = 4\nPort = 1\nLedInfo = 0\nLongRange = on\n"
     "[M1]\nKind = mouse\nPort = 3\nPairedTo = R4\n");
-const QString kCableMouse = QStringLiteral("[Bus]\nDevices = M2\n[M2]\nKind = mouse\nPort = 2\nCable = 1\nFirmware = 0x020A\n");
+const QString kCableMouse = QStringLiteral(
+    "[Bus]\nDevices = M2\n[M2]\nKind = mouse\nPort = 2\nCable = 1\nFirmware = 0x020A\n");
 
 QByteArray Bytes(std::initializer_list<int> values)
 {
@@ -177,15 +178,21 @@ void ReportsTest::singleFieldReports_data()
 
     const QString update = QStringLiteral("ProtocolDataUpdate");
     const QString hostCopy = QStringLiteral("SetDllProtocolData");
-    QTest::newRow("report rate") << 0x00 << Bytes({0x10}) << 0x00 << Bytes({0x10}) << "SigUpDataReportRate(16)" << update << hostCopy;
-    QTest::newRow("dpi stage: host copy only") << 0x04 << Bytes({3}) << 0x02 << Bytes({3}) << "SigUpDataDPI(3)" << hostCopy << update;
-    QTest::newRow("lift-off distance") << 0x0A << Bytes({2, 0xFD}) << 0x05 << Bytes({2}) << "SigUpDataLOD(2)" << update << hostCopy;
-    QTest::newRow("key debounce") << 0xA9 << Bytes({7, 0xF8}) << 0x06 << Bytes({7}) << "SigUpDataDebunce(7)" << update << hostCopy;
-    QTest::newRow("20K mode") << 0xE1 << Bytes({1, 0xFE}) << 0x2A << Bytes({1}) << "SigUpData20K(1)" << update << hostCopy;
+    QTest::newRow("report rate") << 0x00 << Bytes({0x10}) << 0x00 << Bytes({0x10}) << "SigUpDataReportRate(16)"
+                                 << update << hostCopy;
+    QTest::newRow("dpi stage: host copy only")
+        << 0x04 << Bytes({3}) << 0x02 << Bytes({3}) << "SigUpDataDPI(3)" << hostCopy << update;
+    QTest::newRow("lift-off distance") << 0x0A << Bytes({2, 0xFD}) << 0x05 << Bytes({2}) << "SigUpDataLOD(2)" << update
+                                       << hostCopy;
+    QTest::newRow("key debounce") << 0xA9 << Bytes({7, 0xF8}) << 0x06 << Bytes({7}) << "SigUpDataDebunce(7)" << update
+                                  << hostCopy;
+    QTest::newRow("20K mode") << 0xE1 << Bytes({1, 0xFE}) << 0x2A << Bytes({1}) << "SigUpData20K(1)" << update
+                              << hostCopy;
     QTest::newRow("dpi light block") << 0x4C << Bytes({2, 200, 5, 1, 0, 0, 0, 0}) << 0x9A << Bytes({2, 200, 5, 1})
                                      << "SigUpDataDPILed" << QString() << update;
     QTest::newRow("mouse light block") << 0xA0 << Bytes({3, 10, 20, 30, 4, 9, 1, 0, 0}) << 0x9E
-                                       << Bytes({3, 10, 20, 30, 4, 9, 1}) << "SigUpDataLightLight" << QString() << update;
+                                       << Bytes({3, 10, 20, 30, 4, 9, 1}) << "SigUpDataLightLight" << QString()
+                                       << update;
 }
 
 void ReportsTest::singleFieldReports()
@@ -232,7 +239,8 @@ void ReportsTest::ignoredReports_data()
     QTest::newRow("one-byte header") << Bytes({0}) << Bytes({1});
     QTest::newRow("empty header and payload") << QByteArray() << QByteArray();
     for (int type : {0, 1, 2, 3, 5, 6, 7, 11, 12, 13, 15, 16, 17, 19, 20, 22, 24, 100, 255})
-        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type))) << header(type) << Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        QTest::newRow(qPrintable(QStringLiteral("type %1").arg(type)))
+            << header(type) << Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 }
 
 void ReportsTest::ignoredReports()
@@ -260,11 +268,12 @@ void ReportsTest::fullImage_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("battery");
 
-    QTest::newRow("receiver with LED information") << QString() << "R4" << QStringList{"SigIsUsb(0,1)", "SigRGBValue(1)"}
-                                                   << true << "v1.05" << "SigBattery(0,80,1)";
-    QTest::newRow("receiver with long range on") << kReceiverLongRangeOn << "R4"
-                                                 << QStringList{"SigIsUsb(0,1)", "SigLongRangeMode(1)"} << true << "v1.05"
-                                                 << "SigBattery(0,100,1)";
+    QTest::newRow("receiver with LED information")
+        << QString() << "R4" << QStringList{"SigIsUsb(0,1)", "SigRGBValue(1)"} << true << "v1.05"
+        << "SigBattery(0,80,1)";
+    QTest::newRow("receiver with long range on")
+        << kReceiverLongRangeOn << "R4" << QStringList{"SigIsUsb(0,1)", "SigLongRangeMode(1)"} << true << "v1.05"
+        << "SigBattery(0,100,1)";
     QTest::newRow("cable mouse") << kCableMouse << "M2" << QStringList{"SigIsUsb(1,1)"} << false << "v2.0A"
                                  << "SigBattery(1,100,1)";
 }
@@ -281,7 +290,7 @@ void ReportsTest::fullImage()
     const QString mouse = device == QLatin1String("R4") ? QStringLiteral("M1") : device;
     g_showBatteryValue = 1;
     g_workerRunRequest = true;
-    g_buttonPageLoaded = true;   // stale flags of an earlier image
+    g_buttonPageLoaded = true; // stale flags of an earlier image
 
     UsbServer_ReadAllFlashData();
     QVERIFY(Settle());
@@ -292,11 +301,13 @@ void ReportsTest::fullImage()
     for (const char* signal : {"SigUpDataLightUIButton", "SigUpDataLightLight", "SigUpDataLightSensor"})
         QVERIFY2(SameImage(m_probe->images.value(QLatin1String(signal)), onMouse), signal);
     const QStringList imageEvents = receiverEvents
-        + QStringList{"SigUpDataLightUIButton", "SigUpDataLightLight", "SigUpDataLightSensor", "SigForm"};
+                                    + QStringList{"SigUpDataLightUIButton", "SigUpDataLightLight",
+                                                  "SigUpDataLightSensor", "SigForm"};
     QCOMPARE(m_probe->events.mid(0, imageEvents.size()).join(QLatin1Char(' ')), imageEvents.join(QLatin1Char(' ')));
     // The follow-up reads and their answers.
-    QCOMPARE(m_probe->events.mid(imageEvents.size()).join(QLatin1Char(' ')),
-             QStringList({"SigUpDataDPILed", battery, "SigSetver(0)", "SigUpDataConfigUI(4,0,1)"}).join(QLatin1Char(' ')));
+    QCOMPARE(
+        m_probe->events.mid(imageEvents.size()).join(QLatin1Char(' ')),
+        QStringList({"SigUpDataDPILed", battery, "SigSetver(0)", "SigUpDataConfigUI(4,0,1)"}).join(QLatin1Char(' ')));
     QVERIFY(InOrder(CalledFunctions(), {"UsbServer_ReadDPILed", "UsbServer_ReadBatteryLevel", "UsbServer_ReadVersion",
                                         "UsbServer_ReadConfig", "UsbFinderC_GetLongRangeMode", "ProtocolDataUpdate"}));
     QCOMPARE(CallsOf(QStringLiteral("UsbFinderC_Get4KDongleRGBValue")).size(), colourQueried ? 1 : 0);
@@ -322,8 +333,10 @@ void ReportsTest::reconnect_data()
     QTest::addColumn<int>("longRangeWrites");
 
     QTest::newRow("shipped: nothing forced") << "2,-1" << QStringList() << 0 << 0;
-    QTest::newRow("long range off, LED mode 1") << "0,1" << QStringList{"SigRGBValue(1)", "SigLongRangeMode(0)"} << 1 << 1;
-    QTest::newRow("long range on, LED mode 3") << "1,3" << QStringList{"SigRGBValue(3)", "SigLongRangeMode(1)"} << 1 << 1;
+    QTest::newRow("long range off, LED mode 1")
+        << "0,1" << QStringList{"SigRGBValue(1)", "SigLongRangeMode(0)"} << 1 << 1;
+    QTest::newRow("long range on, LED mode 3")
+        << "1,3" << QStringList{"SigRGBValue(3)", "SigLongRangeMode(1)"} << 1 << 1;
     QTest::newRow("one item only") << "0" << QStringList{"SigLongRangeMode(0)"} << 0 << 1;
     QTest::newRow("not numbers") << "on,red" << QStringList() << 0 << 0;
 }
@@ -387,7 +400,7 @@ void ReportsTest::reconnectClearsBoundMacros()
     m_probe->clear();
     SimBus::setPowered(QStringLiteral("M1"), false);
     QVERIFY(Settle());
-    SimBus::setPowered(QStringLiteral("M1"), true);   // link up: the mouse reports a reconnect
+    SimBus::setPowered(QStringLiteral("M1"), true); // link up: the mouse reports a reconnect
     QVERIFY(Settle());
     QVERIFY(m_probe->events.contains(QStringLiteral("SigForm")));
 
@@ -415,10 +428,13 @@ void ReportsTest::statusReports_data()
     QTest::newRow("dpi light") << 0x08 << 0 << QStringList{"UsbServer_ReadDPILed"} << none;
     QTest::newRow("light bar") << 0x20 << 0 << QStringList{"UsbServer_ReadLedBar"} << none;
     QTest::newRow("battery") << 0x40 << 0 << QStringList{"UsbServer_ReadBatteryLevel"} << none;
-    QTest::newRow("all changes, in order") << 0x6B << 0
+    QTest::newRow("all changes, in order")
+        << 0x6B << 0
         << QStringList{"UsbServer_ReadCurrentDPI", "UsbServer_ReadReportRate", "UsbServer_ReadBatteryLevel",
-                       "UsbServer_ReadLedBar", "UsbServer_ReadDPILed"} << none;
-    QTest::newRow("field flags before change flags") << 0x01 << 0x13
+                       "UsbServer_ReadLedBar", "UsbServer_ReadDPILed"}
+        << none;
+    QTest::newRow("field flags before change flags")
+        << 0x01 << 0x13
         << QStringList{"UsbServer_ReadFalshData", "UsbServer_ReadFalshData", "UsbServer_ReadFalshData",
                        "UsbServer_ReadCurrentDPI"}
         << QStringList{"0xa, 2, 0", "0xa9, 2, 0", "0xe1, 2, 0"};
@@ -453,7 +469,7 @@ void ReportsTest::restartRequestAcceptedOncePerThreeSeconds()
     Inject(int(DeviceReportType::StatusChanged), restart);
     QVERIFY2(!g_sessionRestartRequest, "within 3 s of the worker's start");
 
-    g_statusRereadClock.invalidate();   // as if long ago
+    g_statusRereadClock.invalidate(); // as if long ago
     Inject(int(DeviceReportType::StatusChanged), restart);
     QVERIFY(g_sessionRestartRequest);
     QVERIFY(g_forceParamReload);
@@ -469,13 +485,14 @@ void ReportsTest::calibration_data()
 {
     QTest::addColumn<bool>("active");
     QTest::addColumn<int>("payloadLength");
-    QTest::addColumn<QList<QPoint>>("travel");   // (left, right) per report
+    QTest::addColumn<QList<QPoint>>("travel"); // (left, right) per report
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("left pressed, released, still released") << true << 10
-        << QList<QPoint>{{100, 0}, {0, 0}, {0, 0}} << QStringList{"SigPairKey(0,0)", "SigPairKey(0,1)", "SigPairKey(0,1)"};
-    QTest::newRow("right pressed and released") << true << 10 << QList<QPoint>{{0, 100}, {0, 0}}
-                                                << QStringList{"SigPairKey(1,0)", "SigPairKey(1,1)"};
+    QTest::newRow("left pressed, released, still released")
+        << true << 10 << QList<QPoint>{{100, 0}, {0, 0}, {0, 0}}
+        << QStringList{"SigPairKey(0,0)", "SigPairKey(0,1)", "SigPairKey(0,1)"};
+    QTest::newRow("right pressed and released")
+        << true << 10 << QList<QPoint>{{0, 100}, {0, 0}} << QStringList{"SigPairKey(1,0)", "SigPairKey(1,1)"};
     QTest::newRow("both at the bottom") << true << 10 << QList<QPoint>{{100, 100}}
                                         << QStringList{"SigPairKey(0,0)", "SigPairKey(1,0)"};
     QTest::newRow("half travel") << true << 10 << QList<QPoint>{{50, 99}} << QStringList();
@@ -544,17 +561,21 @@ void ReportsTest::version_data()
 {
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0x0105") << "0x0105" << "v1.05";
-    QTest::newRow("0x020A") << "0x020A" << "v2.0A";
-    QTest::newRow("0x00FF") << "0x00FF" << "v0.FF";
+    QTest::newRow("0x0105") << "0x0105"
+                            << "v1.05";
+    QTest::newRow("0x020A") << "0x020A"
+                            << "v2.0A";
+    QTest::newRow("0x00FF") << "0x00FF"
+                            << "v0.FF";
 }
 
 void ReportsTest::version()
 {
     QFETCH(QString, firmware);
     QFETCH(QString, text);
-    StartOn(QStringLiteral("[Bus]\nDevices = M2\n[M2]\nKind = mouse\nPort = 2\nCable = 1\nFirmware = %1\n").arg(firmware),
-            QStringLiteral("M2"));
+    StartOn(
+        QStringLiteral("[Bus]\nDevices = M2\n[M2]\nKind = mouse\nPort = 2\nCable = 1\nFirmware = %1\n").arg(firmware),
+        QStringLiteral("M2"));
     Inject(int(DeviceReportType::Version), Bytes({0, 0}));
     QCOMPARE(g_selectedDevice.MouseVersion, text);
     QCOMPARE(m_env.registry.value(g_mouseDriveTestKey, QStringLiteral("MouseVer103")), text);

@@ -214,7 +214,7 @@ void StressTest::workerPassesWhileTheSelectionChanges()
     int rounds = 0;
     while (clock.elapsed() < kRaceMs) {
         DeviceAllInfo next = devices[rounds % 2];
-        next.Path = QString::fromLatin1(next.Path.toLatin1());   // a text of its own, freed when replaced
+        next.Path = QString::fromLatin1(next.Path.toLatin1()); // a text of its own, freed when replaced
         SelectDevice(next);
         QCoreApplication::processEvents();
         ++rounds;

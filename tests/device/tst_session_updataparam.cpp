@@ -52,7 +52,7 @@ QByteArray ImageBytes(const FlashDataMap& image)
 QByteArray Profile(const FlashDataMap& image, const QByteArray& model = "3950")
 {
     return Block(QByteArray("Tolvu") + QByteArray(11, '\0')) + Block(model + QByteArray(12, '\0'))
-        + Block(ImageBytes(image));
+           + Block(ImageBytes(image));
 }
 
 FlashDataMap ProfileImage(int stages = 6)
@@ -186,11 +186,13 @@ void UpDataParamTest::checkImportFile_data()
     QTest::newRow("no stage") << Profile(ProfileImage(0)) << Changes() << 2;
     QTest::newRow("8 stages") << Profile(ProfileImage(8)) << Changes() << 0;
     QTest::newRow("9 stages") << Profile(ProfileImage(9)) << Changes() << 2;
-    QTest::newRow("5 stages, model allows 5") << Profile(ProfileImage(5)) << Changes{{"Drive1", "DPIMaxGrade", "5"}} << 0;
-    QTest::newRow("6 stages, model allows 5") << Profile(ProfileImage(6)) << Changes{{"Drive1", "DPIMaxGrade", "5"}} << 2;
+    QTest::newRow("5 stages, model allows 5")
+        << Profile(ProfileImage(5)) << Changes{{"Drive1", "DPIMaxGrade", "5"}} << 0;
+    QTest::newRow("6 stages, model allows 5")
+        << Profile(ProfileImage(6)) << Changes{{"Drive1", "DPIMaxGrade", "5"}} << 2;
     QTest::newRow("model limit missing") << Profile(ProfileImage(1)) << Changes{{"Drive1", "DPIMaxGrade", ""}} << 2;
-    QTest::newRow("9 stages, model limit above 8") << Profile(ProfileImage(9)) << Changes{{"Drive1", "DPIMaxGrade", "12"}}
-                                                   << 2;
+    QTest::newRow("9 stages, model limit above 8")
+        << Profile(ProfileImage(9)) << Changes{{"Drive1", "DPIMaxGrade", "12"}} << 2;
 }
 
 void UpDataParamTest::checkImportFile()
@@ -263,7 +265,7 @@ void UpDataParamTest::profileApplied()
     dialog.StartWait();
     dialog.exec();
 
-    QVERIFY(clock.elapsed() >= 4800);   // 2.5 s before the import, 2.5 s for the pages after it
+    QVERIFY(clock.elapsed() >= 4800); // 2.5 s before the import, 2.5 s for the pages after it
     QCOMPARE(notices.shown, 0);
     QCOMPARE(g_importResult, 0);
     QVERIFY(!dialog.ImportMode);
@@ -274,11 +276,11 @@ void UpDataParamTest::profileApplied()
     QCOMPARE(int(onMouse.DpiStageCount), 6);
     QCOMPARE(int(onMouse.KeyDebounce), 8);
     QCOMPARE(int(onMouse.KeyAssignments[6].Value1), 8);
-    QCOMPARE(m_probe->events, (QStringList{"SigSetver(4)", "SigUpDataLightUIA", "SigUpDataSensorUIB", "SigUpDataButtonUIC",
-                                           "SigFormB"}));
+    QCOMPARE(m_probe->events, (QStringList{"SigSetver(4)", "SigUpDataLightUIA", "SigUpDataSensorUIB",
+                                           "SigUpDataButtonUIC", "SigFormB"}));
     for (const char* signal : {"SigUpDataLightUIA", "SigUpDataSensorUIB", "SigUpDataButtonUIC"})
         QVERIFY2(SameImage(m_probe->images.value(QLatin1String(signal)), profile), signal);
-    QVERIFY(!QFile::exists(DeviceCachePath(g_selectedCacheName)));   // the import leaves the cache alone
+    QVERIFY(!QFile::exists(DeviceCachePath(g_selectedCacheName))); // the import leaves the cache alone
 }
 
 void UpDataParamTest::profileNotReceivedByMouse_data()
@@ -384,8 +386,8 @@ void UpDataParamTest::sessionStartMouseOffline()
     g_onlineAfterRun = false;
     UpDataParam dialog;
     dialog.onTimeupDestroy();
-    const QStringList withImage{"SigSetver(4)", "SigUpDataLightUIA", "SigUpDataSensorUIB", "SigUpDataButtonUIC",
-                                "SigFormB", "SigMouseOffLineo(0)"};
+    const QStringList withImage{"SigSetver(4)",       "SigUpDataLightUIA", "SigUpDataSensorUIB",
+                                "SigUpDataButtonUIC", "SigFormB",          "SigMouseOffLineo(0)"};
     const QStringList withoutImage{"SigSetver(4)", "SigMouseOffLineo(0)"};
     QCOMPARE(m_probe->events, cached ? withImage : withoutImage);
     if (cached)
@@ -418,7 +420,7 @@ void UpDataParamTest::factoryReset()
     g_settingsApplyBusy = false;
     g_onlineCheckTimer->start();
 
-    QVERIFY(clock.elapsed() >= 4300);   // 2.5 s, then the 2 s pause after the pages loaded
+    QVERIFY(clock.elapsed() >= 4300); // 2.5 s, then the 2 s pause after the pages loaded
     QVERIFY(!m_probe->events.contains(QStringLiteral("SigMouseOffLineo(0)")));
     const FlashDataMap factory = SimBus::mouseRecord(QStringLiteral("M1"));
     QCOMPARE(int(factory.ReportRate), 1);

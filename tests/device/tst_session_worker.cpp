@@ -181,7 +181,7 @@ void WorkerTest::passWithoutRequestOrPages()
     QTRY_VERIFY(m_worker->isFinished());
     QVERIFY(CalledFunctions().isEmpty());
 
-    g_sessionActive = 0;   // device pages not shown
+    g_sessionActive = 0; // device pages not shown
     RunPass();
     QCOMPARE(CallsOf(QStringLiteral("UsbServerC_Start")).size(), 0);
     QVERIFY(g_onlineAfterRun);
@@ -233,7 +233,7 @@ void WorkerTest::offlineMouseComesBack()
     QCOMPARE(m_probe->count(QStringLiteral("SigCloseOffOnline")), 0);
 
     m_probe->clear();
-    SimBus::setPowered(QStringLiteral("M1"), true);   // the link comes up: reconnect, whole image
+    SimBus::setPowered(QStringLiteral("M1"), true); // the link comes up: reconnect, whole image
     QVERIFY(Settle());
     QVERIFY(SameImage(g_flashData, SimBus::mouseRecord(QStringLiteral("M1"))));
     QVERIFY(m_probe->events.contains(QStringLiteral("SigForm")));
@@ -281,7 +281,7 @@ void WorkerTest::restartAfterStatusReport()
     Select(QStringLiteral("R4"));
     SimBus::clearLog();
     m_probe->clear();
-    g_statusRereadClock.invalidate();   // more than 3 s since the last accepted restart
+    g_statusRereadClock.invalidate(); // more than 3 s since the last accepted restart
 
     SimBus::requestRestart(QStringLiteral("M1"));
     QVERIFY(Settle());
@@ -324,7 +324,7 @@ void WorkerTest::scanSwitchesReceiverToCable()
     SimBus::clearLog();
     m_probe->clear();
 
-    SimBus::setCable(QStringLiteral("M1"), true);   // the same mouse, now on a cable
+    SimBus::setCable(QStringLiteral("M1"), true); // the same mouse, now on a cable
     DeviceScanCallback();
     QTRY_VERIFY(m_worker->isFinished());
     QVERIFY(Settle());
@@ -335,7 +335,7 @@ void WorkerTest::scanSwitchesReceiverToCable()
     QCOMPARE(QByteArray(g_devicePath), cablePath);
     QVERIFY(SessionPathOfLastStart().contains(QString::fromLatin1(cablePath)));
     QCOMPARE(m_probe->count(QStringLiteral("SigChangeMainDialog")), 0);
-    QCOMPARE(m_probe->count(QStringLiteral("SigLabelTextB")), 1);   // firmware check of a cable mouse
+    QCOMPARE(m_probe->count(QStringLiteral("SigLabelTextB")), 1); // firmware check of a cable mouse
     QVERIFY(m_probe->events.contains(QStringLiteral("SigIsUsb(1,1)")));
 }
 
@@ -365,7 +365,7 @@ void WorkerTest::scanWithOnlyForeignDevices()
     m_probe->clear();
     SimBus::unplug(QStringLiteral("R4"));
     DeviceScanCallback();
-    QCOMPARE(g_scannedDevices.size(), 1);   // the other mouse of the same model
+    QCOMPARE(g_scannedDevices.size(), 1); // the other mouse of the same model
     QCOMPARE(m_probe->count(QStringLiteral("SigChangeMainDialog(0)")), 1);
 }
 
@@ -424,7 +424,8 @@ void WorkerTest::closeWhileBlockedInEmit()
         delete worker;
     } else {
         if (close == QLatin1String("delete page, wait"))
-            QMetaObject::invokeMethod(this, [this] { m_probe.reset(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_probe.reset(); }, Qt::QueuedConnection);
         ClearWorkerRunRequest();
         worker->deleteLater();
         QVERIFY(worker->wait());

@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config->ReloadForTesting();
 
     for (const QString& group : {QStringLiteral("Option"), QStringLiteral("Drive1")}) {
-        for (const QString& key : {QStringLiteral("Ver"), QStringLiteral("DeviceTotal"), QStringLiteral("Sensor"),
-                                   QStringLiteral("USB_PID"), QStringLiteral("Wireless_PID"),
-                                   QStringLiteral("DPIMaxGrade"), QStringLiteral("MM")}) {
+        for (const QString& key :
+             {QStringLiteral("Ver"), QStringLiteral("DeviceTotal"), QStringLiteral("Sensor"), QStringLiteral("USB_PID"),
+              QStringLiteral("Wireless_PID"), QStringLiteral("DPIMaxGrade"), QStringLiteral("MM")}) {
             config->Value(group, key);
             config->ValueList(group, key);
             config->IntValue(group, key);

@@ -37,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory.path = folder.path();
     hidusb::loadMemory(memory, device);
     fuzz::Check(!device.isMouse() || device.flash.size() == hidusb::kFlashSize, "a mouse keeps a whole flash");
-    hidusb::clearCallLog();   // the library logs each damaged file; keep the run's memory flat
+    hidusb::clearCallLog(); // the library logs each damaged file; keep the run's memory flat
     return 0;
 }

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Setup();
-    platform::AppPaths::setAppDirForTesting(QString::fromUtf8(KV_STAGE_DIR));   // the shipped Config.ini
+    platform::AppPaths::setAppDirForTesting(QString::fromUtf8(KV_STAGE_DIR)); // the shipped Config.ini
     ConfigIni::Instance()->ReloadForTesting();
     return 0;
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::WriteFile(roster, "[Bus]\nPersist = 0\nDevices = M1\n[M1]\nKind = mouse\nPort = 3\nCable = 1\n");
     qputenv("HIDUSB_ROSTER", roster.toLocal8Bit());
     qputenv("HIDUSB_DATA", fuzz::Scratch(QStringLiteral("simbus")).toLocal8Bit());
-    platform::AppPaths::setAppDirForTesting(QString::fromUtf8(KV_STAGE_DIR));   // the shipped Config.ini
+    platform::AppPaths::setAppDirForTesting(QString::fromUtf8(KV_STAGE_DIR)); // the shipped Config.ini
     platform::AppPaths::setUserRootForTesting(fuzz::Scratch(QStringLiteral("user")));
     ConfigIni::Instance()->ReloadForTesting();
     return 0;

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const hidusb::Roster roster =
-        hidusb::readRoster(QString::fromUtf8(fuzz::Bytes(data, size)), QStringLiteral("fuzz.ini"), fuzz::Scratch());
+    const hidusb::Roster roster = hidusb::readRoster(QString::fromUtf8(fuzz::Bytes(data, size)),
+                                                     QStringLiteral("fuzz.ini"), fuzz::Scratch());
     fuzz::Check(!roster.devices.isEmpty() || roster.error.isEmpty(), "an unusable roster falls back to a bus");
     QSet<QString> names;
     for (const hidusb::Device& device : roster.devices) {

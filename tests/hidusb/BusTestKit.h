@@ -21,10 +21,11 @@ namespace kit {
 // R4 (4 kHz receiver, port 1) linked to M1 (wireless); M2 on a cable at port 2.
 inline QString roster(int latencyMs = 1)
 {
-    return QStringLiteral("[Bus]\nDevices = R4, M1, M2\nLatencyMs = %1\n"
-                          "[R4]\nKind = receiver\nClass = 4\nPort = 1\n"
-                          "[M1]\nKind = mouse\nPort = 3\nPairedTo = R4\nBattery = 80\n"
-                          "[M2]\nKind = mouse\nPort = 2\nCable = 1\nFirmware = 0x0107\n")
+    return QStringLiteral(
+               "[Bus]\nDevices = R4, M1, M2\nLatencyMs = %1\n"
+               "[R4]\nKind = receiver\nClass = 4\nPort = 1\n"
+               "[M1]\nKind = mouse\nPort = 3\nPairedTo = R4\nBattery = 80\n"
+               "[M2]\nKind = mouse\nPort = 2\nCable = 1\nFirmware = 0x0107\n")
         .arg(latencyMs);
 }
 
@@ -44,7 +45,7 @@ struct Report {
 struct Recorder {
     std::mutex mutex;
     QVector<Report> reports;
-    std::function<void(const Report&)> hook;   // runs inside the report callback, outside the mutex
+    std::function<void(const Report&)> hook; // runs inside the report callback, outside the mutex
 
     static Recorder& get()
     {
@@ -62,7 +63,7 @@ struct Recorder {
     {
         Recorder& r = get();
         std::lock_guard<std::mutex> lock(r.mutex);
-        return QVector<Report>(r.reports.begin(), r.reports.end());   // a deep copy, made under the lock
+        return QVector<Report>(r.reports.begin(), r.reports.end()); // a deep copy, made under the lock
     }
 };
 

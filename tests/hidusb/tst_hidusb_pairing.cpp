@@ -70,7 +70,7 @@ void TestPairing::pairingSucceeds_data()
 void TestPairing::pairingSucceeds()
 {
     QFETCH(bool, mouseFirst);
-    SimBus::setMousePairingMode("M4", true);               // another CID never pairs
+    SimBus::setMousePairingMode("M4", true); // another CID never pairs
     if (mouseFirst)
         SimBus::setMousePairingMode("M3", true);
     QCOMPARE(UsbServer_EnterDonglePairOnlyCid(10), 1);
@@ -79,8 +79,8 @@ void TestPairing::pairingSucceeds()
         SimBus::setMousePairingMode("M3", true);
     }
     QCOMPARE(statusNow(), QByteArray(1, '\x03'));
-    QCOMPARE(reportsOfType(9), 1);                          // the link to M3 came up
-    QCOMPARE(statusNow(), QByteArray(1, '\x03'));            // kept until the next pairing
+    QCOMPARE(reportsOfType(9), 1);                // the link to M3 came up
+    QCOMPARE(statusNow(), QByteArray(1, '\x03')); // kept until the next pairing
 
     const DeviceState r = SimBus::state("R4"), m3 = SimBus::state("M3");
     QCOMPARE(m3.address, r.ownAddress);
@@ -106,13 +106,13 @@ void TestPairing::windowTimesOut()
     QCOMPARE(UsbServer_EnterDonglePairOnlyCid(10), 1);
     QCOMPARE(SimBus::state("R4").pairStatus, 1);
     QTest::qWait(80);
-    QCOMPARE(SimBus::state("R4").pairStatus, 2);             // ends by itself, nobody read the status
+    QCOMPARE(SimBus::state("R4").pairStatus, 2); // ends by itself, nobody read the status
     SimBus::setMousePairingMode("M3", true);
     QCOMPARE(statusNow(), QByteArray(1, '\x02'));
     QCOMPARE(SimBus::state("M3").address, QByteArray(3, '\0'));
     QCOMPARE(SimBus::state("R4").linkedMouse, QStringLiteral("M1"));
 
-    QCOMPARE(UsbServer_EnterDonglePairOnlyCid(10), 1);      // a new pairing starts afresh
+    QCOMPARE(UsbServer_EnterDonglePairOnlyCid(10), 1); // a new pairing starts afresh
     QVERIFY(SimBus::waitIdle(3000));
     QCOMPARE(SimBus::state("M3").linkedReceiver, QStringLiteral("R4"));
 }

@@ -21,7 +21,11 @@ void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
 
 class WarningCapture {
 public:
-    WarningCapture() : m_old(qInstallMessageHandler(captureWarnings)) { g_warnings.clear(); }
+    WarningCapture()
+        : m_old(qInstallMessageHandler(captureWarnings))
+    {
+        g_warnings.clear();
+    }
     ~WarningCapture() { qInstallMessageHandler(m_old); }
 
 private:
@@ -99,13 +103,20 @@ void TestRoster::malformedText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("messages");
-    QTest::newRow("unclosed section") << "[Bus]\nDevices = M1\n[M1\nKind = mouse\n" << "line 3" << 1;
-    QTest::newRow("line without '='") << "[Bus]\nDevices = M1\nM1 mouse\n" << "line 3" << 1;
-    QTest::newRow("key before any section") << "Devices = M1\n[Bus]\n" << "line 1" << 1;
-    QTest::newRow("section twice") << "[Bus]\nDevices = M1\n[M1]\nKind = mouse\n[M1]\n" << "line 5" << 1;
-    QTest::newRow("no [Bus]") << "[M1]\nKind = mouse\n" << "no [Bus] section" << 1;
-    QTest::newRow("no Devices key") << "\n[Bus]\nLatencyMs = 1\n" << "line 2" << 1;
-    QTest::newRow("no valid device") << "[Bus]\nDevices = K1\n[K1]\nKind = keyboard\n" << "no valid device" << 2;
+    QTest::newRow("unclosed section") << "[Bus]\nDevices = M1\n[M1\nKind = mouse\n"
+                                      << "line 3" << 1;
+    QTest::newRow("line without '='") << "[Bus]\nDevices = M1\nM1 mouse\n"
+                                      << "line 3" << 1;
+    QTest::newRow("key before any section") << "Devices = M1\n[Bus]\n"
+                                            << "line 1" << 1;
+    QTest::newRow("section twice") << "[Bus]\nDevices = M1\n[M1]\nKind = mouse\n[M1]\n"
+                                   << "line 5" << 1;
+    QTest::newRow("no [Bus]") << "[M1]\nKind = mouse\n"
+                              << "no [Bus] section" << 1;
+    QTest::newRow("no Devices key") << "\n[Bus]\nLatencyMs = 1\n"
+                                    << "line 2" << 1;
+    QTest::newRow("no valid device") << "[Bus]\nDevices = K1\n[K1]\nKind = keyboard\n"
+                                     << "no valid device" << 2;
 }
 
 // A malformed roster gives one clear message naming the source and the line,
@@ -129,15 +140,16 @@ void TestRoster::malformedText()
 void TestRoster::badValuesKeepDefaults()
 {
     WarningCapture capture;
-    QVERIFY(bus.start(QStringLiteral("[Bus]\nDevices = R2, M1, M1, bad name, M5\nLatencyMs = soon\n"
-                                     "[R2]\nKind = receiver\nClass = 2\nPort = 1\nLongRange = maybe\n"
-                                     "[M1]\nKind = mouse\nBattery = 200\nColour = red\nPairedTo = R2\n"
-                                     "[M5]\nKind = mouse\nPort = 1\n")));
+    QVERIFY(
+        bus.start(QStringLiteral("[Bus]\nDevices = R2, M1, M1, bad name, M5\nLatencyMs = soon\n"
+                                 "[R2]\nKind = receiver\nClass = 2\nPort = 1\nLongRange = maybe\n"
+                                 "[M1]\nKind = mouse\nBattery = 200\nColour = red\nPairedTo = R2\n"
+                                 "[M5]\nKind = mouse\nPort = 1\n")));
     QCOMPARE(SimBus::devices(), QStringList({"R2", "M1"}));
-    QCOMPARE(g_warnings.size(), 7);   // latency, duplicate, name, long range, battery, colour, port 1 taken
+    QCOMPARE(g_warnings.size(), 7); // latency, duplicate, name, long range, battery, colour, port 1 taken
     QVERIFY(SimBus::rosterStatus().contains(QLatin1String("line 3")));
     QCOMPARE(SimBus::state("M1").battery, 100);
-    QCOMPARE(SimBus::state("M1").port, 2);                   // the first free port
+    QCOMPARE(SimBus::state("M1").port, 2); // the first free port
     QCOMPARE(SimBus::state("R2").longRange, LongRange::Off);
     QCOMPARE(int(SimBus::state("R2").pid), 0x2390);
     QCOMPARE(SimBus::state("R2").linkedMouse, QStringLiteral("M1"));
@@ -184,14 +196,14 @@ void TestRoster::memoryPersistsAcrossReset()
     QCOMPARE(int(SimBus::mouseRecord("M1").DpiStages[2].Red), 17);
     QCOMPARE(SimBus::state("M1").profile, 2);
     QVERIFY(SimBus::state("M1").powered);
-    QCOMPARE(SimBus::state("M1").address, QByteArray(3, '\0'));   // R4 answers M2 now
+    QCOMPARE(SimBus::state("M1").address, QByteArray(3, '\0')); // R4 answers M2 now
     QCOMPARE(SimBus::state("M2").address, QByteArray::fromHex("5A3C01"));
     QCOMPARE(SimBus::state("R4").longRange, LongRange::On);
     ReceiverRgbBarRecord read{};
     QCOMPARE(UsbFinderC_GetDongleRGBBarMode(r4, &read), 1);
     QCOMPARE(std::memcmp(&read, &bar, sizeof bar), 0);
 
-    QVERIFY(bus.start());                                      // another folder: factory values
+    QVERIFY(bus.start()); // another folder: factory values
     QVERIFY(SimBus::mouseFlash("M1") != flash);
 }
 
@@ -233,7 +245,7 @@ void TestRoster::damagedFilesAreKeptAside()
     QCOMPARE(SimBus::state("M1").profile, 0);
     QCOMPARE(SimBus::state("R4").linkedMouse, QStringLiteral("M1"));
 
-    SimBus::pressProfileButton("M1");                          // written afresh on the next change
+    SimBus::pressProfileButton("M1"); // written afresh on the next change
     SimBus::setReceiverLedInfo("R4", 2);
     QVERIFY(SimBus::reset(kit::roster(), bus.dir()));
     QCOMPARE(SimBus::state("M1").profile, 1);
@@ -254,8 +266,8 @@ void TestRoster::staleTemporariesRemovedAtStart()
 {
     QVERIFY(bus.start());
     const QStringList stale{"M1.flash.Ab3_-z", "M1.state.q1W2e3", "R4.state.000000"};
-    const QStringList kept{"M1.flash.bad", "M1.flash.bad.1", "M1.flash.tmp", "M9.flash.Ab3_-z", "notes.txt.Ab3_-z",
-                           "M1.flashy.Ab3_-z", "M1.flash.Ab3_-zz", "M1.flash.Ab.3-z"};
+    const QStringList kept{"M1.flash.bad",     "M1.flash.bad.1",   "M1.flash.tmp",     "M9.flash.Ab3_-z",
+                           "notes.txt.Ab3_-z", "M1.flashy.Ab3_-z", "M1.flash.Ab3_-zz", "M1.flash.Ab.3-z"};
     for (const QString& name : stale + kept)
         QVERIFY(writeFile(bus.file(name), "x"));
     const QByteArray flash = SimBus::mouseFlash("M1");
@@ -275,17 +287,17 @@ void TestRoster::findDevices()
     int count = 5;
     const char* const* found = UsbFinderC_FindHidDevicesByDeviceId("4B56", "0390", 1, 5, &count);
     QCOMPARE(count, 2);
-    QCOMPARE(QByteArray(found[0]), SimBus::path("M2"));         // port order
+    QCOMPARE(QByteArray(found[0]), SimBus::path("M2")); // port order
     QCOMPARE(QByteArray(found[1]), SimBus::path("M1"));
     const char* kept = found[0];
 
     count = 1;
     found = UsbFinderC_FindHidDevicesByDefaultDeviceId("0x4b56", "0X0390", &count);
     QCOMPARE(count, 1);
-    QCOMPARE(found[0], kept);                                     // interned, still valid
+    QCOMPARE(found[0], kept); // interned, still valid
     count = 0;
     UsbFinderC_FindHidDevicesByDefaultDeviceId("4b56", "390", &count);
-    QCOMPARE(count, 2);                                           // a preset outside 1..64 caps at 64
+    QCOMPARE(count, 2); // a preset outside 1..64 caps at 64
     count = 5;
     found = UsbFinderC_FindHidDevicesByDeviceId("4B56", "4390", 1, 5, &count);
     QCOMPARE(count, 1);
@@ -314,7 +326,7 @@ void TestRoster::identityAndAttributes()
     QCOMPARE(info(m2), QByteArray::fromHex("0A0302"));
     QCOMPARE(info(r4), QByteArray::fromHex("0A0301"));
     SimBus::setPowered("M1", false);
-    QCOMPARE(info(r4), QByteArray::fromHex("0A0301"));          // paired identity while the link is down
+    QCOMPARE(info(r4), QByteArray::fromHex("0A0301")); // paired identity while the link is down
     for (const char* absent : {"a", "", static_cast<const char*>(nullptr), "sim:usb1-3:M1", "sim:usb1-1:R4 "})
         QCOMPARE(info(absent), QByteArray(3, '\0'));
     SimBus::zeroIdentityAnswers("R4", 1);
@@ -334,7 +346,7 @@ void TestRoster::identityAndAttributes()
     unsigned char buf[10];
     std::memset(buf, 0xFF, sizeof buf);
     QCOMPARE(UsbFinderC_GetDeviceOnLineWithUsbAddress(r4, buf), 1);
-    QCOMPARE(kit::bytes(buf + 6, 4), QByteArray::fromHex("005A3C01"));  // M1 is off
+    QCOMPARE(kit::bytes(buf + 6, 4), QByteArray::fromHex("005A3C01")); // M1 is off
     QCOMPARE(UsbFinderC_GetDeviceOnLine(r4), 0);
     QCOMPARE(UsbFinderC_GetVersion(r4), 0);
     SimBus::setPowered("M1", true);
@@ -366,8 +378,9 @@ void TestRoster::receiverSettings()
     QVERIFY(bus.start());
     const QByteArray r4 = SimBus::path("R4"), m2 = SimBus::path("M2");
     const ReceiverRgbBarRecord good{6, 255, 0, 9, 9, 9, 1};
-    for (const ReceiverRgbBarRecord bad : {ReceiverRgbBarRecord{7, 0, 0, 0, 0, 0, 0}, ReceiverRgbBarRecord{0, 0, 0, 0, 10, 0, 0},
-                                           ReceiverRgbBarRecord{0, 0, 0, 0, 0, 10, 0}, ReceiverRgbBarRecord{0, 0, 0, 0, 0, 0, 2}})
+    for (const ReceiverRgbBarRecord bad :
+         {ReceiverRgbBarRecord{7, 0, 0, 0, 0, 0, 0}, ReceiverRgbBarRecord{0, 0, 0, 0, 10, 0, 0},
+          ReceiverRgbBarRecord{0, 0, 0, 0, 0, 10, 0}, ReceiverRgbBarRecord{0, 0, 0, 0, 0, 0, 2}})
         QCOMPARE(UsbFinderC_SetDongleRGBBarMode(r4, &bad), 0);
     QCOMPARE(UsbFinderC_SetDongleRGBBarMode(m2, &good), 0);
     QCOMPARE(UsbFinderC_SetDongleRGBBarMode(r4, &good), 1);

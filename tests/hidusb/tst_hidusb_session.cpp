@@ -18,21 +18,36 @@ enum Request { AllFlash, LiftOff, Debounce, Fps20K, Rate, Dpi, DpiLed, LedBar, B
 struct Expect {
     int (*issue)();
     int type;
-    int address;    // type 8
-    int length;     // type 8
+    int address; // type 8
+    int length;  // type 8
 };
 
-int readLiftOff() { return UsbServer_ReadFalshData(0x0A, 2, 0); }
-int readDebounce() { return UsbServer_ReadFalshData(0xA9, 2, 0); }
-int readFps20K() { return UsbServer_ReadFalshData(0xE1, 2, 0); }
+int readLiftOff()
+{
+    return UsbServer_ReadFalshData(0x0A, 2, 0);
+}
+int readDebounce()
+{
+    return UsbServer_ReadFalshData(0xA9, 2, 0);
+}
+int readFps20K()
+{
+    return UsbServer_ReadFalshData(0xE1, 2, 0);
+}
 
 const Expect kRequests[] = {
-    {UsbServer_ReadAllFlashData, 8, 0x00, 6988}, {readLiftOff, 8, 0x0A, 2},
-    {readDebounce, 8, 0xA9, 2},                   {readFps20K, 8, 0xE1, 2},
-    {UsbServer_ReadReportRate, 8, 0x00, 1},       {UsbServer_ReadCurrentDPI, 8, 0x04, 1},
-    {UsbServer_ReadDPILed, 8, 0x4C, 8},           {UsbServer_ReadLedBar, 8, 0xA0, 9},
-    {UsbServer_ReadBatteryLevel, 4, 0, 0},        {UsbServer_ReadVersion, 18, 0, 0},
-    {UsbServer_ReadConfig, 14, 0, 0},             {UsbServer_ReadDonglePairStatus, 6, 0, 0},
+    {UsbServer_ReadAllFlashData, 8, 0x00, 6988},
+    {readLiftOff, 8, 0x0A, 2},
+    {readDebounce, 8, 0xA9, 2},
+    {readFps20K, 8, 0xE1, 2},
+    {UsbServer_ReadReportRate, 8, 0x00, 1},
+    {UsbServer_ReadCurrentDPI, 8, 0x04, 1},
+    {UsbServer_ReadDPILed, 8, 0x4C, 8},
+    {UsbServer_ReadLedBar, 8, 0xA0, 9},
+    {UsbServer_ReadBatteryLevel, 4, 0, 0},
+    {UsbServer_ReadVersion, 18, 0, 0},
+    {UsbServer_ReadConfig, 14, 0, 0},
+    {UsbServer_ReadDonglePairStatus, 6, 0, 0},
 };
 
 QByteArray expectedPayload(const Expect& e, const QString& mouse)
@@ -70,8 +85,9 @@ void blockingCallback(const unsigned char* h, int hl, const unsigned char* p, in
     if (g_blockKind == BlockKind::Semaphore)
         g_release.acquire();
     else
-        QMetaObject::invokeMethod(g_guiObject, [] {}, Qt::BlockingQueuedConnection);
-    g_staleResult = UsbServer_ReadVersion();   // its session has ended meanwhile
+        QMetaObject::invokeMethod(
+            g_guiObject, [] {}, Qt::BlockingQueuedConnection);
+    g_staleResult = UsbServer_ReadVersion(); // its session has ended meanwhile
 }
 
 } // namespace
@@ -82,7 +98,11 @@ class TestSession : public QObject {
     QObject guiObject;
 
 private slots:
-    void init() { QVERIFY(bus.start()); g_guiObject = &guiObject; }
+    void init()
+    {
+        QVERIFY(bus.start());
+        g_guiObject = &guiObject;
+    }
     void cleanup() { bus.stop(); }
 
     void requestReports_data();
@@ -110,8 +130,8 @@ void TestSession::requestReports_data()
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("request");
     QTest::addColumn<bool>("fromWorker");
-    const char* names[] = {"all flash", "lift-off", "debounce", "20K", "rate", "dpi", "dpi led", "led bar",
-                           "battery", "version", "config", "pair status"};
+    const char* names[] = {"all flash", "lift-off", "debounce", "20K",     "rate",   "dpi",
+                           "dpi led",   "led bar",  "battery",  "version", "config", "pair status"};
     for (int r = AllFlash; r <= PairStatus; ++r) {
         QTest::addRow("R4 %s", names[r]) << "R4" << r << false;
         QTest::addRow("R4 %s from worker", names[r]) << "R4" << r << true;
@@ -133,7 +153,10 @@ void TestSession::requestReports()
     int accepted = -1;
     Qt::HANDLE caller = QThread::currentThreadId();
     if (fromWorker)
-        kit::onWorker([&] { caller = QThread::currentThreadId(); accepted = e.issue(); });
+        kit::onWorker([&] {
+            caller = QThread::currentThreadId();
+            accepted = e.issue();
+        });
     else
         accepted = e.issue();
     QCOMPARE(accepted, 1);
@@ -162,7 +185,7 @@ void TestSession::answersTakeBytesAtDelivery()
     g_blockKind = BlockKind::Semaphore;
     g_blockedCalls = 0;
     QVERIFY(UsbServerC_Start(SimBus::path("R4"), SimBus::path("R4"), blockingCallback));
-    SimBus::injectReport(0x77, QByteArray(1, '\0'));     // holds the report thread
+    SimBus::injectReport(0x77, QByteArray(1, '\0')); // holds the report thread
     QVERIFY(g_entered.tryAcquire(1, 5000));
     QCOMPARE(UsbServer_ReadReportRate(), 1);
     QByteArray flash = SimBus::mouseFlash("M1");
@@ -171,7 +194,7 @@ void TestSession::answersTakeBytesAtDelivery()
     g_release.release();
     QVERIFY(SimBus::waitIdle(3000));
     const auto reports = kit::Recorder::all();
-    QCOMPARE(reports.size(), 3);                           // the held one asks for the version as well
+    QCOMPARE(reports.size(), 3); // the held one asks for the version as well
     QCOMPARE(reports[1].type, 8);
     QCOMPARE(reports[1].payload, QByteArray(1, char(0x40)));
 }
@@ -199,10 +222,10 @@ void TestSession::exitWhileCallbackBlocked()
     QVERIFY(g_entered.tryAcquire(1, 5000));
 
     QCOMPARE(UsbServer_Exit(), 1);
-    QCOMPARE(UsbServer_Exit(), 0);                        // no session: does nothing
+    QCOMPARE(UsbServer_Exit(), 0); // no session: does nothing
     if (g_blockKind == BlockKind::Semaphore)
         g_release.release();
-    QVERIFY(SimBus::waitIdle(5000));                    // lets the blocking emit finish
+    QVERIFY(SimBus::waitIdle(5000)); // lets the blocking emit finish
 
     QCOMPARE(g_blockedCalls.load(), 1);
     QCOMPARE(g_staleResult.load(), 0);
@@ -229,7 +252,7 @@ void TestSession::replacementDropsQueuedReports()
 
     QCOMPARE(g_blockedCalls.load(), 1);
     const auto reports = kit::Recorder::all();
-    QCOMPARE(reports.size(), 2);                           // the blocked one, then the new session's
+    QCOMPARE(reports.size(), 2); // the blocked one, then the new session's
     QCOMPARE(reports[1].type, 18);
     QCOMPARE(reports[1].payload, QByteArray::fromHex("0701"));
     QCOMPARE(g_staleResult.load(), 0);
@@ -274,7 +297,8 @@ void TestSession::receiverRequestsNeedNoMouse()
     const auto reports = kit::Recorder::all();
     QCOMPARE(reports.size(), 1);
     QCOMPARE(reports[0].type, 6);
-    QVERIFY(kit::logOf(QStringLiteral("UsbServer_ReadAllFlashData")).first().note.contains(QLatin1String("unreachable")));
+    QVERIFY(
+        kit::logOf(QStringLiteral("UsbServer_ReadAllFlashData")).first().note.contains(QLatin1String("unreachable")));
 
     UsbServer_Exit();
     QCOMPARE(UsbServer_ReadVersion(), 0);
@@ -289,14 +313,21 @@ void TestSession::deviceEvents_data()
     QTest::addColumn<int>("flashAt");
     QTest::addColumn<QByteArray>("flashBytes");
     const QByteArray none;
-    QTest::newRow("dpi button") << 0 << 10 << QByteArray::fromHex("01000000000000000000") << 0x04 << QByteArray::fromHex("03");
-    QTest::newRow("rate button") << 1 << 10 << QByteArray::fromHex("02000000000000000000") << 0x00 << QByteArray::fromHex("20");
+    QTest::newRow("dpi button") << 0 << 10 << QByteArray::fromHex("01000000000000000000") << 0x04
+                                << QByteArray::fromHex("03");
+    QTest::newRow("rate button") << 1 << 10 << QByteArray::fromHex("02000000000000000000") << 0x00
+                                 << QByteArray::fromHex("20");
     QTest::newRow("profile button") << 2 << 14 << QByteArray::fromHex("02") << -1 << none;
-    QTest::newRow("lift-off field") << 3 << 10 << QByteArray::fromHex("00010000000000000000") << 0x0A << QByteArray::fromHex("02FD");
-    QTest::newRow("debounce field") << 4 << 10 << QByteArray::fromHex("00020000000000000000") << 0xA9 << QByteArray::fromHex("07F8");
-    QTest::newRow("20K field") << 5 << 10 << QByteArray::fromHex("00100000000000000000") << 0xE1 << QByteArray::fromHex("01FE");
-    QTest::newRow("dpi light") << 6 << 10 << QByteArray::fromHex("08000000000000000000") << 0x4C << QByteArray::fromHex("02050601");
-    QTest::newRow("mouse light") << 7 << 10 << QByteArray::fromHex("20000000000000000000") << 0xA0 << QByteArray::fromHex("03102030040501");
+    QTest::newRow("lift-off field") << 3 << 10 << QByteArray::fromHex("00010000000000000000") << 0x0A
+                                    << QByteArray::fromHex("02FD");
+    QTest::newRow("debounce field") << 4 << 10 << QByteArray::fromHex("00020000000000000000") << 0xA9
+                                    << QByteArray::fromHex("07F8");
+    QTest::newRow("20K field") << 5 << 10 << QByteArray::fromHex("00100000000000000000") << 0xE1
+                               << QByteArray::fromHex("01FE");
+    QTest::newRow("dpi light") << 6 << 10 << QByteArray::fromHex("08000000000000000000") << 0x4C
+                               << QByteArray::fromHex("02050601");
+    QTest::newRow("mouse light") << 7 << 10 << QByteArray::fromHex("20000000000000000000") << 0xA0
+                                 << QByteArray::fromHex("03102030040501");
     QTest::newRow("battery") << 8 << 10 << QByteArray::fromHex("40000000000000000000") << -1 << none;
     QTest::newRow("restart") << 9 << 10 << QByteArray::fromHex("04000000000000000000") << -1 << none;
     QTest::newRow("receiver led info") << 10 << 21 << QByteArray::fromHex("02") << -1 << none;
@@ -343,7 +374,7 @@ void TestSession::deviceEvents()
     if (flashAt >= 0)
         QCOMPARE(SimBus::mouseFlash("M1").mid(flashAt, flashBytes.size()), flashBytes);
     if (event == 2)
-        QCOMPARE(SimBus::state("M1").profile, 2);   // pressed twice
+        QCOMPARE(SimBus::state("M1").profile, 2); // pressed twice
 }
 
 void TestSession::factoryResetSendsType9Later()
@@ -373,7 +404,7 @@ void TestSession::factoryResetSendsType9Later()
 void TestSession::adjustModeCarriesTravel()
 {
     QVERIFY(UsbServerC_Start(SimBus::path("R4"), SimBus::path("R4"), kit::recordReport));
-    SimBus::keyTravel("M1", 50, 50);                      // outside adjust mode: nothing
+    SimBus::keyTravel("M1", 50, 50); // outside adjust mode: nothing
     unsigned char buf[10];
     std::memset(buf, 0xAA, sizeof buf);
     QCOMPARE(UsbFinderC_StartAdjustMode(SimBus::path("R4"), buf, true), 1);
@@ -391,7 +422,7 @@ void TestSession::adjustModeCarriesTravel()
     QCOMPARE(reports[2].payload, QByteArray::fromHex("40000000000000000000"));
 
     QVERIFY(UsbFinderC_StartAdjustMode(SimBus::path("R4"), buf, true));
-    SimBus::setPowered("M1", false);                      // power loss ends adjust mode
+    SimBus::setPowered("M1", false); // power loss ends adjust mode
     QVERIFY(!SimBus::state("M1").adjustMode);
 }
 
@@ -457,7 +488,7 @@ void TestSession::protocolDataUpdate()
     } else if (result == 1) {
         QCOMPARE(std::memcmp(&stored, &rec, sizeof rec), 0);
     } else {
-        QCOMPARE(int(stored.ReportRate), 8);               // nothing else of the image is lost
+        QCOMPARE(int(stored.ReportRate), 8); // nothing else of the image is lost
         QCOMPARE(int(stored.MacroBlocks[11].EventCount), 70);
         QCOMPARE(int(stored.MacroBlocks[12].EventCount), 42);
     }
@@ -472,7 +503,7 @@ void TestSession::setDllProtocolDataKeepsHostCopyOnly()
 {
     FlashDataMap rec = SimBus::mouseRecord("M1");
     rec.ReportRate = 64;
-    QCOMPARE(SetDllProtocolData(&rec), 0);               // no session
+    QCOMPARE(SetDllProtocolData(&rec), 0); // no session
     QVERIFY(UsbServerC_Start(SimBus::path("R4"), SimBus::path("R4"), kit::recordReport));
     const QByteArray before = SimBus::mouseFlash("M1");
     QCOMPARE(SetDllProtocolData(&rec), 1);

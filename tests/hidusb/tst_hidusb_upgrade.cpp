@@ -23,7 +23,10 @@ QByteArray image(int type, quint32 version, const QByteArray& name, int cid = 10
     return img;
 }
 
-const unsigned char* bytesOf(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
+const unsigned char* bytesOf(const QByteArray& a)
+{
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
 
 const QByteArray kMouseImage = image(210, 0x0106, "KV390X_MM");
 const QByteArray kReceiverImage = image(211, 0x0103, "KV390X_D4M");
@@ -50,7 +53,7 @@ void upgradeCallback(const UsbUpgradeMessage* m)
 QVector<Message> messages()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return QVector<Message>(g_messages.begin(), g_messages.end());   // a deep copy, made under the lock
+    return QVector<Message>(g_messages.begin(), g_messages.end()); // a deep copy, made under the lock
 }
 
 QString trace()
@@ -117,9 +120,11 @@ void TestUpgrade::outcomes_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("modeAfter");
     QTest::addColumn<int>("firmwareAfter");
-    QTest::newRow("succeed") << int(UpgradeResult::Succeed) << "1:0 1:50 1:100 2:1" << int(DeviceMode::Normal) << 0x0106;
+    QTest::newRow("succeed") << int(UpgradeResult::Succeed) << "1:0 1:50 1:100 2:1" << int(DeviceMode::Normal)
+                             << 0x0106;
     QTest::newRow("fail") << int(UpgradeResult::Fail) << "1:0 1:50 2:3" << int(DeviceMode::Boot) << 0x0107;
-    QTest::newRow("never finish, then abort") << int(UpgradeResult::NeverFinish) << "1:0 1:50 1:100" << int(DeviceMode::Boot) << 0x0107;
+    QTest::newRow("never finish, then abort")
+        << int(UpgradeResult::NeverFinish) << "1:0 1:50 1:100" << int(DeviceMode::Boot) << 0x0107;
 }
 
 // The cable mouse M2 is flashed: it leaves the bus while flashing, the messages
@@ -134,7 +139,7 @@ void TestUpgrade::outcomes()
     DeviceMode modeAtEnd = DeviceMode::Flashing;
     g_hook = [&](const UsbUpgradeMessage& m) {
         if (m.Event == 2)
-            modeAtEnd = SimBus::state("M2").mode;           // in place before the end message
+            modeAtEnd = SimBus::state("M2").mode; // in place before the end message
     };
     QCOMPARE(UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000), 1);
     QCOMPARE(SimBus::state("M2").present, false);
@@ -197,7 +202,7 @@ void TestUpgrade::countsBootDevices()
     QCOMPARE(UsbUpgradeC_FindBootDevices(bytesOf(kMouseImage), &count), 1);
     QCOMPARE(count, 0);
     SimBus::setMode("M2", DeviceMode::Boot);
-    SimBus::setMode("M1", DeviceMode::Boot);                 // not on a cable: does not count
+    SimBus::setMode("M1", DeviceMode::Boot); // not on a cable: does not count
     SimBus::setMode("R4", DeviceMode::Boot);
     QCOMPARE(UsbUpgradeC_FindBootDevices(bytesOf(kMouseImage), &count), 1);
     QCOMPARE(count, 1);
@@ -233,7 +238,7 @@ void TestUpgrade::startChainedFromCallback()
     g_hook = [&](const UsbUpgradeMessage& m) {
         if (m.Event == 2 && chained == -1) {
             chained = UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000);
-            delete[] receiverImage;                         // the caller frees its image
+            delete[] receiverImage; // the caller frees its image
             QThread::msleep(20);
             callbackDone = true;
         } else if (chained != -1 && !callbackDone) {

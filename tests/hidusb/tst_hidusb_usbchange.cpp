@@ -13,7 +13,7 @@ struct Calls {
     std::atomic<int> depth{0}, maxDepth{0};
     std::atomic<bool> offGui{false};
     std::atomic<int> bSeenInsideA{-1};
-    std::function<void()> insideA;   // runs inside callback A
+    std::function<void()> insideA; // runs inside callback A
 
     void reset()
     {
@@ -156,7 +156,7 @@ void TestUsbChange::burstGivesOneCall()
     QCOMPARE(calls.size(), 1);
     QVERIFY(calls[0].atMs - lastChange >= 29);
 
-    SimBus::unplug("M2");                                   // a later change gives a later call
+    SimBus::unplug("M2"); // a later change gives a later call
     QVERIFY(SimBus::waitIdle(2000));
     QCOMPARE(g.a.load(), 3);
 }
@@ -236,7 +236,7 @@ void TestUsbChange::replacementDropsPendingCall()
     QCOMPARE(g.b.load(), 1);
 
     SimBus::unplug("M2");
-    StartUsbChanged(callbackB, 600);                        // the same function: a new registration
+    StartUsbChanged(callbackB, 600); // the same function: a new registration
     QCOMPARE(g.b.load(), 2);
     QVERIFY(SimBus::waitIdle(2000));
     QTest::qWait(60);

@@ -85,30 +85,39 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QStringList>("texts");   // LanguageTexts, the one read last first
+        QTest::addColumn<QStringList>("texts"); // LanguageTexts, the one read last first
 
         const QString homeSticky = J("{'mouse':{'home':{'a':'A','key':'K','z':'Z'}}}");
-        QTest::newRow("section key inside a section switches: a stays in home") << QStringList{homeSticky} << "MouseHome" << 0 << "a" << QStringList{"A"};
-        QTest::newRow("the switching member lands in the new section") << QStringList{homeSticky} << "MouseKey" << 0 << "key" << QStringList{"K"};
-        QTest::newRow("later members follow the switch") << QStringList{homeSticky} << "MouseKey" << 0 << "z" << QStringList{"Z"};
+        QTest::newRow("section key inside a section switches: a stays in home")
+            << QStringList{homeSticky} << "MouseHome" << 0 << "a" << QStringList{"A"};
+        QTest::newRow("the switching member lands in the new section")
+            << QStringList{homeSticky} << "MouseKey" << 0 << "key" << QStringList{"K"};
+        QTest::newRow("later members follow the switch")
+            << QStringList{homeSticky} << "MouseKey" << 0 << "z" << QStringList{"Z"};
         QTest::newRow("... and are not in home") << QStringList{homeSticky} << "MouseHome" << 0 << "z" << QStringList{};
 
         const QString parentSticky = J("{'mouse':{'common':{'OK':'ok','pair':'P','x':'X'},'zz':'after'}}");
-        QTest::newRow("switch reaches the parent's later members") << QStringList{parentSticky} << "MousePair" << 0 << "zz" << QStringList{"after"};
-        QTest::newRow("members before the switch stay") << QStringList{parentSticky} << "MouseCommon" << 0 << "OK" << QStringList{"ok"};
+        QTest::newRow("switch reaches the parent's later members")
+            << QStringList{parentSticky} << "MousePair" << 0 << "zz" << QStringList{"after"};
+        QTest::newRow("members before the switch stay")
+            << QStringList{parentSticky} << "MouseCommon" << 0 << "OK" << QStringList{"ok"};
 
         QTest::newRow("keys are visited in code-unit order, not file order")
-            << QStringList{J("{'mouse':{'zz':'last','common':{'a':'C'},'Settings':{'b':'S'}}}")} << "MouseCommon" << 0 << "zz" << QStringList{"last"};
+            << QStringList{J("{'mouse':{'zz':'last','common':{'a':'C'},'Settings':{'b':'S'}}}")} << "MouseCommon" << 0
+            << "zz" << QStringList{"last"};
         QTest::newRow("a key written twice counts once, last value")
-            << QStringList{J("{'mouse':{'home':{'t':'first','t':'second'}}}")} << "MouseHome" << 0 << "t" << QStringList{"second"};
+            << QStringList{J("{'mouse':{'home':{'t':'first','t':'second'}}}")} << "MouseHome" << 0 << "t"
+            << QStringList{"second"};
         QTest::newRow("empty strings are not stored")
             << QStringList{J("{'mouse':{'home':{'e':''}}}")} << "MouseHome" << 0 << "e" << QStringList{};
         QTest::newRow("mouse inside a section switches the kind")
-            << QStringList{J("{'keyboard':{'common':{'mouse':{},'x':'X'}}}")} << "MouseCommon" << 0 << "x" << QStringList{"X"};
+            << QStringList{J("{'keyboard':{'common':{'mouse':{},'x':'X'}}}")} << "MouseCommon" << 0 << "x"
+            << QStringList{"X"};
         QTest::newRow("keyboard strings go to keyboard tables")
             << QStringList{J("{'keyboard':{'common':{'x':'X'}}}")} << "KeyboardCommon" << 0 << "x" << QStringList{"X"};
         QTest::newRow("kind and section carry over to the next file")
-            << QStringList{J("{'mouse':{'pair':{'A':'1'}}}"), J("{'B':'2'}")} << "MousePair" << 1 << "B" << QStringList{"2"};
+            << QStringList{J("{'mouse':{'pair':{'A':'1'}}}"), J("{'B':'2'}")} << "MousePair" << 1 << "B"
+            << QStringList{"2"};
 
         QTest::newRow("dpiModeOptions keeps one text per key")
             << QStringList{J("{'mouse':{'dpiModeOptions':[{'value':1,'option':'A'},{'value':1,'option':'B'}]}}")}
@@ -120,40 +129,54 @@ private slots:
             << QStringList{J("{'mouse':{'ProfileOptions':[{'value':1,'option':'A'},{'value':1,'option':'B'}]}}")}
             << "MouseProfileOptions" << 0 << "1" << QStringList{"B", "A"};
         QTest::newRow("KeyOptions keep every label of a value")
-            << QStringList{J("{'mouse':{'KeyOptions':[{'value':'0x0100','label':'L1'},{'value':'0x0100','label':'L2'},{'value':'0x0100','label':'L3'}]}}")}
+            << QStringList{J("{'mouse':{'KeyOptions':[{'value':'0x0100','label':'L1'},{'value':'0x0100','label':'L2'},{"
+                             "'value':'0x0100','label':'L3'}]}}")}
             << "MouseKeyOptions" << 0 << "0x0100" << QStringList{"L3", "L2", "L1"};
         QTest::newRow("a number value given as string reads as key 0")
-            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':'2','option':'S'}]}}")} << "MouseProfileOptions" << 0 << "0" << QStringList{"S"};
+            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':'2','option':'S'}]}}")} << "MouseProfileOptions" << 0
+            << "0" << QStringList{"S"};
         QTest::newRow("a fraction reads as key 0")
-            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':2.5,'option':'F'}]}}")} << "MouseProfileOptions" << 0 << "0" << QStringList{"F"};
+            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':2.5,'option':'F'}]}}")} << "MouseProfileOptions" << 0
+            << "0" << QStringList{"F"};
         QTest::newRow("a missing number reads as key 0")
-            << QStringList{J("{'mouse':{'ProfileOptions':[{'option':'M'}]}}")} << "MouseProfileOptions" << 0 << "0" << QStringList{"M"};
+            << QStringList{J("{'mouse':{'ProfileOptions':[{'option':'M'}]}}")} << "MouseProfileOptions" << 0 << "0"
+            << QStringList{"M"};
         QTest::newRow("a negative whole number keeps its sign")
-            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':-3,'option':'N'}]}}")} << "MouseProfileOptions" << 0 << "-3" << QStringList{"N"};
+            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':-3,'option':'N'}]}}")} << "MouseProfileOptions" << 0
+            << "-3" << QStringList{"N"};
         QTest::newRow("a text field given a number reads as the empty key")
-            << QStringList{J("{'mouse':{'KeyOptions':[{'value':7,'label':'Seven'}]}}")} << "MouseKeyOptions" << 0 << "" << QStringList{"Seven"};
+            << QStringList{J("{'mouse':{'KeyOptions':[{'value':7,'label':'Seven'}]}}")} << "MouseKeyOptions" << 0 << ""
+            << QStringList{"Seven"};
         QTest::newRow("InsertEventOptions are keyed by command")
-            << QStringList{J("{'mouse':{'InsertEventOptions':[{'command':4,'value':9,'option':'Middle'}]}}")} << "MouseInsertEventOptions" << 0 << "4" << QStringList{"Middle"};
+            << QStringList{J("{'mouse':{'InsertEventOptions':[{'command':4,'value':9,'option':'Middle'}]}}")}
+            << "MouseInsertEventOptions" << 0 << "4" << QStringList{"Middle"};
         QTest::newRow("children land in the same table after their parent")
-            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':1,'option':'P','children':[{'value':1,'option':'C'},{'value':2,'option':'D'}]}]}}")}
+            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':1,'option':'P','children':[{'value':1,'option':'C'},"
+                             "{'value':2,'option':'D'}]}]}}")}
             << "MouseProfileOptions" << 0 << "1" << QStringList{"C", "P"};
         QTest::newRow("nested children too")
-            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':1,'option':'P','children':[{'value':5,'option':'x','children':[{'value':6,'option':'deep'}]}]}]}}")}
+            << QStringList{J("{'mouse':{'ProfileOptions':[{'value':1,'option':'P','children':[{'value':5,'option':'x','"
+                             "children':[{'value':6,'option':'deep'}]}]}]}}")}
             << "MouseProfileOptions" << 0 << "6" << QStringList{"deep"};
         QTest::newRow("a list may sit inside a section")
             << QStringList{J("{'mouse':{'home':{'StatusDescriptionList':[{'value':'#42e81b','option':'Good'}]}}}")}
             << "MouseStatusDescriptionList" << 0 << "#42e81b" << QStringList{"Good"};
         QTest::newRow("a mouse list under the keyboard adds nothing")
-            << QStringList{J("{'keyboard':{'ProfileOptions':[{'value':1,'option':'K'}]}}")} << "MouseProfileOptions" << 0 << "1" << QStringList{};
+            << QStringList{J("{'keyboard':{'ProfileOptions':[{'value':1,'option':'K'}]}}")} << "MouseProfileOptions"
+            << 0 << "1" << QStringList{};
         QTest::newRow("a keyboard list under the mouse adds nothing")
-            << QStringList{J("{'mouse':{'keyboardTabList':[{'value':1,'option':'T'}]}}")} << "KeyboardTabList" << 0 << "1" << QStringList{};
+            << QStringList{J("{'mouse':{'keyboardTabList':[{'value':1,'option':'T'}]}}")} << "KeyboardTabList" << 0
+            << "1" << QStringList{};
         QTest::newRow("keyboard lists fill keyboard tables")
-            << QStringList{J("{'keyboard':{'keyboardTabList':[{'value':1,'option':'T'}]}}")} << "KeyboardTabList" << 0 << "1" << QStringList{"T"};
+            << QStringList{J("{'keyboard':{'keyboardTabList':[{'value':1,'option':'T'}]}}")} << "KeyboardTabList" << 0
+            << "1" << QStringList{"T"};
         QTest::newRow("keyboard key functions are chosen by type")
-            << QStringList{J("{'keyboard':{'keyboardKeyfunctions':[{'type':'0x01','value':'A','label':'a'},{'type':'0x0A','value':'B','label':'b'}]}}")}
+            << QStringList{J("{'keyboard':{'keyboardKeyfunctions':[{'type':'0x01','value':'A','label':'a'},{'type':'"
+                             "0x0A','value':'B','label':'b'}]}}")}
             << "KeyboardKeyFunctions0A" << 0 << "B" << QStringList{"b"};
         QTest::newRow("... and not kept under another type")
-            << QStringList{J("{'keyboard':{'keyboardKeyfunctions':[{'type':'0x01','value':'A','label':'a'},{'type':'0x0A','value':'B','label':'b'}]}}")}
+            << QStringList{J("{'keyboard':{'keyboardKeyfunctions':[{'type':'0x01','value':'A','label':'a'},{'type':'"
+                             "0x0A','value':'B','label':'b'}]}}")}
             << "KeyboardKeyFunctions01" << 0 << "B" << QStringList{};
 
         const QString english = J("{'mouse':{'common':{'OK':'OK'}}}");
@@ -163,7 +186,8 @@ private slots:
         QTest::newRow("the language after a missing file keeps its index")
             << QStringList{english, "<missing>", german} << "MouseCommon" << 2 << "OK" << QStringList{"Gut"};
         QTest::newRow("bad JSON keeps its index empty")
-            << QStringList{english, J("{'mouse':{'common':{'OK':'broken'"), german} << "MouseCommon" << 1 << "OK" << QStringList{};
+            << QStringList{english, J("{'mouse':{'common':{'OK':'broken'"), german} << "MouseCommon" << 1 << "OK"
+            << QStringList{};
         QTest::newRow("the language after bad JSON keeps its index")
             << QStringList{english, "{not json", german} << "MouseCommon" << 2 << "OK" << QStringList{"Gut"};
         QTest::newRow("an index past the last language gives nothing")
@@ -202,7 +226,8 @@ private slots:
         QTest::newRow("keyboard has no home table") << J("{'keyboard':{'home':{'x':'X'}}}");
         QTest::newRow("keyboard has no sensor table") << J("{'keyboard':{'sensor':{'x':'X'}}}");
         QTest::newRow("strings before any section") << J("{'mouse':{'x':'X'}}");
-        QTest::newRow("keyboard key function of type 0x04") << J("{'keyboard':{'keyboardKeyfunctions':[{'type':'0x04','value':'A','label':'a'}]}}");
+        QTest::newRow("keyboard key function of type 0x04")
+            << J("{'keyboard':{'keyboardKeyfunctions':[{'type':'0x04','value':'A','label':'a'}]}}");
         QTest::newRow("a root array") << J("[{'value':1,'option':'A','children':[{'value':2,'option':'B'}]}]");
         QTest::newRow("a list of an unknown name") << J("{'mouse':{'Unknown':[{'value':1,'option':'A'}]}}");
         QTest::newRow("elements that are not objects") << J("{'mouse':{'ProfileOptions':[1,'two',[3]]}}");
@@ -218,9 +243,10 @@ private slots:
 
     void receiver_status_pairs_keep_file_order()
     {
-        Load({J("{'mouse':{'receiverStatusList':["
-                "{'option':'<b>A</b> ','info':'first'},"
-                "{'option':'B','info':7,'children':[{'option':'C','info':'third'}]}]}}")});
+        Load(
+            {J("{'mouse':{'receiverStatusList':["
+               "{'option':'<b>A</b> ','info':'first'},"
+               "{'option':'B','info':7,'children':[{'option':'C','info':'third'}]}]}}")});
         const LanguagePairList expected{{"<b>A</b> ", "first"}, {"B", ""}, {"C", "third"}};
         QCOMPARE(g_langMouseReceiverStatusList.value(0), expected);
     }

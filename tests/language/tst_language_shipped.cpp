@@ -18,38 +18,93 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
 {
     static const QVector<QPair<const LanguageTable*, QStringList>> keys{
         {&g_langMouseAdvancedSettings,
-         {"SleepTime", "SleepTimeTips", "QuickTrigger", "Presstrigger", "BottomTrigger", "scanningTitle", "scanningTips",
-          "LongDistance", "LongDistanceTips", "AngularMode", "AngularModeTips", "dpiSensitivityTitle",
+         {"SleepTime", "SleepTimeTips", "QuickTrigger", "Presstrigger", "BottomTrigger", "scanningTitle",
+          "scanningTips", "LongDistance", "LongDistanceTips", "AngularMode", "AngularModeTips", "dpiSensitivityTitle",
           "dpiSensitivityTips", "dpiModeTitle", "dpiModeTipsX", "dpiModeTipsY"}},
-        {&g_langMouseSettings, {"Language", "DeviceInfo", "DongleVersion", "MouseVersion", "Restore", "DialogRestore", "OK"}},
+        {&g_langMouseSettings,
+         {"Language", "DeviceInfo", "DongleVersion", "MouseVersion", "Restore", "DialogRestore", "OK"}},
         {&g_langMouseCommon, {"OK", "Cancel", "Save"}},
-        {&g_langMouseHome,
-         {"OpenMain", "Exit", "PleaseEnter", "ClickIn", "PairTips_z", "RepairDevice", "NoApear", "NewVerTips", "NoPair",
-          "ErrorDevice", "MakeMaro", "MaxThree", "Repair", "EnterDelay", "EnterKey", "ComKey", "Version", "Others",
-          "AutoOpen", "WindowSet", "WiredMode", "NoDevice", "NotDevice", "LabelTip", "SameDevice", "NoRecieve", "NoUSB",
-          "Error", "ErrorFile", "MultiDongle", "MultiMouse", "WarnUpdate", "ReadyUpdate", "OnRun", "CheckUpdate", "Cancel"}},
+        {&g_langMouseHome, {"OpenMain",   "Exit",       "PleaseEnter", "ClickIn",     "PairTips_z",  "RepairDevice",
+                            "NoApear",    "NewVerTips", "NoPair",      "ErrorDevice", "MakeMaro",    "MaxThree",
+                            "Repair",     "EnterDelay", "EnterKey",    "ComKey",      "Version",     "Others",
+                            "AutoOpen",   "WindowSet",  "WiredMode",   "NoDevice",    "NotDevice",   "LabelTip",
+                            "SameDevice", "NoRecieve",  "NoUSB",       "Error",       "ErrorFile",   "MultiDongle",
+                            "MultiMouse", "WarnUpdate", "ReadyUpdate", "OnRun",       "CheckUpdate", "Cancel"}},
         {&g_langMouseInfoTips, {"DialogOffline", "TimeOut", "DialogUpdating"}},
         {&g_langMouseKey,
-         {"Import", "Export", "KeyDebounceTime", "ButtonDown", "ButtonUp", "RollerDebounceTime", "DebounceTime",
-          "configName", "DialogKeepLeftKey", "DialogConfigError", "DialogEConfigMismatch", "DialogDebounceTips",
-          "DialogFireKeyTimes", "DialogFireKeyInterval", "DialogFireKeyTips", "0x0183", "0x00CD", "0x00B5", "0x00B6",
-          "0x00B7", "0x00E2", "0x00E9", "0x00EA", "0x018A", "0x0192", "0x0194", "0x0223", "0x0221", "0x0225", "0x0224",
-          "0x0226", "0x0227", "0x022A"}},
+         {"Import",
+          "Export",
+          "KeyDebounceTime",
+          "ButtonDown",
+          "ButtonUp",
+          "RollerDebounceTime",
+          "DebounceTime",
+          "configName",
+          "DialogKeepLeftKey",
+          "DialogConfigError",
+          "DialogEConfigMismatch",
+          "DialogDebounceTips",
+          "DialogFireKeyTimes",
+          "DialogFireKeyInterval",
+          "DialogFireKeyTips",
+          "0x0183",
+          "0x00CD",
+          "0x00B5",
+          "0x00B6",
+          "0x00B7",
+          "0x00E2",
+          "0x00E9",
+          "0x00EA",
+          "0x018A",
+          "0x0192",
+          "0x0194",
+          "0x0223",
+          "0x0221",
+          "0x0225",
+          "0x0224",
+          "0x0226",
+          "0x0227",
+          "0x022A"}},
         {&g_langMouseLight,
          {"DPIEffect", "Speed", "Brightness", "LightMode", "MovingOffLight", "Preview", "CustomColor", "Preset",
           "receiverLight", "receiver", "PreviewLightsTips", "default"}},
         {&g_langMouseMacro,
-         {"MacroList", "KeyList", "NewMacro", "randomDelay", "Delete", "Modify", "StartRecord", "StopRecord", "AutoDelay",
-          "DefaultDelay", "UntilThisReleased", "UntilAnyPressed", "UntilThisPressed", "CycleTimes", "InsertEvent", "Delay",
-          "MacroSeond", "MacroExport", "Rename", "MacroImport", "DialogSelectMacroFirst", "DialogInputMacroName",
-          "DialogStopRecordFirst", "DialogSameMacroName", "DialogMaxMacroKey", "DialogDeleteMacro",
-          "DialogMacroNameInvalid", "DialogMacroImportFail", "DialogMacroFileFail"}},
+         {"MacroList",
+          "KeyList",
+          "NewMacro",
+          "randomDelay",
+          "Delete",
+          "Modify",
+          "StartRecord",
+          "StopRecord",
+          "AutoDelay",
+          "DefaultDelay",
+          "UntilThisReleased",
+          "UntilAnyPressed",
+          "UntilThisPressed",
+          "CycleTimes",
+          "InsertEvent",
+          "Delay",
+          "MacroSeond",
+          "MacroExport",
+          "Rename",
+          "MacroImport",
+          "DialogSelectMacroFirst",
+          "DialogInputMacroName",
+          "DialogStopRecordFirst",
+          "DialogSameMacroName",
+          "DialogMaxMacroKey",
+          "DialogDeleteMacro",
+          "DialogMacroNameInvalid",
+          "DialogMacroImportFail",
+          "DialogMacroFileFail"}},
         {&g_langMousePair, {"DialogPairTips", "StartPair", "Pairing", "PairFail", "PairSuccess", "PairTool", "Pair"}},
         {&g_langMouseSensor,
          {"DPISetting", "ReportRate", "SensorSetting", "SensorMode", "SensorModeTips", "LOD", "LODTips", "MotionSync",
           "MotionSyncTips", "Performance", "PerformanceTips", "Ripple", "RippleTips", "Angle", "AngleTips"}},
         {&g_langMouseUpdate,
-         {"UpgradeTips", "Upgrade", "DialogUpgradeStart", "DialogUpgradeUpgrading", "DialogUpgradeFail", "DialogUpgradeSuccess"}},
+         {"UpgradeTips", "Upgrade", "DialogUpgradeStart", "DialogUpgradeUpgrading", "DialogUpgradeFail",
+          "DialogUpgradeSuccess"}},
         {&g_langKeyboardUpdate, {"newTips"}},
     };
     return keys;
@@ -59,21 +114,39 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
 const QVector<std::tuple<const LanguageTable*, QString, int>>& RequiredListKeys()
 {
     static const QVector<std::tuple<const LanguageTable*, QString, int>> keys{
-        {&g_langMouseKeyOptions, "0x0100", 4}, {&g_langMouseKeyOptions, "0x0200", 4}, {&g_langMouseKeyOptions, "0x0400", 1},
-        {&g_langMouseKeyOptions, "0x1000", 1}, {&g_langMouseKeyOptions, "0x0800", 1}, {&g_langMouseKeyOptions, "7", 1},
-        {&g_langMouseKeyOptions, "4", 1}, {&g_langMouseKeyOptions, "5", 1}, {&g_langMouseKeyOptions, "0", 1},
-        {&g_langMouseKeyOptions, "B", 1}, {&g_langMouseKeyOptions, "3", 1}, {&g_langMouseKeyOptions, "6", 1},
-        {&g_langMouseKeyOptions, "2", 1}, {&g_langMouseKeyOptions, "1005", 1}, {&g_langMouseKeyOptions, "0x00E9", 1},
+        {&g_langMouseKeyOptions, "0x0100", 4},
+        {&g_langMouseKeyOptions, "0x0200", 4},
+        {&g_langMouseKeyOptions, "0x0400", 1},
+        {&g_langMouseKeyOptions, "0x1000", 1},
+        {&g_langMouseKeyOptions, "0x0800", 1},
+        {&g_langMouseKeyOptions, "7", 1},
+        {&g_langMouseKeyOptions, "4", 1},
+        {&g_langMouseKeyOptions, "5", 1},
+        {&g_langMouseKeyOptions, "0", 1},
+        {&g_langMouseKeyOptions, "B", 1},
+        {&g_langMouseKeyOptions, "3", 1},
+        {&g_langMouseKeyOptions, "6", 1},
+        {&g_langMouseKeyOptions, "2", 1},
+        {&g_langMouseKeyOptions, "1005", 1},
+        {&g_langMouseKeyOptions, "0x00E9", 1},
         {&g_langMouseKeyOptions, "0x022A", 1},
         {&g_langMouseProfileOptions, "0", 1},
-        {&g_langMouseInsertEventOptions, "0", 1}, {&g_langMouseInsertEventOptions, "6", 1},
-        {&g_langMouseRandomDelayList, "0", 1}, {&g_langMouseRandomDelayList, "9", 1},
-        {&g_langMousePerformanceOptions, "1", 1}, {&g_langMousePerformanceOptions, "90", 1},
-        {&g_langMouseDpiModeOptions, "0", 1}, {&g_langMouseDpiModeOptions, "3", 1},
-        {&g_langMouseDPIEffectOptions, "0", 1}, {&g_langMouseDPIEffectOptions, "2", 1},
-        {&g_langMouseLightModeOptions, "0", 1}, {&g_langMouseLightModeOptions, "6", 1},
-        {&g_langMouseReceiverList, "0", 1}, {&g_langMouseReceiverList, "3", 1},
-        {&g_langMouseStatusDescriptionList, "#42e81b", 1}, {&g_langMouseStatusDescriptionList, "#f5b020", 1},
+        {&g_langMouseInsertEventOptions, "0", 1},
+        {&g_langMouseInsertEventOptions, "6", 1},
+        {&g_langMouseRandomDelayList, "0", 1},
+        {&g_langMouseRandomDelayList, "9", 1},
+        {&g_langMousePerformanceOptions, "1", 1},
+        {&g_langMousePerformanceOptions, "90", 1},
+        {&g_langMouseDpiModeOptions, "0", 1},
+        {&g_langMouseDpiModeOptions, "3", 1},
+        {&g_langMouseDPIEffectOptions, "0", 1},
+        {&g_langMouseDPIEffectOptions, "2", 1},
+        {&g_langMouseLightModeOptions, "0", 1},
+        {&g_langMouseLightModeOptions, "6", 1},
+        {&g_langMouseReceiverList, "0", 1},
+        {&g_langMouseReceiverList, "3", 1},
+        {&g_langMouseStatusDescriptionList, "#42e81b", 1},
+        {&g_langMouseStatusDescriptionList, "#f5b020", 1},
         {&g_langMouseStatusDescriptionList, "#f52c17", 1},
     };
     return keys;
@@ -107,14 +180,16 @@ private slots:
             QCOMPARE(table->size(), 3);
             for (int index = 0; index < 3; ++index) {
                 for (const QString& key : keys)
-                    QVERIFY2(!LanguageText(*table, index, key).isEmpty(), qPrintable(QString("%1 / %2").arg(index).arg(key)));
+                    QVERIFY2(!LanguageText(*table, index, key).isEmpty(),
+                             qPrintable(QString("%1 / %2").arg(index).arg(key)));
                 // Nothing beyond the listed keys: a stray key would mean a sticky-section slip.
                 QCOMPARE(table->at(index).uniqueKeys().size(), keys.size());
             }
         }
         for (const auto& [table, key, count] : RequiredListKeys()) {
             for (int index = 0; index < 3; ++index)
-                QVERIFY2(LanguageTexts(*table, index, key).size() == count, qPrintable(QString("%1 / %2").arg(index).arg(key)));
+                QVERIFY2(LanguageTexts(*table, index, key).size() == count,
+                         qPrintable(QString("%1 / %2").arg(index).arg(key)));
         }
         for (int index = 0; index < 3; ++index) {
             QCOMPARE(g_langMouseReceiverStatusList.at(index).size(), 3);
@@ -141,16 +216,18 @@ private slots:
     void enabled_languages_data()
     {
         QTest::addColumn<QByteArray>("switches");
-        QTest::addColumn<QStringList>("present");    // files that exist in the language folder
-        QTest::addColumn<QStringList>("expected");   // the OK text of each language index
+        QTest::addColumn<QStringList>("present");  // files that exist in the language folder
+        QTest::addColumn<QStringList>("expected"); // the OK text of each language index
         const QStringList all{"en", "zh-CN", "zh-TW", "ko", "de", "fr"};
         QTest::newRow("only Korean") << QByteArray("Korean=1") << all << QStringList{"ko"};
         QTest::newRow("English, German and French")
             << QByteArray("English=1\nDe=1\nFr=2\nKorean=0") << all << QStringList{"en", "de", "fr"};
         QTest::newRow("a file missing between two present")
-            << QByteArray("English=1\nzh-CN=1\nzh-CNtr=1") << QStringList{"en", "zh-TW"} << QStringList{"en", "", "zh-TW"};
+            << QByteArray("English=1\nzh-CN=1\nzh-CNtr=1") << QStringList{"en", "zh-TW"}
+            << QStringList{"en", "", "zh-TW"};
         QTest::newRow("no language enabled") << QByteArray("English=0") << all << QStringList{};
-        QTest::newRow("a switch that is no number is off") << QByteArray("English=yes\nzh-CN=1") << all << QStringList{"zh-CN"};
+        QTest::newRow("a switch that is no number is off")
+            << QByteArray("English=yes\nzh-CN=1") << all << QStringList{"zh-CN"};
     }
 
     void enabled_languages()
@@ -174,7 +251,7 @@ private slots:
         for (int index = 0; index < expected.size(); ++index)
             QCOMPARE(LanguageText(g_langMouseCommon, index, "OK"), expected.at(index));
         QCOMPARE(LanguageText(g_langMouseCommon, expected.size(), "OK"), QString());
-        QVERIFY(g_companyInfo.isEmpty());   // no Net.xml in this folder
+        QVERIFY(g_companyInfo.isEmpty()); // no Net.xml in this folder
     }
 };
 

@@ -14,8 +14,8 @@ class Ed25519TestKey {
 public:
     Ed25519TestKey()
     {
-        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-            EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), EVP_PKEY_CTX_free);
+        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
+                                                                        EVP_PKEY_CTX_free);
         EVP_PKEY* key = nullptr;
         if (ctx && EVP_PKEY_keygen_init(ctx.get()) == 1 && EVP_PKEY_keygen(ctx.get(), &key) == 1)
             key_.reset(key);
@@ -43,7 +43,8 @@ public:
         const auto* data = message.isEmpty() ? &empty : reinterpret_cast<const unsigned char*>(message.constData());
         if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) != 1
             || EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(signature.data()), &size, data,
-                              size_t(message.size())) != 1)
+                              size_t(message.size()))
+                   != 1)
             return {};
         return signature;
     }

@@ -9,9 +9,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -21,10 +21,10 @@ public:
     struct Route {
         int status = 200;
         QByteArray body;
-        QByteArray location;          // sent as Location for a redirect
-        qint64 announcedLength = -1;  // Content-Length to announce instead of the body's size
-        int stallAfter = -1;          // send only this many body bytes, then keep the line open
-        QByteArray contentEncoding;   // sent as Content-Encoding, whatever the request asked for
+        QByteArray location;         // sent as Location for a redirect
+        qint64 announcedLength = -1; // Content-Length to announce instead of the body's size
+        int stallAfter = -1;         // send only this many body bytes, then keep the line open
+        QByteArray contentEncoding;  // sent as Content-Encoding, whatever the request asked for
     };
 
     LocalHttpServer()
@@ -111,7 +111,7 @@ private:
         socket->write(head);
         if (route.stallAfter >= 0) {
             socket->write(route.body.left(route.stallAfter));
-            return;   // the line stays open without more data
+            return; // the line stays open without more data
         }
         socket->write(route.body);
         socket->disconnectFromHost();

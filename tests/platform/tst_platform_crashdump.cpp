@@ -73,8 +73,10 @@ private slots:
         QTest::newRow("the epoch") << qint64(0) << 0 << QByteArray("1970_01_01_00_00_00.dmp");
         QTest::newRow("zero padding") << qint64(1709647389) << 0 << QByteArray("2024_03_05_14_03_09.dmp");
         QTest::newRow("a leap day") << qint64(1709164800) << 0 << QByteArray("2024_02_29_00_00_00.dmp");
-        QTest::newRow("positive offset across midnight") << qint64(1738367947) << 3600 << QByteArray("2025_02_01_00_59_07.dmp");
-        QTest::newRow("negative offset across midnight") << qint64(1738281600) << -5 * 3600 << QByteArray("2025_01_30_19_00_00.dmp");
+        QTest::newRow("positive offset across midnight")
+            << qint64(1738367947) << 3600 << QByteArray("2025_02_01_00_59_07.dmp");
+        QTest::newRow("negative offset across midnight")
+            << qint64(1738281600) << -5 * 3600 << QByteArray("2025_01_30_19_00_00.dmp");
         QTest::newRow("end of a year") << qint64(1735689599) << 0 << QByteArray("2024_12_31_23_59_59.dmp");
         QTest::newRow("2100 is no leap year") << qint64(4107542400) << 0 << QByteArray("2100_03_01_00_00_00.dmp");
     }
@@ -99,10 +101,14 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("signal");
         QTest::addColumn<bool>("nullAddress");
-        QTest::newRow("null pointer on the main thread") << "segv" << "SIGSEGV" << true;
-        QTest::newRow("unhandled exception in a worker thread") << "throw-in-thread" << "SIGABRT" << false;
-        QTest::newRow("arithmetic fault") << "fpe" << "SIGFPE" << false;
-        QTest::newRow("stack overflow in a worker thread") << "overflow-in-worker" << "SIGSEGV" << false;
+        QTest::newRow("null pointer on the main thread") << "segv"
+                                                         << "SIGSEGV" << true;
+        QTest::newRow("unhandled exception in a worker thread") << "throw-in-thread"
+                                                                << "SIGABRT" << false;
+        QTest::newRow("arithmetic fault") << "fpe"
+                                          << "SIGFPE" << false;
+        QTest::newRow("stack overflow in a worker thread") << "overflow-in-worker"
+                                                           << "SIGSEGV" << false;
     }
 
     void crash_writes_a_dump()
@@ -111,24 +117,27 @@ private slots:
         QFETCH(QString, signal);
         QFETCH(bool, nullAddress);
         QVERIFY(home.isValid());
-        QDir(ExceptionFolder()).removeRecursively();   // the folder is made anew
+        QDir(ExceptionFolder()).removeRecursively(); // the folder is made anew
 
         const ChildRun run = RunChild(mode);
         QCOMPARE(run.status, QProcess::CrashExit);
         QCOMPARE(run.dumps.size(), 1);
         const QString name = run.dumps.first();
-        QVERIFY2(QRegularExpression(R"(^\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.dmp$)").match(name).hasMatch(), qPrintable(name));
+        QVERIFY2(QRegularExpression(R"(^\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.dmp$)").match(name).hasMatch(),
+                 qPrintable(name));
         QVERIFY(NamedWithin(name, run.started, run.ended));
         QVERIFY(run.dump.startsWith("KV390X 1.0.2.0\n"));
         // The header names the installed program version, as the update check reads it.
         const QString version = QSettings(QCoreApplication::applicationDirPath() + "/usersetting/Config.ini",
-                                          QSettings::IniFormat).value("Option/Ver").toString();
+                                          QSettings::IniFormat)
+                                    .value("Option/Ver")
+                                    .toString();
         QVERIFY(!version.isEmpty());
         QVERIFY(run.dump.startsWith("KV390X " + version.toLatin1() + "\n"));
         QVERIFY2(run.dump.contains("(" + signal.toLatin1() + ")"), run.dump.constData());
         QVERIFY(run.dump.contains("thread "));
         if (nullAddress)
-            QVERIFY(run.dump.contains("\naddress 0x0\n"));   // the null pointer written to
+            QVERIFY(run.dump.contains("\naddress 0x0\n")); // the null pointer written to
         QVERIFY(run.dump.contains("frames:\n"));
     }
 

@@ -47,7 +47,8 @@ void TstPlatformInstallerLauncher::exitCodes()
 {
     QFETCH(QByteArray, script);
     QFETCH(int, exitCode);
-    const platform::LaunchResult result = platform::InstallerLauncher::instance().runAndWait(Write("setup.exe", script));
+    const platform::LaunchResult result = platform::InstallerLauncher::instance().runAndWait(
+        Write("setup.exe", script));
     QVERIFY2(result.started, qPrintable(result.error));
     QCOMPARE(result.exitCode, exitCode);
 }
@@ -66,8 +67,9 @@ void TstPlatformInstallerLauncher::runsInItsFolderWithoutArgumentsAndOwnerOnlyRi
     QVERIFY(folder.open(QIODevice::ReadOnly));
     QCOMPARE(QDir(QString::fromLocal8Bit(folder.readAll().trimmed())).canonicalPath(),
              QDir(dir_->path()).canonicalPath());
-    QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                          | QFile::WriteOther | QFile::ExeOther),
+    QCOMPARE(QFile::permissions(path)
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                    | QFile::ExeOther),
              QFile::Permissions());
 }
 

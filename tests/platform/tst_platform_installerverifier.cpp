@@ -153,7 +153,7 @@ void TstPlatformInstallerVerifier::releaseSigningScriptSignsNameAndBytes()
     QVERIFY(run("openssl", {"genpkey", "-algorithm", "ed25519", "-out", "release.pem"}));
     QByteArray publicDer;
     QVERIFY(run("openssl", {"pkey", "-in", "release.pem", "-pubout", "-outform", "DER"}, &publicDer));
-    QCOMPARE(publicDer.size(), 44);   // the fixed 12-byte prefix and the 32 raw key bytes
+    QCOMPARE(publicDer.size(), 44); // the fixed 12-byte prefix and the 32 raw key bytes
     platform::Ed25519Verifier verifier(QString::fromLatin1(publicDer.right(32).toBase64()));
 
     const QString file = WriteFile(name_, installer_);

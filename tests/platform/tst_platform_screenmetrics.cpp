@@ -47,10 +47,7 @@ private slots:
         QCOMPARE(platform::FontFactor(dpi), factor);
     }
 
-    void desktop_width_is_unknown_before_the_application()
-    {
-        QCOMPARE(platform::DesktopWidthBeforeApplication(), 0);
-    }
+    void desktop_width_is_unknown_before_the_application() { QCOMPARE(platform::DesktopWidthBeforeApplication(), 0); }
 
     void service_reads_the_screen_and_can_be_replaced()
     {

@@ -65,7 +65,7 @@ void TstPlatformSingleInstance::killedHolderDoesNotBlock()
     ::kill(pid_t(holder.processId()), SIGKILL);
     QVERIFY(holder.waitForFinished(10000));
     QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
-    QVERIFY(QFile::exists(LockPath()));   // the lock file outlives its owner
+    QVERIFY(QFile::exists(LockPath())); // the lock file outlives its owner
     QCOMPARE(mine.acquire(), platform::SingleInstanceLock::Result::Acquired);
 }
 

@@ -48,7 +48,7 @@ protected:
         const QByteArray chunk(256 * 1024, 'e');
         while (sent_ < limit_ && socket->state() == QAbstractSocket::ConnectedState) {
             socket->write(chunk);
-            while (socket->bytesToWrite() > 0)   // counted once the kernel has taken it
+            while (socket->bytesToWrite() > 0) // counted once the kernel has taken it
                 if (!socket->waitForBytesWritten(2000))
                     return;
             sent_ += chunk.size();
@@ -83,8 +83,8 @@ private slots:
     void onlyHttpAndHttps();
 
 private:
-    platform::HttpResult Get(const QString& path, QByteArray* body, qint64 maxBytes = 1 << 20,
-                             int idleMs = 5000, int totalMs = 10000)
+    platform::HttpResult Get(const QString& path, QByteArray* body, qint64 maxBytes = 1 << 20, int idleMs = 5000,
+                             int totalMs = 10000)
     {
         return platform::UpdateHttp::instance().get(server_->url(path), body, maxBytes, idleMs, totalMs);
     }
@@ -166,7 +166,7 @@ void TstPlatformUpdateHttp::encodedAnswersAreNotInflated_data()
 void TstPlatformUpdateHttp::encodedAnswersAreNotInflated()
 {
     QFETCH(QByteArray, encoding);
-    const QByteArray packed = qCompress(QByteArray(8 << 20, '\0'), 9).mid(4);   // 8 MiB in a few KiB
+    const QByteArray packed = qCompress(QByteArray(8 << 20, '\0'), 9).mid(4); // 8 MiB in a few KiB
     QVERIFY(packed.size() < 64 * 1024);
     LocalHttpServer::Route route;
     route.body = packed;
@@ -257,12 +257,12 @@ void TstPlatformUpdateHttp::truncatedBodyFails()
 {
     LocalHttpServer::Route route;
     route.body = QByteArray(300, 'x');
-    route.announcedLength = 600;   // the line closes after half of it
+    route.announcedLength = 600; // the line closes after half of it
     server_->setRoute(QStringLiteral("/cut"), route);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    const platform::HttpResult result =
-        platform::UpdateHttp::instance().download(server_->url(QStringLiteral("/cut")), &out, 1 << 20, 5000, 10000);
+    const platform::HttpResult result = platform::UpdateHttp::instance().download(server_->url(QStringLiteral("/cut")),
+                                                                                  &out, 1 << 20, 5000, 10000);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
 }
@@ -273,8 +273,8 @@ void TstPlatformUpdateHttp::downloadWritesTheBodyAndReportsAWriteFailure()
     server_->setBody(QStringLiteral("/setup"), payload);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    platform::HttpResult result =
-        platform::UpdateHttp::instance().download(server_->url(QStringLiteral("/setup")), &out, 1 << 20, 5000, 10000);
+    platform::HttpResult result = platform::UpdateHttp::instance().download(server_->url(QStringLiteral("/setup")),
+                                                                            &out, 1 << 20, 5000, 10000);
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(out.data(), payload);
 
@@ -282,7 +282,8 @@ void TstPlatformUpdateHttp::downloadWritesTheBodyAndReportsAWriteFailure()
     QVERIFY(readOnly.open());
     QFile target(readOnly.fileName());
     QVERIFY(target.open(QIODevice::ReadOnly));
-    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QFile, \"" + readOnly.fileName().toUtf8() + "\"): ReadOnly device");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "QIODevice::write (QFile, \"" + readOnly.fileName().toUtf8() + "\"): ReadOnly device");
     result = platform::UpdateHttp::instance().download(server_->url(QStringLiteral("/setup")), &target, 1 << 20, 5000,
                                                        10000);
     QVERIFY(!result.ok);
@@ -292,10 +293,10 @@ void TstPlatformUpdateHttp::downloadWritesTheBodyAndReportsAWriteFailure()
 void TstPlatformUpdateHttp::onlyHttpAndHttps()
 {
     QByteArray body;
-    for (const QString& address : {QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("file:///etc/passwd"),
-                                   QStringLiteral("no address")}) {
-        const platform::HttpResult result =
-            platform::UpdateHttp::instance().get(QUrl(address), &body, 1000, 1000, 1000);
+    for (const QString& address :
+         {QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("file:///etc/passwd"), QStringLiteral("no address")}) {
+        const platform::HttpResult result = platform::UpdateHttp::instance().get(QUrl(address), &body, 1000, 1000,
+                                                                                 1000);
         QVERIFY(!result.ok);
         QCOMPARE(result.status, 0);
     }

@@ -91,7 +91,8 @@ HubRecorder::HubRecorder(const QStringList& only, Pages pages, QObject* parent)
         record(QStringLiteral("SigUpDataConfigUI(%1,%2,%3)").arg(total).arg(index).arg(enabled));
     });
     Watch("SigRGBValue", &P::SigRGBValue, [this](DongleRGB* rgb) {
-        record(rgb == g_dongleRgb ? QStringLiteral("SigRGBValue(%1)").arg(rgb->Mode) : QStringLiteral("SigRGBValue(copy)"));
+        record(rgb == g_dongleRgb ? QStringLiteral("SigRGBValue(%1)").arg(rgb->Mode)
+                                  : QStringLiteral("SigRGBValue(copy)"));
     });
     Watch("SigPairKey", &P::SigPairKey,
           [this](int key, int state) { record(QStringLiteral("SigPairKey(%1,%2)").arg(key).arg(state)); });
@@ -99,24 +100,46 @@ HubRecorder::HubRecorder(const QStringList& only, Pages pages, QObject* parent)
 
 QStringList HubRecorder::HomeSignals()
 {
-    return {"SigChangeMainDialog", "SigChangeSize", "SigSetver", "SigMouseIndex", "SigAllLanguage",
-            "SigLanguageSameB", "SigIsUsb", "SigSelectMouseInfo", "SigLabelTextB", "SigRepairCheckUpdate"};
+    return {"SigChangeMainDialog", "SigChangeSize", "SigSetver",          "SigMouseIndex", "SigAllLanguage",
+            "SigLanguageSameB",    "SigIsUsb",      "SigSelectMouseInfo", "SigLabelTextB", "SigRepairCheckUpdate"};
 }
 
 QStringList HubRecorder::ShellSignals()
 {
-    return {"SigChangeMainDialog", "SigChangeSize", "SigSecondPageChange", "SigMainPageChange", "SigSetMacroPage",
-            "SigTouchkey", "SigAddMacroButton", "SigEnterKey", "SigAutoLan", "SigtVis", "SigStartRecord",
-            "SigLanguageSameA", "SigLanguageSameB", "SigAllLanguage"};
+    return {"SigChangeMainDialog", "SigChangeSize",     "SigSecondPageChange", "SigMainPageChange", "SigSetMacroPage",
+            "SigTouchkey",         "SigAddMacroButton", "SigEnterKey",         "SigAutoLan",        "SigtVis",
+            "SigStartRecord",      "SigLanguageSameA",  "SigLanguageSameB",    "SigAllLanguage"};
 }
 
 QStringList HubRecorder::SessionSignals()
 {
-    return {"SigUpDataLightUIButton", "SigUpDataLightLight", "SigUpDataLightSensor", "SigUpDataLightUIA",
-            "SigUpDataSensorUIB", "SigUpDataButtonUIC", "SigUpDataDPILed", "SigUpDataReportRate", "SigUpDataDPI",
-            "SigUpDataLOD", "SigUpDataDebunce", "SigUpData20K", "SigSetver", "SigUpDataParam", "SigMouseOffLineo",
-            "SigChangeMainDialog", "SigLongRangeMode", "SigBattery", "SigUpDataConfigUI", "SigRGBValue", "SigIsUsb",
-            "SigPairKey", "SigLabelTextB", "SigForm", "SigFormB", "SigFormReset", "SigCloseOffOnline",
+    return {"SigUpDataLightUIButton",
+            "SigUpDataLightLight",
+            "SigUpDataLightSensor",
+            "SigUpDataLightUIA",
+            "SigUpDataSensorUIB",
+            "SigUpDataButtonUIC",
+            "SigUpDataDPILed",
+            "SigUpDataReportRate",
+            "SigUpDataDPI",
+            "SigUpDataLOD",
+            "SigUpDataDebunce",
+            "SigUpData20K",
+            "SigSetver",
+            "SigUpDataParam",
+            "SigMouseOffLineo",
+            "SigChangeMainDialog",
+            "SigLongRangeMode",
+            "SigBattery",
+            "SigUpDataConfigUI",
+            "SigRGBValue",
+            "SigIsUsb",
+            "SigPairKey",
+            "SigLabelTextB",
+            "SigForm",
+            "SigFormB",
+            "SigFormReset",
+            "SigCloseOffOnline",
             "SigCheckUpdate"};
 }
 

@@ -28,8 +28,8 @@ public:
     static QStringList SessionSignals();
 
     QStringList events;
-    QHash<QString, FlashDataMap> images;   // last image per signal name
-    QHash<QString, int> logSizeAt;         // call-log size when the event last arrived
+    QHash<QString, FlashDataMap> images; // last image per signal name
+    QHash<QString, int> logSizeAt;       // call-log size when the event last arrived
     bool allOnGuiThread = true;
 
     // Events equal to `eventOrPrefix` or starting with it and "(".

@@ -23,8 +23,8 @@ namespace kvtest {
 
 class PageFixture {
 public:
-    static const QString Receiver;   // "R4", the default bus's receiver
-    static const QString Mouse;      // "M1", its wireless mouse
+    static const QString Receiver; // "R4", the default bus's receiver
+    static const QString Mouse;    // "M1", its wireless mouse
 
     // Private folders, staged Config.ini and languages, the default bus, no session yet.
     PageFixture();

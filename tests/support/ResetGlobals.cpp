@@ -16,11 +16,11 @@ void ResetGlobals()
     g_scannedDevices.clear();
     SetSelectedCacheName(QString());
     g_loadedCacheName.clear();
-    for (std::atomic<bool>* flag : {&g_deviceOnline, &g_onlineAfterRun, &g_onlineAtSessionStart, &g_workerRunRequest,
-                                    &g_forceParamReload, &g_sessionRestartRequest, &g_offlinePending,
-                                    &g_settingsApplyBusy, &g_reconnectClearMacros, &g_skipReceiverQuery,
-                                    &g_sensorPageLoaded, &g_lightPageLoaded, &g_buttonPageLoaded,
-                                    &g_mouseUpdateAvailable, &g_receiverUpdateAvailable, &g_repairBusy})
+    for (std::atomic<bool>* flag :
+         {&g_deviceOnline, &g_onlineAfterRun, &g_onlineAtSessionStart, &g_workerRunRequest, &g_forceParamReload,
+          &g_sessionRestartRequest, &g_offlinePending, &g_settingsApplyBusy, &g_reconnectClearMacros,
+          &g_skipReceiverQuery, &g_sensorPageLoaded, &g_lightPageLoaded, &g_buttonPageLoaded, &g_mouseUpdateAvailable,
+          &g_receiverUpdateAvailable, &g_repairBusy})
         *flag = false;
     g_sessionActive = 0;
     g_scanEnabled = true;

@@ -42,7 +42,7 @@ TestEnvironment::~TestEnvironment()
     UsbServer_Exit();
     hidusb::SimBus::waitIdle(3000);
     ResetGlobals();
-    Flush();   // a page may hand its worker over for deletion
+    Flush(); // a page may hand its worker over for deletion
     platform::RegistryStore::setInstanceForTesting(nullptr);
     platform::AppPaths::setAppDirForTesting(QString());
     platform::AppPaths::setUserRootForTesting(QString());

@@ -15,9 +15,9 @@ namespace kvtest {
 class TestEnvironment {
 public:
     struct Options {
-        bool languages = false;         // load the staged language files
-        int latencyMs = -1;             // bus answer delay; -1 keeps the roster's
-        int usbChangeIntervalMs = -1;   // USB-change poll; -1 keeps the caller's
+        bool languages = false;       // load the staged language files
+        int latencyMs = -1;           // bus answer delay; -1 keeps the roster's
+        int usbChangeIntervalMs = -1; // USB-change poll; -1 keeps the caller's
     };
 
     // Session tests: answers without delay. Home and shell tests: languages loaded, the

@@ -27,10 +27,7 @@ public:
         QMutexLocker locker(&s_mutex);
         s_messages.clear();
     }
-    static int count(const QString& part)
-    {
-        return messages().filter(part).size();
-    }
+    static int count(const QString& part) { return messages().filter(part).size(); }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)

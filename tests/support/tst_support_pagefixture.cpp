@@ -33,8 +33,9 @@ void PageFixtureTest::deliversTheMouseImage()
     QVERIFY(g_buttonPageLoaded && g_lightPageLoaded && g_sensorPageLoaded);
     QVERIFY(fixture.hub.allOnGuiThread);
     QCOMPARE(CallsOf(QStringLiteral("UsbServerC_Start")).size(), 1);
-    QVERIFY(CallsOf(QStringLiteral("UsbServerC_Start")).first().args.contains(
-        QString::fromLatin1(hidusb::SimBus::path(PageFixture::Receiver))));
+    QVERIFY(CallsOf(QStringLiteral("UsbServerC_Start"))
+                .first()
+                .args.contains(QString::fromLatin1(hidusb::SimBus::path(PageFixture::Receiver))));
     QVERIFY(!fixture.CallLog().isEmpty());
     QCOMPARE(fixture.MouseFlash().size(), 6988);
 }
@@ -46,13 +47,13 @@ void PageFixtureTest::switchesTheMouseOffline()
     QVERIFY(hidusb::SimBus::state(PageFixture::Mouse).powered);
     fixture.SetMouseOnline(false);
     QVERIFY(!hidusb::SimBus::state(PageFixture::Mouse).powered);
-    g_offlinePending = true;   // as the offline notice leaves it
+    g_offlinePending = true; // as the offline notice leaves it
     fixture.CheckOnline();
     QVERIFY(!g_deviceOnline);
     QVERIFY(g_offlinePending);
 
     fixture.hub.clear();
-    fixture.SetMouseOnline(true);   // the link comes back: the whole image again
+    fixture.SetMouseOnline(true); // the link comes back: the whole image again
     QTRY_VERIFY(fixture.hub.count(QStringLiteral("SigForm")) > 0);
     fixture.CheckOnline();
     QVERIFY(g_deviceOnline);

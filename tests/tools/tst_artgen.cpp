@@ -23,8 +23,8 @@ using artgen::pictureTable;
 namespace {
 
 struct Entry {
-    QString path;        // folder/name
-    QList<QSize> sizes;  // empty: any size
+    QString path;       // folder/name
+    QList<QSize> sizes; // empty: any size
 };
 
 QList<Entry> catalogue()
@@ -124,12 +124,12 @@ int differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
-const QRgb kBase = qRgb(17, 20, 24), kPanel = qRgb(26, 30, 35), kRaised = qRgb(37, 42, 49),
-           kLine = qRgb(59, 66, 75), kMuted = qRgb(139, 147, 157), kWhite = qRgb(255, 255, 255),
-           kAccent = qRgb(0, 145, 213), kMidGrey = qRgb(117, 117, 117), kGreen = qRgb(46, 204, 113),
-           kRed = qRgb(229, 72, 58), kClear = qRgba(0, 0, 0, 0);
+const QRgb kBase = qRgb(17, 20, 24), kPanel = qRgb(26, 30, 35), kRaised = qRgb(37, 42, 49), kLine = qRgb(59, 66, 75),
+           kMuted = qRgb(139, 147, 157), kWhite = qRgb(255, 255, 255), kAccent = qRgb(0, 145, 213),
+           kMidGrey = qRgb(117, 117, 117), kGreen = qRgb(46, 204, 113), kRed = qRgb(229, 72, 58),
+           kClear = qRgba(0, 0, 0, 0);
 
-}  // namespace
+} // namespace
 
 class TestArtgen : public QObject {
     Q_OBJECT
@@ -173,7 +173,7 @@ void TestArtgen::tableListsTheCatalogueExactly()
 
     QStringList missing, extra;
     for (const QString& n : listed)
-        if (!tableNames.contains(n))  // exact, case-sensitive
+        if (!tableNames.contains(n)) // exact, case-sensitive
             missing << n;
     for (const QString& n : tableNames)
         if (!listed.contains(n))
@@ -367,10 +367,10 @@ void TestArtgen::statesLookDistinct()
             QCOMPARE(images[i].size(), images[j].size());
             const int area = images[i].width() * images[i].height();
             const int changed = differingPixels(images[i], images[j]);
-            QVERIFY2(changed * 50 >= area, qPrintable(QString("%1 and %2 differ in %3 of %4 pixels")
-                                                         .arg(paths[i], paths[j])
-                                                         .arg(changed)
-                                                         .arg(area)));
+            QVERIFY2(
+                changed * 50 >= area,
+                qPrintable(
+                    QString("%1 and %2 differ in %3 of %4 pixels").arg(paths[i], paths[j]).arg(changed).arg(area)));
         }
 }
 
@@ -463,9 +463,9 @@ void TestArtgen::swatchesCarryThePresetColours_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("colour");
     const QList<QPair<char, QColor>> presets = {
-        {'A', {255, 0, 0}},    {'B', {0, 255, 255}},  {'C', {0, 255, 0}},     {'D', {255, 0, 255}},
-        {'E', {255, 255, 0}},  {'F', {255, 80, 0}},   {'G', {0, 0, 255}},     {'H', {227, 0, 127}},
-        {'I', {46, 166, 223}}, {'J', {96, 25, 133}},  {'K', {255, 255, 255}}, {'L', {139, 178, 36}},
+        {'A', {255, 0, 0}},    {'B', {0, 255, 255}},   {'C', {0, 255, 0}},     {'D', {255, 0, 255}},
+        {'E', {255, 255, 0}},  {'F', {255, 80, 0}},    {'G', {0, 0, 255}},     {'H', {227, 0, 127}},
+        {'I', {46, 166, 223}}, {'J', {96, 25, 133}},   {'K', {255, 255, 255}}, {'L', {139, 178, 36}},
         {'M', {255, 155, 51}}, {'N', {208, 113, 173}},
     };
     for (const auto& p : presets)
@@ -503,8 +503,8 @@ void TestArtgen::hueStripsRunFullCircle()
     int lastHue = -1;
     for (int x = 0; x < image.width(); ++x) {
         const QColor c(image.pixel(x, image.height() / 2));
-        QCOMPARE(qMax(c.red(), qMax(c.green(), c.blue())), 255);  // full value
-        QCOMPARE(qMin(c.red(), qMin(c.green(), c.blue())), 0);    // full saturation
+        QCOMPARE(qMax(c.red(), qMax(c.green(), c.blue())), 255); // full value
+        QCOMPARE(qMin(c.red(), qMin(c.green(), c.blue())), 0);   // full saturation
         QCOMPARE(image.pixel(x, 0), image.pixel(x, image.height() - 1));
         const int hue = (x == image.width() - 1) ? 360 : c.hue();
         QVERIFY2(hue >= lastHue, qPrintable(QString("hue falls at column %1").arg(x)));

@@ -153,7 +153,7 @@ void TestFwgen::shippedImages()
     const QString problem = imageProblem(image, type, name, version, 10, 3);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (type == 210)
-        QCOMPARE(u32At(image, 728), 0x5EAECE9Fu);  // first word of the stream seeded 210 * 65536 + 0x0106
+        QCOMPARE(u32At(image, 728), 0x5EAECE9Fu); // first word of the stream seeded 210 * 65536 + 0x0106
 }
 
 void TestFwgen::shippedAreDeterministic()
@@ -180,7 +180,7 @@ void TestFwgen::fixtures_data()
     QTest::addColumn<quint32>("version");
     QTest::addColumn<int>("cid");
     QTest::addColumn<int>("mid");
-    QTest::addColumn<int>("size");  // 0 = whole image
+    QTest::addColumn<int>("size"); // 0 = whole image
     QTest::addColumn<bool>("readable");
     const QByteArray mm("KV390X_MM");
     QTest::newRow("two versions a") << "two-versions/a.bin" << mm << 0x0103u << 10 << 3 << 0 << true;
@@ -247,12 +247,12 @@ void TestFwgen::singleImage_data()
     QTest::addColumn<quint32>("version");
     QTest::addColumn<int>("cid");
     QTest::addColumn<int>("mid");
-    QTest::newRow("receiver, own ids")
-        << QStringList{"--type", "211", "--name", "KV390X_D4M", "--version", "v1.07", "--cid", "0x0B", "--mid", "4"}
-        << 211 << QByteArray("KV390X_D4M") << 0x0107u << 11 << 4;
+    QTest::newRow("receiver, own ids") << QStringList{"--type", "211",   "--name", "KV390X_D4M", "--version",
+                                                      "v1.07",  "--cid", "0x0B",   "--mid",      "4"}
+                                       << 211 << QByteArray("KV390X_D4M") << 0x0107u << 11 << 4;
     QTest::newRow("default ids, version above 16 bits")
-        << QStringList{"--type", "210", "--name", "KV390X_MM", "--version", "0x10005"}
-        << 210 << QByteArray("KV390X_MM") << 0x10005u << 10 << 3;
+        << QStringList{"--type", "210", "--name", "KV390X_MM", "--version", "0x10005"} << 210 << QByteArray("KV390X_MM")
+        << 0x10005u << 10 << 3;
     QTest::newRow("63-byte name") << QStringList{"--type", "210", "--name", QString(63, 'N'), "--version", "1.0A"}
                                   << 210 << QByteArray(63, 'N') << 0x010Au << 10 << 3;
 }
@@ -281,7 +281,8 @@ void TestFwgen::badArguments_data()
     QTest::newRow("no type") << QStringList{"--image", "OUT", "--name", "N", "--version", "1"};
     QTest::newRow("type 300") << QStringList{"--image", "OUT", "--type", "300", "--name", "N", "--version", "1"};
     QTest::newRow("empty name") << QStringList{"--image", "OUT", "--type", "210", "--name", "", "--version", "1"};
-    QTest::newRow("64-byte name") << QStringList{"--image", "OUT", "--type", "210", "--name", QString(64, 'N'), "--version", "1"};
+    QTest::newRow("64-byte name") << QStringList{"--image",        "OUT",       "--type", "210", "--name",
+                                                 QString(64, 'N'), "--version", "1"};
     QTest::newRow("bad version") << QStringList{"--image", "OUT", "--type", "210", "--name", "N", "--version", "v1.0G"};
     QTest::newRow("cid 256") << QStringList{"--image", "OUT"} + ok + QStringList{"--cid", "256"};
     QTest::newRow("stray argument") << QStringList{"--image", "OUT", "extra"} + ok;

@@ -113,7 +113,11 @@ inline int ExecWhile(QDialog& dialog, const std::function<void()>& action)
 // Screen DPI for the dialogs built while it lives.
 class ScopedScreenDpi {
 public:
-    explicit ScopedScreenDpi(double dpi) : metrics_(dpi) { platform::ScreenMetrics::setInstanceForTesting(&metrics_); }
+    explicit ScopedScreenDpi(double dpi)
+        : metrics_(dpi)
+    {
+        platform::ScreenMetrics::setInstanceForTesting(&metrics_);
+    }
     ~ScopedScreenDpi() { platform::ScreenMetrics::setInstanceForTesting(nullptr); }
     ScopedScreenDpi(const ScopedScreenDpi&) = delete;
     ScopedScreenDpi& operator=(const ScopedScreenDpi&) = delete;

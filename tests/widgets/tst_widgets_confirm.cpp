@@ -19,10 +19,14 @@ namespace {
 
 std::unique_ptr<ConfirmDialog> MakeConfirm(const QString& name)
 {
-    if (name == "ContainReset") return std::make_unique<ContainReset>();
-    if (name == "RePair") return std::make_unique<RePair>();
-    if (name == "DeleteConfirm") return std::make_unique<DeleteConfirm>();
-    if (name == "AddDpiValue") return std::make_unique<AddDpiValue>();
+    if (name == "ContainReset")
+        return std::make_unique<ContainReset>();
+    if (name == "RePair")
+        return std::make_unique<RePair>();
+    if (name == "DeleteConfirm")
+        return std::make_unique<DeleteConfirm>();
+    if (name == "AddDpiValue")
+        return std::make_unique<AddDpiValue>();
     return nullptr;
 }
 
@@ -57,30 +61,51 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::addColumn<bool>("accepted");
 
-        QTest::newRow("ContainReset OK") << "ContainReset" << "OK" << true << true;
-        QTest::newRow("ContainReset Cancel") << "ContainReset" << "Cancel" << true << false;
-        QTest::newRow("ContainReset close") << "ContainReset" << "CloseButton" << true << false;
-        QTest::newRow("ContainReset Escape") << "ContainReset" << "Escape" << true << false;
-        QTest::newRow("ContainReset Return") << "ContainReset" << "Return" << true << true;
-        QTest::newRow("ContainReset keypad Enter does nothing") << "ContainReset" << "Enter" << false << false;
+        QTest::newRow("ContainReset OK") << "ContainReset"
+                                         << "OK" << true << true;
+        QTest::newRow("ContainReset Cancel") << "ContainReset"
+                                             << "Cancel" << true << false;
+        QTest::newRow("ContainReset close") << "ContainReset"
+                                            << "CloseButton" << true << false;
+        QTest::newRow("ContainReset Escape") << "ContainReset"
+                                             << "Escape" << true << false;
+        QTest::newRow("ContainReset Return") << "ContainReset"
+                                             << "Return" << true << true;
+        QTest::newRow("ContainReset keypad Enter does nothing") << "ContainReset"
+                                                                << "Enter" << false << false;
 
-        QTest::newRow("RePair OK") << "RePair" << "OK" << true << true;
-        QTest::newRow("RePair Cancel") << "RePair" << "Cancel" << true << false;
-        QTest::newRow("RePair close") << "RePair" << "CloseButton" << true << false;
-        QTest::newRow("RePair Escape") << "RePair" << "Escape" << true << false;
-        QTest::newRow("RePair Return does nothing") << "RePair" << "Return" << false << false;
-        QTest::newRow("RePair keypad Enter does nothing") << "RePair" << "Enter" << false << false;
+        QTest::newRow("RePair OK") << "RePair"
+                                   << "OK" << true << true;
+        QTest::newRow("RePair Cancel") << "RePair"
+                                       << "Cancel" << true << false;
+        QTest::newRow("RePair close") << "RePair"
+                                      << "CloseButton" << true << false;
+        QTest::newRow("RePair Escape") << "RePair"
+                                       << "Escape" << true << false;
+        QTest::newRow("RePair Return does nothing") << "RePair"
+                                                    << "Return" << false << false;
+        QTest::newRow("RePair keypad Enter does nothing") << "RePair"
+                                                          << "Enter" << false << false;
 
-        QTest::newRow("DeleteConfirm OK") << "DeleteConfirm" << "NewHong" << true << true;
-        QTest::newRow("DeleteConfirm close") << "DeleteConfirm" << "CloseButton" << true << false;
-        QTest::newRow("DeleteConfirm Escape") << "DeleteConfirm" << "Escape" << true << false;
-        QTest::newRow("DeleteConfirm Return does nothing") << "DeleteConfirm" << "Return" << false << false;
+        QTest::newRow("DeleteConfirm OK") << "DeleteConfirm"
+                                          << "NewHong" << true << true;
+        QTest::newRow("DeleteConfirm close") << "DeleteConfirm"
+                                             << "CloseButton" << true << false;
+        QTest::newRow("DeleteConfirm Escape") << "DeleteConfirm"
+                                              << "Escape" << true << false;
+        QTest::newRow("DeleteConfirm Return does nothing") << "DeleteConfirm"
+                                                           << "Return" << false << false;
 
-        QTest::newRow("AddDpiValue OK") << "AddDpiValue" << "NewHong" << true << true;
-        QTest::newRow("AddDpiValue Return") << "AddDpiValue" << "Return" << true << true;
-        QTest::newRow("AddDpiValue keypad Enter") << "AddDpiValue" << "Enter" << true << true;
-        QTest::newRow("AddDpiValue close") << "AddDpiValue" << "CloseButton" << true << false;
-        QTest::newRow("AddDpiValue Escape stays open") << "AddDpiValue" << "Escape" << false << false;
+        QTest::newRow("AddDpiValue OK") << "AddDpiValue"
+                                        << "NewHong" << true << true;
+        QTest::newRow("AddDpiValue Return") << "AddDpiValue"
+                                            << "Return" << true << true;
+        QTest::newRow("AddDpiValue keypad Enter") << "AddDpiValue"
+                                                  << "Enter" << true << true;
+        QTest::newRow("AddDpiValue close") << "AddDpiValue"
+                                           << "CloseButton" << true << false;
+        QTest::newRow("AddDpiValue Escape stays open") << "AddDpiValue"
+                                                       << "Escape" << false << false;
     }
 
     void answers()
@@ -101,10 +126,14 @@ private slots:
     {
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("confirm");
-        QTest::newRow("ContainReset") << "ContainReset" << "OK";
-        QTest::newRow("RePair") << "RePair" << "OK";
-        QTest::newRow("DeleteConfirm") << "DeleteConfirm" << "NewHong";
-        QTest::newRow("AddDpiValue") << "AddDpiValue" << "NewHong";
+        QTest::newRow("ContainReset") << "ContainReset"
+                                      << "OK";
+        QTest::newRow("RePair") << "RePair"
+                                << "OK";
+        QTest::newRow("DeleteConfirm") << "DeleteConfirm"
+                                       << "NewHong";
+        QTest::newRow("AddDpiValue") << "AddDpiValue"
+                                     << "NewHong";
     }
 
     void exec_is_rejected_whatever_the_answer()
@@ -148,10 +177,26 @@ private slots:
         QTest::addColumn<QString>("refuse");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
-        QTest::newRow("ContainReset") << "ContainReset" << "OK" << "Cancel" << "Restore defaults?" << "恢复默认？";
-        QTest::newRow("RePair") << "RePair" << "OK" << "Cancel" << "Pair again?" << "重新配对？";
-        QTest::newRow("DeleteConfirm") << "DeleteConfirm" << "NewHong" << "" << "Delete macro?" << "删除宏？";
-        QTest::newRow("AddDpiValue has no label") << "AddDpiValue" << "NewHong" << "NewHong_2" << "" << "";
+        QTest::newRow("ContainReset") << "ContainReset"
+                                      << "OK"
+                                      << "Cancel"
+                                      << "Restore defaults?"
+                                      << "恢复默认？";
+        QTest::newRow("RePair") << "RePair"
+                                << "OK"
+                                << "Cancel"
+                                << "Pair again?"
+                                << "重新配对？";
+        QTest::newRow("DeleteConfirm") << "DeleteConfirm"
+                                       << "NewHong"
+                                       << ""
+                                       << "Delete macro?"
+                                       << "删除宏？";
+        QTest::newRow("AddDpiValue has no label") << "AddDpiValue"
+                                                  << "NewHong"
+                                                  << "NewHong_2"
+                                                  << ""
+                                                  << "";
     }
 
     void texts_follow_the_language()
@@ -202,7 +247,7 @@ private slots:
         QCOMPARE(dialog.DpiValue, 0);
         QVERIFY(Button(dialog, "NewHong_2")->isHidden());
         QVERIFY(spin->styleSheet().startsWith("QSpinBox{color: rgb(255,255,255;);"));
-        QVERIFY(spin->styleSheet().contains("background-color: transparent;"));   // light text stays readable
+        QVERIFY(spin->styleSheet().contains("background-color: transparent;")); // light text stays readable
         QVERIFY(dialog.findChild<QFrame*>("AddDpiValueA")->styleSheet().contains("border-image: url("));
     }
 

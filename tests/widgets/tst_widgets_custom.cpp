@@ -16,7 +16,10 @@ namespace {
 // Counts the events of one type that reach it.
 class EventCounter : public QWidget {
 public:
-    explicit EventCounter(QEvent::Type type) : type_(type) {}
+    explicit EventCounter(QEvent::Type type)
+        : type_(type)
+    {
+    }
     int count = 0;
 
 protected:
@@ -103,11 +106,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&combo));
         QCOMPARE(combo.PressIndex, 0);
         combo.setCurrentIndex(2);
-        QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12));   // opens the list
+        QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12)); // opens the list
         combo.hidePopup();
-        combo.setCurrentIndex(0);                                                    // the user picked another item
+        combo.setCurrentIndex(0); // the user picked another item
         QCOMPARE(combo.PressIndex, 2);
-        combo.setCurrentIndex(combo.PressIndex);                                     // what a page does on failure
+        combo.setCurrentIndex(combo.PressIndex); // what a page does on failure
         QCOMPARE(combo.currentIndex(), 2);
     }
 
@@ -146,8 +149,8 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_Delete);
         QTest::keyClick(&edit, Qt::Key_Left);
         QCOMPARE(edit.text(), QStringLiteral("Ctrl+C"));
-        QCOMPARE(parent.presses, 0);   // taken, not passed on
-        edit.setText("Alt+F4");        // code still writes it
+        QCOMPARE(parent.presses, 0); // taken, not passed on
+        edit.setText("Alt+F4");      // code still writes it
         QCOMPARE(edit.text(), QStringLiteral("Alt+F4"));
     }
 
@@ -168,19 +171,19 @@ private slots:
         MyProgressBar bar;
         bar.Start(4, 1);
         QCOMPARE(bar.StageLimits, (QVector<int>{0, 25, 50, 75, 100}));
-        QTRY_COMPARE(bar.value(), 24);            // creeps while at most the next limit minus 2
+        QTRY_COMPARE(bar.value(), 24); // creeps while at most the next limit minus 2
         QTest::qWait(20);
         QCOMPARE(bar.value(), 24);
         bar.mUpdate();
-        QTRY_COMPARE(bar.value(), 25);            // completes the stage
+        QTRY_COMPARE(bar.value(), 25); // completes the stage
         QCOMPARE(bar.text(), QStringLiteral("25.0%"));
         for (int i = 0; i < 3; ++i)
             bar.mUpdate();
         QTRY_COMPARE(bar.value(), 100);
         QVERIFY(!bar.CreepTimer->isActive());
-        bar.mUpdate();                            // no stage left
+        bar.mUpdate(); // no stage left
         QCOMPARE(bar.Stage, 4);
-        bar.SetStageCount(0);                     // no stages at all: one stage, no division by zero
+        bar.SetStageCount(0); // no stages at all: one stage, no division by zero
         QCOMPARE(bar.StageLimits, (QVector<int>{0, 100}));
         bar.SetProgress(1);
         QCOMPARE(bar.text(), QStringLiteral("1.0%"));

@@ -27,29 +27,49 @@ namespace {
 
 std::unique_ptr<QDialog> MakeDialog(const QString& name)
 {
-    if (name == "UpDataParam") return std::make_unique<UpDataParam>();
-    if (name == "AddDpiValue") return std::make_unique<AddDpiValue>();
-    if (name == "ContainReset") return std::make_unique<ContainReset>();
-    if (name == "DeleteConfirm") return std::make_unique<DeleteConfirm>();
-    if (name == "ExeIsRun") return std::make_unique<ExeIsRun>();
-    if (name == "RePair") return std::make_unique<RePair>();
-    if (name == "GroupMaxThree") return std::make_unique<GroupMaxThree>();
-    if (name == "InportFail") return std::make_unique<InportFail>();
-    if (name == "KeyNumberLimit") return std::make_unique<KeyNumberLimit>();
-    if (name == "LeftButtonOnly") return std::make_unique<LeftButtonOnly>();
-    if (name == "LessThree") return std::make_unique<LessThree>();
-    if (name == "MakeMacro") return std::make_unique<MakeMacro>();
-    if (name == "MouseOffLine") return std::make_unique<MouseOffLine>();
-    if (name == "QuestiondialogB") return std::make_unique<QuestiondialogB>();
-    if (name == "SameMacro") return std::make_unique<SameMacro>();
-    if (name == "UpDateWarning") return std::make_unique<UpDateWarning>();
+    if (name == "UpDataParam")
+        return std::make_unique<UpDataParam>();
+    if (name == "AddDpiValue")
+        return std::make_unique<AddDpiValue>();
+    if (name == "ContainReset")
+        return std::make_unique<ContainReset>();
+    if (name == "DeleteConfirm")
+        return std::make_unique<DeleteConfirm>();
+    if (name == "ExeIsRun")
+        return std::make_unique<ExeIsRun>();
+    if (name == "RePair")
+        return std::make_unique<RePair>();
+    if (name == "GroupMaxThree")
+        return std::make_unique<GroupMaxThree>();
+    if (name == "InportFail")
+        return std::make_unique<InportFail>();
+    if (name == "KeyNumberLimit")
+        return std::make_unique<KeyNumberLimit>();
+    if (name == "LeftButtonOnly")
+        return std::make_unique<LeftButtonOnly>();
+    if (name == "LessThree")
+        return std::make_unique<LessThree>();
+    if (name == "MakeMacro")
+        return std::make_unique<MakeMacro>();
+    if (name == "MouseOffLine")
+        return std::make_unique<MouseOffLine>();
+    if (name == "QuestiondialogB")
+        return std::make_unique<QuestiondialogB>();
+    if (name == "SameMacro")
+        return std::make_unique<SameMacro>();
+    if (name == "UpDateWarning")
+        return std::make_unique<UpDateWarning>();
     return nullptr;
 }
 
 // Collects the warnings logged while it lives.
 class WarningSink {
 public:
-    WarningSink() : previous_(qInstallMessageHandler(&WarningSink::Handle)) { s_warnings.clear(); }
+    WarningSink()
+        : previous_(qInstallMessageHandler(&WarningSink::Handle))
+    {
+        s_warnings.clear();
+    }
     ~WarningSink() { qInstallMessageHandler(previous_); }
     WarningSink(const WarningSink&) = delete;
     WarningSink& operator=(const WarningSink&) = delete;

@@ -66,12 +66,23 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("ok");
-        QTest::newRow("no stored index reads English") << QString() << "KV390X is already running" << "OK";
-        QTest::newRow("index 0") << "0" << "KV390X is already running" << "OK";
-        QTest::newRow("index 1 reads Simplified Chinese") << "1" << "KV390X 已在运行" << "确定";
-        QTest::newRow("index 2 reads Traditional Chinese") << "2" << "KV390X 已在執行" << "確定";
-        QTest::newRow("an index past the enabled languages reads the first") << "7" << "KV390X is already running" << "OK";
-        QTest::newRow("a value that is no number reads index 0") << "abc" << "KV390X is already running" << "OK";
+        QTest::newRow("no stored index reads English") << QString() << "KV390X is already running"
+                                                       << "OK";
+        QTest::newRow("index 0") << "0"
+                                 << "KV390X is already running"
+                                 << "OK";
+        QTest::newRow("index 1 reads Simplified Chinese") << "1"
+                                                          << "KV390X 已在运行"
+                                                          << "确定";
+        QTest::newRow("index 2 reads Traditional Chinese") << "2"
+                                                           << "KV390X 已在執行"
+                                                           << "確定";
+        QTest::newRow("an index past the enabled languages reads the first") << "7"
+                                                                             << "KV390X is already running"
+                                                                             << "OK";
+        QTest::newRow("a value that is no number reads index 0") << "abc"
+                                                                 << "KV390X is already running"
+                                                                 << "OK";
     }
 
     void stored_index_picks_the_file()
@@ -96,7 +107,7 @@ private slots:
         dialog.ShowUpdatePrompt();
         QCOMPARE(LabelText(dialog), QStringLiteral("A newer version of KV390X is available. Download it now?"));
         QCOMPARE(ButtonText(dialog, "NewHong"), QStringLiteral("OK"));
-        QCOMPARE(ButtonText(dialog, "NewHong_2"), QStringLiteral("Not now"));   // home/Cancel wins over common/Cancel
+        QCOMPARE(ButtonText(dialog, "NewHong_2"), QStringLiteral("Not now")); // home/Cancel wins over common/Cancel
         QVERIFY(!Button(dialog, "NewHong_2")->isHidden());
         QCOMPARE(Button(dialog, "NewHong")->pos(), QPoint(50, 110));
         QCOMPARE(Button(dialog, "NewHong_2")->pos(), QPoint(160, 110));
@@ -158,21 +169,37 @@ private slots:
         QTest::addColumn<QString>("cancel");
         QTest::newRow("mouse home text is taken")
             << QByteArray(R"({"keyboard":{},"mouse":{"home":{"OnRun":"Running"},"common":{"OK":"Yes","Cancel":"No"}}})")
-            << "Running" << "Yes" << "No";
+            << "Running"
+            << "Yes"
+            << "No";
         QTest::newRow("keyboard texts are not taken")
-            << QByteArray(R"({"keyboard":{"home":{"OnRun":"K"},"common":{"OK":"K"}}})") << "Confirm Delete" << "确定" << "确定";
+            << QByteArray(R"({"keyboard":{"home":{"OnRun":"K"},"common":{"OK":"K"}}})") << "Confirm Delete"
+            << "确定"
+            << "确定";
         QTest::newRow("an empty OK keeps the form text")
-            << QByteArray(R"({"mouse":{"common":{"OK":""}}})") << "Confirm Delete" << "确定" << "确定";
+            << QByteArray(R"({"mouse":{"common":{"OK":""}}})") << "Confirm Delete"
+            << "确定"
+            << "确定";
         QTest::newRow("home Cancel replaces common Cancel")
-            << QByteArray(R"({"mouse":{"home":{"Cancel":"Later"},"common":{"Cancel":"Cancel"}}})") << "Confirm Delete" << "确定" << "Later";
+            << QByteArray(R"({"mouse":{"home":{"Cancel":"Later"},"common":{"Cancel":"Cancel"}}})") << "Confirm Delete"
+            << "确定"
+            << "Later";
         QTest::newRow("sections count at any depth")
-            << QByteArray(R"({"mouse":{"deep":{"home":{"OnRun":"Deep"}}}})") << "Deep" << "确定" << "确定";
+            << QByteArray(R"({"mouse":{"deep":{"home":{"OnRun":"Deep"}}}})") << "Deep"
+            << "确定"
+            << "确定";
         QTest::newRow("a text under the wrong section is not taken")
-            << QByteArray(R"({"mouse":{"macro":{"OnRun":"No"}}})") << "Confirm Delete" << "确定" << "确定";
+            << QByteArray(R"({"mouse":{"macro":{"OnRun":"No"}}})") << "Confirm Delete"
+            << "确定"
+            << "确定";
         QTest::newRow("a root array gives nothing")
-            << QByteArray(R"([{"mouse":{"home":{"OnRun":"A"}}}])") << "Confirm Delete" << "确定" << "确定";
+            << QByteArray(R"([{"mouse":{"home":{"OnRun":"A"}}}])") << "Confirm Delete"
+            << "确定"
+            << "确定";
         QTest::newRow("invalid JSON gives nothing")
-            << QByteArray(R"({"mouse":{"home":{"OnRun":"A")") << "Confirm Delete" << "确定" << "确定";
+            << QByteArray(R"({"mouse":{"home":{"OnRun":"A")") << "Confirm Delete"
+            << "确定"
+            << "确定";
     }
 
     void texts_taken_from_a_file()

@@ -23,21 +23,31 @@ namespace {
 
 std::unique_ptr<QDialog> MakeNotice(const QString& name)
 {
-    if (name == "QuestiondialogB") return std::make_unique<QuestiondialogB>();
-    if (name == "MouseOffLine") return std::make_unique<MouseOffLine>();
-    if (name == "LeftButtonOnly") return std::make_unique<LeftButtonOnly>();
-    if (name == "MakeMacro") return std::make_unique<MakeMacro>();
-    if (name == "SameMacro") return std::make_unique<SameMacro>();
-    if (name == "GroupMaxThree") return std::make_unique<GroupMaxThree>();
-    if (name == "KeyNumberLimit") return std::make_unique<KeyNumberLimit>();
-    if (name == "InportFail") return std::make_unique<InportFail>();
-    if (name == "UpDateWarning") return std::make_unique<UpDateWarning>();
-    if (name == "LessThree") return std::make_unique<LessThree>();
+    if (name == "QuestiondialogB")
+        return std::make_unique<QuestiondialogB>();
+    if (name == "MouseOffLine")
+        return std::make_unique<MouseOffLine>();
+    if (name == "LeftButtonOnly")
+        return std::make_unique<LeftButtonOnly>();
+    if (name == "MakeMacro")
+        return std::make_unique<MakeMacro>();
+    if (name == "SameMacro")
+        return std::make_unique<SameMacro>();
+    if (name == "GroupMaxThree")
+        return std::make_unique<GroupMaxThree>();
+    if (name == "KeyNumberLimit")
+        return std::make_unique<KeyNumberLimit>();
+    if (name == "InportFail")
+        return std::make_unique<InportFail>();
+    if (name == "UpDateWarning")
+        return std::make_unique<UpDateWarning>();
+    if (name == "LessThree")
+        return std::make_unique<LessThree>();
     return nullptr;
 }
 
-const QStringList kAllNotices{"QuestiondialogB", "MouseOffLine", "LeftButtonOnly", "MakeMacro", "SameMacro",
-                              "GroupMaxThree", "KeyNumberLimit", "InportFail", "UpDateWarning", "LessThree"};
+const QStringList kAllNotices{"QuestiondialogB", "MouseOffLine",   "LeftButtonOnly", "MakeMacro",     "SameMacro",
+                              "GroupMaxThree",   "KeyNumberLimit", "InportFail",     "UpDateWarning", "LessThree"};
 const QStringList kWithoutOk{"QuestiondialogB", "LeftButtonOnly"};
 
 } // namespace
@@ -58,16 +68,36 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("chinese");
         QTest::addColumn<QString>("english");
-        QTest::newRow("QuestiondialogB") << "QuestiondialogB" << "两个相同设备" << "Two identical devices";
-        QTest::newRow("MouseOffLine") << "MouseOffLine" << "鼠标离线" << "Mouse offline";
-        QTest::newRow("LeftButtonOnly") << "LeftButtonOnly" << "保留左键" << "Keep one left button";
-        QTest::newRow("MakeMacro") << "MakeMacro" << "请先创建宏" << "Create a macro first";
-        QTest::newRow("SameMacro") << "SameMacro" << "名称已存在" << "Name exists";
-        QTest::newRow("GroupMaxThree") << "GroupMaxThree" << "最多三个键" << "Three keys at most";
-        QTest::newRow("KeyNumberLimit") << "KeyNumberLimit" << "宏已满" << "Macro full";
-        QTest::newRow("InportFail") << "InportFail" << "不是配置文件" << "Not a profile";
-        QTest::newRow("UpDateWarning keeps its default text") << "UpDateWarning" << "Confirm Delete" << "Confirm Delete";
-        QTest::newRow("LessThree") << "LessThree" << "消抖过短" << "Short debounce";
+        QTest::newRow("QuestiondialogB") << "QuestiondialogB"
+                                         << "两个相同设备"
+                                         << "Two identical devices";
+        QTest::newRow("MouseOffLine") << "MouseOffLine"
+                                      << "鼠标离线"
+                                      << "Mouse offline";
+        QTest::newRow("LeftButtonOnly") << "LeftButtonOnly"
+                                        << "保留左键"
+                                        << "Keep one left button";
+        QTest::newRow("MakeMacro") << "MakeMacro"
+                                   << "请先创建宏"
+                                   << "Create a macro first";
+        QTest::newRow("SameMacro") << "SameMacro"
+                                   << "名称已存在"
+                                   << "Name exists";
+        QTest::newRow("GroupMaxThree") << "GroupMaxThree"
+                                       << "最多三个键"
+                                       << "Three keys at most";
+        QTest::newRow("KeyNumberLimit") << "KeyNumberLimit"
+                                        << "宏已满"
+                                        << "Macro full";
+        QTest::newRow("InportFail") << "InportFail"
+                                    << "不是配置文件"
+                                    << "Not a profile";
+        QTest::newRow("UpDateWarning keeps its default text") << "UpDateWarning"
+                                                              << "Confirm Delete"
+                                                              << "Confirm Delete";
+        QTest::newRow("LessThree") << "LessThree"
+                                   << "消抖过短"
+                                   << "Short debounce";
     }
 
     void texts_follow_the_language()
@@ -91,7 +121,7 @@ private slots:
         g_langMouseHome[1].remove("ErrorDevice");
         QuestiondialogB dialog;
         QCOMPARE(LabelText(dialog), QString());
-        g_languageIndex = 7;   // a language that does not exist
+        g_languageIndex = 7; // a language that does not exist
         MakeMacro other;
         QCOMPARE(LabelText(other), QString());
         QCOMPARE(ButtonText(other, "NewHong"), QString());
@@ -104,10 +134,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("offline") << "MouseOffLine" << 0 << "鼠标离线";
         QTest::newRow("time-out") << "MouseOffLine" << 1 << "鼠标无响应";
-        QTest::newRow("other offline kind keeps the form text") << "MouseOffLine" << 2 << "   The mouse is offline. Please move first";
+        QTest::newRow("other offline kind keeps the form text")
+            << "MouseOffLine" << 2 << "   The mouse is offline. Please move first";
         QTest::newRow("unreadable profile") << "InportFail" << 1 << "不是配置文件";
         QTest::newRow("mismatched profile") << "InportFail" << 2 << "配置不匹配";
-        QTest::newRow("other import result keeps the form text") << "InportFail" << 0 << "Config does not match the device";
+        QTest::newRow("other import result keeps the form text")
+            << "InportFail" << 0 << "Config does not match the device";
     }
 
     void offline_and_import_texts_follow_their_kind()
@@ -191,16 +223,36 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("okPicture");
-        QTest::newRow("QuestiondialogB") << "QuestiondialogB" << "QuestionB" << "";
-        QTest::newRow("MouseOffLine") << "MouseOffLine" << "MouseOffLineA" << "ConFirm";
-        QTest::newRow("LeftButtonOnly") << "LeftButtonOnly" << "ButtonOnly" << "";
-        QTest::newRow("MakeMacro") << "MakeMacro" << "MakeMacroA" << "Confirm";
-        QTest::newRow("SameMacro") << "SameMacro" << "SameMacroA" << "Confirm";
-        QTest::newRow("GroupMaxThree") << "GroupMaxThree" << "MaxThree" << "Confirm";
-        QTest::newRow("KeyNumberLimit") << "KeyNumberLimit" << "LimitA" << "Confirm";
-        QTest::newRow("InportFail") << "InportFail" << "InportFailA" << "Confirm";
-        QTest::newRow("UpDateWarning") << "UpDateWarning" << "WarningFrame" << "Confirm";
-        QTest::newRow("LessThree") << "LessThree" << "LessThreeframe" << "Confirm";
+        QTest::newRow("QuestiondialogB") << "QuestiondialogB"
+                                         << "QuestionB"
+                                         << "";
+        QTest::newRow("MouseOffLine") << "MouseOffLine"
+                                      << "MouseOffLineA"
+                                      << "ConFirm";
+        QTest::newRow("LeftButtonOnly") << "LeftButtonOnly"
+                                        << "ButtonOnly"
+                                        << "";
+        QTest::newRow("MakeMacro") << "MakeMacro"
+                                   << "MakeMacroA"
+                                   << "Confirm";
+        QTest::newRow("SameMacro") << "SameMacro"
+                                   << "SameMacroA"
+                                   << "Confirm";
+        QTest::newRow("GroupMaxThree") << "GroupMaxThree"
+                                       << "MaxThree"
+                                       << "Confirm";
+        QTest::newRow("KeyNumberLimit") << "KeyNumberLimit"
+                                        << "LimitA"
+                                        << "Confirm";
+        QTest::newRow("InportFail") << "InportFail"
+                                    << "InportFailA"
+                                    << "Confirm";
+        QTest::newRow("UpDateWarning") << "UpDateWarning"
+                                       << "WarningFrame"
+                                       << "Confirm";
+        QTest::newRow("LessThree") << "LessThree"
+                                   << "LessThreeframe"
+                                   << "Confirm";
     }
 
     void frame_look()
@@ -222,17 +274,21 @@ private slots:
         QVERIFY(background);
         QCOMPARE(background->parentWidget(), dialog.get());
         QCOMPARE(background->styleSheet(),
-                 "#" + frame + "{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
+                 "#" + frame
+                     + "{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
                      + folder + "BackGround.png);}");
-        QCOMPARE(dialog->findChild<QLabel*>("label")->styleSheet(), QStringLiteral("QLabel{color: rgb(255,255,255;);}"));
+        QCOMPARE(dialog->findChild<QLabel*>("label")->styleSheet(),
+                 QStringLiteral("QLabel{color: rgb(255,255,255;);}"));
         QVERIFY(Button(*dialog, "CloseButton")->styleSheet().contains("url(" + folder + "CloseHover.png)"));
         if (okPicture.isEmpty()) {
             QVERIFY(!Button(*dialog, "NewHong"));
         } else {
             QCOMPARE(Button(*dialog, "NewHong")->styleSheet(),
-                     "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(255,255,255;);"
-                     "border-image: url(" + folder + okPicture + ".png);}QToolButton:pressed{border-image: url("
-                         + folder + okPicture + "Click.png); }");
+                     "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: "
+                     "rgb(255,255,255;);"
+                     "border-image: url("
+                         + folder + okPicture + ".png);}QToolButton:pressed{border-image: url(" + folder + okPicture
+                         + "Click.png); }");
         }
     }
 
@@ -278,7 +334,7 @@ private slots:
         SmallDialog::PlaceOver(&dialog, &reference, -50, -70);
         QCOMPARE(dialog.pos(), origin + QPoint((400 - 300) / 2 - 50, (300 - 140) / 2 - 70));
 
-        reference.resize(101, 41);   // a negative half-difference truncates toward zero
+        reference.resize(101, 41); // a negative half-difference truncates toward zero
         SmallDialog::PlaceOver(&dialog, &reference, 0, 0);
         QCOMPARE(dialog.pos(), origin + QPoint(-99, -49));
     }

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QMap>
-#include <QSet>
 #include <QPainter>
+#include <QSet>
 
 namespace artgen {
 
@@ -13,7 +13,7 @@ QImage render(const Picture& picture)
     QImage image(picture.size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     // A fixed resolution: the default one depends on the screen of the machine.
-    constexpr int kDotsPerMetre = 3780;  // 96 dpi
+    constexpr int kDotsPerMetre = 3780; // 96 dpi
     image.setDotsPerMeterX(kDotsPerMetre);
     image.setDotsPerMeterY(kDotsPerMetre);
     QPainter p(&image);
@@ -62,7 +62,7 @@ void removeStale(const QString& root, QStringList* errors)
     }
 }
 
-}  // namespace
+} // namespace
 
 int writeAll(const QString& root, QStringList* errors)
 {
@@ -85,4 +85,4 @@ int writeAll(const QString& root, QStringList* errors)
     return failures;
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -24,4 +24,4 @@ QImage encodable(const QImage& painted);
 // number of pictures that could not be written; every problem is reported in `errors`.
 int writeAll(const QString& root, QStringList* errors);
 
-}  // namespace artgen
+} // namespace artgen

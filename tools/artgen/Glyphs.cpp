@@ -94,16 +94,14 @@ constexpr qreal kLetterGap = 2.5;
 GlyphShape letter(QChar c)
 {
     switch (c.unicode()) {
-    case '1':
-        return strokes(polyline({{1.8, 2.6}, {4.6, 0}, {4.6, 12}}));
+    case '1': return strokes(polyline({{1.8, 2.6}, {4.6, 0}, {4.6, 12}}));
     case '2': {
         QPainterPath path = arc(QRectF(0.6, 0.2, 6.8, 6.8), 165, -212);
         path.lineTo(0.6, 12);
         path.lineTo(7.8, 12);
         return strokes(path);
     }
-    case '4':
-        return strokes(polyline({{6, 12}, {6, 0}, {0.3, 8.4}, {8, 8.4}}));
+    case '4': return strokes(polyline({{6, 12}, {6, 0}, {0.3, 8.4}, {8, 8.4}}));
     case '8': {
         QPainterPath path;
         path.addEllipse(QRectF(1.2, 0, 5.6, 5.4));
@@ -132,8 +130,7 @@ GlyphShape letter(QChar c)
         shape.fills = circle({4, 10.8}, 1.2);
         return shape;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -148,7 +145,7 @@ GlyphShape letterGlyph(QChar c)
     return shape;
 }
 
-}  // namespace
+} // namespace
 
 TextShape textShape(const QString& text)
 {
@@ -176,8 +173,7 @@ GlyphShape glyphShape(Glyph glyph)
         path.addPath(polyline({{1, 0}, {0, 1}}));
         return strokes(path);
     }
-    case Glyph::Minus:
-        return strokes(polyline({{0, 0.5}, {1, 0.5}}));
+    case Glyph::Minus: return strokes(polyline({{0, 0.5}, {1, 0.5}}));
     case Glyph::Plus: {
         QPainterPath path = polyline({{0, 0.5}, {1, 0.5}});
         path.addPath(polyline({{0.5, 0}, {0.5, 1}}));
@@ -188,25 +184,18 @@ GlyphShape glyphShape(Glyph glyph)
         path.addPath(polyline({{0, 0.7}, {1, 0.7}}));
         return strokes(path);
     }
-    case Glyph::Check:
-        return strokes(polyline({{0, 0.55}, {0.36, 0.9}, {1, 0.15}}), Qt::RoundCap);
+    case Glyph::Check: return strokes(polyline({{0, 0.55}, {0.36, 0.9}, {1, 0.15}}), Qt::RoundCap);
     case Glyph::Back: {
         QPainterPath path = polyline({{1, 0.5}, {0.05, 0.5}});
         path.addPath(arrowHead({0.05, 0.5}, {-1, 0}, 0.45));
         return strokes(path);
     }
-    case Glyph::ChevronLeft:
-        return strokes(polyline({{0.75, 0}, {0.25, 0.5}, {0.75, 1}}), Qt::RoundCap);
-    case Glyph::ChevronRight:
-        return strokes(polyline({{0.25, 0}, {0.75, 0.5}, {0.25, 1}}), Qt::RoundCap);
-    case Glyph::ChevronUp:
-        return strokes(polyline({{0, 0.75}, {0.5, 0.25}, {1, 0.75}}), Qt::RoundCap);
-    case Glyph::ChevronDown:
-        return strokes(polyline({{0, 0.25}, {0.5, 0.75}, {1, 0.25}}), Qt::RoundCap);
-    case Glyph::TriangleUp:
-        return fills(polygon({{0, 1}, {0.5, 0}, {1, 1}}));
-    case Glyph::TriangleDown:
-        return fills(polygon({{0, 0}, {0.5, 1}, {1, 0}}));
+    case Glyph::ChevronLeft: return strokes(polyline({{0.75, 0}, {0.25, 0.5}, {0.75, 1}}), Qt::RoundCap);
+    case Glyph::ChevronRight: return strokes(polyline({{0.25, 0}, {0.75, 0.5}, {0.25, 1}}), Qt::RoundCap);
+    case Glyph::ChevronUp: return strokes(polyline({{0, 0.75}, {0.5, 0.25}, {1, 0.75}}), Qt::RoundCap);
+    case Glyph::ChevronDown: return strokes(polyline({{0, 0.25}, {0.5, 0.75}, {1, 0.25}}), Qt::RoundCap);
+    case Glyph::TriangleUp: return fills(polygon({{0, 1}, {0.5, 0}, {1, 1}}));
+    case Glyph::TriangleDown: return fills(polygon({{0, 0}, {0.5, 1}, {1, 0}}));
     case Glyph::ArrowUp: {
         QPainterPath path = polyline({{0.5, 1}, {0.5, 0.04}});
         path.addPath(arrowHead({0.5, 0.04}, {0, -1}, 0.42));
@@ -217,10 +206,8 @@ GlyphShape glyphShape(Glyph glyph)
         path.addPath(arrowHead({0.5, 0.96}, {0, 1}, 0.42));
         return strokes(path);
     }
-    case Glyph::Info:
-        return letterGlyph('i');
-    case Glyph::Warning:
-        return letterGlyph('!');
+    case Glyph::Info: return letterGlyph('i');
+    case Glyph::Warning: return letterGlyph('!');
     case Glyph::Repair: {
         // A circular arrow: three quarters of a circle, the head at its open end.
         constexpr qreal start = 90, sweep = 270;
@@ -264,8 +251,7 @@ GlyphShape glyphShape(Glyph glyph)
             shape.fills.addRect(QRectF(x - 0.065, 0.34, 0.13, 0.13));
         return shape;
     }
-    case Glyph::Gear:
-        return fills(gear());
+    case Glyph::Gear: return fills(gear());
     case Glyph::Light: {
         GlyphShape shape;
         shape.fills = circle({0.5, 0.5}, 0.2);
@@ -290,8 +276,7 @@ GlyphShape glyphShape(Glyph glyph)
         path.addPath(polyline({{0.5, 0.22}, {0.5, 0.5}, {0.74, 0.5}}));
         return strokes(path);
     }
-    case Glyph::Folder:
-        return strokes(polygon({{0, 0}, {0.4, 0}, {0.5, 0.2}, {1, 0.2}, {1, 1}, {0, 1}}));
+    case Glyph::Folder: return strokes(polygon({{0, 0}, {0.4, 0}, {0.5, 0.2}, {1, 0.2}, {1, 1}, {0, 1}}));
     case Glyph::Plug: {
         QPainterPath path;
         path.addRect(QRectF(0.22, 0.24, 0.56, 0.36));
@@ -324,4 +309,4 @@ GlyphShape glyphShape(Glyph glyph)
     return {};
 }
 
-}  // namespace artgen
+} // namespace artgen

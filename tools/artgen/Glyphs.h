@@ -7,11 +7,37 @@
 namespace artgen {
 
 enum class Glyph {
-    Close, Minus, Plus, Equal, Check, Back,
-    ChevronLeft, ChevronRight, ChevronUp, ChevronDown, TriangleUp, TriangleDown,
-    ArrowUp, ArrowDown, Info, Warning, Repair,
-    Summary, Mouse, Crosshair, Keyboard, Gear, Light, Sliders,
-    Clock, Folder, Plug, Waves, NoSignal, BoltSideways, Image,
+    Close,
+    Minus,
+    Plus,
+    Equal,
+    Check,
+    Back,
+    ChevronLeft,
+    ChevronRight,
+    ChevronUp,
+    ChevronDown,
+    TriangleUp,
+    TriangleDown,
+    ArrowUp,
+    ArrowDown,
+    Info,
+    Warning,
+    Repair,
+    Summary,
+    Mouse,
+    Crosshair,
+    Keyboard,
+    Gear,
+    Light,
+    Sliders,
+    Clock,
+    Folder,
+    Plug,
+    Waves,
+    NoSignal,
+    BoltSideways,
+    Image,
 };
 
 // A glyph: lines to stroke and areas to fill, in the unit box (0,0)-(1,1), y down.
@@ -31,4 +57,4 @@ struct TextShape {
 };
 TextShape textShape(const QString& text);
 
-}  // namespace artgen
+} // namespace artgen

@@ -38,7 +38,7 @@ constexpr MarkerSpot kMarkers[] = {
     {1, {96, 177}}, {2, {38, 160}}, {3, {99, 125}}, {4, {262, 137}}, {5, {307, 111}}, {6, {166, 73}},
 };
 
-constexpr qreal kKeyRear = 30;  // where the two main keys end
+constexpr qreal kKeyRear = 30; // where the two main keys end
 
 // The seam between the two main keys: straight ahead from the wheel, then leaning left
 // with the body's tip.
@@ -228,7 +228,7 @@ void drawReceiver(QPainter& p, QPointF centre, bool online)
     drawText(p, "?", body.center(), 40, palette::muted, 4);
 }
 
-}  // namespace
+} // namespace
 
 Recipe mouseTop(bool known)
 {
@@ -328,4 +328,4 @@ Recipe logo()
     };
 }
 
-}  // namespace artgen
+} // namespace artgen

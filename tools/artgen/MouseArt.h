@@ -21,4 +21,4 @@ Recipe tile(Device device, bool online);
 
 Recipe logo();
 
-}  // namespace artgen
+} // namespace artgen

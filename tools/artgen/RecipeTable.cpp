@@ -73,10 +73,13 @@ public:
     }
     void swatches(const char* folder, QSize size)
     {
-        static const struct { const char* name; QColor colour; } presets[] = {
-            {"ColorA.png", {255, 0, 0}},    {"ColorB.png", {0, 255, 255}},  {"ColorC.png", {0, 255, 0}},
-            {"ColorD.png", {255, 0, 255}},  {"ColorE.png", {255, 255, 0}},  {"ColorF.png", {255, 80, 0}},
-            {"ColorG.png", {0, 0, 255}},    {"ColorH.png", {227, 0, 127}},  {"ColorI.png", {46, 166, 223}},
+        static const struct {
+            const char* name;
+            QColor colour;
+        } presets[] = {
+            {"ColorA.png", {255, 0, 0}},    {"ColorB.png", {0, 255, 255}},   {"ColorC.png", {0, 255, 0}},
+            {"ColorD.png", {255, 0, 255}},  {"ColorE.png", {255, 255, 0}},   {"ColorF.png", {255, 80, 0}},
+            {"ColorG.png", {0, 0, 255}},    {"ColorH.png", {227, 0, 127}},   {"ColorI.png", {46, 166, 223}},
             {"ColorJ.png", {96, 25, 133}},  {"ColorK.png", {255, 255, 255}}, {"ColorL.png", {139, 178, 36}},
             {"ColorM.png", {255, 155, 51}}, {"ColorN.png", {208, 113, 173}},
         };
@@ -85,7 +88,8 @@ public:
     }
     void nav(Names names, Glyph glyph, const std::vector<State>& order = kAllStates)
     {
-        states("Dialog", names, {30, 30}, [glyph](State s) { return glyphButton(glyph, s); }, order);
+        states(
+            "Dialog", names, {30, 30}, [glyph](State s) { return glyphButton(glyph, s); }, order);
     }
 
     std::vector<Picture> take() { return std::move(m_pictures); }
@@ -123,10 +127,12 @@ void homePage(Table& t)
     t.closeSet(f, {"Close.png", "CloseHover.png", "CloseClick.png"});
     t.minimiseSet(f);
     t.add(f, "Repair.png", {36, 33}, glyphButton(Glyph::Repair, State::Normal));
-    t.states(f, {"Left.png", "LeftClick.png"}, {46, 46}, [](State s) { return glyphButton(Glyph::ChevronLeft, s); },
-             kNormalAndHover);
-    t.states(f, {"Right.png", "RightClick.png"}, {46, 46},
-             [](State s) { return glyphButton(Glyph::ChevronRight, s); }, kNormalAndHover);
+    t.states(
+        f, {"Left.png", "LeftClick.png"}, {46, 46}, [](State s) { return glyphButton(Glyph::ChevronLeft, s); },
+        kNormalAndHover);
+    t.states(
+        f, {"Right.png", "RightClick.png"}, {46, 46}, [](State s) { return glyphButton(Glyph::ChevronRight, s); },
+        kNormalAndHover);
     t.comboSet(f, {142, 26}, palette::raised);
     t.add(f, "Unknow.png", {284, 360}, tile(Device::Unknown, false));
     t.add(f, "DisOnlin1.png", {284, 360}, tile(Device::Mouse, false));
@@ -141,11 +147,14 @@ void smallDialogs(Table& t)
 {
     const char* f = "WarningDialog";
     t.add(f, "BackGround.png", {300, 140}, dialogBack(false));
-    t.states(f, {"Confirm.png", "ConfirmClick.png"}, {90, 24}, [](State s) { return button(s); }, kNormalAndChecked);
-    t.states(f, {"ConFirm.png", "ConFirmClick.png"}, {90, 24}, [](State s) { return button(s); }, kNormalAndChecked);
+    t.states(
+        f, {"Confirm.png", "ConfirmClick.png"}, {90, 24}, [](State s) { return button(s); }, kNormalAndChecked);
+    t.states(
+        f, {"ConFirm.png", "ConFirmClick.png"}, {90, 24}, [](State s) { return button(s); }, kNormalAndChecked);
     t.closeSet(f, {"Close.png", "CloseHover.png", "CloseClick.png"});
     t.checkPair(f, "CheckBox.png", "CheckBoxCheck.png");
-    t.states(f, {"ok_nr.png", "ok_enter.png"}, {120, 24}, [](State s) { return button(s); }, kNormalAndHover);
+    t.states(
+        f, {"ok_nr.png", "ok_enter.png"}, {120, 24}, [](State s) { return button(s); }, kNormalAndHover);
 
     f = "Setting";
     t.add(f, "BackSecondPage.png", {458, 242}, dialogBack(true));
@@ -180,10 +189,12 @@ void macroPage(Table& t)
 {
     const char* f = "Macro";
     t.states(f, {"Button.png", "ButtonHover.png", "ButtonClick.png"}, {116, 30}, [](State s) { return button(s); });
-    t.states(f, {"Record.png", "RecordHover.png"}, {190, 32}, [](State s) { return markedButton(s, Mark::Record); },
-             kNormalAndHover);
-    t.states(f, {"Stop.png", "StopHover.png"}, {190, 32}, [](State s) { return markedButton(s, Mark::Stop); },
-             kNormalAndHover);
+    t.states(
+        f, {"Record.png", "RecordHover.png"}, {190, 32}, [](State s) { return markedButton(s, Mark::Record); },
+        kNormalAndHover);
+    t.states(
+        f, {"Stop.png", "StopHover.png"}, {190, 32}, [](State s) { return markedButton(s, Mark::Stop); },
+        kNormalAndHover);
     t.checkPair(f, "CheckBox.png", "CheckBoxCheck.png");
     t.comboSet(f, {181, 30}, palette::raised);
     t.add(f, "Up.png", {15, 15}, glyphButton(Glyph::ChevronUp, State::Normal));
@@ -200,13 +211,14 @@ void sensorPage(Table& t)
     t.tipsIcon(f);
     t.checkPair(f, "CheckBox.png", "CheckBoxChecked.png");
     t.toggles(f);
-    t.states(f, {"ReportRate.png", "ReportRateClick.png"}, {74, 26}, [](State s) { return button(s); },
-             kNormalAndChecked);
+    t.states(
+        f, {"ReportRate.png", "ReportRateClick.png"}, {74, 26}, [](State s) { return button(s); }, kNormalAndChecked);
     t.states(f, {"Level.png", "LevelHover.png"}, {30, 30}, stageMarker, kNormalAndHover);
     t.add(f, "HuaKuai.png", {6, 18}, handle());
     t.steps(f);
-    t.states(f, {"EqualNormal.png", "Equal.png"}, {40, 40}, [](State s) { return glyphButton(Glyph::Equal, s); },
-             kNormalAndChecked);
+    t.states(
+        f, {"EqualNormal.png", "Equal.png"}, {40, 40}, [](State s) { return glyphButton(Glyph::Equal, s); },
+        kNormalAndChecked);
     t.add(f, "MinA.png", {54, 56}, valueButton(false));
     t.add(f, "MaxA.png", {68, 70}, valueButton(true));
     t.add(f, "MinB.png", {50, 12}, barFrame(false));
@@ -230,7 +242,12 @@ void lightPage(Table& t)
     t.add(f, "Mode2.png", {12, 96}, legendBar({{0, 255, 0}, {255, 255, 0}, {255, 128, 0}, {255, 0, 0}}));
     // Report-rate legend, 8000 Hz down to 125 Hz.
     t.add(f, "Mode3.png", {12, 160},
-          legendBar({{115, 251, 253}, {96, 252, 46}, {240, 46, 250}, {247, 168, 31}, {252, 255, 41}, {49, 0, 253},
+          legendBar({{115, 251, 253},
+                     {96, 252, 46},
+                     {240, 46, 250},
+                     {247, 168, 31},
+                     {252, 255, 41},
+                     {49, 0, 253},
                      {244, 39, 23}}));
     t.checkPair(f, "CheckBox2.png", "CheckBoxCheck.png");
 }
@@ -252,10 +269,15 @@ void advancedPage(Table& t)
     t.comboSet(f, {130, 30}, palette::raised);
     t.add(f, "Down.png", {24, 24}, triggerPicture(Glyph::ArrowDown));
     t.add(f, "Up.png", {24, 24}, triggerPicture(Glyph::ArrowUp));
-    t.states(f, {"Res.png", "ResHover.png"}, {48, 20}, [](State s) { return button(s); }, kNormalAndHover);
-    t.states(f, {"StartPair.png", "StopPair.png"}, {101, 31}, [](State s) { return button(s); }, kNormalAndChecked);
+    t.states(
+        f, {"Res.png", "ResHover.png"}, {48, 20}, [](State s) { return button(s); }, kNormalAndHover);
+    t.states(
+        f, {"StartPair.png", "StopPair.png"}, {101, 31}, [](State s) { return button(s); }, kNormalAndChecked);
     using K = KeyState;
-    static const struct { const char* name; K left, right; } keys[] = {
+    static const struct {
+        const char* name;
+        K left, right;
+    } keys[] = {
         {"Nromal.png", K::Pending, K::Pending}, {"Li.png", K::Pressed, K::Pending},
         {"Ri.png", K::Pending, K::Pressed},     {"Allin.png", K::Pressed, K::Pressed},
         {"Lok.png", K::Done, K::Pending},       {"LokRi.png", K::Done, K::Pressed},
@@ -278,8 +300,9 @@ void settingsPage(Table& t)
     t.comboSet(f, {142, 30}, palette::raised);
     t.checkPair(f, "CheckBox.png", "CheckBoxChecked.png");
     t.add(f, "Picture.png", {14, 14}, roundMark(Glyph::Warning));
-    t.states(f, {"WaitUpdate.png", "WaitUpdateHover.png"}, {128, 26},
-             [](State s) { return markedButton(s, Mark::Update); }, kNormalAndHover);
+    t.states(
+        f, {"WaitUpdate.png", "WaitUpdateHover.png"}, {128, 26}, [](State s) { return markedButton(s, Mark::Update); },
+        kNormalAndHover);
     t.add(f, "Confirm.png", {128, 26}, button(State::Normal));
     t.add(f, "Back.png", {638, 318}, dialogBack(false));
     t.checkPair(f, "CheckBox2.png", "CheckBoxCheck.png");
@@ -292,7 +315,8 @@ void hiddenDialogs(Table& t)
     t.add(f, "Back.png", {638, 318}, dialogBack(false));
     t.toggles(f);
     t.states(f, {"Pic.png", "PicHover.png"}, {74, 100}, pictureSlot, kNormalAndChecked);
-    t.states(f, {"Button.png", "ButtonHover.png"}, {96, 26}, [](State s) { return button(s); }, kNormalAndHover);
+    t.states(
+        f, {"Button.png", "ButtonHover.png"}, {96, 26}, [](State s) { return button(s); }, kNormalAndHover);
     t.add(f, "Slider.png", {6, 18}, handle());
     t.closeSet(f, {"CloseButton.png", "CloseHover.png", "CloseClick.png"});
     t.add(f, "ColorBoard.png", {200, 22}, hueStrip());
@@ -302,7 +326,7 @@ void hiddenDialogs(Table& t)
     t.comboSet(f, {281, 34}, palette::raised);
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<Picture>& pictureTable()
 {
@@ -323,4 +347,4 @@ const std::vector<Picture>& pictureTable()
     return table;
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -19,4 +19,4 @@ struct Picture {
 
 const std::vector<Picture>& pictureTable();
 
-}  // namespace artgen
+} // namespace artgen

@@ -31,7 +31,7 @@ void ring(QPainter& p, QPointF centre, qreal radius, qreal width, const QColor& 
     p.drawEllipse(centre, radius - width / 2, radius - width / 2);
 }
 
-}  // namespace
+} // namespace
 
 Recipe button(State state, const QColor& fill)
 {
@@ -78,18 +78,10 @@ Recipe markedButton(State state, Mark mark)
         const QPointF at(h * 0.6, h / 2);
         const QRectF box(at - QPointF(5, 5), QSizeF(10, 10));
         switch (mark) {
-        case Mark::Record:
-            disc(p, at, 5, state == State::Active ? palette::white : palette::accent);
-            break;
-        case Mark::Stop:
-            p.fillRect(box.toRect(), glyphColour(state));
-            break;
-        case Mark::Failed:
-            drawGlyph(p, Glyph::Close, box.adjusted(1, 1, -1, -1), glyphColour(state));
-            break;
-        case Mark::Succeeded:
-            drawGlyph(p, Glyph::Check, box, glyphColour(state));
-            break;
+        case Mark::Record: disc(p, at, 5, state == State::Active ? palette::white : palette::accent); break;
+        case Mark::Stop: p.fillRect(box.toRect(), glyphColour(state)); break;
+        case Mark::Failed: drawGlyph(p, Glyph::Close, box.adjusted(1, 1, -1, -1), glyphColour(state)); break;
+        case Mark::Succeeded: drawGlyph(p, Glyph::Check, box, glyphColour(state)); break;
         case Mark::Update:
             disc(p, QPointF(size.width() - h * 0.6, h / 2), 3.5,
                  state == State::Active ? palette::white : palette::accent);
@@ -211,25 +203,20 @@ Recipe numberMarker(State state)
         const QPointF c = centreOf(size);
         const qreal r = qMin(size.width(), size.height()) / 2.0 - 4;
         switch (state) {
-        case State::Normal:
-            disc(p, c, r, palette::muted);
-            break;
+        case State::Normal: disc(p, c, r, palette::muted); break;
         case State::Hover:
             disc(p, c, r + 2, palette::accent);
             disc(p, c, r - 1, palette::muted);
             break;
-        case State::Active:
-            disc(p, c, r + 2, palette::accent);
-            break;
+        case State::Active: disc(p, c, r + 2, palette::accent); break;
         }
     };
 }
 
 Recipe numberPlate()
 {
-    return [](QPainter& p, const QSize& size) {
-        fillRounded(p, QRectF(full(size)), cornerRadius(size), palette::muted);
-    };
+    return
+        [](QPainter& p, const QSize& size) { fillRounded(p, QRectF(full(size)), cornerRadius(size), palette::muted); };
 }
 
 Recipe stageMarker(State state)
@@ -271,7 +258,7 @@ Recipe battery()
         const QRect body(0, 0, size.width() - 3, size.height());
         QPainterPath outline;
         outline.addRoundedRect(QRectF(body), 2, 2);
-        outline.addRect(QRectF(body.adjusted(1, 1, -1, -1)));  // square inside: all of it stays clear
+        outline.addRect(QRectF(body.adjusted(1, 1, -1, -1))); // square inside: all of it stays clear
         outline.setFillRule(Qt::OddEvenFill);
         p.fillPath(outline, palette::muted);
         const int nub = size.height() * 2 / 5;
@@ -281,9 +268,8 @@ Recipe battery()
 
 Recipe charge()
 {
-    return [](QPainter& p, const QSize& size) {
-        drawGlyph(p, Glyph::BoltSideways, QRectF(full(size)), palette::white);
-    };
+    return
+        [](QPainter& p, const QSize& size) { drawGlyph(p, Glyph::BoltSideways, QRectF(full(size)), palette::white); };
 }
 
 Recipe triggerPicture(Glyph arrow)
@@ -335,16 +321,12 @@ Recipe panel()
 
 Recipe comboBody(const QColor& fill)
 {
-    return [=](QPainter& p, const QSize& size) {
-        edgedBody(p, full(size), cornerRadius(size), fill, palette::line);
-    };
+    return [=](QPainter& p, const QSize& size) { edgedBody(p, full(size), cornerRadius(size), fill, palette::line); };
 }
 
 Recipe swatch(const QColor& colour)
 {
-    return [=](QPainter& p, const QSize& size) {
-        fillRounded(p, QRectF(full(size)), cornerRadius(size), colour);
-    };
+    return [=](QPainter& p, const QSize& size) { fillRounded(p, QRectF(full(size)), cornerRadius(size), colour); };
 }
 
 Recipe previewSwatch()
@@ -364,16 +346,34 @@ Recipe hueStrip()
     return [](QPainter& p, const QSize& size) {
         const int last = qMax(size.width() - 1, 1);
         for (int x = 0; x < size.width(); ++x) {
-            const int pos = x * 6 * 255 / last;  // 0 .. 1530
+            const int pos = x * 6 * 255 / last; // 0 .. 1530
             const int sector = pos / 255 % 6, f = pos % 255;
             int r = 0, g = 0, b = 0;
             switch (sector) {
-            case 0: r = 255; g = f; break;
-            case 1: r = 255 - f; g = 255; break;
-            case 2: g = 255; b = f; break;
-            case 3: g = 255 - f; b = 255; break;
-            case 4: r = f; b = 255; break;
-            default: r = 255; b = 255 - f; break;
+            case 0:
+                r = 255;
+                g = f;
+                break;
+            case 1:
+                r = 255 - f;
+                g = 255;
+                break;
+            case 2:
+                g = 255;
+                b = f;
+                break;
+            case 3:
+                g = 255 - f;
+                b = 255;
+                break;
+            case 4:
+                r = f;
+                b = 255;
+                break;
+            default:
+                r = 255;
+                b = 255 - f;
+                break;
             }
             p.fillRect(QRect(x, 0, 1, size.height()), QColor(r, g, b));
         }
@@ -405,4 +405,4 @@ Recipe ledColumn()
     };
 }
 
-}  // namespace artgen
+} // namespace artgen

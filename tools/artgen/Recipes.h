@@ -22,13 +22,13 @@ Recipe button(State state);
 Recipe glyphButton(Glyph glyph, State state);
 enum class Mark { Record, Stop, Failed, Succeeded, Update };
 Recipe markedButton(State state, Mark mark);
-Recipe listOpener(State state);   // a list button that opens a second list
+Recipe listOpener(State state); // a list button that opens a second list
 Recipe pictureSlot(State state);
 Recipe toggle(bool on);
 Recipe checkBox(bool checked);
 Recipe radio(bool checked);
 Recipe handle();
-Recipe sliderStep(Glyph glyph);  // the minus and plus beside a slider
+Recipe sliderStep(Glyph glyph); // the minus and plus beside a slider
 Recipe valueButton(bool current);
 Recipe barFrame(bool current);
 
@@ -61,4 +61,4 @@ Recipe hueStrip();
 Recipe legendBar(std::vector<QColor> colours);
 Recipe ledColumn();
 
-}  // namespace artgen
+} // namespace artgen

@@ -53,15 +53,9 @@ void stateBody(QPainter& p, const QRect& r, State state, const QColor& fill)
 {
     const qreal radius = cornerRadius(r.size());
     switch (state) {
-    case State::Normal:
-        edgedBody(p, r, radius, fill, palette::line);
-        break;
-    case State::Hover:
-        edgedBody(p, r, radius, fill, palette::accent);
-        break;
-    case State::Active:
-        fillRounded(p, QRectF(r), radius, palette::accent);
-        break;
+    case State::Normal: edgedBody(p, r, radius, fill, palette::line); break;
+    case State::Hover: edgedBody(p, r, radius, fill, palette::accent); break;
+    case State::Active: fillRounded(p, QRectF(r), radius, palette::accent); break;
     }
 }
 
@@ -70,8 +64,7 @@ QColor glyphColour(State state)
     return state == State::Normal ? palette::muted : palette::white;
 }
 
-void drawShape(QPainter& p, const GlyphShape& shape, const QRectF& box, const QColor& colour,
-               qreal strokeWidth)
+void drawShape(QPainter& p, const GlyphShape& shape, const QRectF& box, const QColor& colour, qreal strokeWidth)
 {
     QTransform t;
     t.translate(box.x(), box.y());
@@ -89,8 +82,7 @@ void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colour
     drawShape(p, glyphShape(glyph), box, colour, strokeWidth);
 }
 
-void drawText(QPainter& p, const QString& text, QPointF centre, qreal height, const QColor& colour,
-              qreal strokeWidth)
+void drawText(QPainter& p, const QString& text, QPointF centre, qreal height, const QColor& colour, qreal strokeWidth)
 {
     const TextShape shape = textShape(text);
     // The path is one unit high; map it with the same scale on both axes.
@@ -98,4 +90,4 @@ void drawText(QPainter& p, const QString& text, QPointF centre, qreal height, co
     drawShape(p, shape.shape, QRectF(topLeft, QSizeF(height, height)), colour, strokeWidth);
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -36,12 +36,11 @@ void stateBody(QPainter& p, const QRect& r, State state, const QColor& fill);
 QColor glyphColour(State state);
 
 // Strokes and fills a unit-box shape mapped onto `box`.
-void drawShape(QPainter& p, const GlyphShape& shape, const QRectF& box, const QColor& colour,
-               qreal strokeWidth = 2);
+void drawShape(QPainter& p, const GlyphShape& shape, const QRectF& box, const QColor& colour, qreal strokeWidth = 2);
 void drawGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& colour, qreal strokeWidth = 2);
 
 // Stroked text ("1K", "?") of the given cap height, centred on `centre`.
 void drawText(QPainter& p, const QString& text, QPointF centre, qreal height, const QColor& colour,
               qreal strokeWidth = 2);
 
-}  // namespace artgen
+} // namespace artgen

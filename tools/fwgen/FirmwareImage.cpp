@@ -146,8 +146,8 @@ QVector<ImageFile> fixtureImages()
 
 bool writeImages(const QString& dir, const QVector<ImageFile>& files, QString* error)
 {
-    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther;
     for (const ImageFile& f : files) {
         const QString path = QDir(dir).filePath(f.relativePath);
         if (!QDir().mkpath(QFileInfo(path).absolutePath())) {

@@ -12,7 +12,7 @@ namespace fwgen {
 
 constexpr int kHeaderSize = 728;
 constexpr int kPayloadSize = 4096;
-constexpr int kMaxNameLength = 63;  // a terminating zero always remains in the 64-byte field
+constexpr int kMaxNameLength = 63; // a terminating zero always remains in the 64-byte field
 constexpr quint8 kMouseImage = 210;
 constexpr quint8 kReceiverImage = 211;
 constexpr quint8 kDefaultCid = 10;
@@ -20,20 +20,20 @@ constexpr quint8 kDefaultMid = 3;
 
 // Header field offsets.
 namespace hdr {
-constexpr int Magic = 0;     // "KVFW"
-constexpr int Length = 4;    // total file length, u32 LE
-constexpr int Crc = 8;       // CRC-32 (IEEE) of the payload, u32 LE
-constexpr int Version = 16;  // u32 LE: low byte minor, the rest major
+constexpr int Magic = 0;    // "KVFW"
+constexpr int Length = 4;   // total file length, u32 LE
+constexpr int Crc = 8;      // CRC-32 (IEEE) of the payload, u32 LE
+constexpr int Version = 16; // u32 LE: low byte minor, the rest major
 constexpr int Type = 20;
 constexpr int Cid = 21;
 constexpr int Mid = 22;
-constexpr int Name = 87;     // 64 bytes, zero-padded
+constexpr int Name = 87; // 64 bytes, zero-padded
 constexpr int NameSize = 64;
 } // namespace hdr
 
 struct ImageInfo {
     quint8 type = kMouseImage;
-    QByteArray name;         // at most kMaxNameLength bytes; longer names are cut
+    QByteArray name; // at most kMaxNameLength bytes; longer names are cut
     quint32 version = 0;
     quint8 cid = kDefaultCid;
     quint8 mid = kDefaultMid;
@@ -44,7 +44,7 @@ struct ImageInfo {
 struct ImageFile {
     QString relativePath;
     ImageInfo info;
-    int truncateTo = -1;     // -1 = the whole image
+    int truncateTo = -1; // -1 = the whole image
     bool unreadable = false;
 };
 

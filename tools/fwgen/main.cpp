@@ -36,14 +36,22 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes firmware images of the simulated devices."));
     parser.addHelpOption();
-    const QCommandLineOption shipped(QStringLiteral("shipped"), QStringLiteral("Write the shipped images into <dir>."), QStringLiteral("dir"));
-    const QCommandLineOption fixtures(QStringLiteral("fixtures"), QStringLiteral("Write the test folders into <dir>."), QStringLiteral("dir"));
-    const QCommandLineOption image(QStringLiteral("image"), QStringLiteral("Write one image to <file>."), QStringLiteral("file"));
-    const QCommandLineOption type(QStringLiteral("type"), QStringLiteral("Image type (210 mouse, 211 receiver)."), QStringLiteral("n"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Image name, at most 63 bytes."), QStringLiteral("text"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Version: a number or v<major>.<minor hex>."), QStringLiteral("v"));
-    const QCommandLineOption cid(QStringLiteral("cid"), QStringLiteral("Customer id (10)."), QStringLiteral("n"), QStringLiteral("10"));
-    const QCommandLineOption mid(QStringLiteral("mid"), QStringLiteral("Model id (3)."), QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption shipped(QStringLiteral("shipped"), QStringLiteral("Write the shipped images into <dir>."),
+                                     QStringLiteral("dir"));
+    const QCommandLineOption fixtures(QStringLiteral("fixtures"), QStringLiteral("Write the test folders into <dir>."),
+                                      QStringLiteral("dir"));
+    const QCommandLineOption image(QStringLiteral("image"), QStringLiteral("Write one image to <file>."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption type(QStringLiteral("type"), QStringLiteral("Image type (210 mouse, 211 receiver)."),
+                                  QStringLiteral("n"));
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Image name, at most 63 bytes."),
+                                  QStringLiteral("text"));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Version: a number or v<major>.<minor hex>."), QStringLiteral("v"));
+    const QCommandLineOption cid(QStringLiteral("cid"), QStringLiteral("Customer id (10)."), QStringLiteral("n"),
+                                 QStringLiteral("10"));
+    const QCommandLineOption mid(QStringLiteral("mid"), QStringLiteral("Model id (3)."), QStringLiteral("n"),
+                                 QStringLiteral("3"));
     parser.addOptions({shipped, fixtures, image, type, name, version, cid, mid});
     parser.process(app);
 

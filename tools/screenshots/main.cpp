@@ -7,17 +7,17 @@
 #include "app/ApplicationTheme.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
+#include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
-#include "app/mytoolButtonEnter.h"
 #include "widgets/MouseOffLine.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QListWidget>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QListWidget>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -68,7 +68,8 @@ int main(int argc, char* argv[])
     {
         QFile macro(MacroStore::PathFor(QStringLiteral("Copy and paste")));
         if (macro.open(QIODevice::WriteOnly))
-            macro.write("254\n0x01 0 0\n30ms\n0x06 1 0\n50ms\n0x06 1 1\n30ms\n0x19 1 0\n50ms\n0x19 1 1\n30ms\n0x01 0 1\n");
+            macro.write(
+                "254\n0x01 0 0\n30ms\n0x06 1 0\n50ms\n0x06 1 1\n30ms\n0x19 1 0\n50ms\n0x19 1 1\n30ms\n0x01 0 1\n");
         macro.close();
         Macro page(nullptr);
         page.setStyleSheet(QStringLiteral("#MacroPage{background-color: rgb(37,42,49);}"));
@@ -83,7 +84,7 @@ int main(int argc, char* argv[])
     if (g_homeTileButtons.isEmpty())
         return 1;
     g_homeTileButtons.first()->click();
-    Settle(6000);   // the session reads the whole image; the wait dialog closes
+    Settle(6000); // the session reads the whole image; the wait dialog closes
     if (auto* buttons = start.Window()->findChild<QToolButton*>(QStringLiteral("ButtonMain")))
         buttons->click();
     Settle(500);
@@ -91,7 +92,7 @@ int main(int argc, char* argv[])
     auto* lights = start.Window()->findChild<QToolButton*>(QStringLiteral("LightsButton"));
     if (!lights)
         return 1;
-    lights->click();   // the page's navigation button is hidden by design
+    lights->click(); // the page's navigation button is hidden by design
     Settle(500);
     ok = Save(start.Window(), folder + QStringLiteral("/light.png")) && ok;
     return ok ? 0 : 1;

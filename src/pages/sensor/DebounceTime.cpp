@@ -17,8 +17,8 @@ DebounceTime::DebounceTime(QWidget* parent)
     const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
     ui->Debunce->setStyleSheet(
         StyleSheets::Combo(platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/"),
-                              config->ColorText(option, QStringLiteral("ComboxTextColor")),
-                              config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
+                           config->ColorText(option, QStringLiteral("ComboxTextColor")),
+                           config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
     auto* view = new QListView;
     view->setStyleSheet(StyleSheets::ComboPopup(select));
     ui->Debunce->setView(view);
