@@ -3,6 +3,12 @@
 # the default simulated bus, with private per-user folders (English texts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Forms not yet following the language keep their Chinese texts: a CJK font draws them.
+if ! dpkg-query -W -f='${Status}' fonts-wqy-microhei 2>/dev/null | grep -q "install ok installed"; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get install -y -qq --no-install-recommends fonts-wqy-microhei
+fi
 ./scripts/build.sh KV390X kv_screenshots
 private=$(mktemp -d)
 trap 'rm -rf "$private"' EXIT
