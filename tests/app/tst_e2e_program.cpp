@@ -26,6 +26,30 @@
 
 using namespace shelltest;
 
+namespace {
+
+// The default bus, with the mouse's version read by an earlier run: the tile opens the device page.
+bool PrepareDefaultBus(TestEnvironment& env)
+{
+    if (!env.ResetBus(hometest::DefaultRoster()))
+        return false;
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
+    PrepareUserFolders();
+    return true;
+}
+
+// Starts the program and clicks the mouse's tile; null when the window or the tile is missing.
+DialogMain* StartAndClickTile(ProgramStart& start)
+{
+    if (start.Start() != ProgramStart::Outcome::WindowShown || !QTest::qWaitForWindowExposed(start.Window())
+        || g_homeTileButtons.isEmpty())
+        return nullptr;
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    return start.Window();
+}
+
+} // namespace
+
 class TstE2eProgram : public QObject {
     Q_OBJECT
 private slots:
@@ -38,10 +62,7 @@ private slots:
 void TstE2eProgram::tileSummaryAndBackHome()
 {
     TestEnvironment env(TestEnvironment::ForHome());
-    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
-    // The mouse's version was read by an earlier run: the tile opens the device page.
-    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
-    PrepareUserFolders();
+    QVERIFY(PrepareDefaultBus(env));
     const QByteArray flashBefore = hidusb::SimBus::mouseFlash(QStringLiteral("M1"));
     const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
 
@@ -88,16 +109,12 @@ void TstE2eProgram::tileSummaryAndBackHome()
 void TstE2eProgram::buttonPageAndBack()
 {
     TestEnvironment env(TestEnvironment::ForHome());
-    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
-    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
-    PrepareUserFolders();
+    QVERIFY(PrepareDefaultBus(env));
     const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
 
     ProgramStart start;
-    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
-    DialogMain* window = start.Window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(SameImage(g_flashData, mouse), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
@@ -142,15 +159,11 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
     TestEnvironment env(TestEnvironment::ForHome());
     env.UseConfig(TestEnvironment::ShippedConfigWith(
         {{QStringLiteral("Drive1"), QStringLiteral("RecevieLight"), QStringLiteral("1")}}));
-    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
-    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
-    PrepareUserFolders();
+    QVERIFY(PrepareDefaultBus(env));
 
     ProgramStart start;
-    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
-    DialogMain* window = start.Window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
     const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
     QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
@@ -181,14 +194,10 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
 void TstE2eProgram::macroPageCreatesMacro()
 {
     TestEnvironment env(TestEnvironment::ForHome());
-    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
-    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
-    PrepareUserFolders();
+    QVERIFY(PrepareDefaultBus(env));
     ProgramStart start;
-    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
-    DialogMain* window = start.Window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // The macro page: a new macro by its button and the name dialog.
