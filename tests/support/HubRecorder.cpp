@@ -61,6 +61,7 @@ HubRecorder::HubRecorder(const QStringList& only, Pages pages, QObject* parent)
     Watch("SigUpData20K", &P::SigUpData20K, one("SigUpData20K"));
     Watch("SigUpDataParam", &P::SigUpDataParam, one("SigUpDataParam"));
     Watch("SigMouseOffLineo", &P::SigMouseOffLineo, one("SigMouseOffLineo"));
+    Watch("SigContinue", &P::SigContinue, one("SigContinue"));
 
     Watch("SigSecondPageChange", &P::SigSecondPageChange, none("SigSecondPageChange"));
     Watch("SigMainPageChange", &P::SigMainPageChange, none("SigMainPageChange"));
@@ -75,6 +76,8 @@ HubRecorder::HubRecorder(const QStringList& only, Pages pages, QObject* parent)
     Watch("SigFormReset", &P::SigFormReset, none("SigFormReset"));
     Watch("SigCloseOffOnline", &P::SigCloseOffOnline, none("SigCloseOffOnline"));
     Watch("SigCheckUpdate", &P::SigCheckUpdate, none("SigCheckUpdate"));
+    Watch("SigSetNewVer", &P::SigSetNewVer, none("SigSetNewVer"));
+    Watch("SigUpdateStart", &P::SigUpdateStart, none("SigUpdateStart"));
 
     Watch("SigIsUsb", &P::SigIsUsb,
           [this](bool usb, bool vs) { record(QStringLiteral("SigIsUsb(%1,%2)").arg(usb).arg(vs)); });

@@ -1,5 +1,6 @@
 // The small progress dialog: percentage, result views and its buttons.
 
+#include "HubRecorder.h"
 #include "TestEnvironment.h"
 
 #include "device/GlobalState.h"
@@ -35,25 +36,16 @@ private:
     QToolButton* Button(Progress& p, const char* name) const { return p.findChild<QToolButton*>(QLatin1String(name)); }
 
     TestEnvironment m_env{TestEnvironment::ForHome()};
-    QStringList m_events;
-    QList<QMetaObject::Connection> m_connections;
+    HubRecorder m_hub{QStringList{"SigContinue", "SigChangeMainDialog"}};
 };
 
 void ProgressTest::init()
 {
-    m_events.clear();
-    PostMsg* hub = PostMsg::Instance();
-    m_connections << connect(hub, &PostMsg::SigContinue, this,
-                             [this](int index) { m_events << QStringLiteral("Continue(%1)").arg(index); });
-    m_connections << connect(hub, &PostMsg::SigChangeMainDialog, this,
-                             [this](int index) { m_events << QStringLiteral("ChangeMainDialog(%1)").arg(index); });
+    m_hub.clear();
 }
 
 void ProgressTest::cleanup()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
     g_updateBusy = false;
 }
 
@@ -110,11 +102,12 @@ void ProgressTest::buttons_data()
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("close after success") << "CloseButton" << 2 << false << QStringList{"Continue(0)"} << true;
-    QTest::newRow("close after failure") << "CloseButton" << 1 << false << QStringList{"ChangeMainDialog(0)"} << true;
+    QTest::newRow("close after success") << "CloseButton" << 2 << false << QStringList{"SigContinue(0)"} << true;
+    QTest::newRow("close after failure") << "CloseButton" << 1 << false << QStringList{"SigChangeMainDialog(0)"}
+                                         << true;
     QTest::newRow("close while busy") << "CloseButton" << 1 << true << QStringList{} << false;
-    QTest::newRow("OK after success") << "NewHong" << 2 << false << QStringList{"Continue(0)"} << true;
-    QTest::newRow("OK works while busy") << "NewHong" << 1 << true << QStringList{"ChangeMainDialog(0)"} << true;
+    QTest::newRow("OK after success") << "NewHong" << 2 << false << QStringList{"SigContinue(0)"} << true;
+    QTest::newRow("OK works while busy") << "NewHong" << 1 << true << QStringList{"SigChangeMainDialog(0)"} << true;
     QTest::newRow("hub close") << "" << 0 << false << QStringList{} << true;
     QTest::newRow("hub close while busy") << "" << 0 << true << QStringList{} << false;
 }
@@ -135,9 +128,9 @@ void ProgressTest::buttons()
         PostMsg::Instance()->EmitSigCloseProgress();
     else
         Button(dialog, button.toLatin1().constData())->click();
-    QCOMPARE(m_events, events);
+    QCOMPARE(m_hub.events, events);
     QCOMPARE(dialog.isVisible(), !closed);
-    if (closed && events != QStringList{"ChangeMainDialog(0)"}) {
+    if (closed && events != QStringList{"SigChangeMainDialog(0)"}) {
         QCOMPARE(Label(dialog), Upgrading() + QStringLiteral(": 0%"));
         QCOMPARE(Bar(dialog), 0);
     }

@@ -1,5 +1,6 @@
 // The firmware dialog's views, its buttons and its texts.
 
+#include "HubRecorder.h"
 #include "TestEnvironment.h"
 
 #include "device/GlobalState.h"
@@ -65,26 +66,16 @@ private slots:
 private:
     void Progress(UpDateRepair& dialog, int value, int kind);
     TestEnvironment m_env{TestEnvironment::ForHome()};
-    QStringList m_events;
-    QList<QMetaObject::Connection> m_connections;
+    HubRecorder m_hub{QStringList{"SigSetNewVer", "SigUpdateStart", "SigChangeMainDialog"}};
 };
 
 void RepairDialogTest::init()
 {
-    m_events.clear();
-    PostMsg* hub = PostMsg::Instance();
-    m_connections << connect(hub, &PostMsg::SigSetNewVer, this, [this] { m_events << QStringLiteral("SetNewVer"); });
-    m_connections << connect(hub, &PostMsg::SigUpdateStart, this,
-                             [this] { m_events << QStringLiteral("UpdateStart"); });
-    m_connections << connect(hub, &PostMsg::SigChangeMainDialog, this,
-                             [this](int index) { m_events << QStringLiteral("ChangeMainDialog(%1)").arg(index); });
+    m_hub.clear();
 }
 
 void RepairDialogTest::cleanup()
 {
-    for (const QMetaObject::Connection& connection : m_connections)
-        disconnect(connection);
-    m_connections.clear();
     g_sessionActive = 0;
     g_repairBusy = false;
 }
@@ -167,9 +158,9 @@ void RepairDialogTest::closing_data()
     QTest::addColumn<bool>("closed");
     for (const char* button : {"CloseButton", "NewHong"}) {
         const QString b = QLatin1String(button);
-        QTest::addRow("%s at 100", button) << b << 100 << 1 << false << QStringList{"SetNewVer"} << true;
+        QTest::addRow("%s at 100", button) << b << 100 << 1 << false << QStringList{"SigSetNewVer"} << true;
         QTest::addRow("%s at 40 with the device pages", button)
-            << b << 40 << 1 << false << QStringList{"ChangeMainDialog(0)"} << true;
+            << b << 40 << 1 << false << QStringList{"SigChangeMainDialog(0)"} << true;
         QTest::addRow("%s at 40 on the home page", button) << b << 40 << 0 << false << QStringList{} << true;
         QTest::addRow("%s without bar", button) << b << -1 << 1 << false << QStringList{} << true;
         QTest::addRow("%s while a repair flashes", button) << b << 40 << 1 << true << QStringList{} << false;
@@ -195,7 +186,7 @@ void RepairDialogTest::closing()
     g_sessionActive = session;
     g_repairBusy = busy;
     dialog.findChild<QToolButton*>(button)->click();
-    QCOMPARE(m_events, events);
+    QCOMPARE(m_hub.events, events);
     QCOMPARE(dialog.isVisible(), !closed);
 }
 
@@ -208,24 +199,24 @@ void RepairDialogTest::confirm()
     auto* confirm = dialog.findChild<QToolButton*>(QStringLiteral("NewHong_2"));
     // Ready view on the home page: the repair's business; nothing is asked of the page.
     confirm->click();
-    QVERIFY(m_events.isEmpty());
+    QVERIFY(m_hub.events.isEmpty());
     g_sessionActive = 1;
     confirm->click();
-    QCOMPARE(m_events, QStringList{"UpdateStart"});
+    QCOMPARE(m_hub.events, QStringList{"SigUpdateStart"});
     QVERIFY(dialog.isVisible());
     // With the OK caption it only closes.
-    m_events.clear();
+    m_hub.clear();
     dialog.SetMessageText(QStringLiteral("message"));
     dialog.ShowRepairError();
     confirm->click();
-    QVERIFY(m_events.isEmpty());
+    QVERIFY(m_hub.events.isEmpty());
     QVERIFY(!dialog.isVisible());
     // Progress bar shown and no repair flashing: confirm closes as close does.
     dialog.show();
     dialog.ShowRepairRunning();
     Progress(dialog, 0, 2);
     confirm->click();
-    QCOMPARE(m_events, QStringList{"SetNewVer"});
+    QCOMPARE(m_hub.events, QStringList{"SigSetNewVer"});
     QVERIFY(!dialog.isVisible());
 }
 
