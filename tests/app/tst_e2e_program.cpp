@@ -19,6 +19,8 @@
 #include "platform/AppPaths.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +59,7 @@ private slots:
     void buttonPageAndBack();
     void lightingPageWritesMouseAndReceiver();
     void macroPageCreatesMacro();
+    void macroPageRecordsKeys();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -214,6 +217,49 @@ void TstE2eProgram::macroPageCreatesMacro()
     QCOMPARE(list->item(0)->text(), QStringLiteral("e2e"));
     QVERIFY(QFile::exists(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/e2e.ini"))));
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
+}
+
+void TstE2eProgram::macroPageRecordsKeys()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    QFile macroFile(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/rec.ini")));
+    QVERIFY(QDir().mkpath(QFileInfo(macroFile).path()) && macroFile.open(QIODevice::WriteOnly));
+    macroFile.write("1\n");
+    macroFile.close();
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    // Keys typed into the program's window while recording become the macro's events,
+    // and the device page's navigation is locked until the recording stops.
+    auto* macroButton = window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton"));
+    QTest::mouseClick(macroButton, Qt::LeftButton);
+    auto* page = window->DevicePage()->findChild<Macro*>();
+    QVERIFY(page && page->isVisible());
+    auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    QCOMPARE(macros->count(), 1);
+    QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
+    page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
+    QVERIFY(!macroButton->isEnabled());
+    QTest::keyClick(window->windowHandle(), Qt::Key_K);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    page->findChild<QAbstractButton*>(QStringLiteral("StopRecord"))->click();
+    QVERIFY(macroButton->isEnabled());
+    auto* events = page->findChild<QListWidget*>(QStringLiteral("listWidgetKey"));
+    QStringList texts;
+    for (int row = 0; row < events->count(); ++row)
+        texts << (events->item(row)->text().endsWith(QLatin1String("ms")) ? QStringLiteral("delay")
+                                                                          : events->item(row)->text());
+    QCOMPARE(texts, (QStringList{"K", "delay", "K", "delay", "Enter", "delay", "Enter"}));
+
+    // Leaving the device page ends a recording.
+    page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
+    QVERIFY(g_macroRecording);
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
+    QVERIFY(!g_macroRecording);
+    QVERIFY(macroButton->isEnabled());
 }
 
 QTEST_MAIN(TstE2eProgram)

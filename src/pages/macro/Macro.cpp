@@ -26,6 +26,7 @@ QString Colour(const char* key)
 Macro::Macro(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Macro>())
+    , Hook(std::make_unique<platform::RecorderHook>())
 {
     ui->setupUi(this);
     PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Macro/");
@@ -64,7 +65,11 @@ Macro::Macro(QWidget* parent)
     SlotAllLanguage(g_languageIndex);
 }
 
-Macro::~Macro() = default;
+// The recorder's callback points at this page.
+Macro::~Macro()
+{
+    Hook->Uninstall();
+}
 
 QString Macro::ListSheet(const QString& objectName) const
 {
@@ -246,21 +251,21 @@ void Macro::keyPressEvent(QKeyEvent* event)
 
 void Macro::mousePressEvent(QMouseEvent* event)
 {
-    if (event->type() != QEvent::MouseButtonPress || ui->DelayTime->geometry().contains(event->pos())
-        || ui->NumberEdit->geometry().contains(event->pos()))
+    if (event->type() == QEvent::MouseButtonPress && !ui->DelayTime->geometry().contains(event->pos())
+        && !ui->NumberEdit->geometry().contains(event->pos())) {
+        ui->DelayTime->clearFocus();
+        ui->NumberEdit->clearFocus();
+        setFocus(Qt::OtherFocusReason);
+    }
+    if (!g_macroRecording)
         return;
-    ui->DelayTime->clearFocus();
-    ui->NumberEdit->clearFocus();
-    setFocus(Qt::OtherFocusReason);
-}
-
-void Macro::StopRecording()
-{
-    PostMsg::Instance()->EmitSigStartRecord(1);
-    g_macroRecording = false;
-}
-
-void Macro::SlotSetMacroPage()
-{
-    StopRecording();
+    // While recording, a click on the page records its button.
+    static constexpr std::pair<Qt::MouseButton, int> kEntries[] = {
+        {Qt::LeftButton, 4}, {Qt::RightButton, 5}, {Qt::MiddleButton, 6}};
+    for (const auto& [button, entry] : kEntries) {
+        if (event->button() == button) {
+            on_ChooseEvent_activated(entry);
+            ui->listWidgetKey->setCurrentRow(ui->listWidgetKey->count() - 1);
+        }
+    }
 }

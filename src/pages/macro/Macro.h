@@ -1,6 +1,8 @@
 #pragma once
 
+#include "pages/macro/EventClock.h"
 #include "pages/macro/MacroFile.h"
+#include "platform/KeyboardHook.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -17,20 +19,24 @@ class Macro;
 
 // The macro editor page: the list of the user's macros (one file each in the
 // macro folder), the events and the repeat mode of the selected macro, and the
-// management of macros (new, rename, delete, save, export, import). Recording
-// keys is not part of it yet.
+// management of macros (new, rename, delete, save, export, import), the
+// recording of keys into the shown macro and the editing of its events.
 class Macro : public QWidget {
     Q_OBJECT
 public:
     explicit Macro(QWidget* parent);
     ~Macro() override;
 
-    void StopRecording();
-
     // Appends a key event (a press when `down`) to the shown macro and makes it current.
     void AddKeyEventItem(const QString& name, bool down);
     // Appends a delay in whole milliseconds and makes the item before it current.
     void AddDelayItem(double ms);
+    // Inserts next to the current event: a key with a "10ms" delay; a mouse button's
+    // press, delay and release with one more delay where needed; the delay before
+    // the current event.
+    void InsertKeyEventItems(const QString& name, bool down);
+    void InsertMouseButtonItems(const QString& name);
+    void InsertDelayItem(double ms);
 
     // The list's context menu for a point of the list (the caller runs it).
     std::unique_ptr<QMenu> ContextMenuFor(const QPoint& pos);
@@ -53,6 +59,14 @@ private slots:
     void CreateMewMacro();
     void InPortMacro();
 
+    void on_StartRecord_clicked();
+    void on_StopRecord_clicked();
+    void UpdateCapslockTip(int keyCode, bool downOrUp, bool aotu);
+    void on_ChooseEvent_activated(int index);
+    void on_Amend_clicked();
+    void on_DeleteKey_clicked();
+    void on_DelayTime_valueChanged(int value);
+
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,6 +83,14 @@ private:
     void LoadMacroList();
     void LoadMacroFile();
     void AddItem(const QString& text, bool release, const QIcon& icon);
+    QListWidgetItem* NewItem(const QString& text, bool release) const;
+    void ActivateSave();
+    void EnableEditing(bool enabled);
+    void ShowRecordingLayout(bool recording);
+    void RecordDelayBeforeFirstKey();
+    void ReachedKeyLimit();
+    bool AskKeyName(QString* name);
+    bool AskDelay(int* ms);
     int RepeatCode() const;
     void ShowRepeatCode(int code);
     QVector<MacroFileItem> ItemsOfList() const;
@@ -99,4 +121,11 @@ private:
     QIcon pressIcon_;
     QIcon releaseIcon_;
     QIcon delayIcon_;
+
+    // The recorder.
+    std::unique_ptr<platform::RecorderHook> Hook;
+    int PreviousKeyCode = 0;
+    EventClock EventTimer;
+    bool FirstEvent = false;
+    int KeyEventCount = 0;
 };

@@ -56,6 +56,13 @@ void Macro::AddItem(const QString& text, bool release, const QIcon& icon)
     ui->listWidgetKey->addItem(new QListWidgetItem(icon, text, nullptr, release ? kReleaseType : kPressType));
 }
 
+// A new item of its kind: a delay when its text holds "ms", else a press or release.
+QListWidgetItem* Macro::NewItem(const QString& text, bool release) const
+{
+    const QIcon& icon = text.contains(QLatin1String("ms")) ? delayIcon_ : release ? releaseIcon_ : pressIcon_;
+    return new QListWidgetItem(icon, text, nullptr, release ? kReleaseType : kPressType);
+}
+
 void Macro::AddKeyEventItem(const QString& name, bool down)
 {
     if (!ui->listWidgetHong->currentItem())

@@ -1,0 +1,141 @@
+// Recording keys into the shown macro: start, stop, the page reset and each key event.
+#include "pages/macro/Macro.h"
+#include "ui_Macro.h"
+
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "pages/macro/VirtualKeyNames.h"
+#include "widgets/ExeIsRun.h"
+#include "widgets/KeyNumberLimit.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr int kKeyLimit = 70;
+// Where the recorder places its notices.
+constexpr int kNoticeDx = -100;
+constexpr int kNoticeDy = -50;
+// The pause put between mouse-button items and the first recorded key.
+constexpr int kInsertedDelayMs = 10;
+
+} // namespace
+
+// The options, the insert menu and the lists that a recording locks.
+void Macro::EnableEditing(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->AutoInsertDelay, ui->DefaultDelay, ui->EasyDelay, ui->ReUntilLoose, ui->ReUntilClick, ui->ReUntil,
+             ui->ReNumber, ui->ChooseEvent, ui->DelayTime, ui->NumberEdit, ui->listWidgetHong})
+        w->setEnabled(enabled);
+}
+
+void Macro::ShowRecordingLayout(bool recording)
+{
+    ui->StartRecord->setVisible(!recording);
+    ui->StopRecord->setVisible(recording);
+}
+
+void Macro::on_StartRecord_clicked()
+{
+    if (ui->listWidgetHong->currentRow() < 0) {
+        ExeIsRun notice;
+        notice.ShowSelectMacroFirst();
+        SmallDialog::PlaceOver(&notice, this, kNoticeDx, kNoticeDy);
+        notice.exec();
+        return;
+    }
+    EnableEditing(false);
+    PostMsg::Instance()->EmitSigStartRecord(0);
+    KeyEventCount = 0;
+    EventsChanged = true;
+    Hook->Install();
+    platform::RecorderHook::callback = [this](int keyCode, bool down, bool repeat) {
+        UpdateCapslockTip(keyCode, down, repeat);
+    };
+    ShowRecordingLayout(true);
+    g_macroRecording = true;
+    FirstEvent = true;
+    ui->listWidgetKey->clear();
+    PreviousKeyCode = -1;
+}
+
+void Macro::on_StopRecord_clicked()
+{
+    PostMsg::Instance()->EmitSigStartRecord(1);
+    Hook->Uninstall();
+    KeyEventCount = 0;
+    ShowRecordingLayout(false);
+    EnableEditing(true);
+    g_macroRecording = false;
+    ShowSaveActive();
+    PreviousKeyCode = -1;
+}
+
+// Leaving the device page ends a recording; the list keeps what was recorded.
+void Macro::SlotSetMacroPage()
+{
+    PostMsg::Instance()->EmitSigStartRecord(1);
+    Hook->Uninstall();
+    ShowRecordingLayout(false);
+    EnableEditing(true);
+    g_macroRecording = false;
+    PreviousKeyCode = -1;
+    ShowSaveIdle();
+}
+
+void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
+{
+    qDebug() << "macro key" << keyCode << (downOrUp ? "down" : "up");
+    if (!g_macroRecording) {
+        EventTimer.Restart();
+        return;
+    }
+    if (keyCode == PreviousKeyCode) {
+        if (downOrUp)
+            return; // an auto-repeated press
+        PreviousKeyCode = 0;
+    } else {
+        PreviousKeyCode = keyCode;
+    }
+    if (FirstEvent) {
+        RecordDelayBeforeFirstKey();
+        EventTimer.Restart();
+        FirstEvent = false;
+    } else {
+        const qint64 elapsed = EventTimer.Elapsed();
+        qDebug() << "macro delay" << elapsed;
+        AddDelayItem(ui->AutoInsertDelay->isChecked() ? double(elapsed) : double(ui->DelayTime->value()));
+        EventTimer.Restart();
+    }
+    const std::optional<QString> name = VirtualKeyName(keyCode);
+    if (!name) {
+        FirstEvent = true; // the next event follows the delay already there
+        return;
+    }
+    ++KeyEventCount;
+    AddKeyEventItem(*name, downOrUp);
+    if (KeyEventCount >= kKeyLimit)
+        ReachedKeyLimit();
+}
+
+// Mouse buttons clicked before the first key end the list with a key item; a delay
+// keeps the list alternating.
+void Macro::RecordDelayBeforeFirstKey()
+{
+    const int count = ui->listWidgetKey->count();
+    if (count == 0 || ui->listWidgetKey->item(count - 1)->text().contains(QLatin1String("ms")))
+        return;
+    AddDelayItem(ui->AutoInsertDelay->isChecked() ? kInsertedDelayMs : ui->DelayTime->value());
+}
+
+// The recording stops taking keys but keeps its layout until Stop.
+void Macro::ReachedKeyLimit()
+{
+    g_macroRecording = false;
+    KeyEventCount = 0;
+    Hook->Uninstall();
+    KeyNumberLimit notice;
+    SmallDialog::PlaceOver(&notice, this, kNoticeDx, kNoticeDy);
+    notice.exec();
+}
