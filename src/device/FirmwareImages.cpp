@@ -35,14 +35,19 @@ quint8 Byte(const QByteArray& header, int offset)
     return static_cast<quint8>(header.at(offset));
 }
 
+QString ImageName(const QByteArray& header)
+{
+    const QByteArray field = header.mid(NameOffset, NameSize);
+    const int end = field.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? field : field.left(end));
+}
+
 bool Fits(const QByteArray& header, const FirmwareQuery& query)
 {
     if (Byte(header, KindOffset) != query.kind || Byte(header, CidOffset) != query.cid
         || Byte(header, MidOffset) != query.mid)
         return false;
-    const QByteArray field = header.mid(NameOffset, NameSize);
-    const int end = field.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? field : field.left(end)) == query.name;
+    return ImageName(header) == query.name;
 }
 
 quint32 Word(const QByteArray& bytes, int offset)
@@ -159,6 +164,20 @@ FirmwareScan ScanFirmwareImages(const QString& folder, const FirmwareQuery& quer
         }
     }
     return scan;
+}
+
+FirmwareQuery FirmwareImageIdentity(const QByteArray& image)
+{
+    FirmwareQuery identity;
+    if (image.size() < FirmwareHeaderSize) {
+        identity.kind = 0;
+        return identity;
+    }
+    identity.kind = Byte(image, KindOffset);
+    identity.cid = Byte(image, CidOffset);
+    identity.mid = Byte(image, MidOffset);
+    identity.name = ImageName(image);
+    return identity;
 }
 
 QString FirmwareFolder()

@@ -60,6 +60,10 @@ quint32 FirmwarePayloadCrc(const QByteArray& bytes);
 // The version text ("v1.06") of an image's header; "" for a buffer shorter than a header.
 QString FirmwareImageVersionText(const QByteArray& image);
 
+// The kind, customer id, model id and name an image's header carries (the version
+// left empty); kind 0 and nothing else for a buffer shorter than a header.
+FirmwareQuery FirmwareImageIdentity(const QByteArray& image);
+
 // Scans `folder`. A "*.bin" file that cannot be opened ends the scan with nothing found.
 FirmwareScan ScanFirmwareImages(const QString& folder, const FirmwareQuery& query, FirmwareRule rule);
 

@@ -192,12 +192,24 @@ extern QStringList g_repairFailFields;
 extern QByteArray g_repairDongleId;
 extern QByteArray g_updateDongleId;
 extern UpDateRepair* g_repairDialog;
-extern bool g_repairRunning;
+extern std::atomic<bool> g_repairRunning; // a repair is under way (GUI thread and the upgrade callback)
 extern std::atomic<bool> g_repairBusy; // a repair flash has reported progress and not finished
 extern bool g_updateBusy;
 extern std::atomic<bool> g_mouseUpdateAvailable;
 extern std::atomic<bool> g_receiverUpdateAvailable;
-extern int g_repairImageCount;              // 1 at start
+extern std::atomic<int> g_repairImageCount; // images of the repair, 1 or 2; 1 at start
+// The repair after a failed update: the record's receiver class, customer and model
+// ids, the stage being flashed (0 receiver, 1 mouse) and the stage whose success
+// removes the record. The check sets them on the GUI thread, the upgrade callback
+// reads and moves them on the library's thread.
+extern std::atomic<int> g_repairReceiverClass;
+extern std::atomic<int> g_repairCid;
+extern std::atomic<int> g_repairMid;
+extern std::atomic<int> g_repairStage;
+extern std::atomic<int> g_repairLastStage;
+// Whether the last receiver asked for its address answered (receiver id transfer).
+extern bool g_repairDongleIdRead;
+extern bool g_updateDongleIdRead;
 extern std::atomic<int> g_updateImageCount; // images of the settings-page update, 1 or 2; 1 at start
 // The settings-page update: the two stage states (UpdateStageState), the image type
 // being flashed and the update's receiver class, customer and model ids. The upgrade

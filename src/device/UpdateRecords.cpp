@@ -13,10 +13,14 @@ namespace {
 const QString FailInfoName = QStringLiteral("UpdateFailInfo");
 }
 
+QStringList UpdateFailFields()
+{
+    return platform::RegistryStore::instance().value(g_mouseDriveTestKey, FailInfoName).split(QLatin1Char(','));
+}
+
 std::optional<UpdateFailRecord> ReadUpdateFailInfo()
 {
-    const QStringList parts =
-        platform::RegistryStore::instance().value(g_mouseDriveTestKey, FailInfoName).split(QLatin1Char(','));
+    const QStringList parts = UpdateFailFields();
     if (parts.size() != 4)
         return std::nullopt;
     return UpdateFailRecord{parts.at(0).toInt(), parts.at(1), parts.at(2).toInt(), parts.at(3).toInt()};

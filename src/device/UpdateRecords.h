@@ -7,6 +7,7 @@
 // the per-user folder, truncated on every failed flash.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,8 @@ struct UpdateFailRecord {
     int mid = 0;
 };
 
+// The stored record split at "," with empty parts kept ([""] when it is absent).
+QStringList UpdateFailFields();
 // The stored record; nothing when it is absent or not of exactly four parts.
 std::optional<UpdateFailRecord> ReadUpdateFailInfo();
 void WriteUpdateFailInfo(int type, int receiverClass, int cid, int mid);

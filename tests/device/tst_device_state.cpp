@@ -79,7 +79,7 @@ void TstDeviceState::globalsStartAsDocumented()
     const auto* image = reinterpret_cast<const unsigned char*>(&g_flashData);
     QVERIFY(std::all_of(image, image + sizeof(FlashDataMap), [](unsigned char b) { return b == 0; }));
     QVERIFY(g_scanEnabled);
-    QCOMPARE(g_repairImageCount, 1);
+    QCOMPARE(g_repairImageCount.load(), 1);
     QCOMPARE(g_updateImageCount.load(), 1);
     QCOMPARE(g_importResult, 0);
     QCOMPARE(g_languageIndex, 0);

@@ -81,6 +81,7 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigAutoRepair, this, &UpDateRepair::SlotAutoRepair);
     PostMsg::Connect(&PostMsg::SigAutoRepairProgress, this, &UpDateRepair::SlotAutoRepairProgress);
     PostMsg::Connect(&PostMsg::SigProgress, this, &UpDateRepair::SlotProgress);
+    PostMsg::Connect(&PostMsg::SigRepairCheckUpdate, this, &UpDateRepair::SlotRepairCheckUpdate);
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &UpDateRepair::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
     ScaleWidgetFonts(this, ScreenFontFactor());
@@ -88,16 +89,44 @@ UpDateRepair::UpDateRepair(QWidget* parent)
 
 UpDateRepair::~UpDateRepair() = default;
 
+bool UpDateRepair::CheckRepairNeeded()
+{
+    return ::CheckRepairNeeded(repair_, *this);
+}
+
+void UpDateRepair::StartRepair()
+{
+    ::StartRepair(repair_, *this);
+}
+
 void UpDateRepair::BeginRepair(int mode)
 {
-    repairPending_ = true;
-    repairMode_ = mode;
+    repair_.Automatic = true;
+    repair_.Mode = mode;
+    StartRepair();
+}
+
+void UpDateRepair::ShowNotice(const QString& key)
+{
+    const std::pair<const char*, const QString*> texts[] = {
+        {"NoRecieve", &noReceiverText_},    {"NoUSB", &noUsbText_},
+        {"NotDevice", &noDeviceText_},      {"MultiMouse", &multiMouseText_},
+        {"MultiDongle", &multiDongleText_}, {"SameDevice", &sameDeviceText_},
+        {"ErrorFile", &fileText_},
+    };
+    for (const auto& [name, text] : texts)
+        if (key == QLatin1String(name))
+            SetMessageText(*text);
+    ShowRepairError();
+}
+
+void UpDateRepair::ShowRunning()
+{
+    ShowRepairRunning();
 }
 
 void UpDateRepair::ResetView()
 {
-    // The repair flow that reads the pending mark is not built yet; a reset view drops it.
-    repairPending_ = false;
     ApplyView(ResetRow);
 }
 
@@ -236,5 +265,12 @@ void UpDateRepair::on_NewHong_2_clicked()
     }
     if (g_sessionActive != 0)
         PostMsg::Instance()->EmitSigUpdateStart();
-    // Otherwise the repair starts here, once the repair flow is built.
+    else
+        StartRepair();
+}
+
+void UpDateRepair::SlotRepairCheckUpdate()
+{
+    if (CheckRepairNeeded())
+        ShowRepairReady();
 }

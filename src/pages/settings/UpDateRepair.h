@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/settings/RepairFlow.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -13,8 +15,9 @@ class UpDateRepair;
 
 // The firmware dialog: the settings page's update asks here whether to start and
 // shows its progress and result here; the repair after a failed update uses the same
-// views. The confirm button starts the update while the device pages are shown.
-class UpDateRepair : public QDialog {
+// views. The confirm button starts the update while the device pages are shown, and
+// the repair otherwise.
+class UpDateRepair : public QDialog, private RepairHost {
     Q_OBJECT
 public:
     explicit UpDateRepair(QWidget* parent = nullptr);
@@ -27,9 +30,12 @@ public:
     void ShowRepairRunning();
     void SetMessageText(const QString& text);
 
+    // The repair (see RepairFlow.h).
+    bool CheckRepairNeeded();
+    void StartRepair();
     void BeginRepair(int mode);
-    bool RepairPending() const { return repairPending_; }
-    int RepairMode() const { return repairMode_; }
+    bool RepairPending() const { return repair_.Pending; }
+    int RepairMode() const { return repair_.Mode; }
 
     // What a view sets; the rest stays as it is.
     enum class Text { Keep, Empty, Start, Cancel, Ok, Ready, Warning, Fail, Success };
@@ -54,8 +60,11 @@ private slots:
     void SlotAllLanguage(int index);
     void SlotProgress(int schedue, int Discrib);
     void on_NewHong_2_clicked();
+    void SlotRepairCheckUpdate();
 
 private:
+    void ShowNotice(const QString& key) override;
+    void ShowRunning() override;
     void ApplyView(const ViewRow& row);
     void ApplyButton(QAbstractButton* button, const ButtonView& view);
     QString TextOf(Text text) const;
@@ -64,8 +73,7 @@ private:
     std::unique_ptr<Ui::UpDateRepair> ui;
     QString pictureDir_;
     QString warningText_, noDeviceText_, sameDeviceText_, failText_, successText_;
-    int repairMode_ = 0;
     QString startText_, cancelText_, okText_, noReceiverText_, noUsbText_, fileText_, multiDongleText_, multiMouseText_,
         readyText_;
-    bool repairPending_ = false;
+    RepairCheck repair_;
 };

@@ -1,0 +1,148 @@
+// A firmware update that the power cut in the middle, then the program started again:
+// the home page offers the repair, and the repair brings receiver and mouse back with
+// the shipped versions and forgets the failure.
+
+#include "SessionSteps.h"
+#include "tst_shell_support.h"
+
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "app/ProgramStart.h"
+#include "device/FirmwareImages.h"
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "device/UpdateRecords.h"
+#include "pages/settings/UpDateRepair.h"
+#include "pages/settings/UpdateStages.h"
+
+#include "FirmwareImage.h"
+#include "SimBus.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace shelltest;
+using hidusb::SimBus;
+
+namespace {
+
+// The settings page as the update stages see it, driven by hand one tick at a time.
+class PageStandIn : public UpdateStageHost {
+public:
+    QString ShownVersion(int imageType) const override
+    {
+        return imageType == ReceiverImageKind ? QStringLiteral("v1.02") : QStringLiteral("v1.05");
+    }
+    void SetWarningIcon(int, bool) override { }
+    void SetUpgradeStyle(bool) override { }
+    void ShowNoNewerFirmware() override { }
+    void ShowCheckMessage(const QString&) override { }
+    void ShowCountNotice(int, int) override { }
+    void ShowRunning() override { }
+    void StartTimer(int imageType) override { timer = imageType; }
+    void StopTimers() override { timer = 0; }
+    int timer = 0;
+};
+
+// The receiver update of the mouse on its cable, cut off in the middle: the receiver
+// stays in boot mode, and the update records the failure once the flash stays silent.
+bool InterruptReceiverUpdate()
+{
+    SimBus::setUpgradeOutcome({hidusb::UpgradeResult::NeverFinish, {0, 30}, 5});
+    const DeviceAllInfo mouse = kvtest::IdentifiedDevice(QStringLiteral("M1"));
+    DeviceAllInfo receiver = kvtest::IdentifiedDevice(QStringLiteral("R4"));
+    receiver.UsbAddress = QByteArray("\x01\x02\x03", 3);
+    SetSelectedDevice(mouse);
+    g_scannedDevices = {mouse, receiver};
+    g_receiverUpdateAvailable = true;
+
+    PageStandIn page;
+    UpdateStages stages(page);
+    stages.StartReceiverStage();
+    for (int tick = 0; tick < 5 && stages.UpdateStep != 3; ++tick)
+        stages.Step(ReceiverImageKind, page.ShownVersion(ReceiverImageKind));
+    // The flash has written its first part when the power goes.
+    int shown = -1;
+    const QMetaObject::Connection progress = QObject::connect(PostMsg::Instance(), &PostMsg::SigProgress,
+                                                              [&shown](int value, int kind) {
+                                                                  if (kind == 0)
+                                                                      shown = value;
+                                                              });
+    const bool written = QTest::qWaitFor([&shown] { return shown > 0; });
+    QObject::disconnect(progress);
+    if (!written || SimBus::state(QStringLiteral("R4")).mode != hidusb::DeviceMode::Flashing)
+        return false;
+    SimBus::abortUpgrade(); // the power goes
+    if (!QTest::qWaitFor([] { return SimBus::state(QStringLiteral("R4")).mode == hidusb::DeviceMode::Boot; }))
+        return false;
+    for (int tick = 0; tick < UpdateStages::StageSilenceTicks + 5 && page.timer != 0; ++tick)
+        stages.Step(ReceiverImageKind, page.ShownVersion(ReceiverImageKind));
+    QCoreApplication::processEvents();
+    SetSelectedDevice(DeviceAllInfo());
+    g_scannedDevices.clear();
+    return page.timer == 0;
+}
+
+} // namespace
+
+class TstE2eRepair : public QObject {
+    Q_OBJECT
+private slots:
+    void interruptedUpdateIsRepairedAfterRestart();
+};
+
+void TstE2eRepair::interruptedUpdateIsRepairedAfterRestart()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(
+        hometest::Roster({hometest::Receiver(QStringLiteral("R4"), 4, 1),
+                          hometest::CableMouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4"))})));
+    PrepareUserFolders();
+    QVERIFY(InterruptReceiverUpdate());
+    const std::optional<UpdateFailRecord> failure = ReadUpdateFailInfo();
+    QVERIFY(failure);
+    QCOMPARE(failure->type, ReceiverImageKind);
+    SimBus::setUpgradeOutcome({hidusb::UpgradeResult::Succeed, {0, 50, 100}, 5}); // power is back
+
+    // The program starts again: the home page offers the repair.
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* repair = window->HomePage()->findChild<QPushButton*>(QStringLiteral("Repair"));
+    QVERIFY(repair->isVisible());
+    QVERIFY(g_repairDialog);
+
+    QTest::mouseClick(repair, Qt::LeftButton);
+    UpDateRepair* dialog = g_repairDialog;
+    QVERIFY(dialog->isVisible());
+    auto* confirm = dialog->findChild<QToolButton*>(QStringLiteral("NewHong_2"));
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("ToolText_2"));
+    QTRY_VERIFY(confirm->isVisible());
+    QCOMPARE(message->text(), LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("ReadyUpdate")));
+
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(g_repairRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(!g_repairRunning, 15000);
+    QTRY_COMPARE(dialog->findChild<QProgressBar*>(QStringLiteral("progressBar_2"))->value(), 100);
+    QCOMPARE(message->text(), LanguageText(g_langMouseUpdate, g_languageIndex, QStringLiteral("DialogUpgradeSuccess")));
+
+    // Both devices run the shipped versions, the failure is forgotten and the home page
+    // no longer offers a repair.
+    for (const fwgen::ImageFile& file : fwgen::shippedImages()) {
+        if (file.info.name == QByteArray("KV390X_D4M"))
+            QCOMPARE(SimBus::state(QStringLiteral("R4")).firmware, quint16(file.info.version));
+        if (file.info.name == QByteArray("KV390X_MM"))
+            QCOMPARE(SimBus::state(QStringLiteral("M1")).firmware, quint16(file.info.version));
+    }
+    QCOMPARE(SimBus::state(QStringLiteral("R4")).mode, hidusb::DeviceMode::Normal);
+    QVERIFY(!ReadUpdateFailInfo());
+    QTRY_VERIFY(repair->isHidden());
+    QTest::mouseClick(confirm, Qt::LeftButton); // OK closes the dialog
+    QVERIFY(!dialog->isVisible());
+}
+
+QTEST_MAIN(TstE2eRepair)
+#include "tst_e2e_repair.moc"
