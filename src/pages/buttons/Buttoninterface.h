@@ -212,6 +212,7 @@ private:
         int type, value1, value2;
         QString rowText;
     };
+    int CheckedRow() const; // the first checked key row, 1..16; 0 for none
     void WriteCheckedRow(bool mainList, const RowWrite& write, const KeySequenceRecord* sequence = nullptr);
     void WriteFixed(bool checked, bool mainList, const AssignmentCodes::Assignment& fixed, const QToolButton* button);
     void WriteMediaKey(bool checked, int entry);

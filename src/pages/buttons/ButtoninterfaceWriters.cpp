@@ -4,11 +4,15 @@
 
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/buttons/Buttoninterface.h"
+#include "pages/buttons/FireKey.h"
+#include "pages/buttons/GroupKey.h"
 #include "pages/buttons/KeyCombination.h"
 #include "ui_Buttoninterface.h"
 
+#include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
+#include "widgets/MakeMacro.h"
 
 #include <QButtonGroup>
 #include <QScrollBar>
@@ -43,24 +47,29 @@ void Buttoninterface::StoreKeyAssignment(int key, int type, int value1, int valu
     AssignmentMirror.Value2[key] = value2;
 }
 
+int Buttoninterface::CheckedRow() const
+{
+    const std::array<QToolButton*, kKeys> rows = RowButtons();
+    for (int row = 1; row <= kKeys; ++row) {
+        if (rows[size_t(row - 1)]->isChecked())
+            return row;
+    }
+    return 0;
+}
+
 void Buttoninterface::WriteCheckedRow(bool mainList, const RowWrite& write, const KeySequenceRecord* sequence)
 {
     if (mainList)
         ClearFunctionChecks();
-    const std::array<QToolButton*, kKeys> rows = RowButtons();
-    for (int row = 1; row <= kKeys; ++row) {
-        QToolButton* rowButton = rows[size_t(row - 1)];
-        if (!rowButton->isChecked())
-            continue;
+    if (const int row = CheckedRow()) {
         const int key = RowToKeyIndex(row);
         const KeyAssignment assignment{quint8(write.type), quint8(write.value1), quint8(write.value2)};
         const bool written = sequence ? SetKeySequence(key, &assignment, sequence)
                                       : SetKeyAssignment(key, assignment.Type, assignment.Value1, assignment.Value2);
         if (written) {
-            rowButton->setText(write.rowText);
+            RowButtons()[size_t(row - 1)]->setText(write.rowText);
             StoreKeyAssignment(key, write.type, write.value1, write.value2);
         }
-        break;
     }
     CloseChooser();
 }
@@ -396,13 +405,57 @@ void Buttoninterface::on_VolumeUp_21_clicked(bool checked)
 
 void Buttoninterface::on_DPI_8_clicked()
 {
+    GroupKey dialog(nullptr);
+    SmallDialog::PlaceOver(&dialog, this, -50, -70);
+    dialog.exec();
+    if (!dialog.Accepted)
+        return;
+    const int row = CheckedRow();
+    AssignKeyCombination(row ? RowToKeyIndex(row) : -1, dialog.KeyText);
 }
-void Buttoninterface::on_DPI_6_clicked(bool)
+
+void Buttoninterface::on_DPI_6_clicked(bool checked)
 {
+    if (checked)
+        WriteCheckedRow(true, {int(KeyFunctionType::FireKey), FireKeyInterval, FireKeyCount, Form->DPI_6->text()});
 }
+
 void Buttoninterface::on_DPI_6_clicked()
 {
+    if (!IsDeviceOnline(g_devicePath.load()) && !g_buttonPageRefreshing) {
+        Form->stackedWidget->setCurrentWidget(Form->page);
+        ShowSubList(Form->page_9);
+        return;
+    }
+    int interval = 10;
+    int count = 3;
+    const int row = CheckedRow();
+    const int key = RowToKeyIndex(row);
+    if (row && RowButtons()[size_t(row - 1)]->text() == Form->DPI_6->text() && key < AssignmentMirror.Value1.size()
+        && key < AssignmentMirror.Value2.size()) {
+        interval = AssignmentMirror.Value1[key];
+        count = AssignmentMirror.Value2[key];
+    }
+    FireKey dialog(nullptr);
+    dialog.SetInterval(interval);
+    dialog.SetCount(count);
+    SmallDialog::PlaceOver(&dialog, this, -50, -70);
+    dialog.exec();
+    if (!dialog.Accepted)
+        return;
+    FireKeyCount = dialog.CountValue;
+    FireKeyInterval = dialog.IntervalValue;
+    on_DPI_6_clicked(true);
 }
+
 void Buttoninterface::on_DPI_10_clicked()
 {
+    if (!MacroButtons.isEmpty()) {
+        ShowSubList(Form->page_5);
+        return;
+    }
+    ShowSubList(Form->page_9);
+    MakeMacro notice(nullptr);
+    SmallDialog::PlaceOver(&notice, this, -50, -70);
+    notice.exec();
 }

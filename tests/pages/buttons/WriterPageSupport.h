@@ -7,6 +7,10 @@
 #include "PageFixture.h"
 
 #include "device/Worker.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QStackedWidget>
 #include <QToolButton>
@@ -19,8 +23,16 @@ struct WriterPage {
     PagePtr page;
     Worker* pageWorker = nullptr;
 
-    WriterPage()
+    // `macros`: macro files to create before the page is built.
+    explicit WriterPage(const QStringList& macros = {})
     {
+        const QString folder = platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage"));
+        QDir().mkpath(folder);
+        for (const QString& macro : macros) {
+            QFile file(folder + QLatin1Char('/') + macro + QStringLiteral(".ini"));
+            if (!file.open(QIODevice::WriteOnly) || file.write("0\n") != 2)
+                qFatal("no macro file %s", qPrintable(macro));
+        }
         page = NewPage();
         pageWorker = g_worker;
         page->show();

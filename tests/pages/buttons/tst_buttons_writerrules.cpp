@@ -2,6 +2,7 @@
 // DPI lock codes by sensor model, key names and combination texts.
 
 #include "pages/buttons/AssignmentCodes.h"
+#include "pages/buttons/CombinationCapture.h"
 #include "pages/buttons/KeyCombination.h"
 
 #include <QtTest>
@@ -56,6 +57,10 @@ private slots:
     void keyCodeToName();
     void macroKeyName_data();
     void macroKeyName();
+    void captureNames_data();
+    void captureNames();
+    void capture_data();
+    void capture();
 };
 
 void ButtonWriterRulesTest::rowsAndKeys()
@@ -280,6 +285,75 @@ void ButtonWriterRulesTest::macroKeyName()
     const MacroBlock before = block;
     KeyCombination::MacroKeyNameToEvent(name, 70, &block, mouse);
     QVERIFY(std::memcmp(&before, &block, sizeof block) == 0);
+}
+
+void ButtonWriterRulesTest::captureNames_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("three") << "A+B+C" << QStringList{"A", "B", "C"};
+    QTest::newRow("Num+ then A") << "Num++A" << QStringList{"Num+", "A"};
+    QTest::newRow("A then Num+") << "A+Num+" << QStringList{"A", "Num+"};
+    QTest::newRow("Num+ alone") << "Num+" << QStringList{"Num+"};
+}
+
+void ButtonWriterRulesTest::captureNames()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QCOMPARE(CombinationCapture::Names(text), names);
+}
+
+void ButtonWriterRulesTest::capture_data()
+{
+    // Key-downs as "name@ms"; "_" is a key without a name (a Shift key). The same name
+    // is the same key.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three within the window") << "A@0 B@500 C@1900"
+                                             << "A+B+C";
+    QTest::newRow("a fourth starts anew") << "A@0 B@500 C@1900 D@1950"
+                                          << "D";
+    QTest::newRow("expiry clears") << "A@0 B@2500"
+                                   << "B";
+    QTest::newRow("window counts from the first") << "A@0 B@100 D@1500"
+                                                  << "A+B+D";
+    QTest::newRow("window counts from the first, then expires") << "A@0 B@100 D@1500 E@2100"
+                                                                << "E";
+    QTest::newRow("held key") << "A@0 A@30 A@60"
+                              << "A";
+    QTest::newRow("held third key restarts") << "A@0 B@10 C@20 C@50"
+                                             << "C";
+    QTest::newRow("whole names") << "F10@0 F1@10"
+                                 << "F10+F1";
+    QTest::newRow("APPs then A") << "APPs@0 A@10"
+                                 << "APPs+A";
+    QTest::newRow("CapsLock then C") << "CapsLock@0 C@10"
+                                     << "CapsLock+C";
+    QTest::newRow("Num+ then A") << "Num+@0 A@10"
+                                 << "Num++A";
+    QTest::newRow("nameless adds nothing") << "A@0 _@10"
+                                           << "A";
+    QTest::newRow("nameless after three empties") << "A@0 B@10 C@20 _@30"
+                                                  << "";
+    QTest::newRow("same key again") << "A@0 B@10 A@20"
+                                    << "A+B";
+}
+
+void ButtonWriterRulesTest::capture()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    CombinationCapture capture;
+    for (const QString& key : keys.split(QLatin1Char(' '))) {
+        const QStringList parts = key.split(QLatin1Char('@'));
+        const QString name = parts[0] == QLatin1String("_") ? QString() : parts[0];
+        const int code = name.isEmpty() ? 0xA0 : int(qHash(name) % 100000u) + 1;
+        capture.KeyDown(code, name, parts[1].toLongLong());
+    }
+    QCOMPARE(capture.Text, text);
+    QVERIFY(CombinationCapture::Names(capture.Text).size() <= KeyCombination::kMaxNames);
 }
 
 QTEST_APPLESS_MAIN(ButtonWriterRulesTest)
