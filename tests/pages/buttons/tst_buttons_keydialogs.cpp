@@ -321,6 +321,16 @@ void ButtonKeyDialogsTest::fireKeyOffline()
     QCOMPARE(p.fixture.hub.count(QStringLiteral("SigMouseOffLineo")), 0);
     QCOMPARE(p.Current("stackedWidget"), QStringLiteral("page"));
     QCOMPARE(p.Current("stackedWidget_2"), QStringLiteral("page_9"));
+
+    // While the page fills itself the dialog opens anyway; the write then fails silently.
+    kvtest::ClearAnswers();
+    g_buttonPageRefreshing = true;
+    AnswerFireKey(&seen, "NewHong", 30, 2);
+    QTest::mouseClick(p.Button("DPI_6"), Qt::LeftButton);
+    g_buttonPageRefreshing = false;
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QCOMPARE(p.fixture.MouseFlash(), before);
+    QCOMPARE(p.fixture.hub.count(QStringLiteral("SigMouseOffLineo")), 0);
 }
 
 void ButtonKeyDialogsTest::combinationWrites()
