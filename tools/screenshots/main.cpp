@@ -1,5 +1,5 @@
 // Renders the README screenshots: the home page as the program starts on the
-// simulated bus, the mouse offline notice at its own size, the macro page with a
+// simulated bus, the mouse offline notice and the fire key dialog at their own size, the macro page with a
 // macro open, and the button and lighting pages of the session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
@@ -9,6 +9,7 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "pages/buttons/FireKey.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
 #include "widgets/MouseOffLine.h"
@@ -64,6 +65,15 @@ int main(int argc, char* argv[])
     Settle(300);
     ok = Save(&notice, folder + QStringLiteral("/dialog.png")) && ok;
     notice.hide();
+
+    {
+        FireKey fire;
+        fire.SetInterval(50);
+        fire.SetCount(2);
+        fire.show();
+        Settle(300);
+        ok = Save(&fire, folder + QStringLiteral("/firekey.png")) && ok;
+    }
 
     {
         QFile macro(MacroStore::PathFor(QStringLiteral("Copy and paste")));

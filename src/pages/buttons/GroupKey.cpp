@@ -1,0 +1,107 @@
+#include "pages/buttons/GroupKey.h"
+#include "ui_GroupKey.h"
+
+#include "device/ConfigIni.h"
+#include "language/LanguageTables.h"
+#include "widgets/GroupMaxThree.h"
+#include "widgets/StyleSheets.h"
+
+#include <QKeyEvent>
+
+#include <array>
+
+GroupKey::GroupKey(QWidget* parent)
+    : ConfirmDialog(parent)
+    , ui(std::make_unique<Ui::GroupKey>())
+{
+    ui->setupUi(this);
+    Clock.start();
+    ui->lineEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ui->lineEdit->setFocus(Qt::OtherFocusReason);
+
+    ConfigIni* config = ConfigIni::Instance();
+    const QString option = QStringLiteral("Option");
+    const QString label = config->ColorText(option, QStringLiteral("LabelColor"));
+    ui->label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+    const QString box = StyleSheets::TextColour(QStringLiteral("QCheckBox"), label)
+                        + QStringLiteral("QCheckBox::indicator:checked {image: url(") + PictureDir()
+                        + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(")
+                        + PictureDir() + QStringLiteral("CheckBox.png);}");
+    for (QWidget* modifier : {ui->Shift, ui->Ctrl, ui->Alt, ui->Win})
+        modifier->setStyleSheet(box);
+    SetOkSheet(ui->NewHong);
+    SetOkSheet(ui->NewHong_2);
+    ui->lineEdit->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLineEdit"),
+                                                        config->ColorText(option, QStringLiteral("LinEditColor"))));
+    SetCloseSheet(ui->CloseButton);
+    ui->groupKeyA->setStyleSheet(
+        StyleSheets::CentredPicture(QStringLiteral("#groupKeyA"), PictureDir() + QStringLiteral("BackGround.png")));
+    FollowLanguage();
+    ScaleFontsForScreen();
+}
+
+GroupKey::~GroupKey() = default;
+
+void GroupKey::KeyDown(int keyCode, const QString& name)
+{
+    Capture.Text = ui->lineEdit->text();
+    Capture.KeyDown(keyCode, name, Clock.elapsed());
+    ui->lineEdit->setText(Capture.Text);
+}
+
+void GroupKey::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12)
+        return;
+    ConfirmDialog::keyPressEvent(event);
+}
+
+void GroupKey::on_CloseButton_clicked()
+{
+    Refuse();
+}
+
+void GroupKey::on_NewHong_2_clicked()
+{
+    Refuse();
+}
+
+void GroupKey::on_NewHong_clicked()
+{
+    struct Modifier {
+        const QCheckBox* box;
+        const char* name;
+    };
+    const std::array<Modifier, 4> modifiers = {
+        {{ui->Shift, "Shift"}, {ui->Ctrl, "Ctrl"}, {ui->Alt, "Alt"}, {ui->Win, "Win"}}};
+    QStringList parts;
+    for (const Modifier& modifier : modifiers) {
+        if (modifier.box->isChecked())
+            parts << QLatin1String(modifier.name);
+    }
+    const QString keys = ui->lineEdit->text();
+    if (parts.size() + CombinationCapture::Names(keys).size() > KeyCombination::kMaxNames) {
+        GroupMaxThree notice;
+        notice.move(mapToGlobal(QPoint(0, 0)));
+        notice.exec();
+        Capture.Restart();
+        ui->lineEdit->clear();
+        return;
+    }
+    if (!keys.isEmpty())
+        parts << keys;
+    KeyText = parts.join(QLatin1Char('+'));
+    Confirm();
+}
+
+void GroupKey::on_lineEdit_textEdited(const QString& text)
+{
+    ui->lineEdit->setText(text.toUpper());
+}
+
+void GroupKey::SlotAllLanguage(int index)
+{
+    ui->label->setText(LanguageText(g_langMouseHome, index, QStringLiteral("ComKey")));
+    ui->NewHong->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("OK")));
+    ui->NewHong_2->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("Cancel")));
+}
