@@ -3,18 +3,40 @@
 
 #include "device/ConfigIni.h"
 #include "language/LanguageTables.h"
+#include "pages/macro/VirtualKeyNames.h"
 #include "widgets/GroupMaxThree.h"
 #include "widgets/StyleSheets.h"
 
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <array>
+
+namespace {
+
+// The name a captured key adds to the key text: the macro key names without the left
+// and right modifier keys, which come from the check boxes; "" for a key without one.
+QString LabelName(int keyCode)
+{
+    constexpr std::array<int, 8> Modifiers = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0x5B, 0x5C};
+    if (std::find(Modifiers.begin(), Modifiers.end(), keyCode) != Modifiers.end())
+        return QString();
+    return VirtualKeyName(keyCode).value_or(QString());
+}
+
+} // namespace
 
 GroupKey::GroupKey(QWidget* parent)
     : ConfirmDialog(parent)
     , ui(std::make_unique<Ui::GroupKey>())
+    , Hook(std::make_unique<platform::GroupKeyHook>())
 {
     ui->setupUi(this);
+    Hook->Install();
+    platform::GroupKeyHook::callback = [this](int keyCode, bool down, bool) {
+        if (down)
+            KeyDown(keyCode, LabelName(keyCode));
+    };
     Clock.start();
     ui->lineEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
     ui->lineEdit->setFocus(Qt::OtherFocusReason);
@@ -40,7 +62,16 @@ GroupKey::GroupKey(QWidget* parent)
     ScaleFontsForScreen();
 }
 
-GroupKey::~GroupKey() = default;
+GroupKey::~GroupKey()
+{
+    Hook->Uninstall();
+}
+
+void GroupKey::done(int result)
+{
+    Hook->Uninstall();
+    ConfirmDialog::done(result);
+}
 
 void GroupKey::KeyDown(int keyCode, const QString& name)
 {

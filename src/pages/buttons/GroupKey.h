@@ -2,6 +2,7 @@
 
 #include "pages/buttons/CombinationCapture.h"
 #include "pages/buttons/KeyCombination.h"
+#include "platform/KeyboardHook.h"
 #include "widgets/ConfirmDialog.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // However the dialog ends, its keyboard capture ends with it.
+    void done(int result) override;
 
 private slots:
     void on_CloseButton_clicked();
@@ -39,6 +42,7 @@ private slots:
 
 private:
     std::unique_ptr<Ui::GroupKey> ui;
+    std::unique_ptr<platform::GroupKeyHook> Hook;
     CombinationCapture Capture;
     QElapsedTimer Clock;
 };

@@ -6,6 +6,7 @@
 
 #include "pages/buttons/FireKey.h"
 #include "pages/buttons/GroupKey.h"
+#include "platform/KeyboardHook.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -64,6 +65,7 @@ private slots:
     void groupKeyDialog();
     void groupKeyRefusesAFourthPart();
     void groupKeyKeepsEscape();
+    void groupKeyCapturesTypedKeys();
     // On the page.
     void fireKeyWrites();
     void fireKeyPresetFromTheRow();
@@ -209,6 +211,36 @@ void ButtonKeyDialogsTest::groupKeyKeepsEscape()
     QTest::mouseClick(dialog.findChild<QAbstractButton*>("NewHong_2"), Qt::LeftButton);
     QVERIFY(!dialog.Accepted);
     QVERIFY(!dialog.isVisible());
+}
+
+// Keys typed while the dialog is in front become key names; the modifier keys
+// themselves come only from the check boxes, and the capture ends with the dialog.
+void ButtonKeyDialogsTest::groupKeyCapturesTypedKeys()
+{
+    kvtest::TestEnvironment env(kvtest::TestEnvironment::ForSession());
+    platform::SetForegroundProbeForTesting([] { return true; });
+    {
+        GroupKey dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(platform::GroupKeyHook::IsInstalled());
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_Shift, Qt::Key_F1, Qt::Key_A})
+            QTest::keyClick(dialog.windowHandle(), key);
+        QCOMPARE(dialog.findChild<QLineEdit*>("lineEdit")->text(), QStringLiteral("A+F1"));
+        QTest::mouseClick(dialog.findChild<QCheckBox*>("Ctrl"), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QAbstractButton*>("NewHong"), Qt::LeftButton);
+        QVERIFY(dialog.Accepted);
+        QCOMPARE(dialog.KeyText, QStringLiteral("Ctrl+A+F1"));
+        QVERIFY(!platform::GroupKeyHook::IsInstalled());
+    }
+    {
+        GroupKey dialog;
+        dialog.show();
+        QVERIFY(platform::GroupKeyHook::IsInstalled());
+        dialog.close();
+        QVERIFY(!platform::GroupKeyHook::IsInstalled());
+    }
+    platform::SetForegroundProbeForTesting({});
 }
 
 void ButtonKeyDialogsTest::fireKeyWrites()
