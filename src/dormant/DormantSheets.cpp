@@ -1,6 +1,10 @@
 #include "dormant/DormantSheets.h"
 
+#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
+
+#include <QSlider>
+#include <QSpinBox>
 
 namespace dormant {
 
@@ -36,6 +40,14 @@ QString ColourButton(const QString& selector, const QString& colour)
                "{border:0px;border-radius:3px;background-position:center;background-repeat:no-repeat;"
                "background-color:")
            + colour + QStringLiteral(";}");
+}
+
+void StyleTimePanel(QSlider* slider, QSpinBox* box)
+{
+    box->setStyleSheet(FramedNumberBox(StyleSheets::OptionColour("LinEditColorSecond")));
+    if (slider)
+        slider->setStyleSheet(ThinSlider(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"),
+                                         StyleSheets::OptionColour("SliderColor")));
 }
 
 } // namespace dormant

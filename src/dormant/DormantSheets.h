@@ -5,6 +5,9 @@
 
 #include <QString>
 
+class QSlider;
+class QSpinBox;
+
 namespace dormant {
 
 // A check box in `colour` whose indicator is <dir>LODCheck.png checked, <dir>LOD.png unchecked.
@@ -15,5 +18,9 @@ QString FramedNumberBox(const QString& colour);
 QString ThinSlider(const QString& dir, const QString& colour);
 // A stage colour button (<selector>) painted in `colour` ("#rrggbb" or "rgb(r, g, b)").
 QString ColourButton(const QString& selector, const QString& colour);
+
+// Gives a time panel's slider (when it has one) the thin slider look and its number
+// box the framed look, in the Option colours of Config.ini.
+void StyleTimePanel(QSlider* slider, QSpinBox* box);
 
 } // namespace dormant
