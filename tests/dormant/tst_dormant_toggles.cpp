@@ -33,6 +33,26 @@ private:
     static void rows();
 };
 
+namespace {
+// The row's panel on an opened session, and its toggle.
+struct Toggle {
+    DormantFixture f;
+    std::unique_ptr<OptionToggleB> panel;
+    QToolButton* button = nullptr;
+    int offset = 0;
+
+    Toggle()
+    {
+        QFETCH(Factory, make);
+        QFETCH(QString, toggle);
+        QFETCH(int, offset);
+        panel.reset(make());
+        button = Child<QToolButton>(panel.get(), toggle.toLatin1());
+        this->offset = offset;
+    }
+};
+} // namespace
+
 void TstDormantToggles::rows()
 {
     QTest::addColumn<Factory>("make");
@@ -73,59 +93,43 @@ void TstDormantToggles::form()
 
 void TstDormantToggles::clicksWriteOnThenOff()
 {
-    QFETCH(Factory, make);
-    QFETCH(QString, toggle);
-    QFETCH(int, offset);
-    DormantFixture f;
-    QVERIFY(f.opened);
-    std::unique_ptr<OptionToggleB> panel(make());
-    auto* button = Child<QToolButton>(panel.get(), toggle.toLatin1());
-
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(button->isChecked());
-    QCOMPARE(f.MouseByte(offset), 1);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!button->isChecked());
-    QCOMPARE(f.MouseByte(offset), 0);
-    QCOMPARE(f.Sends(), 2);
-    QCOMPARE(f.OfflineNotices(), 0);
+    Toggle t;
+    QVERIFY(t.f.opened);
+    QTest::mouseClick(t.button, Qt::LeftButton);
+    QVERIFY(t.button->isChecked());
+    QCOMPARE(t.f.MouseByte(t.offset), 1);
+    QTest::mouseClick(t.button, Qt::LeftButton);
+    QVERIFY(!t.button->isChecked());
+    QCOMPARE(t.f.MouseByte(t.offset), 0);
+    QCOMPARE(t.f.Sends(), 2);
+    QCOMPARE(t.f.OfflineNotices(), 0);
 }
 
 void TstDormantToggles::closedGateOnlyTurnsThePicture()
 {
-    QFETCH(Factory, make);
-    QFETCH(QString, toggle);
-    DormantFixture f;
-    QVERIFY(f.opened);
-    std::unique_ptr<OptionToggleB> panel(make());
-    auto* button = Child<QToolButton>(panel.get(), toggle.toLatin1());
-
-    panel->SetChecked(true);
-    QVERIFY(button->isChecked());
+    Toggle t;
+    QVERIFY(t.f.opened);
+    t.panel->SetChecked(true);
+    QVERIFY(t.button->isChecked());
     g_userEditEnabled = false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(!button->isChecked());
-    QCOMPARE(f.Sends(), 0);
+    QTest::mouseClick(t.button, Qt::LeftButton);
+    QVERIFY(!t.button->isChecked());
+    QCOMPARE(t.f.Sends(), 0);
 }
 
 void TstDormantToggles::offlineClickKeepsTheToggle()
 {
-    QFETCH(Factory, make);
-    QFETCH(QString, toggle);
-    QFETCH(int, offset);
-    DormantFixture f;
-    QVERIFY(f.opened);
-    std::unique_ptr<OptionToggleB> panel(make());
-    auto* button = Child<QToolButton>(panel.get(), toggle.toLatin1());
-    const int before = f.MouseByte(offset);
-    panel->SetChecked(before != 0);
+    Toggle t;
+    QVERIFY(t.f.opened);
+    const int before = t.f.MouseByte(t.offset);
+    t.panel->SetChecked(before != 0);
 
-    f.page.SetMouseOnline(false);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(button->isChecked(), before == 0);
-    QCOMPARE(f.OfflineNotices(), 1);
-    f.page.SetMouseOnline(true);
-    QCOMPARE(f.MouseByte(offset), before);
+    t.f.page.SetMouseOnline(false);
+    QTest::mouseClick(t.button, Qt::LeftButton);
+    QCOMPARE(t.button->isChecked(), before == 0);
+    QCOMPARE(t.f.OfflineNotices(), 1);
+    t.f.page.SetMouseOnline(true);
+    QCOMPARE(t.f.MouseByte(t.offset), before);
 }
 
 QTEST_MAIN(TstDormantToggles)
