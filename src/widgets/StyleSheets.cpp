@@ -107,4 +107,14 @@ QString SliderStyleSheet(const QString& dir)
     return Slider(dir, OptionColour("SliderColor"));
 }
 
+QString Toggle(const QString& selector, const QString& dir)
+{
+    return selector
+           + QStringLiteral(
+               "{color: rgb(255, 255, 255);border:0px;background-position:center;background-repeat:"
+               "no-repeat;background-image: url(")
+           + dir + QStringLiteral("Close.png);}") + selector + QStringLiteral(":checked {background-image: url(") + dir
+           + QStringLiteral("Open.png);}");
+}
+
 } // namespace StyleSheets

@@ -49,4 +49,8 @@ QString ComboStyleSheet(const QString& dir, bool disabledRule);
 QString ComboPopupStyleSheet();
 QString SliderStyleSheet(const QString& dir);
 
+// An on/off tool button <selector> with white text: <dir>Close.png while unchecked,
+// <dir>Open.png while checked, centred, not repeated, no border.
+QString Toggle(const QString& selector, const QString& dir);
+
 } // namespace StyleSheets

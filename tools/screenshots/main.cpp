@@ -1,6 +1,7 @@
 // Renders the README screenshots: the home page as the program starts on the
 // simulated bus, the mouse offline notice and the fire key dialog at their own size, the macro page with a
-// macro open, and the button and lighting pages of the session that the mouse's tile opens.
+// macro open, the panels the program never shows, and the button and lighting pages of the
+// session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
@@ -9,6 +10,11 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "dormant/RippeControlB.h"
+#include "dormant/SensorDPIB.h"
+#include "dormant/SensorEffectB.h"
+#include "dormant/SensorRateB.h"
+#include "dormant/StopCloseTimeB.h"
 #include "pages/buttons/FireKey.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
@@ -22,6 +28,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -89,6 +96,41 @@ int main(int argc, char* argv[])
         page.show();
         Settle(300);
         ok = Save(&page, folder + QStringLiteral("/macro.png")) && ok;
+    }
+
+    {
+        // Panels the program carries but never shows, filled as an owner would fill them.
+        QWidget gallery;
+        gallery.setObjectName(QStringLiteral("DormantGallery"));
+        gallery.setStyleSheet(QStringLiteral("#DormantGallery{background-color: rgb(37,42,49);}"));
+        auto* rate = new SensorRateB;
+        rate->CheckRateButton(3);
+        auto* effect = new SensorEffectB;
+        effect->ShowEffect(1);
+        auto* sleep = new StopCloseTimeB;
+        sleep->SetItemText(5, QStringLiteral("15 min"));
+        sleep->SetIndexSilently(4);
+        auto* stages = new SensorDPIB;
+        stages->BlockSliderSignals(true);
+        for (int k = 0; k < 4; ++k)
+            stages->SetStageValue(k, QString::number(800 << k));
+        stages->RestyleAllColorButtons();
+        stages->ShowStageRows(3);
+        stages->CheckStageToggle(1);
+        // The panels place their controls themselves, so they stand one below the other at their own sizes.
+        QPoint place(10, 10);
+        int width = 0;
+        for (QWidget* panel : {static_cast<QWidget*>(rate), static_cast<QWidget*>(effect), static_cast<QWidget*>(sleep),
+                               static_cast<QWidget*>(new RippeControlB), static_cast<QWidget*>(stages)}) {
+            panel->setParent(&gallery);
+            panel->move(place);
+            place.ry() += panel->height() + 10;
+            width = std::max(width, panel->width());
+        }
+        gallery.resize(width + 20, place.y());
+        gallery.show();
+        Settle(300);
+        ok = Save(&gallery, folder + QStringLiteral("/dormant.png")) && ok;
     }
 
     if (g_homeTileButtons.isEmpty())

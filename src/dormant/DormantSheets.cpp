@@ -1,0 +1,53 @@
+#include "dormant/DormantSheets.h"
+
+#include "platform/AppPaths.h"
+#include "widgets/StyleSheets.h"
+
+#include <QSlider>
+#include <QSpinBox>
+
+namespace dormant {
+
+QString LevelCheckBox(const QString& dir, const QString& colour)
+{
+    return StyleSheets::TextColour(QStringLiteral("QCheckBox"), colour)
+           + QStringLiteral("QCheckBox::indicator:checked {image: url(") + dir
+           + QStringLiteral("LODCheck.png);}QCheckBox::indicator:unchecked {image: url(") + dir
+           + QStringLiteral("LOD.png);}");
+}
+
+QString FramedNumberBox(const QString& colour)
+{
+    const QString look = QStringLiteral("{") + StyleSheets::ColourRule(colour)
+                         + QStringLiteral("background-color: transparent;border: 1px solid gray;}");
+    return QStringLiteral("QSpinBox") + look + QStringLiteral("QSpinBox:hover") + look;
+}
+
+QString ThinSlider(const QString& dir, const QString& colour)
+{
+    return QStringLiteral(
+               "QSlider::groove:horizontal{border: 0px;border-radius: 6px;height: 2px;background: rgba(0, 0, 0, 50);}"
+               "QSlider::handle:horizontal{width: 5px;height: 50px;margin-top: -20px;margin-bottom: -20px;"
+               "border-image: url(")
+           + dir + QStringLiteral("HuaKuai.png);}QSlider::sub-page:horizontal{background-color: rgb(") + colour
+           + QStringLiteral(");}QSlider::add-page:horizontal{background-color: rgb(255, 255, 255);}");
+}
+
+QString ColourButton(const QString& selector, const QString& colour)
+{
+    return selector
+           + QStringLiteral(
+               "{border:0px;border-radius:3px;background-position:center;background-repeat:no-repeat;"
+               "background-color:")
+           + colour + QStringLiteral(";}");
+}
+
+void StyleTimePanel(QSlider* slider, QSpinBox* box)
+{
+    box->setStyleSheet(FramedNumberBox(StyleSheets::OptionColour("LinEditColorSecond")));
+    if (slider)
+        slider->setStyleSheet(ThinSlider(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"),
+                                         StyleSheets::OptionColour("SliderColor")));
+}
+
+} // namespace dormant
