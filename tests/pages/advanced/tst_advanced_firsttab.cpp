@@ -6,7 +6,9 @@
 #include "tst_advanced_support.h"
 
 #include "device/PostMsg.h"
+#include "language/LanguageTables.h"
 #include "pages/advanced/AngleMove.h"
+#include "pages/advanced/RotatableWidget.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -61,6 +63,9 @@ private slots:
     void layoutByModel();
     void refillFromAnotherThreadWritesNothing();
     void resetAndSensorPageSleep();
+    void languageTexts();
+    void pictureTurnsByTheAngle_data();
+    void pictureTurnsByTheAngle();
 };
 
 void TstAdvancedFirstTab::controlWritesFlash_data()
@@ -293,6 +298,58 @@ void TstAdvancedFirstTab::resetAndSensorPageSleep()
     advanced.page->SetPos(0);
     QVERIFY(advanced.Get("FrameLongMode")->isVisible());
     QVERIFY(CallsOf(QStringLiteral("ProtocolDataUpdate")).isEmpty());
+}
+
+void TstAdvancedFirstTab::languageTexts()
+{
+    AdvancedPage advanced;
+    const int language = g_languageIndex;
+    const auto text = [language](const LanguageTable& table, const char* key) {
+        return LanguageText(table, language, QLatin1String(key));
+    };
+    QVERIFY(!text(g_langMouseAdvancedSettings, "SleepTime").isEmpty());
+    QCOMPARE(advanced.In<QLabel>("tab", "label")->text(), text(g_langMouseAdvancedSettings, "SleepTime"));
+    QCOMPARE(advanced.Get<QComboBox>("StopClose")->itemText(7), text(g_langMousePerformanceOptions, "90"));
+    QCOMPARE(advanced.In<QLabel>("FrameFastClick", "label")->text(), text(g_langMouseAdvancedSettings, "QuickTrigger"));
+    QCOMPARE(advanced.In<QLabel>("FrameFastClick", "label_6")->text(),
+             text(g_langMouseAdvancedSettings, "Presstrigger"));
+    QCOMPARE(advanced.In<QLabel>("tab_2", "label_8")->text(), text(g_langMouseDpiModeOptions, "1"));
+    QCOMPARE(advanced.In<QLabel>("tab_2", "label_11")->text(), text(g_langMouseDpiModeOptions, "0"));
+    QCOMPARE(g_curveCaptionA, text(g_langMouseAdvancedSettings, "dpiModeTipsX"));
+    QVERIFY(!advanced.Get("Error_4")->toolTip().contains(QLatin1Char('\n')));
+
+    // A language code without places moves no icon and still sets the texts.
+    QWidget* tips = advanced.Get("Error");
+    tips->move(1, 53);
+    g_languageCode = QStringLiteral("zz");
+    advanced.page->SlotAllLanguage(language);
+    QCOMPARE(tips->x(), 1);
+    g_languageCode = QStringLiteral("en");
+    advanced.page->SlotAllLanguage(language);
+    QCOMPARE(tips->x(), 225);
+}
+
+void TstAdvancedFirstTab::pictureTurnsByTheAngle_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("-30") << -30 << 330;
+    QTest::newRow("30") << 30 << 30;
+    QTest::newRow("360") << 360 << 0;
+    QTest::newRow("725") << 725 << 5;
+}
+
+void TstAdvancedFirstTab::pictureTurnsByTheAngle()
+{
+    QFETCH(int, angle);
+    QFETCH(int, stored);
+    RotatableWidget picture;
+    picture.resize(70, 108);
+    picture.SetAngle(angle);
+    QCOMPARE(picture.Angle(), stored);
+    picture.SetAngle(90);
+    QCOMPARE(picture.sizeHint(), QWidget().sizeHint().transposed());
+    QVERIFY(!picture.grab().isNull()); // paints without an image
 }
 
 QTEST_MAIN(TstAdvancedFirstTab)
