@@ -143,6 +143,7 @@ CalibrationState g_calibrationState{};
 QVector<QPointF> g_curvePoints;
 QString g_curveCaptionA;
 QString g_curveCaptionB;
+int g_lastAngle = 0;
 QString g_repairMouseImageName;
 QList<char*> g_repairImage;
 QList<char*> g_updateImage;

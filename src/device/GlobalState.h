@@ -185,6 +185,7 @@ extern CalibrationState g_calibrationState;
 extern QVector<QPointF> g_curvePoints;
 extern QString g_curveCaptionA;
 extern QString g_curveCaptionB;
+extern int g_lastAngle; // the angle last written or shown by the advanced page
 extern QString g_repairMouseImageName;
 extern QList<char*> g_repairImage;
 extern QList<char*> g_updateImage;

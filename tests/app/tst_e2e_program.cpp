@@ -12,18 +12,23 @@
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
 #include "device/LightRecords.h"
+#include "pages/advanced/Advanced.h"
+#include "pages/advanced/CurveMath.h"
+#include "pages/advanced/CurvePlotWidget.h"
 #include "pages/buttons/Buttoninterface.h"
 #include "pages/light/LampLight.h"
 #include "pages/macro/Macro.h"
 #include "pages/sensor/Sensor.h"
 #include "platform/AppPaths.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStackedWidget>
 
 using namespace shelltest;
@@ -60,6 +65,7 @@ private slots:
     void lightingPageWritesMouseAndReceiver();
     void macroPageCreatesMacro();
     void macroPageRecordsKeys();
+    void advancedPageSetsSleepTimeAndCustomCurve();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -260,6 +266,46 @@ void TstE2eProgram::macroPageRecordsKeys()
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
     QVERIFY(!g_macroRecording);
     QVERIFY(macroButton->isEnabled());
+}
+
+void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
+    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    // The navigation button is hidden by design; the page is reached through it all the same.
+    window->DevicePage()->findChild<QToolButton*>(QStringLiteral("Advanced"))->click();
+    auto* page = window->DevicePage()->findChild<Advanced*>();
+    QVERIFY(page->isVisible());
+    auto* sleep = page->findChild<QComboBox*>(QStringLiteral("StopClose"));
+    QVERIFY(sleep->isVisible());
+    const int item = sleep->currentIndex() == 7 ? 6 : sleep->currentIndex() + 1;
+    QTest::keyClick(sleep, sleep->currentIndex() == 7 ? Qt::Key_Up : Qt::Key_Down);
+    const QList<int> codes{1, 3, 6, 12, 18, 30, 60, 90};
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QList<int>({mouse.SleepTime, mouse.SleepTimeB}), QList<int>({codes[item], codes[item]}));
+
+    // The curve: switched on, the custom curve chosen, its third point dragged on the plot.
+    page->findChild<QCheckBox*>(QStringLiteral("checkBox_2"))->click();
+    page->findChild<QCheckBox*>(QStringLiteral("checkBox_6"))->click();
+    auto* plot = page->findChild<CurvePlotWidget*>(QStringLiteral("PicD"));
+    const QPoint from = curve::ToPixel(g_curvePoints[2], plot->size()).toPoint();
+    const QPoint to = curve::ToPixel(QPointF(30, 1.3), plot->size()).toPoint();
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, plot->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QList<int>({mouse.CurveEnable, mouse.CurveType, mouse.CurvePoints[2].Speed}), QList<int>({1, 3, 30}));
+    QVERIFY(qAbs(mouse.CurvePoints[2].Factor100 - 130) <= 1);
 }
 
 QTEST_MAIN(TstE2eProgram)

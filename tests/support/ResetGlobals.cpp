@@ -38,6 +38,7 @@ void ResetGlobals()
     std::memset(g_batteryStatus, 0, sizeof(BatteryStatusRecord));
     std::memset(g_statusChanged, 0, sizeof(DeviceStatusRecord));
     std::memset(&g_calibrationState, 0, sizeof g_calibrationState);
+    g_lastAngle = 0;
     g_buttonPageRefreshing = g_lightPageRefreshing = g_sensorPageRefreshing = false;
     g_userEditEnabled = false;
     g_macroRecording = false;

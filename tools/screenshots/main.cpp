@@ -1,6 +1,6 @@
 // Renders the README screenshots: the home page as the program starts on the
 // simulated bus, the mouse offline notice and the fire key dialog at their own size, the macro page with a
-// macro open, the panels the program never shows, and the button and lighting pages of the
+// macro open, the panels the program never shows, and the button, lighting and advanced pages of the
 // session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
@@ -147,5 +147,10 @@ int main(int argc, char* argv[])
     lights->click(); // the page's navigation button is hidden by design
     Settle(500);
     ok = Save(start.Window(), folder + QStringLiteral("/light.png")) && ok;
+    if (auto* advanced = start.Window()->findChild<QToolButton*>(QStringLiteral("Advanced"))) {
+        advanced->click(); // hidden by design, like the lighting page's button
+        Settle(500);
+        ok = Save(start.Window(), folder + QStringLiteral("/advanced.png")) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,115 @@
+#include "pages/advanced/AngleMove.h"
+
+#include "ui_AngleMove.h"
+
+#include "device/FlashDataSetters.h"
+#include "device/GlobalState.h"
+#include "device/PageFlags.h"
+#include "device/PostMsg.h"
+#include "language/LanguageTables.h"
+#include "pages/advanced/AdvancedLook.h"
+#include "widgets/StyleSheets.h"
+
+#include <QSignalBlocker>
+
+AngleMove::AngleMove(QWidget* parent)
+    : QFrame(parent)
+    , ui(new Ui::AngleMove)
+{
+    ui->setupUi(this);
+    PicturePath = advanced::PictureDir();
+    const QString colour = advanced::LabelColour();
+    advanced::MakeTitleMarker(ui->TitleButton_4, PicturePath);
+    for (QLabel* label : {ui->label_7, ui->Keydown_3, ui->Keydown_4, ui->Keydown_5})
+        label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
+    ui->Keydown_6->setStyleSheet(QStringLiteral("QLabel{background-color: transparent;")
+                                 + StyleSheets::ColourRule(colour) + QStringLiteral("border-image: url(") + PicturePath
+                                 + QStringLiteral("Level.png);}"));
+    advanced::MakeTipsIcon(ui->Error_3, PicturePath);
+    ui->AngleSet->setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal{height: 3px;border: none;background: rgba(0,0,0,50);}"
+                       "QSlider::handle:horizontal{width: 14px;height: 14px;margin: -6px 0px;border-image: url(")
+        + PicturePath + QStringLiteral("HuaKuai.png);}QSlider::sub-page:horizontal{background: rgb(")
+        + StyleSheets::OptionColour("SliderColor")
+        + QStringLiteral(");}QSlider::add-page:horizontal{background: rgb(136, 148, 158);}"));
+    ui->widget->setStyleSheet(
+        StyleSheets::Background(QStringLiteral("#widget"), PicturePath + QStringLiteral("Back.png")));
+    ui->widget_2->setStyleSheet(
+        StyleSheets::CentredPicture(QStringLiteral("#widget_2"), PicturePath + QStringLiteral("Component.png")));
+    ui->widget->SetImage(PicturePath + QStringLiteral("Back.png"));
+    ui->widget_2->SetImage(PicturePath + QStringLiteral("Component.png"));
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &AngleMove::SlotAllLanguage);
+    SlotAllLanguage(g_languageIndex);
+}
+
+AngleMove::~AngleMove()
+{
+    delete ui;
+}
+
+QString AngleMove::AngleText(int angle)
+{
+    return QString::number(angle) + QChar(0x00B0);
+}
+
+void AngleMove::SetAngleSilently(int angle)
+{
+    const QSignalBlocker blocker(ui->AngleSet);
+    ui->AngleSet->setValue(angle);
+}
+
+void AngleMove::SetAngleText(const QString& text)
+{
+    ui->Keydown_6->setText(text);
+}
+
+void AngleMove::SetPictureAngle(int angle)
+{
+    ui->widget_2->SetAngle(angle);
+}
+
+void AngleMove::SetSliderEnabled(bool enabled)
+{
+    ui->AngleSet->setEnabled(enabled);
+}
+
+void AngleMove::MoveTips(int x, int y)
+{
+    advanced::MoveTo(ui->Error_3, x, y);
+}
+
+void AngleMove::SlotAllLanguage(int index)
+{
+    ui->label_7->setText(LanguageText(g_langMouseAdvancedSettings, index, QStringLiteral("AngularMode")));
+    ui->Error_3->setToolTip(LanguageText(g_langMouseAdvancedSettings, index, QStringLiteral("AngularModeTips")));
+}
+
+void AngleMove::ShowAngle(int angle)
+{
+    SetPictureAngle(angle);
+    SetAngleText(AngleText(angle));
+}
+
+void AngleMove::on_AngleSet_sliderMoved(int position)
+{
+    ShowAngle(position);
+}
+
+void AngleMove::on_AngleSet_valueChanged(int value)
+{
+    ShowAngle(value);
+    if (!ui->AngleSet->isEnabled()) {
+        ui->AngleSet->setValue(g_lastAngle);
+        return;
+    }
+    if (!UserMayEdit(g_sensorPageRefreshing))
+        return;
+    if (SetAngle(qint8(value))) {
+        g_lastAngle = value;
+        return;
+    }
+    const QSignalBlocker blocker(ui->AngleSet);
+    ui->AngleSet->setEnabled(false);
+    ShowAngle(g_lastAngle);
+    ui->AngleSet->setValue(g_lastAngle);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+// A picture scaled to the widget and turned about its centre by a whole number of
+// degrees (clockwise on screen), loaded from its file at every paint.
+class RotatableWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit RotatableWidget(QWidget* parent = nullptr);
+
+    void SetImage(const QString& path);
+    // Stored as 0..359; repaints at once.
+    void SetAngle(int degrees);
+    int Angle() const { return angle_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int angle_ = 0;
+    QString imagePath_;
+};
