@@ -95,5 +95,11 @@ int main(int argc, char* argv[])
     lights->click(); // the page's navigation button is hidden by design
     Settle(500);
     ok = Save(start.Window(), folder + QStringLiteral("/light.png")) && ok;
+    auto* sensor = start.Window()->findChild<QToolButton*>(QStringLiteral("SensorButton"));
+    if (!sensor)
+        return 1;
+    sensor->click();
+    Settle(500);
+    ok = Save(start.Window(), folder + QStringLiteral("/sensor.png")) && ok;
     return ok ? 0 : 1;
 }
