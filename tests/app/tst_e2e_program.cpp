@@ -238,6 +238,7 @@ void TstE2eProgram::sensorPageWritesRateAndDpi()
     QVERIFY(page->isVisible());
     const int dpiBefore = label("DpiValue").toInt();
     QVERIFY(dpiBefore > 0);
+    QVERIFY(label("LodValue").endsWith(QLatin1String("mm"))); // the summary's lift-off row filled too
 
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("Button125HZ")), Qt::LeftButton);
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("AddLevelA")), Qt::LeftButton);

@@ -4,7 +4,6 @@
 
 #include "tst_sensor_support.h"
 
-#include "device/FlashDataSetters.h"
 #include "pages/sensor/SensorDPI.h"
 
 #include "SimBus.h"
@@ -29,6 +28,9 @@ private slots:
     void levelFileGivesTheStageCount_data();
     void levelFileGivesTheStageCount();
     void separateYValues();
+    void advancedPageSleepAndOfflineRestore();
+    void changeEventFollowsPerformance();
+    void modelWithoutOptionsHidesRows();
 };
 
 void TstSensorPage::fillsFromTheSessionImage()
@@ -139,13 +141,7 @@ void TstSensorPage::highRateLocksTheModeOnCorded()
     FlashDataMap image = FlashDataSnapshot();
     image.ReportRate = 4;
     image.SensorMode = 1;
-    {
-        const std::lock_guard<std::mutex> lock(g_flashDataMutex);
-        g_flashData = image;
-    }
-    QVERIFY(PushFlashData());
-    s.page->SlotUpDataSenSorUIB(image);
-    s.Clear();
+    QVERIFY(s.ShowOnMouseAndPage(image));
     auto* view = qobject_cast<QListView*>(s.Combo("ModelChoose")->view());
     QVERIFY(view->isRowHidden(2));
 
@@ -218,6 +214,60 @@ void TstSensorPage::separateYValues()
     QCOMPARE(s.Get<QSpinBox>(QStringLiteral("spinBoxY"))->value(),
              s.Get<QSlider>(QStringLiteral("horizontalSliderY"))->value());
     QVERIFY(current >= 0 && current < 8);
+    QCOMPARE(s.Sends(), 0);
+}
+
+void TstSensorPage::advancedPageSleepAndOfflineRestore()
+{
+    SensorPage s;
+    QVERIFY(s.Open());
+    FlashDataMap image = FlashDataSnapshot();
+    image.PerformanceMode = 1;
+    image.SleepTime = image.SleepTimeB = 3;
+    QVERIFY(s.ShowOnMouseAndPage(image));
+    QObject receiver;
+    QList<int> sleeps;
+    PostMsg::Connect(&PostMsg::SigSleep, &receiver, [&sleeps](int index) { sleeps << index; });
+
+    QComboBox* sleep = s.Combo("PerformanceOpen");
+    sleep->setCurrentIndex(3); // 12: a successful write
+    QCOMPARE(s.fixture.MouseRecord().SleepTimeB, quint8(12));
+    QCOMPARE(sleeps, QList<int>{3});
+    s.page->SlotFireOpen(6); // the advanced page chose 60 s: shown, not written
+    QCOMPARE(sleep->currentIndex(), 6);
+    QCOMPARE(s.fixture.MouseRecord().SleepTimeB, quint8(12));
+
+    s.fixture.SetMouseOnline(false);
+    sleep->setCurrentIndex(7);
+    QCOMPARE(sleep->currentIndex(), 3); // the last successful write, not the advanced page's index
+    QCOMPARE(sleeps, QList<int>{3});
+}
+
+void TstSensorPage::changeEventFollowsPerformance()
+{
+    SensorPage s;
+    QVERIFY(s.Open());
+    QComboBox* sleep = s.Combo("PerformanceOpen");
+    const bool on = s.Button("Performance")->isChecked();
+    sleep->setEnabled(!on);
+    QEvent change(QEvent::FontChange);
+    QApplication::sendEvent(s.page.get(), &change);
+    QCOMPARE(sleep->isEnabled(), on);
+}
+
+void TstSensorPage::modelWithoutOptionsHidesRows()
+{
+    SensorPage s;
+    s.fixture.env.UseConfig(TestEnvironment::ShippedConfigWith(
+        {{QStringLiteral("Drive1"), QStringLiteral("Sensor"), QStringLiteral("MzMxNQ==")}})); // "3315"
+    QVERIFY(s.Open());
+    s.page->SlotUpDataSenSorUIB(FlashDataSnapshot());
+    QCOMPARE(g_sensorModel, QStringLiteral("3315"));
+    for (const char* name : {"frame", "frame_3", "frame_4", "label_11", "ModelChoose", "frameLOD", "label", "label_2"})
+        QVERIFY2(!s.Get<QWidget>(QLatin1String(name))->isVisible(), name);
+    QCOMPARE(s.Get<QWidget>(QStringLiteral("Performance"))->pos(), QPoint(80, 403));
+    QCOMPARE(s.Combo("PerformanceOpen")->pos(), QPoint(80, 441));
+    QCOMPARE(s.Combo("LOD")->count(), 2);
     QCOMPARE(s.Sends(), 0);
 }
 

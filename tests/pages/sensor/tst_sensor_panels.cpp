@@ -3,8 +3,6 @@
 
 #include "tst_sensor_support.h"
 
-#include "device/FlashDataSetters.h"
-
 #include <QLabel>
 #include <QToolButton>
 
@@ -37,19 +35,6 @@ FlashDataMap StartImage()
     start.SleepTime = start.SleepTimeB = 6;
     start.SensorMode = 0;
     return start;
-}
-
-bool ShowOnMouseAndPage(SensorPage& s, const FlashDataMap& image)
-{
-    {
-        const std::lock_guard<std::mutex> lock(g_flashDataMutex);
-        g_flashData = image;
-    }
-    if (!PushFlashData())
-        return false;
-    s.page->SlotUpDataSenSorUIB(image);
-    s.Clear();
-    return true;
 }
 } // namespace
 
@@ -98,7 +83,7 @@ void TstSensorPanels::controlWritesMouse()
 
     SensorPage s;
     QVERIFY(s.Open());
-    QVERIFY(ShowOnMouseAndPage(s, StartImage()));
+    QVERIFY(s.ShowOnMouseAndPage(StartImage()));
 
     s.Act(control, value);
 
@@ -133,7 +118,7 @@ void TstSensorPanels::offlineControlGoesBack()
 
     SensorPage s;
     QVERIFY(s.Open());
-    QVERIFY(ShowOnMouseAndPage(s, StartImage()));
+    QVERIFY(s.ShowOnMouseAndPage(StartImage()));
     const QByteArray flash = s.fixture.MouseFlash();
     const auto state = [&s, &control]() -> QString {
         QWidget* widget = s.Get<QWidget>(control);
@@ -167,7 +152,7 @@ void TstSensorPanels::editsDisabledWriteNothing()
 {
     SensorPage s;
     QVERIFY(s.Open());
-    QVERIFY(ShowOnMouseAndPage(s, StartImage()));
+    QVERIFY(s.ShowOnMouseAndPage(StartImage()));
     g_userEditEnabled = false;
     for (const char* control : {"RippeControl_2", "MotionSync_2", "Button125HZ", "Performance"})
         s.Act(QLatin1String(control), 0);

@@ -7,6 +7,7 @@
 #include "PageFixture.h"
 #include "SessionSteps.h"
 
+#include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/sensor/Sensor.h"
@@ -53,6 +54,20 @@ struct SensorPage {
         fixture.hub.clear();
         fixture.ClearCallLog();
         summary.clear();
+    }
+
+    // Puts `image` on the mouse and shows it on the page as an applied image; clears the logs.
+    bool ShowOnMouseAndPage(const FlashDataMap& image)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(g_flashDataMutex);
+            g_flashData = image;
+        }
+        if (!PushFlashData())
+            return false;
+        page->SlotUpDataSenSorUIB(image);
+        Clear();
+        return true;
     }
 
     template <typename T>
