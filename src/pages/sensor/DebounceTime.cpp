@@ -40,6 +40,10 @@ void DebounceTime::SetItemText(int n, const QString& unit)
 
 void DebounceTime::SetDebounce(int ms)
 {
+    // A value the combo has no item for (a damaged image) is not shown: selecting it would
+    // clear the combo and write "no item" to the mouse as 255.
+    if (ms < 0 || ms >= ui->Debunce->count())
+        return;
     LastIndex = ms;
     ui->Debunce->setCurrentIndex(ms);
     PostMsg::Instance()->EmitSigDebunce(ui->Debunce->currentText());
@@ -47,7 +51,7 @@ void DebounceTime::SetDebounce(int ms)
 
 void DebounceTime::on_Debunce_currentIndexChanged(int index)
 {
-    if (!g_userEditEnabled)
+    if (!g_userEditEnabled || index < 0)
         return;
     if (!SetKeyDebounce(static_cast<quint8>(index))) {
         const QSignalBlocker blocker(ui->Debunce);

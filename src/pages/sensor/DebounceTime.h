@@ -23,7 +23,7 @@ public:
     // Item n reads n followed by `unit` (for example "4ms").
     void SetItemText(int n, const QString& unit);
     // Shows `ms` and reports it to the summary panel. The combo's signals stay live: a
-    // changed index runs the write slot as a user choice would.
+    // changed index runs the write slot as a user choice would. A value outside 0..30 is ignored.
     void SetDebounce(int ms);
 
 private slots:

@@ -17,7 +17,8 @@ void Sensor::changeEvent(QEvent* /*event*/)
 
 void Sensor::on_ModelChoose_currentIndexChanged(int index)
 {
-    if (!g_userEditEnabled || g_sensorPageRefreshing || index == sensor::kCordedMode)
+    // -1: the combo lost its item (a mode outside the list was shown); nothing to write.
+    if (!g_userEditEnabled || g_sensorPageRefreshing || index == sensor::kCordedMode || index < 0)
         return;
     if (SetSensorMode(quint8(index))) {
         LastModeIndex = index;

@@ -87,27 +87,25 @@ void Sensor::FillImage(const FlashDataMap& image)
     dpi->ClearStageCountItems();
     dpi->BlockSliderSignals(true);
     dpi->SetSlidersEnabled(true);
-    {
-        dpi->SetStageCount(image.DpiStageCount);
-        dpi->SetCurrentStage(image.CurrentDpiStage);
-        ShowReportRate(image.ReportRate);
-        g_sensorModel = DriveText("Sensor");
-        ShowLodItemsForModel();
-        ShowSensorMode(image);
-        ui->frameLOD->SelectLodCode(image.LiftOffDistance - 1);
-        ShowPerformance(image);
-        ShowToggles(image.RippleControl != 0, image.StraightLine != 0, image.MotionSync != 0);
-        const int grades = std::min(DriveInt("DPIMaxGrade"), kDpiStageCount);
-        ShowStageColours(image, grades);
-        ShowDpiRange();
-        ShowStageValues(image, grades);
-        ShowStageCount(image.DpiStageCount, image.CurrentDpiStage);
-        ShowHighRatesForReceiver();
-        ui->frameLOD->SetLodEnabled(FeatureModels.Has(SensorFeature::LodCal, g_sensorModel));
-        PlaceRowsForModel();
-        ShowPerformanceRow();
-        dpi->BlockSliderSignals(false);
-    }
+    dpi->SetStageCount(image.DpiStageCount);
+    dpi->SetCurrentStage(image.CurrentDpiStage);
+    ShowReportRate(image.ReportRate);
+    g_sensorModel = DriveText("Sensor");
+    ShowLodItemsForModel();
+    ShowSensorMode(image);
+    ui->frameLOD->SelectLodCode(image.LiftOffDistance - 1);
+    ShowPerformance(image);
+    ShowToggles(image.RippleControl != 0, image.StraightLine != 0, image.MotionSync != 0);
+    const int grades = std::min(DriveInt("DPIMaxGrade"), kDpiStageCount);
+    ShowStageColours(image, grades);
+    ShowDpiRange();
+    ShowStageValues(image, grades);
+    ShowStageCount(image.DpiStageCount, image.CurrentDpiStage);
+    ShowHighRatesForReceiver();
+    ui->frameLOD->SetLodEnabled(FeatureModels.Has(SensorFeature::LodCal, g_sensorModel));
+    PlaceRowsForModel();
+    ShowPerformanceRow();
+    dpi->BlockSliderSignals(false);
 }
 
 void Sensor::ShowReportRate(int code)

@@ -163,6 +163,8 @@ void TstSensorDebounce::showingAValue_data()
     QTest::addColumn<int>("sends");
     QTest::newRow("same value: report only") << 15 << 15 << 0;
     QTest::newRow("new value: the slot writes it") << 15 << 16 << 1;
+    QTest::newRow("value without an item: ignored") << 15 << 31 << 0;
+    QTest::newRow("negative value: ignored") << 15 << -1 << 0;
 }
 
 void TstSensorDebounce::showingAValue()
@@ -177,15 +179,17 @@ void TstSensorDebounce::showingAValue()
         d.Combo()->setCurrentIndex(shown);
     }
     d.Clear();
+    const int before = d.MouseDebounce();
 
     d.panel->SetDebounce(ms);
 
-    QCOMPARE(d.Combo()->currentIndex(), ms);
+    const bool hasItem = ms >= 0 && ms <= 30;
+    QCOMPARE(d.Combo()->currentIndex(), hasItem ? ms : shown);
     QCOMPARE(d.Sends(), sends);
-    QCOMPARE(d.MouseDebounce(), sends ? ms : d.MouseDebounce());
-    // The write reports once, the showing once more.
+    QCOMPARE(d.MouseDebounce(), sends ? ms : before);
+    // The write reports once, the showing once more; a value without an item reports nothing.
     QStringList expected;
-    for (int i = 0; i <= sends; ++i)
+    for (int i = 0; hasItem && i <= sends; ++i)
         expected << QStringLiteral("SigDebunce(%1)").arg(ms);
     QCOMPARE(d.reports, expected);
 }

@@ -24,6 +24,7 @@ private slots:
     void sleepCodeOutsideTheTableKeepsTheCombo();
     void deviceChangesStageAndRate();
     void highRateLocksTheModeOnCorded();
+    void unlockingOnAModeOutsideTheListWritesNoMode();
     void resetShowsModelDefaults();
     void levelFileGivesTheStageCount_data();
     void levelFileGivesTheStageCount();
@@ -75,6 +76,7 @@ void TstSensorPage::fillShowsModeAndRate_data()
     QTest::newRow("1000 Hz, LP (hidden button)") << 1 << 0 << "Button1000HZ" << 0 << true;
     QTest::newRow("4000 Hz: Corded, locked") << 32 << 1 << "Button4000HZ" << 2 << false;
     QTest::newRow("2000 Hz: Corded, locked") << 16 << 0 << "Button2000HZ" << 2 << false;
+    QTest::newRow("mode outside the list: no item, nothing written") << 4 << 7 << "Button250HZ" << -1 << true;
 }
 
 void TstSensorPage::fillShowsModeAndRate()
@@ -156,6 +158,20 @@ void TstSensorPage::highRateLocksTheModeOnCorded()
     QCOMPARE(s.Combo("ModelChoose")->currentIndex(), 1);
     QVERIFY(s.Combo("ModelChoose")->isEnabled());
     QVERIFY(view->isRowHidden(2));
+}
+
+void TstSensorPage::unlockingOnAModeOutsideTheListWritesNoMode()
+{
+    SensorPage s;
+    QVERIFY(s.Open());
+    FlashDataMap image = FlashDataSnapshot();
+    image.ReportRate = 4;
+    image.SensorMode = 7; // a damaged image
+    QVERIFY(s.ShowOnMouseAndPage(image));
+    s.Button("Button4000HZ")->click();
+    s.Button("Button250HZ")->click(); // unlocks the combo on the stored mode, which it has no item for
+    QCOMPARE(s.fixture.MouseRecord().SensorMode, quint8(7));
+    QCOMPARE(s.Sends(), 2); // the two rates only
 }
 
 void TstSensorPage::resetShowsModelDefaults()
