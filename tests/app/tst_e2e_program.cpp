@@ -18,6 +18,7 @@
 #include "pages/buttons/Buttoninterface.h"
 #include "pages/light/LampLight.h"
 #include "pages/macro/Macro.h"
+#include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/Sensor.h"
 #include "platform/AppPaths.h"
 
@@ -66,6 +67,7 @@ private slots:
     void macroPageCreatesMacro();
     void macroPageRecordsKeys();
     void advancedPageSetsSleepTimeAndCustomCurve();
+    void sensorPageWritesRateAndDpi();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -306,6 +308,41 @@ void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()
     mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
     QCOMPARE(QList<int>({mouse.CurveEnable, mouse.CurveType, mouse.CurvePoints[2].Speed}), QList<int>({1, 3, 30}));
     QVERIFY(qAbs(mouse.CurvePoints[2].Factor100 - 130) <= 1);
+}
+
+// The sensor page of the running program: a report rate and a step of the current DPI
+// stage reach the mouse, and the summary shows both.
+void TstE2eProgram::sensorPageWritesRateAndDpi()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    const auto label = [window](const char* name) {
+        return window->DevicePage()->findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.05"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("SensorButton")), Qt::LeftButton);
+    auto* page = window->DevicePage()->findChild<Sensor*>();
+    QVERIFY(page->isVisible());
+    const int dpiBefore = label("DpiValue").toInt();
+    QVERIFY(dpiBefore > 0);
+    QVERIFY(label("LodValue").endsWith(QLatin1String("mm"))); // the summary's lift-off row filled too
+
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("Button125HZ")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("AddLevelA")), Qt::LeftButton);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+
+    const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(int(mouse.ReportRate), 8);
+    QCOMPARE(label("ReportValue"), QStringLiteral("125Hz"));
+    const DpiStageEntry& stage = mouse.DpiStages[mouse.CurrentDpiStage];
+    QCOMPARE(DecodeStageDpi(stage.XCode, stage.HighNibbles, g_sensorModel), dpiBefore + 50);
+    QCOMPARE(label("DpiValue"), QString::number(dpiBefore + 50));
+    QVERIFY(SameImage(g_flashData, mouse));
 }
 
 QTEST_MAIN(TstE2eProgram)

@@ -1,6 +1,6 @@
 // Renders the README screenshots: the home page as the program starts on the
 // simulated bus, the mouse offline notice and the fire key dialog at their own size, the macro page with a
-// macro open, the panels the program never shows, and the button, lighting and advanced pages of the
+// macro open, the panels the program never shows, and the button, lighting, sensor and advanced pages of the
 // session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
@@ -152,5 +152,11 @@ int main(int argc, char* argv[])
         Settle(500);
         ok = Save(start.Window(), folder + QStringLiteral("/advanced.png")) && ok;
     }
+    auto* sensor = start.Window()->findChild<QToolButton*>(QStringLiteral("SensorButton"));
+    if (!sensor)
+        return 1;
+    sensor->click();
+    Settle(500);
+    ok = Save(start.Window(), folder + QStringLiteral("/sensor.png")) && ok;
     return ok ? 0 : 1;
 }

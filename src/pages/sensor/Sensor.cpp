@@ -1,38 +1,116 @@
 #include "pages/sensor/Sensor.h"
+#include "ui_Sensor.h"
 
+#include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "language/LanguageTables.h"
+#include "pages/sensor/SensorRules.h"
+#include "platform/AppPaths.h"
+#include "widgets/StyleSheets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTextStream>
+
+namespace {
+constexpr int TipsIconY = 412;
+constexpr int SleepItemsVisible = 5;
+} // namespace
 
 Sensor::Sensor(QWidget* parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::Sensor>())
+{
+    ui->setupUi(this);
+    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    SettingsFolder = platform::AppPaths::userPath(QStringLiteral("usersetting/SensorPage"));
+    PostMsg::Connect(&PostMsg::SigHideModel, this, &Sensor::SlotHideModel);
+    PostMsg::Connect(&PostMsg::SigReadYValue, this, &Sensor::SlotReadYValue);
+    QDir().mkpath(SettingsFolder);
+    ReadLevelFile();
+    SetSheets();
+    FeatureModels = LoadSensorDefinitions();
+    ModeView = qobject_cast<QListView*>(ui->ModelChoose->view());
+    ConnectHub();
+    SlotAllLanguage(g_languageIndex);
+}
+
+Sensor::~Sensor() = default;
+
+void Sensor::SetSheets()
+{
+    for (QComboBox* combo : {static_cast<QComboBox*>(ui->ModelChoose), static_cast<QComboBox*>(ui->PerformanceOpen)}) {
+        combo->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, true));
+        auto* view = new QListView;
+        view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+        combo->setView(view);
+    }
+    ui->PerformanceOpen->setMaxVisibleItems(SleepItemsVisible);
+    const QString label = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
+    ui->label_5->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+    const QString tips = StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Tips.png"));
+    ui->label->setStyleSheet(tips);
+    ui->label_2->setStyleSheet(tips);
+    ui->Performance->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QCheckBox"), label)
+                                   + QStringLiteral("QCheckBox::indicator:checked {image: url(") + PicturePath
+                                   + QStringLiteral("CheckBoxChecked.png);}QCheckBox::indicator:unchecked {image: url(")
+                                   + PicturePath + QStringLiteral("CheckBox.png);}"));
+    for (QToolButton* title : {ui->TitleButton, ui->TitleButton_2, ui->TitleButton_4})
+        title->setStyleSheet(
+            StyleSheets::Background(QLatin1Char('#') + title->objectName(), PicturePath + QStringLiteral("Title.png")));
+}
+
+void Sensor::ConnectHub()
 {
     PostMsg::Connect(&PostMsg::SigUpDataLightSensor, this, &Sensor::SlotUpDataSenSorUISensor);
+    PostMsg::Connect(&PostMsg::SigFormReset, this, &Sensor::SlotFormReset);
     PostMsg::Connect(&PostMsg::SigUpDataReportRate, this, &Sensor::SlotUpDataReportRate);
+    PostMsg::Connect(&PostMsg::SigUpDataDPI, this, &Sensor::SlotUpDataDPI);
+    PostMsg::Connect(&PostMsg::SigUpDataLOD, this, &Sensor::SlotUpDataLOD);
+    PostMsg::Connect(&PostMsg::SigUpDataSensorUIB, this, &Sensor::SlotUpDataSenSorUIB);
+    PostMsg::Connect(&PostMsg::SigFireOpen, this, &Sensor::SlotFireOpen);
+    PostMsg::Connect(&PostMsg::SigAllLanguage, this, &Sensor::SlotAllLanguage);
 }
 
-int Sensor::ReportRateHz(int code)
+void Sensor::ReadLevelFile()
 {
-    switch (code) {
-    case 8: return 125;
-    case 4: return 250;
-    case 2: return 500;
-    case 1: return 1000;
-    case 16: return 2000;
-    case 32: return 4000;
-    case 64: return 8000;
-    default: return 0;
+    QFile file(SettingsFolder + QStringLiteral("/Level.ini"));
+    QString line;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        line = QTextStream(&file).readLine();
+    ui->frameDpi->SetStageCount(line.isEmpty() ? 1 : line.toInt());
+}
+
+void Sensor::SlotAllLanguage(int index)
+{
+    if (const std::optional<sensor::PageTipsX> places = sensor::PageTipsPlaces(g_languageCode)) {
+        ui->label->move(places->Mode, TipsIconY);
+        ui->label_2->move(places->Performance, TipsIconY);
+        ui->frameLOD->PlaceTipsIcon();
+        ui->frame->PlaceTipsIcon();
+        ui->frame_3->PlaceTipsIcon();
+        ui->frame_4->PlaceTipsIcon();
     }
-}
-
-void Sensor::SlotUpDataSenSorUISensor(FlashDataMap DataMap)
-{
-    g_sensorPageLoaded = false;
-    SlotUpDataReportRate(DataMap.ReportRate);
-    g_sensorPageLoaded = true;
-}
-
-void Sensor::SlotUpDataReportRate(int index)
-{
-    if (const int hz = ReportRateHz(index))
-        PostMsg::Instance()->EmitSigAddReport(hz);
+    const auto text = [index](const char* key) { return LanguageText(g_langMouseSensor, index, QLatin1String(key)); };
+    ui->frameDpi->SetTitleText(text("DPISetting"));
+    ui->frameRate->SetTitleText(text("ReportRate"));
+    ui->label_5->setText(text("SensorSetting"));
+    ui->label_11->setText(text("SensorMode"));
+    ui->label->setToolTip(text("SensorModeTips"));
+    ui->frameLOD->SetTitleText(text("LOD"));
+    ui->frameLOD->SetTipsText(text("LODTips"));
+    ui->frame_3->SetTitleText(text("MotionSync"));
+    ui->frame_3->SetTipsText(text("MotionSyncTips"));
+    ui->Performance->setText(text("Performance"));
+    ui->label_2->setToolTip(text("PerformanceTips"));
+    // The sleep items are named by their codes.
+    for (int i = 0; i < int(sensor::kSleepCodes.size()); ++i)
+        ui->PerformanceOpen->setItemText(
+            i, LanguageText(g_langMousePerformanceOptions, index, QString::number(sensor::kSleepCodes[size_t(i)])));
+    ui->frame->SetTitleText(text("Ripple"));
+    ui->frame->SetTipsText(text("RippleTips"));
+    ui->frame_4->SetTitleText(text("Angle"));
+    ui->frame_4->SetTipsText(text("AngleTips"));
 }
