@@ -7,6 +7,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/Worker.h"
+#include "pages/sensor/SensorDefinitions.h"
 #include "platform/AppPaths.h"
 
 #include "HIDUsb.h"
@@ -66,6 +67,7 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
     const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
     ApplyProfileComboSheet(text, select, back);
+    ReadSensorDefines();
     ApplyDebounceSheets(text, select, back);
     ApplyButtonSheets();
 
@@ -128,6 +130,15 @@ void Buttoninterface::GroupFunctionButtons()
     AddButtons(RowNumberGroup,
                {f.Number1, f.Number2, f.Number3, f.Number4, f.Number5, f.Number6, f.Number7, f.Number8, f.Number9,
                 f.Number10, f.Number11, f.Number12, f.Number13, f.Number14, f.Number15, f.Number16});
+}
+
+// The page's own copy of the define table; a missing file leaves it empty.
+void Buttoninterface::ReadSensorDefines()
+{
+    SensorDefinitions defines = ReadSensorDefinitions(platform::AppPaths::appDir()
+                                                      + QStringLiteral("/driver_sensor.h"));
+    SensorDefineNames = std::move(defines.Names);
+    SensorDefineValues = std::move(defines.Values);
 }
 
 void Buttoninterface::SlotMouseIndex(int index)
