@@ -5,8 +5,10 @@
 
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
+#include "device/PageFlags.h"
 #include "device/PostMsg.h"
 #include "device/Worker.h"
+#include "pages/buttons/ButtonPageRules.h"
 #include "pages/sensor/SensorDefinitions.h"
 #include "platform/AppPaths.h"
 
@@ -171,9 +173,59 @@ void Buttoninterface::SlotMouseIndex(int index)
     ApplyMousePicture(index);
 }
 
-void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap)
+void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
 {
+    g_buttonPageLoaded = false;
+    {
+        const RefreshingGuard refreshing(g_buttonPageRefreshing);
+        PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
+        SensorModel = DriveValue(QStringLiteral("Sensor"));
+        ShowDeviceImage(DataMap);
+    }
     g_buttonPageLoaded = true;
+}
+
+void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap DataMap)
+{
+    const RefreshingGuard refreshing(g_buttonPageRefreshing);
+    SensorModel = DriveValue(QStringLiteral("Sensor"));
+    PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
+    ShowDeviceImage(DataMap);
+}
+
+// The keys, their rows and the debounce controls from a whole image.
+void Buttoninterface::ShowDeviceImage(const FlashDataMap& image)
+{
+    MirrorAndShowKeys(image);
+    ReleaseDebounceIndex = image.ReleaseDebounce;
+    WheelDebounceIndex = ButtonPageRules::WheelDebounceIndex(image.WheelDebounce);
+    ShowDebounceCombos(ReleaseDebounceIndex, WheelDebounceIndex);
+}
+
+// Selects the two debounce combos without running their change slots.
+void Buttoninterface::ShowDebounceCombos(int release, int wheel)
+{
+    const QSignalBlocker releaseBlocker(Form->DebunceRelease);
+    Form->DebunceRelease->setCurrentIndex(release);
+    const QSignalBlocker wheelBlocker(Form->WheelDebunce);
+    Form->WheelDebunce->setCurrentIndex(wheel);
+}
+
+// The page's factory state for a mouse that is offline and has no cached image: the mirror
+// holds the factory keys; the rows and the device image stay as they are.
+void Buttoninterface::SlotFormResetButton()
+{
+    const RefreshingGuard refreshing(g_buttonPageRefreshing);
+    Form->stackedWidget->setCurrentWidget(Form->page);
+    Form->stackedWidget_2->setCurrentWidget(Form->page_9);
+    AssignmentMirror = {};
+    for (const ButtonPageRules::FactoryAssignment& key : ButtonPageRules::FactoryKeyAssignments) {
+        AssignmentMirror.Types.append(key.Type);
+        AssignmentMirror.Value1.append(key.Value1);
+        AssignmentMirror.Value2.append(0);
+    }
+    ShowDebounceCombos(2, 2);
+    PostMsg::Instance()->EmitSigLightToFrom(60);
 }
 
 void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable)
@@ -192,19 +244,11 @@ void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool It
     PostMsg::Instance()->EmitSigAddConfig(profiles->currentText());
 }
 
-void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap)
-{
-}
-
-void Buttoninterface::SlotFormResetButton()
-{
-}
-
 void Buttoninterface::SlotUpDataDebunce(int)
 {
 }
 
-void Buttoninterface::SlotAllLanguage(int)
+QString Buttoninterface::DriveValue(const QString& key)
 {
-    PostMsg::Instance()->EmitSigAddConfig(Form->ProjectChoose->currentText());
+    return ConfigIni::Instance()->Value(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), key);
 }
