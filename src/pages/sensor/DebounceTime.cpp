@@ -1,27 +1,68 @@
 #include "pages/sensor/DebounceTime.h"
 #include "ui_DebounceTime.h"
 
-#include "device/ConfigIni.h"
+#include "device/FlashDataSetters.h"
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
 #include "platform/AppPaths.h"
+#include "widgets/LessThree.h"
 #include "widgets/StyleSheets.h"
 
 #include <QListView>
+#include <QSignalBlocker>
+
+namespace {
+// Choices up to this many milliseconds bring up the short-debounce notice.
+constexpr int ShortDebounceMs = 7;
+// Where the notice goes, relative to the centre of the panel.
+constexpr int NoticeShiftX = -409;
+constexpr int NoticeShiftY = -202;
+} // namespace
 
 DebounceTime::DebounceTime(QWidget* parent)
     : QFrame(parent)
     , ui(std::make_unique<Ui::DebounceTime>())
+    , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/"))
 {
     ui->setupUi(this);
-    ConfigIni* config = ConfigIni::Instance();
-    const QString option = QStringLiteral("Option");
-    const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
-    ui->Debunce->setStyleSheet(
-        StyleSheets::Combo(platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/"),
-                           config->ColorText(option, QStringLiteral("ComboxTextColor")),
-                           config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
+    ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, false));
     auto* view = new QListView;
-    view->setStyleSheet(StyleSheets::ComboPopup(select));
+    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->Debunce->setView(view);
 }
 
 DebounceTime::~DebounceTime() = default;
+
+void DebounceTime::SetItemText(int n, const QString& unit)
+{
+    ui->Debunce->setItemText(n, QString::number(n) + unit);
+}
+
+void DebounceTime::SetDebounce(int ms)
+{
+    LastIndex = ms;
+    ui->Debunce->setCurrentIndex(ms);
+    PostMsg::Instance()->EmitSigDebunce(ui->Debunce->currentText());
+}
+
+void DebounceTime::on_Debunce_currentIndexChanged(int index)
+{
+    if (!g_userEditEnabled)
+        return;
+    if (!SetKeyDebounce(static_cast<quint8>(index))) {
+        const QSignalBlocker blocker(ui->Debunce);
+        ui->Debunce->setCurrentIndex(LastIndex);
+        return;
+    }
+    LastIndex = index;
+    PostMsg::Instance()->EmitSigDebunce(ui->Debunce->currentText());
+    if (index <= ShortDebounceMs && !g_buttonPageRefreshing)
+        ShowShortDebounceNotice();
+}
+
+void DebounceTime::ShowShortDebounceNotice()
+{
+    LessThree notice(nullptr);
+    SmallDialog::PlaceOver(&notice, this, NoticeShiftX, NoticeShiftY);
+    notice.exec();
+}
