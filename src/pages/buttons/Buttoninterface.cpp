@@ -9,12 +9,14 @@
 #include "device/PostMsg.h"
 #include "device/Worker.h"
 #include "pages/buttons/ButtonPageRules.h"
+#include "pages/sensor/DebounceTime.h"
 #include "pages/sensor/SensorDefinitions.h"
 #include "platform/AppPaths.h"
 
 #include "HIDUsb.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QSignalBlocker>
@@ -197,6 +199,8 @@ void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap DataMap)
 void Buttoninterface::ShowDeviceImage(const FlashDataMap& image)
 {
     MirrorAndShowKeys(image);
+    // The panel's combo stays live: a changed value is written back as the panel's own choice.
+    Form->DebunceButton->SetDebounce(image.KeyDebounce);
     ReleaseDebounceIndex = image.ReleaseDebounce;
     WheelDebounceIndex = ButtonPageRules::WheelDebounceIndex(image.WheelDebounce);
     ShowDebounceCombos(ReleaseDebounceIndex, WheelDebounceIndex);
@@ -224,6 +228,8 @@ void Buttoninterface::SlotFormResetButton()
         AssignmentMirror.Value1.append(key.Value1);
         AssignmentMirror.Value2.append(0);
     }
+    Form->DebunceButton->SetDebounce(ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                                     QStringLiteral("DebunceTime")));
     ShowDebounceCombos(2, 2);
     PostMsg::Instance()->EmitSigLightToFrom(60);
 }
@@ -244,8 +250,11 @@ void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool It
     PostMsg::Instance()->EmitSigAddConfig(profiles->currentText());
 }
 
-void Buttoninterface::SlotUpDataDebunce(int)
+// The mouse reported its key debounce: shown and announced, neither written back nor warned about.
+void Buttoninterface::SlotUpDataDebunce(int index)
 {
+    const QSignalBlocker blocker(Form->DebunceButton->findChild<QComboBox*>(QStringLiteral("Debunce")));
+    Form->DebunceButton->SetDebounce(index);
 }
 
 QString Buttoninterface::DriveValue(const QString& key)

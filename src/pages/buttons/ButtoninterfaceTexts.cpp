@@ -10,6 +10,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/buttons/ButtonPageRules.h"
+#include "pages/sensor/DebounceTime.h"
 #include "platform/ScreenMetrics.h"
 
 #include <QSignalBlocker>
@@ -107,6 +108,8 @@ void Buttoninterface::SlotAllLanguage(int index)
 void Buttoninterface::ShowDebounceUnits()
 {
     const QString unit = QStringLiteral("ms");
+    for (int n = 0; n <= 30; ++n)
+        Form->DebunceButton->SetItemText(n, unit);
     for (int n = 0; n < Form->DebunceRelease->count(); ++n)
         Form->DebunceRelease->setItemText(n, QString::number(n) + unit);
     for (int n = 0; n < Form->WheelDebunce->count(); ++n)

@@ -9,9 +9,12 @@
 #include "device/GlobalState.h"
 #include "pages/buttons/Buttoninterface.h"
 
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace buttontest {
@@ -40,6 +43,16 @@ T* Find(const QWidget* page, const QString& name)
 {
     const QList<T*> found = page->findChildren<T*>(name);
     return found.size() == 1 ? found.first() : nullptr;
+}
+
+// Runs `work` on a thread of its own, as the device library's report callback does, and
+// waits until it has ended (a blocking emit returns once the page's slot has run).
+inline void EmitFromReportThread(const std::function<void()>& work)
+{
+    QThread* thread = QThread::create(work);
+    thread->start();
+    QTRY_VERIFY(thread->isFinished());
+    delete thread;
 }
 
 } // namespace buttontest
