@@ -4,10 +4,13 @@
 // its widgets looked up on the page by object name, and its worker ended when it goes.
 
 #include "ResetGlobals.h"
+#include "SessionSteps.h"
 #include "TestEnvironment.h"
 
 #include "device/GlobalState.h"
 #include "pages/buttons/Buttoninterface.h"
+
+#include "SimBus.h"
 
 #include <QThread>
 #include <QTimer>
@@ -34,6 +37,21 @@ inline PagePtr NewPage()
     PagePtr page(new Buttoninterface(nullptr));
     if (g_onlineCheckTimer)
         g_onlineCheckTimer->stop();
+    return page;
+}
+
+// Staged Config.ini, globals reset, the default bus, a new page, and a session opened on the
+// default receiver as the device page opens it; the call log starts empty. Null when the
+// bus does not start.
+inline PagePtr NewPageOnSession(kvtest::TestEnvironment& env)
+{
+    env.UseConfig(QString());
+    kvtest::ResetGlobals();
+    if (!env.ResetBus())
+        return nullptr;
+    PagePtr page = NewPage();
+    kvtest::OpenSession(kvtest::IdentifiedDevice(QStringLiteral("R4")));
+    hidusb::SimBus::clearLog();
     return page;
 }
 

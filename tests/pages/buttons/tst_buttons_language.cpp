@@ -59,13 +59,9 @@ private:
 
 void ButtonLanguageTest::init()
 {
-    m_env.UseConfig(QString());
-    kvtest::ResetGlobals();
-    QVERIFY(m_env.ResetBus());
-    m_page = NewPage();
-    const DeviceAllInfo device = kvtest::IdentifiedDevice(QStringLiteral("R4"));
-    kvtest::OpenSession(device);
-    SetSelectedCacheName(DeviceCacheName(device.Cid, device.Mid));
+    m_page = NewPageOnSession(m_env);
+    QVERIFY(m_page);
+    SetSelectedCacheName(DeviceCacheName(g_selectedDevice.Cid, g_selectedDevice.Mid));
     QFile::remove(DeviceCachePath(g_selectedCacheName));
     g_languageCode = QStringLiteral("en");
 }

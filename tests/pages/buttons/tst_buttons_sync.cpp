@@ -70,12 +70,8 @@ private:
 
 void ButtonSyncTest::init()
 {
-    m_env.UseConfig(QString());
-    kvtest::ResetGlobals();
-    QVERIFY(m_env.ResetBus());
-    m_page = NewPage();
-    kvtest::OpenSession(kvtest::IdentifiedDevice(QStringLiteral("R4")));
-    hidusb::SimBus::clearLog();
+    m_page = NewPageOnSession(m_env);
+    QVERIFY(m_page);
 }
 
 void ButtonSyncTest::cleanup()
