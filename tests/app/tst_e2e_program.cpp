@@ -97,7 +97,10 @@ void TstE2eProgram::tileSummaryAndBackHome()
                               10000);
     QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.05"), 10000);
     QCOMPARE(label("DongleValue"), QStringLiteral("v1.02"));
-    QTRY_COMPARE_WITH_TIMEOUT(label("ConfigValue"), QString::number(hidusb::SimBus::state("M1").profile + 1), 10000);
+    // The profile items carry the language's prefix ("Profile 1" gives "Profile ").
+    QTRY_COMPARE_WITH_TIMEOUT(label("ConfigValue"),
+                              QStringLiteral("Profile ") + QString::number(hidusb::SimBus::state("M1").profile + 1),
+                              10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
     QVERIFY(!window->DevicePage()->findChild<QLabel*>(QStringLiteral("label_4"))->styleSheet().isEmpty());
     QVERIFY(SameImage(g_flashData, mouse));

@@ -37,4 +37,14 @@ PressEffect ChooserPressEffect(int first, int second, QPoint p, bool leftButton,
     return effect;
 }
 
+QString MediaLanguageKey(quint16 usage)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(usage, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+int MirroredKeyCount(int keyNumber)
+{
+    return qBound(0, keyNumber, int(FactoryKeyAssignments.size()));
+}
+
 } // namespace ButtonPageRules

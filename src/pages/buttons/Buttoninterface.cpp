@@ -5,13 +5,18 @@
 
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
+#include "device/PageFlags.h"
 #include "device/PostMsg.h"
 #include "device/Worker.h"
+#include "pages/buttons/ButtonPageRules.h"
+#include "pages/sensor/DebounceTime.h"
+#include "pages/sensor/SensorDefinitions.h"
 #include "platform/AppPaths.h"
 
 #include "HIDUsb.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QSignalBlocker>
@@ -66,6 +71,7 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
     const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
     ApplyProfileComboSheet(text, select, back);
+    ReadSensorDefines();
     ApplyDebounceSheets(text, select, back);
     ApplyButtonSheets();
 
@@ -130,6 +136,15 @@ void Buttoninterface::GroupFunctionButtons()
                 f.Number10, f.Number11, f.Number12, f.Number13, f.Number14, f.Number15, f.Number16});
 }
 
+// The page's own copy of the define table; a missing file leaves it empty.
+void Buttoninterface::ReadSensorDefines()
+{
+    SensorDefinitions defines = ReadSensorDefinitions(platform::AppPaths::appDir()
+                                                      + QStringLiteral("/driver_sensor.h"));
+    SensorDefineNames = std::move(defines.Names);
+    SensorDefineValues = std::move(defines.Values);
+}
+
 void Buttoninterface::SlotMouseIndex(int index)
 {
     // Rows 2 to 6 as (label y, button y) for a model with six and with five keys.
@@ -160,9 +175,63 @@ void Buttoninterface::SlotMouseIndex(int index)
     ApplyMousePicture(index);
 }
 
-void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap)
+void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
 {
+    g_buttonPageLoaded = false;
+    {
+        const RefreshingGuard refreshing(g_buttonPageRefreshing);
+        PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
+        SensorModel = DriveValue(QStringLiteral("Sensor"));
+        ShowDeviceImage(DataMap);
+    }
     g_buttonPageLoaded = true;
+}
+
+void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap DataMap)
+{
+    const RefreshingGuard refreshing(g_buttonPageRefreshing);
+    SensorModel = DriveValue(QStringLiteral("Sensor"));
+    PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
+    ShowDeviceImage(DataMap);
+}
+
+// The keys, their rows and the debounce controls from a whole image.
+void Buttoninterface::ShowDeviceImage(const FlashDataMap& image)
+{
+    MirrorAndShowKeys(image);
+    // The panel's combo stays live: a changed value is written back as the panel's own choice.
+    Form->DebunceButton->SetDebounce(image.KeyDebounce);
+    ReleaseDebounceIndex = image.ReleaseDebounce;
+    WheelDebounceIndex = ButtonPageRules::WheelDebounceIndex(image.WheelDebounce);
+    ShowDebounceCombos(ReleaseDebounceIndex, WheelDebounceIndex);
+}
+
+// Selects the two debounce combos without running their change slots.
+void Buttoninterface::ShowDebounceCombos(int release, int wheel)
+{
+    const QSignalBlocker releaseBlocker(Form->DebunceRelease);
+    Form->DebunceRelease->setCurrentIndex(release);
+    const QSignalBlocker wheelBlocker(Form->WheelDebunce);
+    Form->WheelDebunce->setCurrentIndex(wheel);
+}
+
+// The page's factory state for a mouse that is offline and has no cached image: the mirror
+// holds the factory keys; the rows and the device image stay as they are.
+void Buttoninterface::SlotFormResetButton()
+{
+    const RefreshingGuard refreshing(g_buttonPageRefreshing);
+    Form->stackedWidget->setCurrentWidget(Form->page);
+    Form->stackedWidget_2->setCurrentWidget(Form->page_9);
+    AssignmentMirror = {};
+    for (const ButtonPageRules::FactoryAssignment& key : ButtonPageRules::FactoryKeyAssignments) {
+        AssignmentMirror.Types.append(key.Type);
+        AssignmentMirror.Value1.append(key.Value1);
+        AssignmentMirror.Value2.append(0);
+    }
+    Form->DebunceButton->SetDebounce(ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                                     QStringLiteral("DebunceTime")));
+    ShowDebounceCombos(2, 2);
+    PostMsg::Instance()->EmitSigLightToFrom(60);
 }
 
 void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEnable)
@@ -181,19 +250,14 @@ void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool It
     PostMsg::Instance()->EmitSigAddConfig(profiles->currentText());
 }
 
-void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap)
+// The mouse reported its key debounce: shown and announced, neither written back nor warned about.
+void Buttoninterface::SlotUpDataDebunce(int index)
 {
+    const QSignalBlocker blocker(Form->DebunceButton->findChild<QComboBox*>(QStringLiteral("Debunce")));
+    Form->DebunceButton->SetDebounce(index);
 }
 
-void Buttoninterface::SlotFormResetButton()
+QString Buttoninterface::DriveValue(const QString& key)
 {
-}
-
-void Buttoninterface::SlotUpDataDebunce(int)
-{
-}
-
-void Buttoninterface::SlotAllLanguage(int)
-{
-    PostMsg::Instance()->EmitSigAddConfig(Form->ProjectChoose->currentText());
+    return ConfigIni::Instance()->Value(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), key);
 }

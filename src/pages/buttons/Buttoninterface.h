@@ -221,6 +221,13 @@ private:
     static QString KeyCodeToName(int code, int kind);
     static void MacroKeyNameToEvent(QString name, int i, MacroBlock* block);
     void ExportProfile(QString path, FlashDataMap image);
+    // Device data and language.
+    static QString DriveValue(const QString& key);
+    void ShowDeviceImage(const FlashDataMap& image);
+    void MirrorAndShowKeys(const FlashDataMap& image);
+    void ShowDebounceCombos(int release, int wheel);
+    void ShowDebounceUnits();
+    void RelabelFromDeviceImage();
 
     std::unique_ptr<Ui::Buttoninterface> Form;
     QVBoxLayout* MacroButtonLayout = nullptr;

@@ -113,14 +113,15 @@ void Buttoninterface::ApplyButtonSheets()
                                   "background-image: url(")
                  + PictureDir + QStringLiteral("NumberClick.png);}"));
 
-    // The first category button has no colour rule of its own after its picture.
+    // The first category button has no colour of its own after its picture. The rules close
+    // exactly once each: a stray closing brace makes the toolkit drop the whole sheet.
     auto category = [this](const QString& normal, const QString& checked, const QString& afterPicture) {
         return QStringLiteral(
                    "QToolButton{border:0px;color: rgb(255,255,255);background-position:center;"
                    "background-repeat:no-repeat;background-image: url(")
-               + PictureDir + normal + QStringLiteral(");}") + afterPicture
+               + PictureDir + normal + QStringLiteral(");") + afterPicture
                + QStringLiteral("}QToolButton:checked{color: rgb(255,255,255);background-image: url(") + PictureDir
-               + checked + QStringLiteral(");} }");
+               + checked + QStringLiteral(");}");
     };
     const QString colour = QStringLiteral("color: rgb(") + ButtonColor + QStringLiteral(";);");
     const QString direct = QStringLiteral("BMenuTitle.png");

@@ -2,6 +2,7 @@
 // the macro list and the style sheets built from Config.ini and the picture folder.
 
 #include "ButtonPageSupport.h"
+#include "WarningCatcher.h"
 
 #include "device/Worker.h"
 #include "platform/AppPaths.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace buttontest;
@@ -39,6 +41,8 @@ private slots:
     void everyPictureExists();
     void colourFromConfig();
     void languageChangeKeepsProfile();
+    void formNamesOnceEach();
+    void everySheetParses();
 
 private:
     TestEnvironment m_env{TestEnvironment::ForSession()};
@@ -284,7 +288,7 @@ void ButtonFormTest::sheets_data()
     const QString category =
         "QToolButton{border:0px;color: rgb(255,255,255);background-position:center;"
         "background-repeat:no-repeat;background-image: url("
-        + p + "%1);}%3}QToolButton:checked{color: rgb(255,255,255);background-image: url(" + p + "%2);} }";
+        + p + "%1);%3}QToolButton:checked{color: rgb(255,255,255);background-image: url(" + p + "%2);}";
     QTest::newRow("widget") << "widget"
                             << "#widget{border:0px;background-position:center;background-repeat:no-repeat;"
                                "background-image: url("
@@ -383,6 +387,68 @@ void ButtonFormTest::languageChangeKeepsProfile()
     QCOMPARE(profiles->currentIndex(), 2);
     QCOMPARE(changes.count(), 0);
     QCOMPARE(row->text(), QStringLiteral("左键"));
+}
+
+namespace {
+
+// The object names of the form's widgets and layouts, as the form file lists them.
+QStringList FormObjectNames()
+{
+    QFile form(QStringLiteral(KV_BUTTON_FORM));
+    if (!form.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    QXmlStreamReader xml(&form);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && (xml.name() == QLatin1String("widget") || xml.name() == QLatin1String("layout")))
+            names.append(xml.attributes().value(QLatin1String("name")).toString());
+    }
+    return names;
+}
+
+} // namespace
+
+// The page finds each of its objects by name: every name of the form is one object on it.
+void ButtonFormTest::formNamesOnceEach()
+{
+    const QStringList names = FormObjectNames();
+    QCOMPARE(names.size(), 173);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    for (const QString& name : names) {
+        if (name == QLatin1String("Buttoninterface"))
+            continue; // the page itself
+        if (name == QLatin1String("scrollAreaWidgetContents_7") || name == QLatin1String("verticalLayout_6"))
+            continue; // the macro list replaces the form's contents of its scroll area
+        const QList<QObject*> found = m_page->findChildren<QObject*>(name);
+        QVERIFY2(found.size() == 1, qPrintable(name + QStringLiteral(": ") + QString::number(found.size())));
+    }
+}
+
+// A sheet the toolkit cannot parse is dropped whole, and the widget loses its pictures.
+void ButtonFormTest::everySheetParses()
+{
+    m_page.reset();
+    WarningCatcher warnings;
+    m_page = NewPage();
+    m_page->resize(880, 610);
+    m_page->grab();
+    const QStringList stack = {"page_2", "page_3", "page_4", "page_5", "page_6", "page_7", "page_8", "page_10"};
+    for (const QString& name : stack) {
+        QWidget* page = Find(m_page.get(), name);
+        QVERIFY2(page, qPrintable(name));
+        auto* stacked = qobject_cast<QStackedWidget*>(page->parentWidget());
+        QVERIFY(stacked);
+        stacked->setCurrentWidget(page);
+        m_page->grab();
+    }
+    for (QToolButton* button : m_page->findChildren<QToolButton*>()) {
+        if (button->isCheckable()) {
+            button->setChecked(true);
+            button->grab();
+        }
+    }
+    QCOMPARE(warnings.messages().filter(QStringLiteral("Could not parse")), QStringList());
 }
 
 QTEST_MAIN(ButtonFormTest)

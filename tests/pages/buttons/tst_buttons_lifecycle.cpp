@@ -38,9 +38,6 @@ private slots:
     void profileReport();
 
 private:
-    // Runs `emit` on a thread of its own, as the device library's report callback does.
-    static void EmitFromReportThread(const std::function<void()>& work);
-
     TestEnvironment m_env{TestEnvironment::ForSession()};
     PagePtr m_page;
 };
@@ -58,14 +55,6 @@ void ButtonLifecycleTest::cleanup()
 {
     m_page.reset();
     QVERIFY(!g_worker);
-}
-
-void ButtonLifecycleTest::EmitFromReportThread(const std::function<void()>& work)
-{
-    QThread* thread = QThread::create(work);
-    thread->start();
-    QTRY_VERIFY(thread->isFinished());
-    delete thread;
 }
 
 void ButtonLifecycleTest::destructorWithoutStart()

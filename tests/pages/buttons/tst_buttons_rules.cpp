@@ -13,6 +13,11 @@ private slots:
     void markerPositions();
     void pressEffect_data();
     void pressEffect();
+    void mediaLanguageKeys_data();
+    void mediaLanguageKeys();
+    void mirroredKeyCount_data();
+    void mirroredKeyCount();
+    void wheelDebounceIndexes();
 };
 
 void ButtonRulesTest::markerPositions_data()
@@ -74,6 +79,60 @@ void ButtonRulesTest::pressEffect()
     const PressEffect effect = ChooserPressEffect(first, second, p, left, kForm);
     QCOMPARE(effect.clearRows, clearRows);
     QCOMPARE(effect.close, close);
+}
+
+void ButtonRulesTest::mediaLanguageKeys_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("first") << 0 << "Player"
+                           << "0x0183";
+    QTest::newRow("play/pause") << 1 << "StartPause_2"
+                                << "0x00CD";
+    QTest::newRow("stop on the button named Mute") << 4 << "Mute"
+                                                   << "0x00B7";
+    QTest::newRow("volume up on VolumeDown") << 6 << "VolumeDown"
+                                             << "0x00E9";
+    QTest::newRow("last") << 17 << "VolumeDown_11"
+                          << "0x022A";
+}
+
+void ButtonRulesTest::mediaLanguageKeys()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+    const ButtonPageRules::MediaUsage& media = ButtonPageRules::MediaUsageTable[size_t(entry)];
+    QCOMPARE(QString::fromLatin1(media.Button), button);
+    QCOMPARE(ButtonPageRules::MediaLanguageKey(media.Usage), key);
+}
+
+void ButtonRulesTest::mirroredKeyCount_data()
+{
+    QTest::addColumn<int>("keyNumber");
+    QTest::addColumn<int>("mirrored");
+    QTest::newRow("missing") << 0 << 0;
+    QTest::newRow("negative") << -3 << 0;
+    QTest::newRow("six") << 6 << 6;
+    QTest::newRow("sixteen") << 16 << 16;
+    QTest::newRow("beyond the image") << 17 << 16;
+}
+
+void ButtonRulesTest::mirroredKeyCount()
+{
+    QFETCH(int, keyNumber);
+    QFETCH(int, mirrored);
+    QCOMPARE(ButtonPageRules::MirroredKeyCount(keyNumber), mirrored);
+}
+
+void ButtonRulesTest::wheelDebounceIndexes()
+{
+    QCOMPARE(ButtonPageRules::WheelDebounceIndex(30), 2);
+    QCOMPARE(ButtonPageRules::WheelDebounceIndex(60), 5);
+    QCOMPARE(ButtonPageRules::WheelDebounceIndex(0), -1); // no item: the combo shows none
+    QCOMPARE(ButtonPageRules::WheelDebounceMs(0), 10);
+    QCOMPARE(ButtonPageRules::WheelDebounceMs(9), 100);
 }
 
 QTEST_APPLESS_MAIN(ButtonRulesTest)

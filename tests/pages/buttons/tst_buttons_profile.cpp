@@ -1,0 +1,278 @@
+// The profile slot reaches the mouse; the whole image exports to a profile file and imports
+// again byte for byte; a refused file reaches nothing.
+
+#include "ButtonPageSupport.h"
+#include "CallLog.h"
+#include "DialogAnswers.h"
+#include "SessionSteps.h"
+
+#include "device/PostMsg.h"
+#include "device/UpDataParam.h"
+#include "pages/buttons/ProfileFile.h"
+#include "platform/AppPaths.h"
+#include "widgets/FileChooser.h"
+#include "widgets/MyConmboBox.h"
+
+#include "SimBus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace buttontest;
+using kvtest::TestEnvironment;
+
+namespace {
+
+const QString kMouse = QStringLiteral("M1");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The image of the simulated mouse with some keys and options changed.
+FlashDataMap ChangedImage()
+{
+    FlashDataMap image = hidusb::SimBus::mouseRecord(kMouse);
+    image.KeyAssignments[2] = {4, 20, 2};
+    image.KeyDebounce = 11;
+    image.WheelDebounce = 70;
+    image.DpiStageCount = 3;
+    return image;
+}
+
+} // namespace
+
+class ButtonProfileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void profileSlot_data();
+    void profileSlot();
+    void exportLayout_data();
+    void exportLayout();
+    void exportOfflineAndCancelled();
+    void roundTrip();
+    void refusedFile_data();
+    void refusedFile();
+    void importOffline();
+
+private:
+    // Clicks Import with the file dialog answering `path`; the wait dialog does its work at once.
+    void Import(const QString& path, QString* notice);
+    QString Export();
+
+    TestEnvironment m_env{TestEnvironment::ForSession()};
+    PagePtr m_page;
+    QTemporaryDir m_files;
+};
+
+void ButtonProfileTest::init()
+{
+    m_page = NewPageOnSession(m_env);
+    QVERIFY(m_page);
+}
+
+void ButtonProfileTest::cleanup()
+{
+    m_page.reset();
+    kvtest::ClearAnswers();
+    QVERIFY(!g_worker);
+}
+
+void ButtonProfileTest::profileSlot_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("refreshing");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("online") << true << false << true;
+    QTest::newRow("offline") << false << false << false;
+    QTest::newRow("offline while the page fills itself") << false << true << true;
+}
+
+// Sent: the mouse takes the slot and the summary its name. Not sent: the combo goes back to
+// the slot shown at the press, and the offline notice comes.
+void ButtonProfileTest::profileSlot()
+{
+    QFETCH(bool, online);
+    QFETCH(bool, refreshing);
+    QFETCH(bool, sent);
+    const int before = hidusb::SimBus::state(kMouse).profile;
+    const int chosen = before == 3 ? 2 : 3;
+    EmitFromReportThread([] { PostMsg::Instance()->EmitSigUpDataConfigUI(4, 1, true); });
+    auto* profiles = Find<MyConmboBox>(m_page.get(), "ProjectChoose");
+    profiles->PressIndex = 1;
+    profiles->setCurrentIndex(chosen);
+    hidusb::SimBus::setPowered(kMouse, online);
+    kvtest::Settle();
+    g_buttonPageRefreshing = refreshing;
+    QSignalSpy announced(PostMsg::Instance(), &PostMsg::SigAddConfig);
+    QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+    hidusb::SimBus::clearLog();
+    emit profiles->activated(chosen);
+    g_buttonPageRefreshing = false;
+    QCOMPARE(profiles->currentIndex(), sent ? chosen : 1);
+    QCOMPARE(kvtest::CallsOf(QStringLiteral("UsbServer_SetCurrentConfig")).size(), sent ? 1 : 0);
+    QCOMPARE(hidusb::SimBus::state(kMouse).profile, online ? chosen : before); // a mouse that is off takes nothing
+    QCOMPARE(announced.count(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(announced.first().first().toString(), QString::number(chosen + 1));
+    QCOMPARE(offline.count(), sent ? 0 : 1);
+}
+
+QString ButtonProfileTest::Export()
+{
+    const QString path = m_files.filePath(QStringLiteral("profile.bin"));
+    FileChooser::QueueAnswerForTesting(path);
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    return path;
+}
+
+void ButtonProfileTest::exportLayout_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("staged model") << "" << QByteArray("3950").leftJustified(12, '\0');
+    QTest::newRow("twelve bytes") << "ABCDEFGHIJKL" << QByteArray("ABCDEFGHIJKL");
+    QTest::newRow("longer text cut") << "ABCDEFGHIJKLMN" << QByteArray("ABCDEFGHIJKL");
+}
+
+void ButtonProfileTest::exportLayout()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, field);
+    if (!model.isEmpty()) {
+        m_page.reset();
+        const QString stored = QString::fromLatin1(model.toUtf8().toBase64()); // Config.ini keeps it encoded
+        m_env.UseConfig(TestEnvironment::ShippedConfigWith({{"Drive1", "Sensor", stored}}));
+        m_page = NewPage();
+    }
+    g_flashData = ChangedImage();
+    const QByteArray bytes = ReadAll(Export());
+    QCOMPARE(bytes.size(), 10580);
+    QCOMPARE(bytes.left(4), QByteArray::fromHex("0000000C"));
+    QCOMPARE(bytes.mid(4, 12), QByteArray("Tolvu").leftJustified(12, '\0'));
+    QCOMPARE(bytes.mid(16, 4), QByteArray::fromHex("0000000C"));
+    QCOMPARE(bytes.mid(20, 12), field);
+    QCOMPARE(bytes.mid(32, 4), QByteArray::fromHex("00002930"));
+    const FlashDataMap image = ChangedImage();
+    QCOMPARE(bytes.mid(36), QByteArray(reinterpret_cast<const char*>(&image), sizeof image));
+    QCOMPARE(bytes, ProfileFile::Bytes(model.isEmpty() ? QStringLiteral("3950") : model, image));
+}
+
+// Offline the image last held is saved without a notice; a cancelled dialog writes nothing
+// and an existing file stays whole when it cannot be replaced.
+void ButtonProfileTest::exportOfflineAndCancelled()
+{
+    g_flashData = ChangedImage();
+    hidusb::SimBus::setPowered(kMouse, false);
+    kvtest::Settle();
+    QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+    QCOMPARE(ReadAll(Export()).size(), 10580);
+    QCOMPARE(offline.count(), 0);
+
+    FileChooser::QueueAnswerForTesting(QString());
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    QCOMPARE(QDir(m_files.path()).entryList(QDir::Files).size(), 1);
+
+    FileChooser::QueueAnswerForTesting(m_files.filePath(QStringLiteral("missing/folder/profile.bin")));
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    QVERIFY(!QFile::exists(m_files.filePath(QStringLiteral("missing/folder/profile.bin"))));
+}
+
+void ButtonProfileTest::Import(const QString& path, QString* notice)
+{
+    FileChooser::QueueAnswerForTesting(path);
+    kvtest::AnswerNextWith([](SmallDialog& wait) { static_cast<UpDataParam&>(wait).onTimeupDestroy(); });
+    kvtest::AnswerNextWith([notice](SmallDialog& dialog) { *notice = dialog.metaObject()->className(); });
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "ImportData"), Qt::LeftButton);
+    QVERIFY(!g_settingsApplyBusy);
+}
+
+// What the page exported reaches the mouse and the page again, byte for byte.
+void ButtonProfileTest::roundTrip()
+{
+    g_flashData = ChangedImage();
+    const QString path = Export();
+    g_flashData = hidusb::SimBus::mouseRecord(kMouse);
+    QVERIFY(!kvtest::SameImage(g_flashData, ChangedImage()));
+
+    QString notice;
+    Import(path, &notice);
+    QCOMPARE(notice, QString());
+    QCOMPARE(g_importResult, 0);
+    QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), ChangedImage()));
+    QVERIFY(kvtest::SameImage(g_flashData, ChangedImage()));
+    QCOMPARE(Find<QComboBox>(m_page.get(), "WheelDebunce")->currentIndex(), 6);
+    QCOMPARE(Find<QComboBox>(m_page.get(), "Debunce")->currentIndex(), 11);
+    QCOMPARE(ReadAll(path), ProfileFile::Bytes(QStringLiteral("3950"), ChangedImage()));
+}
+
+void ButtonProfileTest::refusedFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    const QByteArray good = ProfileFile::Bytes(QStringLiteral("3950"), ChangedImage());
+    FlashDataMap nineStages = ChangedImage();
+    nineStages.DpiStageCount = 9;
+    QTest::newRow("not a profile") << QByteArray("not a profile at all") << 1;
+    QTest::newRow("empty") << QByteArray() << 1;
+    QTest::newRow("short image") << good.left(10580 - 1) << 2;
+    QTest::newRow("cut off") << good.left(5000) << 2;
+    QTest::newRow("long") << good + QByteArray(16, '\0') << 2;
+    QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << 2;
+    QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << 2;
+    QTest::newRow("missing") << QByteArray("missing") << 1;
+}
+
+// The notice, nothing sent, the live image and the model's cache as they were.
+void ButtonProfileTest::refusedFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    QString path = m_files.filePath(QStringLiteral("refused.bin"));
+    if (bytes == "missing")
+        path = m_files.filePath(QStringLiteral("none.bin"));
+    else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    g_flashData = hidusb::SimBus::mouseRecord(kMouse);
+    const FlashDataMap live = g_flashData;
+    const QByteArray onMouse = hidusb::SimBus::mouseFlash(kMouse);
+    const QStringList cacheBefore =
+        QDir(platform::AppPaths::userPath(QStringLiteral("Device_Info"))).entryList(QDir::Files);
+    QString notice;
+    Import(path, &notice);
+    QCOMPARE(g_importResult, result);
+    QCOMPARE(notice, QStringLiteral("InportFail"));
+    QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
+    QVERIFY(kvtest::SameImage(g_flashData, live));
+    QCOMPARE(hidusb::SimBus::mouseFlash(kMouse), onMouse);
+    QCOMPARE(QDir(platform::AppPaths::userPath(QStringLiteral("Device_Info"))).entryList(QDir::Files), cacheBefore);
+}
+
+// Offline: only the notice; no file dialog is asked.
+void ButtonProfileTest::importOffline()
+{
+    hidusb::SimBus::setPowered(kMouse, false);
+    kvtest::Settle();
+    FileChooser::QueueAnswerForTesting(QStringLiteral("/nonexistent.bin"));
+    QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "ImportData"), Qt::LeftButton);
+    QCOMPARE(offline.count(), 1);
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QVERIFY(!g_settingsApplyBusy);
+    QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
+    // No file dialog was asked: the queued answer is still there.
+    QCOMPARE(FileChooser::ChooseOpenFile(nullptr, QString(), QString()), QStringLiteral("/nonexistent.bin"));
+}
+
+QTEST_MAIN(ButtonProfileTest)
+#include "tst_buttons_profile.moc"
