@@ -6,6 +6,7 @@
 
 #include "FlashDataMap.h"
 
+#include "pages/buttons/ButtonPageRules.h"
 #include "pages/sensor/SensorDefinitions.h"
 
 #include <QString>
@@ -55,9 +56,15 @@ constexpr Assignment LightEffect{KeyFunctionType::LightSwitch, 4};
 } // namespace Fixed
 
 // The consumer usages of the multimedia list, top to bottom. Their low bytes differ.
-constexpr std::array<quint16, 18> kMediaUsages = {0x0183, 0x00CD, 0x00B5, 0x00B6, 0x00B7, 0x00E2,
-                                                  0x00E9, 0x00EA, 0x018A, 0x0192, 0x0194, 0x0223,
-                                                  0x0221, 0x0225, 0x0224, 0x0226, 0x0227, 0x022A};
+constexpr std::array<quint16, ButtonPageRules::MediaUsageTable.size()> MediaUsagesOf(
+    const decltype(ButtonPageRules::MediaUsageTable)& table)
+{
+    std::array<quint16, ButtonPageRules::MediaUsageTable.size()> usages{};
+    for (size_t entry = 0; entry < table.size(); ++entry)
+        usages[entry] = table[entry].Usage;
+    return usages;
+}
+constexpr auto kMediaUsages = MediaUsagesOf(ButtonPageRules::MediaUsageTable);
 // The entry whose usage has the low byte `selector` (compared as a whole integer).
 std::optional<int> MediaEntryOfSelector(int selector);
 // One press and one release of a consumer usage, 10 ms each.
