@@ -156,6 +156,7 @@ bool g_updateBusy = false;
 std::atomic<bool> g_mouseUpdateAvailable{false};
 std::atomic<bool> g_receiverUpdateAvailable{false};
 int g_repairImageCount = 1;
+int g_transition = 0;
 std::atomic<int> g_updateImageCount{1};
 std::atomic<int> g_receiverUpdateState{0};
 std::atomic<int> g_mouseUpdateState{0};

@@ -198,6 +198,7 @@ extern bool g_updateBusy;
 extern std::atomic<bool> g_mouseUpdateAvailable;
 extern std::atomic<bool> g_receiverUpdateAvailable;
 extern int g_repairImageCount;              // 1 at start
+extern int g_transition;                    // Config.ini Option/Transition, read by the settings page
 extern std::atomic<int> g_updateImageCount; // images of the settings-page update, 1 or 2; 1 at start
 // The settings-page update: the two stage states (UpdateStageState), the image type
 // being flashed and the update's receiver class, customer and model ids. The upgrade
