@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the README screenshots docs/home.png, docs/dialog.png, docs/macro.png, docs/buttons.png and docs/light.png offscreen, on
+# Renders the README screenshots docs/home.png, docs/dialog.png, docs/macro.png, docs/buttons.png, docs/light.png and docs/settings.png offscreen, on
 # the default simulated bus, with private per-user folders (English texts).
 set -euo pipefail
 cd "$(dirname "$0")/.."

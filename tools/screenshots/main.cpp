@@ -1,6 +1,6 @@
 // Renders the README screenshots: the home page as the program starts on the
 // simulated bus, the mouse offline notice at its own size, the macro page with a
-// macro open, and the button and lighting pages of the session that the mouse's tile opens.
+// macro open, and the button, lighting and settings pages of the session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
@@ -95,5 +95,11 @@ int main(int argc, char* argv[])
     lights->click(); // the page's navigation button is hidden by design
     Settle(500);
     ok = Save(start.Window(), folder + QStringLiteral("/light.png")) && ok;
+    auto* settings = start.Window()->findChild<QToolButton*>(QStringLiteral("FormSetting"));
+    if (!settings)
+        return 1;
+    settings->click();
+    Settle(500);
+    ok = Save(start.Window(), folder + QStringLiteral("/settings.png")) && ok;
     return ok ? 0 : 1;
 }
