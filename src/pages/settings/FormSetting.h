@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dormant/InputPicA.h"
+#include "dormant/InputPicB.h"
 #include "dormant/LedInfo.h"
 #include "pages/settings/UpdateStages.h"
 
@@ -105,5 +107,7 @@ private:
     QString ButtonColour;
     // Built with the page and never shown.
     LedInfo LedInfoDialog;
+    InputPicA InputPicADialog;
+    InputPicB InputPicBDialog;
     int LanguageApplied = 0;
 };
