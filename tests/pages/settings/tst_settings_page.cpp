@@ -2,6 +2,7 @@
 // by language, the company line and the version slots.
 
 #include "PageFixture.h"
+#include "SessionSteps.h"
 
 #include "device/GlobalState.h"
 #include "device/MacroIni.h"
@@ -82,6 +83,7 @@ private slots:
     void upgradeButtonStyle_data();
     void upgradeButtonStyle();
     void scrollKeepsTheVersionLabel();
+    void noNewerImageKeepsTheDialogClosed();
 };
 
 void SettingsPageTest::construction()
@@ -262,6 +264,60 @@ void SettingsPageTest::scrollKeepsTheVersionLabel()
     const QPoint origin = settings.Get("label")->pos();
     settings.page->SlotScroolChange(7);
     QCOMPARE(settings.Get("label")->pos(), origin + QPoint(0, 17));
+}
+
+// A cable mouse and its receiver already at the shipped versions: the check finds
+// nothing newer, the upgrade button says so and the dialog stays closed, also on the
+// next request, until a device-page scan (SetVer 4) gives the button back.
+void SettingsPageTest::noNewerImageKeepsTheDialogClosed()
+{
+    SettingsPage settings;
+    QVERIFY(settings.fixture.env.ResetBus(
+        QStringLiteral("[Bus]\nDevices = R4, M1\nLatencyMs = 1\nAutoPairMs = 0\nPersist = 0\n\n"
+                       "[R4]\nKind = receiver\nClass = 4\nPort = 1\n\n"
+                       "[M1]\nKind = mouse\nPort = 3\nCable = 1\nPairedTo = R4\n")));
+    DeviceAllInfo mouse = IdentifiedDevice(QStringLiteral("M1"));
+    DeviceAllInfo receiver = IdentifiedDevice(QStringLiteral("R4"));
+    receiver.UsbAddress = QByteArray("\x01\x02\x03", 3);
+    SetSelectedDevice(mouse);
+    g_scannedDevices = {mouse, receiver};
+    g_updateCid = mouse.Cid; // as the version report's availability test leaves it
+    settings.page->SlotLabelText(0, QStringLiteral("v1.03"));
+    settings.page->SlotLabelText(1, QStringLiteral("v1.06"));
+    const QString newTips = LanguageText(g_langKeyboardUpdate, 0, QStringLiteral("newTips"));
+    QVERIFY(!newTips.isEmpty());
+
+    emit PostMsg::Instance()->SigUpdateFrame(true);
+    QCOMPARE(settings.Text("Receive_2"), newTips);
+    QVERIFY(!g_repairDialog->isVisible());
+    settings.page->SlotLabelText(0, QStringLiteral("v1.02"));
+    emit PostMsg::Instance()->SigUpdateFrame(true);
+    QVERIFY(!g_repairDialog->isVisible());
+
+    emit PostMsg::Instance()->SigSetver(4);
+    QCOMPARE(settings.Text("Receive_2"), LanguageText(g_langMouseUpdate, 0, QStringLiteral("Upgrade")));
+    emit PostMsg::Instance()->SigUpdateFrame(true);
+    QVERIFY(g_repairDialog->isVisible());
+    QCOMPARE(g_repairDialog->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(g_repairDialog->findChild<QLabel*>(QStringLiteral("ToolText_2"))->text(),
+             LanguageText(g_langMouseHome, 0, QStringLiteral("ReadyUpdate")));
+    const QPoint corner = settings.page->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(g_repairDialog->pos(), corner
+                                        + QPoint((settings.page->width() - g_repairDialog->width()) / 2 - 75,
+                                                 (settings.page->height() - g_repairDialog->height()) / 2 - 65));
+    QCOMPARE(g_updateImageCount.load(), 1); // the receiver only
+    // While a stage flashes, the devices' version reports neither close nor re-check it.
+    g_updateBusy = true;
+    g_repairDialog->ShowRepairRunning();
+    emit PostMsg::Instance()->SigUpdateFrame(false);
+    emit PostMsg::Instance()->SigUpdateFrame(true);
+    QVERIFY(g_repairDialog->isVisible());
+    QCOMPARE(g_repairDialog->findChild<QLabel*>(QStringLiteral("ToolText_2"))->text(),
+             LanguageText(g_langMouseHome, 0, QStringLiteral("WarnUpdate")));
+    g_updateBusy = false;
+    emit PostMsg::Instance()->SigUpdateFrame(false);
+    QVERIFY(!g_repairDialog->isVisible());
+    g_scannedDevices.clear();
 }
 
 QTEST_MAIN(SettingsPageTest)
