@@ -9,6 +9,7 @@
 #include "device/PostMsg.h"
 #include "device/TileSelection.h"
 #include "device/Worker.h"
+#include "language/LanguageList.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
@@ -33,21 +34,6 @@ namespace {
 
 constexpr int ScanIntervalMs = 600;
 constexpr int DevicePagesSettleMs = 150;
-
-// The language switches of Config.ini [Option] in the order of the language
-// index, with the combo box text and the language code of each.
-struct LanguageItem {
-    const char* switchKey;
-    const char* text;
-    const char* code;
-};
-const LanguageItem LanguageItems[] = {
-    {"English", "English", "en"}, {"zh-CN", "简体中文", "cn"},    {"zh-CNtr", "繁体中文", "cntr"},
-    {"Arbic", "Arbic", "ar"},     {"Japanese", "Japanese", "ja"}, {"Korean", "Korean", "ko"},
-    {"Russian", "Russian", "ru"}, {"Turkey", "Turkey", "tk"},     {"Polski", "Polski", "pl"},
-    {"Pt", "Portuguese", "pty"},  {"XBY", "Spanish", "xby"},      {"De", "German", "De"},
-    {"Fr", "French", "Fr"},
-};
 
 const QString Option = QStringLiteral("Option");
 
@@ -206,13 +192,9 @@ void DialogChange::on_Repair_clicked()
 
 void DialogChange::SetLanguageCodeFromItem()
 {
-    const QString text = ui->comboBox->currentText();
-    for (const LanguageItem& item : LanguageItems) {
-        if (text == QString::fromUtf8(item.text)) {
-            g_languageCode = QString::fromLatin1(item.code);
-            return;
-        }
-    }
+    const QString code = LanguageCodeForItem(ui->comboBox->currentText());
+    if (!code.isEmpty())
+        g_languageCode = code;
 }
 
 void DialogChange::on_comboBox_activated(int index)
@@ -236,9 +218,7 @@ void DialogChange::SlotSameLanguageA(int index)
 void DialogChange::SlotAutoLan()
 {
     ui->comboBox->clear();
-    for (const LanguageItem& item : LanguageItems)
-        if (ConfigIni::Instance()->IntValue(Option, QString::fromLatin1(item.switchKey)) != 0)
-            ui->comboBox->addItem(QString::fromUtf8(item.text));
+    ui->comboBox->addItems(EnabledLanguageItems());
 }
 
 void DialogChange::SlotUpDateButton(bool IsHide)

@@ -164,6 +164,7 @@ std::atomic<int> g_repairStage{0};
 std::atomic<int> g_repairLastStage{0};
 bool g_repairDongleIdRead = false;
 bool g_updateDongleIdRead = false;
+int g_transition = 0;
 std::atomic<int> g_updateImageCount{1};
 std::atomic<int> g_receiverUpdateState{0};
 std::atomic<int> g_mouseUpdateState{0};

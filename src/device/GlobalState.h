@@ -211,6 +211,7 @@ extern std::atomic<int> g_repairLastStage;
 // Whether the last receiver asked for its address answered (receiver id transfer).
 extern bool g_repairDongleIdRead;
 extern bool g_updateDongleIdRead;
+extern int g_transition; // Config.ini Option/Transition, read by the settings page
 extern std::atomic<int> g_updateImageCount; // images of the settings-page update, 1 or 2; 1 at start
 // The settings-page update: the two stage states (UpdateStageState), the image type
 // being flashed and the update's receiver class, customer and model ids. The upgrade

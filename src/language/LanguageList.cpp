@@ -7,20 +7,57 @@
 const QVector<LanguageRow>& LanguageRows()
 {
     static const QVector<LanguageRow> rows{
-        {"English", "en.json"},    {"zh-CN", "zh-CN.json"}, {"zh-CNtr", "zh-TW.json"}, {"Arbic", "ar.json"},
-        {"Japanese", "ja.json"},   {"Korean", "ko.json"},   {"Russian", "ru.json"},    {"Turkey", "tr.json"},
-        {"Polski", "Polski.json"}, {"Pt", "pt.json"},       {"XBY", "es.json"},        {"De", "de.json"},
-        {"Fr", "fr.json"},
+        {"English", "en.json", "English", "en"},
+        {"zh-CN", "zh-CN.json", "简体中文", "cn"},
+        {"zh-CNtr", "zh-TW.json", "繁体中文", "cntr"},
+        {"Arbic", "ar.json", "Arbic", "ar"},
+        {"Japanese", "ja.json", "Japanese", "ja"},
+        {"Korean", "ko.json", "Korean", "ko"},
+        {"Russian", "ru.json", "Russian", "ru"},
+        {"Turkey", "tr.json", "Turkey", "tk"},
+        {"Polski", "Polski.json", "Polski", "pl"},
+        {"Pt", "pt.json", "Portuguese", "pty"},
+        {"XBY", "es.json", "Spanish", "xby"},
+        {"De", "de.json", "German", "De"},
+        {"Fr", "fr.json", "French", "Fr"},
     };
     return rows;
 }
+
+namespace {
+
+bool Enabled(const LanguageRow& row)
+{
+    return ConfigIni::Instance()->IntValue(QStringLiteral("Option"), QString::fromLatin1(row.switchKey)) != 0;
+}
+
+} // namespace
 
 QStringList EnabledLanguageFiles()
 {
     QStringList files;
     for (const LanguageRow& row : LanguageRows()) {
-        if (ConfigIni::Instance()->IntValue(QStringLiteral("Option"), QString::fromLatin1(row.switchKey)) != 0)
+        if (Enabled(row))
             files << QString::fromLatin1(row.file);
     }
     return files;
+}
+
+QStringList EnabledLanguageItems()
+{
+    QStringList items;
+    for (const LanguageRow& row : LanguageRows()) {
+        if (Enabled(row))
+            items << QString::fromUtf8(row.itemText);
+    }
+    return items;
+}
+
+QString LanguageCodeForItem(const QString& itemText)
+{
+    for (const LanguageRow& row : LanguageRows()) {
+        if (itemText == QString::fromUtf8(row.itemText))
+            return QString::fromLatin1(row.code);
+    }
+    return QString();
 }

@@ -8,9 +8,15 @@
 struct LanguageRow {
     const char* switchKey; // Config.ini Option/<switchKey>: non-zero enables the row
     const char* file;      // Language/<file> beside the executable
+    const char* itemText;  // the text of the language combo boxes (UTF-8)
+    const char* code;      // g_languageCode while the language is chosen
 };
 
 const QVector<LanguageRow>& LanguageRows();
 
 // File names (e.g. "en.json") of the enabled languages, language index order.
 QStringList EnabledLanguageFiles();
+// Combo box texts of the enabled languages, language index order.
+QStringList EnabledLanguageItems();
+// The language code of a combo box text; "" for a text that is no language's.
+QString LanguageCodeForItem(const QString& itemText);

@@ -56,6 +56,19 @@ DialogMain* StartAndClickTile(ProgramStart& start)
     return start.Window();
 }
 
+// The shipped images are newer than the default bus's receiver and mouse: the version
+// report opens the update dialog, which asks for the mouse on its cable; the user closes it.
+bool CloseUpdateDialog()
+{
+    if (!QTest::qWaitFor([] { return g_repairDialog && g_repairDialog->isVisible(); }, 10000))
+        return false;
+    const QString message = g_repairDialog->findChild<QLabel*>(QStringLiteral("ToolText_2"))->text();
+    if (message != LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("NoUSB")))
+        return false;
+    QTest::mouseClick(g_repairDialog->findChild<QAbstractButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    return !g_repairDialog->isVisible();
+}
+
 } // namespace
 
 class TstE2eProgram : public QObject {
@@ -101,6 +114,7 @@ void TstE2eProgram::tileSummaryAndBackHome()
     QTRY_COMPARE_WITH_TIMEOUT(label("ConfigValue"),
                               QStringLiteral("Profile ") + QString::number(hidusb::SimBus::state("M1").profile + 1),
                               10000);
+    QVERIFY(CloseUpdateDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
     QVERIFY(!window->DevicePage()->findChild<QLabel*>(QStringLiteral("label_4"))->styleSheet().isEmpty());
     QVERIFY(SameImage(g_flashData, mouse));
@@ -130,6 +144,7 @@ void TstE2eProgram::buttonPageAndBack()
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(SameImage(g_flashData, mouse), 10000);
+    QVERIFY(CloseUpdateDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     QWidget* device = window->DevicePage();
@@ -212,6 +227,7 @@ void TstE2eProgram::macroPageCreatesMacro()
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
+    QVERIFY(CloseUpdateDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // The macro page: a new macro by its button and the name dialog.
@@ -241,6 +257,7 @@ void TstE2eProgram::macroPageRecordsKeys()
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
+    QVERIFY(CloseUpdateDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // Keys typed into the program's window while recording become the macro's events,
@@ -282,6 +299,7 @@ void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()
     QVERIFY(window);
     const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
     QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
+    QVERIFY(CloseUpdateDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // The navigation button is hidden by design; the page is reached through it all the same.
@@ -326,6 +344,7 @@ void TstE2eProgram::sensorPageWritesRateAndDpi()
         return window->DevicePage()->findChild<QLabel*>(QLatin1String(name))->text();
     };
     QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.05"), 10000);
+    QVERIFY(CloseUpdateDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("SensorButton")), Qt::LeftButton);
@@ -346,6 +365,60 @@ void TstE2eProgram::sensorPageWritesRateAndDpi()
     QCOMPARE(DecodeStageDpi(stage.XCode, stage.HighNibbles, g_sensorModel), dpiBefore + 50);
     QCOMPARE(label("DpiValue"), QString::number(dpiBefore + 50));
     QVERIFY(SameImage(g_flashData, mouse));
+}
+
+// A cable mouse beside its receiver, both behind the shipped images: the version report
+// opens the update dialog, confirming it flashes the receiver and then the mouse, and
+// the summary and the settings page show the new versions.
+void TstE2eProgram::settingsFirmwareUpdate()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(
+        hometest::Roster({hometest::Receiver(QStringLiteral("R4"), 4, 1),
+                          hometest::CableMouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4"))})));
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.05"));
+    PrepareUserFolders();
+    hidusb::UpgradeOutcome fast;
+    fast.stepDelayMs = 20;
+    hidusb::SimBus::setUpgradeOutcome(fast);
+
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    QVERIFY(g_receiverCheckTimer && g_mouseCheckTimer);
+    g_receiverCheckTimer->setInterval(20);
+    g_mouseCheckTimer->setInterval(20);
+    QTRY_VERIFY_WITH_TIMEOUT(g_repairDialog->isVisible(), 10000);
+    auto* confirm = g_repairDialog->findChild<QAbstractButton*>(QStringLiteral("NewHong_2"));
+    QTRY_COMPARE_WITH_TIMEOUT(confirm->text(), LanguageText(g_langMouseUpdate, 0, QStringLiteral("DialogUpgradeStart")),
+                              10000);
+    // The dialog's progress: values, then success (kind 2) once both are flashed.
+    QStringList progress;
+    PostMsg::Connect(&PostMsg::SigProgress, window,
+                     [&progress](int value, int kind) { progress << QStringLiteral("%1,%2").arg(value).arg(kind); });
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(progress.contains(QStringLiteral("0,2")), 30000);
+    QCOMPARE(progress.filter(QRegularExpression(QStringLiteral(",[^0]$"))), QStringList({QStringLiteral("0,2")}));
+    QVERIFY(progress.contains(QStringLiteral("50,0")) && progress.contains(QStringLiteral("100,0")));
+    QTRY_VERIFY_WITH_TIMEOUT(!g_updateBusy && !g_mouseCheckTimer->isActive(), 10000);
+    const auto label = [window](const char* name) {
+        return window->DevicePage()->findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(label("DongleValue"), QStringLiteral("v1.03"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.06"), 10000);
+    QCOMPARE(label("label_5"), QStringLiteral("v1.03"));
+    QCOMPARE(label("label_7"), QStringLiteral("v1.06"));
+    const auto flashes = CallsOf(QStringLiteral("UsbUpgrade_Start"));
+    QCOMPARE(flashes.size(), 2);
+    QVERIFY(flashes[0].args.startsWith(QStringLiteral("type=211")));
+    QVERIFY(flashes[1].args.startsWith(QStringLiteral("type=210")));
+    QCOMPARE(hidusb::SimBus::state(QStringLiteral("R4")).firmware, 0x0103);
+    QCOMPARE(hidusb::SimBus::state(QStringLiteral("M1")).firmware, 0x0106);
+    QVERIFY(env.registry.value(g_mouseDriveTestKey, QStringLiteral("UpdateFailInfo")).isEmpty());
+
+    QTest::mouseClick(g_repairDialog->findChild<QAbstractButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
+    QTRY_VERIFY(!g_repairDialog->isVisible());
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
 }
 
 QTEST_MAIN(TstE2eProgram)

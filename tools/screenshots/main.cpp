@@ -1,7 +1,7 @@
 // Renders the README screenshots: the home page as the program starts on the
 // simulated bus, the mouse offline notice and the fire key dialog at their own size, the macro page with a
-// macro open, the panels the program never shows, and the button, lighting, sensor and advanced pages of the
-// session that the mouse's tile opens.
+// macro open, the panels the program never shows, and the button, lighting, sensor, advanced and settings
+// pages of the session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
@@ -158,5 +158,11 @@ int main(int argc, char* argv[])
     sensor->click();
     Settle(500);
     ok = Save(start.Window(), folder + QStringLiteral("/sensor.png")) && ok;
+    auto* settings = start.Window()->findChild<QToolButton*>(QStringLiteral("FormSetting"));
+    if (!settings)
+        return 1;
+    settings->click();
+    Settle(500);
+    ok = Save(start.Window(), folder + QStringLiteral("/settings.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -58,21 +58,6 @@ QString ImageName(const QString& key)
     return ConfigIni::Instance()->Value(Group(), key);
 }
 
-// The receiver class of the update: the selected receiver's, or beside a selected
-// cable mouse the class of the one receiver of a two-entry scan.
-int UpdateReceiverClass()
-{
-    if (!g_selectedDevice.Wired)
-        return ReceiverClassNumber(g_selectedDevice.DeviceType);
-    if (g_scannedDevices.size() != 2)
-        return 0;
-    for (const DeviceAllInfo& entry : g_scannedDevices) {
-        if (!entry.UsbAddress.isEmpty() && !entry.Wired && ReceiverClassNumber(entry.DeviceType) != 0)
-            return ReceiverClassNumber(entry.DeviceType);
-    }
-    return 0;
-}
-
 void ClearUpdateMarks()
 {
     PostMsg::Instance()->EmitSigAddUpdate(UpdateMouse, false);
@@ -96,6 +81,21 @@ void RecordFailure()
 }
 
 } // namespace
+
+// The receiver class of the update: the selected receiver's, or beside a selected
+// cable mouse the class of the one receiver of a two-entry scan.
+int UpdateReceiverClass()
+{
+    if (!g_selectedDevice.Wired)
+        return ReceiverClassNumber(g_selectedDevice.DeviceType);
+    if (g_scannedDevices.size() != 2)
+        return 0;
+    for (const DeviceAllInfo& entry : g_scannedDevices) {
+        if (!entry.UsbAddress.isEmpty() && !entry.Wired && ReceiverClassNumber(entry.DeviceType) != 0)
+            return ReceiverClassNumber(entry.DeviceType);
+    }
+    return 0;
+}
 
 UpdateStages::UpdateStages(UpdateStageHost& host)
     : m_host(host)

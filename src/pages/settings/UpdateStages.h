@@ -50,6 +50,11 @@ public:
     virtual void StopTimers() = 0;
 };
 
+// The receiver class of the update (GUI thread: reads g_selectedDevice): the selected
+// receiver's, or beside a selected cable mouse the class of the one receiver of a
+// two-entry scan; 0 otherwise.
+int UpdateReceiverClass();
+
 class UpdateStages {
 public:
     static constexpr int StageSilenceTicks = 60;

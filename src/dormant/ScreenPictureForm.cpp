@@ -1,0 +1,76 @@
+#include "dormant/ScreenPictureForm.h"
+
+#include "platform/AppPaths.h"
+#include "widgets/ScaleWidgetFonts.h"
+#include "widgets/StyleSheets.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+
+constexpr Qt::WindowFlags DialogFlags = Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+
+template <typename T>
+T* Child(QDialog* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QLatin1String(name));
+}
+
+QString SwapSheet(const QString& selector, const QString& rule, const QString& picture, const QString& state,
+                  const QString& other, const QString& extra)
+{
+    return selector + QStringLiteral("{") + extra + rule + QStringLiteral(": url(") + picture + QStringLiteral(");}")
+           + selector + state + QStringLiteral("{") + rule + QStringLiteral(": url(") + other + QStringLiteral(");}");
+}
+
+} // namespace
+
+QButtonGroup* SetUpScreenPictureForm(QDialog* dialog)
+{
+    const QString dir = platform::AppPaths::appDir() + QStringLiteral("/Picture/ScreeInfo/");
+    const QString labelColour = StyleSheets::OptionColour("LabelColor");
+    const QString buttonColour = StyleSheets::ColourRule(StyleSheets::OptionColour("ButtonColor"));
+    dialog->setWindowFlags(DialogFlags);
+    Child<QWidget>(dialog, "InputPicAFrame")
+        ->setStyleSheet(
+            StyleSheets::CentredPicture(QStringLiteral("#InputPicAFrame"), dir + QStringLiteral("Back.png")));
+    Child<QWidget>(dialog, "CheckButton")
+        ->setStyleSheet(SwapSheet(QStringLiteral("QToolButton"), QStringLiteral("background-image"),
+                                  dir + QStringLiteral("Close.png"), QStringLiteral(":checked"),
+                                  dir + QStringLiteral("Open.png"),
+                                  QStringLiteral("border:none;color: rgb(255, 255, 255);")));
+    for (const char* name : {"label", "label_2", "label_3", "label_4", "label_5", "label_6", "label_7"})
+        Child<QLabel>(dialog, name)->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), labelColour));
+    auto* group = new QButtonGroup(dialog);
+    group->setExclusive(true);
+    for (const char* name : {"toolButtonA", "toolButtonB", "toolButtonC", "toolButtonD"}) {
+        auto* slot = Child<QToolButton>(dialog, name);
+        slot->setStyleSheet(SwapSheet(QStringLiteral("QToolButton"), QStringLiteral("border-image"),
+                                      dir + QStringLiteral("Pic.png"), QStringLiteral(":checked"),
+                                      dir + QStringLiteral("PicHover.png"), buttonColour));
+        group->addButton(slot);
+    }
+    for (const char* name : {"Input", "Output"})
+        Child<QWidget>(dialog, name)
+            ->setStyleSheet(SwapSheet(QStringLiteral("QToolButton"), QStringLiteral("border-image"),
+                                      dir + QStringLiteral("Button.png"), QStringLiteral(":hover"),
+                                      dir + QStringLiteral("ButtonHover.png"), buttonColour));
+    Child<QSlider>(dialog, "SpeedH")
+        ->setStyleSheet(
+            QStringLiteral("QSlider::groove:horizontal{background: white;height: 5px;border-radius: 2px;}"
+                           "QSlider::handle:horizontal{width: 6px;height: 18px;margin: -7px 0;border-image: url(")
+            + dir + QStringLiteral("Slider.png);}QSlider::sub-page:horizontal{background: rgb(")
+            + StyleSheets::OptionColour("SliderColor")
+            + QStringLiteral(");}QSlider::add-page:horizontal{background: white;}"));
+    // The close picture keeps the hover and pressed pictures of the "Close" set.
+    Child<QWidget>(dialog, "CloseButton")
+        ->setStyleSheet(StyleSheets::PictureButton(dir, QStringLiteral("Close"))
+                            .replace(QStringLiteral("Close.png"), QStringLiteral("CloseButton.png")));
+    ScaleWidgetFonts(dialog, ScreenFontFactor());
+    return group;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+// The look both screen-picture dialogs share: frameless, their pictures from
+// <appdir>/Picture/ScreeInfo/, the Option colours of Config.ini, and the four picture
+// slots toolButtonA .. toolButtonD in one exclusive group.
+
+class QButtonGroup;
+class QDialog;
+
+// Styles the dialog's form (found by object name) and returns the slots' group, a
+// child of the dialog.
+QButtonGroup* SetUpScreenPictureForm(QDialog* dialog);

@@ -1,0 +1,124 @@
+// The settings page's controls: language, start with the system, restore defaults,
+// pairing, the desktop's mouse settings and the web link.
+#include "pages/settings/FormSetting.h"
+
+#include "ui_FormSetting.h"
+
+#include "app/Match.h"
+#include "device/DeviceOnline.h"
+#include "device/DeviceScanCallback.h"
+#include "device/GlobalState.h"
+#include "device/HidReportCallback.h"
+#include "device/MacroIni.h"
+#include "device/PostMsg.h"
+#include "device/UpDataParam.h"
+#include "device/Worker.h"
+#include "language/LanguageList.h"
+#include "platform/AutoStart.h"
+#include "platform/DesktopCommands.h"
+#include "widgets/ContainReset.h"
+#include "widgets/SmallDialog.h"
+
+#include <HIDUsb.h>
+
+#include <QCoreApplication>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+constexpr int DeviceScanIntervalMs = 600;
+
+} // namespace
+
+void FormSetting::SlotAutoLan()
+{
+    ui->comboBox->clear();
+    ui->comboBox->addItems(EnabledLanguageItems());
+}
+
+void FormSetting::SetLanguageCodeFromItem()
+{
+    const QString code = LanguageCodeForItem(ui->comboBox->currentText());
+    if (!code.isEmpty())
+        g_languageCode = code;
+}
+
+void FormSetting::on_comboBox_activated(int index)
+{
+    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    g_languageIndex = index;
+    SetLanguageCodeFromItem();
+    PostMsg::Instance()->EmitSigAllLanguage(index);
+    PostMsg::Instance()->EmitSigLanguageSameA(index);
+}
+
+void FormSetting::SlotLanguageSameB(int index)
+{
+    {
+        const QSignalBlocker blocker(ui->comboBox);
+        ui->comboBox->setCurrentIndex(index);
+    }
+    SetLanguageCodeFromItem();
+}
+
+void FormSetting::on_checkBox_clicked(bool checked)
+{
+    MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
+                                   checked ? QStringLiteral("1") : QStringLiteral("0"));
+    platform::AutoStart::instance().setEnabled(QCoreApplication::applicationName(),
+                                               QCoreApplication::applicationFilePath(), checked);
+}
+
+void FormSetting::on_Reset_clicked()
+{
+    if (!IsDeviceOnline(g_devicePath)) {
+        PostMsg::Instance()->EmitSigMouseOffLineo(0);
+        return;
+    }
+    ContainReset question;
+    SmallDialog::PlaceOver(&question, this, -75, -65);
+    question.exec();
+    if (!question.Accepted)
+        return;
+    PostMsg::Instance()->EmitSigTouchkey();
+    g_settingsApplyBusy = true;
+    if (g_onlineCheckTimer)
+        g_onlineCheckTimer->stop();
+    UsbServer_SetBatteryOptimizeEnable(0);
+    ProtocolDataUpdate(&g_flashData);
+    UsbServer_SetClearSetting();
+
+    UpDataParam wait;
+    wait.StartWait();
+    wait.ResetMode = true;
+    g_workerRunRequest = true;
+    if (g_worker)
+        g_worker->start(QThread::InheritPriority);
+    SmallDialog::PlaceOver(&wait, this, -75, -65);
+    wait.exec();
+    g_settingsApplyBusy = false;
+    if (g_onlineCheckTimer)
+        g_onlineCheckTimer->start();
+}
+
+void FormSetting::on_pushButton_2_clicked()
+{
+    Match pairing;
+    pairing.InitPairDialog();
+    SmallDialog::PlaceOver(&pairing, this, -70, -30);
+    pairing.exec();
+    StartUsbChanged(DeviceScanCallback, DeviceScanIntervalMs);
+    UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+}
+
+void FormSetting::on_pushButton_clicked()
+{
+    platform::DesktopCommands::instance().openMouseSettings();
+}
+
+void FormSetting::on_pushButton_3_clicked()
+{
+    // Only http and https addresses with a host reach the desktop.
+    platform::OpenWebLink(ui->pushButton_3->text());
+}

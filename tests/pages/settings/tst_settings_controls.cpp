@@ -1,0 +1,309 @@
+// The settings page's controls: the language choice, start with the system, restore
+// defaults through the apply-wait dialog, pairing, the desktop's mouse settings and
+// the web link, each through the recording seams of the platform layer.
+
+#include "DialogAnswers.h"
+#include "PageFixture.h"
+
+#include "device/GlobalState.h"
+#include "device/MacroIni.h"
+#include "device/PostMsg.h"
+#include "device/UpDataParam.h"
+#include "pages/settings/FormSetting.h"
+#include "pages/settings/UpDateRepair.h"
+#include "platform/AutoStart.h"
+#include "platform/DesktopCommands.h"
+
+#include "SimBus.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kvtest;
+
+using Switches = QList<QPair<QString, QString>>;
+
+namespace {
+
+// Receives the links the desktop would open.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+struct SettingsPage {
+    PageFixture fixture;
+    platform::RecordingAutoStart autoStart;
+    platform::RecordingDesktopCommands desktop;
+    std::unique_ptr<FormSetting> page;
+
+    explicit SettingsPage(const QString& config = QString())
+    {
+        if (!config.isEmpty())
+            fixture.env.UseConfig(config);
+        platform::AutoStart::setInstanceForTesting(&autoStart);
+        platform::DesktopCommands::setInstanceForTesting(&desktop);
+        page = std::make_unique<FormSetting>(nullptr);
+        page->show();
+    }
+    ~SettingsPage()
+    {
+        page.reset();
+        delete g_repairDialog;
+        g_repairDialog = nullptr;
+        platform::AutoStart::setInstanceForTesting(nullptr);
+        platform::DesktopCommands::setInstanceForTesting(nullptr);
+        ClearAnswers();
+    }
+    template <typename T = QAbstractButton>
+    T* Get(const char* name) const
+    {
+        T* widget = page->findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    QStringList Items() const
+    {
+        QStringList items;
+        auto* combo = Get<QComboBox>("comboBox");
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    }
+};
+
+QString Stored(const char* group, const char* key)
+{
+    return MacroIni::Instance()->Value(QLatin1String(group), QLatin1String(key));
+}
+
+QString ConfigWithLanguages(const Switches& switches)
+{
+    QList<TestEnvironment::IniChange> changes;
+    for (const char* key : {"English", "zh-CN", "zh-CNtr", "Arbic", "Japanese", "Korean", "Russian", "Turkey", "Polski",
+                            "Pt", "XBY", "De", "Fr"})
+        changes.append({QStringLiteral("Option"), QLatin1String(key), QStringLiteral("0")});
+    for (const auto& [key, value] : switches)
+        changes.append({QStringLiteral("Option"), key, value});
+    return TestEnvironment::ShippedConfigWith(changes);
+}
+
+} // namespace
+
+class SettingsControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void languageItems_data();
+    void languageItems();
+    void chooseLanguage();
+    void languageFollowsTheHomePage();
+    void startWithTheSystem();
+    void mouseSettings();
+    void webLink_data();
+    void webLink();
+    void resetOffline();
+    void resetCancelled();
+    void resetConfirmed();
+    void pairing();
+};
+
+void SettingsControlsTest::languageItems_data()
+{
+    QTest::addColumn<Switches>("switches");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("English and French") << Switches{{"English", "1"}, {"Fr", "1"}} << QStringList{"English", "French"};
+    QTest::newRow("none") << Switches{} << QStringList{};
+    QTest::newRow("not a number") << Switches{{"English", "1"}, {"De", "yes"}, {"XBY", "2"}}
+                                  << QStringList{"English", "Spanish"};
+    QTest::newRow("table order") << Switches{{"Fr", "1"}, {"zh-CN", "1"}, {"Pt", "1"}}
+                                 << QStringList{"简体中文", "Portuguese", "French"};
+}
+
+void SettingsControlsTest::languageItems()
+{
+    QFETCH(Switches, switches);
+    SettingsPage settings(ConfigWithLanguages(switches));
+    emit PostMsg::Instance()->SigAutoLan();
+    QTEST(settings.Items(), "items");
+}
+
+void SettingsControlsTest::chooseLanguage()
+{
+    SettingsPage settings(ConfigWithLanguages({{"English", "1"}, {"Fr", "1"}}));
+    emit PostMsg::Instance()->SigAutoLan();
+    settings.fixture.hub.clear();
+    g_languageCode = QStringLiteral("en");
+    auto* combo = settings.Get<QComboBox>("comboBox");
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    QCOMPARE(Stored("Language", "Language"), QStringLiteral("1"));
+    QCOMPARE(g_languageIndex, 1);
+    QCOMPARE(g_languageCode, QStringLiteral("Fr"));
+    QCOMPARE(settings.fixture.hub.events.filter(QRegularExpression(QStringLiteral("^SigAllLanguage|^SigLanguageSame"))),
+             QStringList({QStringLiteral("SigAllLanguage(1)"), QStringLiteral("SigLanguageSameA(1)")}));
+}
+
+void SettingsControlsTest::languageFollowsTheHomePage()
+{
+    SettingsPage settings(ConfigWithLanguages({{"English", "1"}, {"Fr", "1"}}));
+    emit PostMsg::Instance()->SigAutoLan();
+    settings.fixture.hub.clear();
+    g_languageCode = QStringLiteral("en");
+    emit PostMsg::Instance()->SigLanguageSameB(1);
+    QCOMPARE(settings.Get<QComboBox>("comboBox")->currentIndex(), 1);
+    QCOMPARE(g_languageCode, QStringLiteral("Fr"));
+    // Out of range: no item, the code stays; nothing is written or sent.
+    emit PostMsg::Instance()->SigLanguageSameB(5);
+    QCOMPARE(g_languageCode, QStringLiteral("Fr"));
+    QVERIFY(Stored("Language", "Language").isEmpty());
+    QCOMPARE(settings.fixture.hub.events,
+             QStringList({QStringLiteral("SigLanguageSameB(1)"), QStringLiteral("SigLanguageSameB(5)")}));
+}
+
+void SettingsControlsTest::startWithTheSystem()
+{
+    SettingsPage settings;
+    QTest::mouseClick(settings.Get("checkBox"), Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(Stored("AutoStart", "Enable"), QStringLiteral("1"));
+    QTest::mouseClick(settings.Get("checkBox"), Qt::LeftButton, {}, QPoint(8, 8));
+    QCOMPARE(Stored("AutoStart", "Enable"), QStringLiteral("0"));
+    QCOMPARE(settings.autoStart.calls.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(settings.autoStart.calls[i].appName, QCoreApplication::applicationName());
+        QCOMPARE(settings.autoStart.calls[i].appFilePath, QCoreApplication::applicationFilePath());
+        QCOMPARE(settings.autoStart.calls[i].on, i == 0);
+    }
+}
+
+void SettingsControlsTest::mouseSettings()
+{
+    SettingsPage settings;
+    QTest::mouseClick(settings.Get("pushButton"), Qt::LeftButton);
+    QCOMPARE(settings.desktop.mouseSettingsCalls, 1);
+    QTest::mouseClick(settings.Get("toolButton"), Qt::LeftButton);
+    QCOMPARE(settings.desktop.mouseSettingsCalls, 1);
+}
+
+void SettingsControlsTest::webLink_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("company") << QString() << "https://www.kv390x.example";
+    QTest::newRow("http") << "http://example.org/a b"
+                          << "http://example.org/a%20b";
+    QTest::newRow("script") << "javascript:alert(1)" << QString();
+    QTest::newRow("file") << "file:///etc/passwd" << QString();
+    QTest::newRow("no host") << "https://" << QString();
+}
+
+void SettingsControlsTest::webLink()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, opened);
+    SettingsPage settings;
+    LinkRecorder links;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
+    if (!text.isNull())
+        settings.Get("pushButton_3")->setText(text);
+    QTest::mouseClick(settings.Get("pushButton_3"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    if (opened.isNull()) {
+        QVERIFY(links.opened.isEmpty());
+    } else {
+        QCOMPARE(links.opened.size(), 1);
+        QCOMPARE(links.opened.first().toString(QUrl::FullyEncoded), opened);
+    }
+}
+
+void SettingsControlsTest::resetOffline()
+{
+    SettingsPage settings;
+    QVERIFY(settings.fixture.Open());
+    settings.fixture.SetMouseOnline(false);
+    settings.fixture.hub.clear();
+    settings.fixture.ClearCallLog();
+    QString seen;
+    AnswerNext(QStringLiteral("OK"), &seen);
+    QTest::mouseClick(settings.Get("Reset"), Qt::LeftButton);
+    QCOMPARE(PendingAnswers(), 1); // no confirm dialog
+    QCOMPARE(settings.fixture.hub.events, QStringList({QStringLiteral("SigMouseOffLineo(0)")}));
+    QVERIFY(CallsOf(QStringLiteral("UsbServer_SetClearSetting")).isEmpty());
+    QVERIFY(CallsOf(QStringLiteral("ProtocolDataUpdate")).isEmpty());
+}
+
+void SettingsControlsTest::resetCancelled()
+{
+    SettingsPage settings;
+    QVERIFY(settings.fixture.Open());
+    settings.fixture.hub.clear();
+    settings.fixture.ClearCallLog();
+    QString seen;
+    AnswerNext(QStringLiteral("Cancel"), &seen);
+    QTest::mouseClick(settings.Get("Reset"), Qt::LeftButton);
+    QCOMPARE(seen, QStringLiteral("ContainReset"));
+    QVERIFY(settings.fixture.hub.events.isEmpty());
+    for (const char* call : {"UsbServer_SetBatteryOptimizeEnable", "ProtocolDataUpdate", "UsbServer_SetClearSetting"})
+        QVERIFY2(CallsOf(QLatin1String(call)).isEmpty(), call);
+}
+
+void SettingsControlsTest::resetConfirmed()
+{
+    SettingsPage settings;
+    QVERIFY(settings.fixture.Open());
+    settings.fixture.hub.clear();
+    settings.fixture.ClearCallLog();
+    QString seen;
+    AnswerNext(QStringLiteral("OK"), &seen);
+    QStringList callsWhileWaiting;
+    bool busyWhileWaiting = false;
+    bool resetMode = false;
+    AnswerNextWith([&](SmallDialog& wait) {
+        callsWhileWaiting = CalledFunctions().filter(QRegularExpression(
+            QStringLiteral("^(UsbServer_SetBatteryOptimizeEnable|ProtocolDataUpdate|UsbServer_SetClearSetting)")));
+        busyWhileWaiting = g_settingsApplyBusy;
+        resetMode = qobject_cast<UpDataParam*>(&wait) && qobject_cast<UpDataParam*>(&wait)->ResetMode;
+    });
+    QTest::mouseClick(settings.Get("Reset"), Qt::LeftButton);
+    QCOMPARE(seen, QStringLiteral("ContainReset"));
+    QCOMPARE(PendingAnswers(), 0);
+    QCOMPARE(callsWhileWaiting,
+             QStringList({QStringLiteral("UsbServer_SetBatteryOptimizeEnable"), QStringLiteral("ProtocolDataUpdate"),
+                          QStringLiteral("UsbServer_SetClearSetting")}));
+    QCOMPARE(CallsOf(QStringLiteral("UsbServer_SetBatteryOptimizeEnable")).first().args, QStringLiteral("0"));
+    QVERIFY(busyWhileWaiting);
+    QVERIFY(resetMode);
+    QVERIFY(!g_settingsApplyBusy);
+    QCOMPARE(settings.fixture.hub.count(QStringLiteral("SigTouchkey")), 1);
+    QVERIFY(Settle());
+}
+
+void SettingsControlsTest::pairing()
+{
+    SettingsPage settings;
+    QVERIFY(settings.fixture.Open());
+    settings.fixture.ClearCallLog();
+    ModalWatch watch([](QWidget* modal) { modal->close(); }, "Match");
+    QTest::mouseClick(settings.Get("pushButton_2"), Qt::LeftButton);
+    QVERIFY(watch.Done());
+    const QString path = QString::fromLatin1(g_devicePath.load());
+    const auto changed = CallsOf(QStringLiteral("StartUsbChanged"));
+    const auto started = CallsOf(QStringLiteral("UsbServerC_Start"));
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(changed.last().args.contains(QStringLiteral("600")));
+    QVERIFY(!started.isEmpty());
+    QVERIFY(started.last().args.contains(path));
+}
+
+QTEST_MAIN(SettingsControlsTest)
+#include "tst_settings_controls.moc"
