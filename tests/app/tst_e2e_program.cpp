@@ -12,6 +12,8 @@
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
 #include "device/LightRecords.h"
+#include "device/PostMsg.h"
+#include "language/LanguageTables.h"
 #include "pages/advanced/Advanced.h"
 #include "pages/advanced/CurveMath.h"
 #include "pages/advanced/CurvePlotWidget.h"
@@ -20,6 +22,8 @@
 #include "pages/macro/Macro.h"
 #include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/Sensor.h"
+#include "pages/settings/FormSetting.h"
+#include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
 
 #include <QCheckBox>
@@ -81,6 +85,7 @@ private slots:
     void macroPageRecordsKeys();
     void advancedPageSetsSleepTimeAndCustomCurve();
     void sensorPageWritesRateAndDpi();
+    void settingsFirmwareUpdate();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
