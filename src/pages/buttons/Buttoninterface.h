@@ -17,6 +17,9 @@
 class QButtonGroup;
 class QToolButton;
 class QVBoxLayout;
+namespace AssignmentCodes {
+struct Assignment;
+}
 namespace Ui {
 class Buttoninterface;
 }
@@ -205,9 +208,15 @@ private:
     void StoreKeyAssignment(int key, int type, int value1, int value2);
     int DpiValueToLockCode(int dpi) const;
     int DpiLockCodeToValue(int code) const;
-    static KeySequenceRecord MakeMediaKeySequence(int high, int low);
-    static KeySequenceRecord KeyNameToEvent(QString name, int i, int n, KeySequenceRecord record);
-    static KeySequenceRecord KeyTextToSequence(QString text);
+    struct RowWrite {
+        int type, value1, value2;
+        QString rowText;
+    };
+    void WriteCheckedRow(bool mainList, const RowWrite& write, const KeySequenceRecord* sequence = nullptr);
+    void WriteFixed(bool checked, bool mainList, const AssignmentCodes::Assignment& fixed, const QToolButton* button);
+    void WriteMediaKey(bool checked, int entry);
+    void WriteDpiLock(bool checked, int dpi, const QToolButton* button);
+    QToolButton* MediaButton(int entry) const;
     static QString KeyCodeToName(int code, int kind);
     static void MacroKeyNameToEvent(QString name, int i, MacroBlock* block);
     void ExportProfile(QString path, FlashDataMap image);

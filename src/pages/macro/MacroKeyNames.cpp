@@ -120,3 +120,43 @@ QString MacroCodeToKeyName(const QString& codeText, int kind, const MouseButtonN
     default: return QString();
     }
 }
+
+std::optional<quint8> KeyboardUsageOfName(const QString& name)
+{
+    if (name.isEmpty())
+        return quint8(0);
+    if (const KeyName* key = Find(kUsages, name))
+        return key->code;
+    if (const KeyName* key = Find(kFunctionKeys, name))
+        return key->code;
+    return std::nullopt;
+}
+
+QString KeyboardNameOfUsage(int usage)
+{
+    for (const KeyName& key : kUsages) {
+        if (key.code == usage)
+            return NameOf(key);
+    }
+    for (const KeyName& key : kFunctionKeys) {
+        if (key.code == usage)
+            return NameOf(key);
+    }
+    return QString();
+}
+
+std::optional<quint8> MacroModifierBitOfName(const QString& name)
+{
+    if (const KeyName* key = Find(kModifiers, name))
+        return key->code;
+    return std::nullopt;
+}
+
+std::optional<quint8> MouseButtonBitOfName(const QString& name, const MouseButtonNames& mouse)
+{
+    for (int index : kMouseSearch) {
+        if (mouse[index] == name)
+            return kMouseBits[index];
+    }
+    return std::nullopt;
+}
