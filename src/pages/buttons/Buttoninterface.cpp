@@ -7,6 +7,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/Worker.h"
+#include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
 
 #include "HIDUsb.h"
@@ -193,7 +194,8 @@ void Buttoninterface::SlotUpDataDebunce(int)
 {
 }
 
-void Buttoninterface::SlotAllLanguage(int)
+void Buttoninterface::SlotAllLanguage(int index)
 {
+    MacroPrefix = LanguageText(g_langMouseMacro, index, QStringLiteral("MacroSeond"));
     PostMsg::Instance()->EmitSigAddConfig(Form->ProjectChoose->currentText());
 }
