@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -276,8 +277,12 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
 {
     const QStringList texts = RowTexts(true);
     if (index == 0) {
-        // The macro page sends the events; the wait lets it finish its save first.
+        // The macro page sends the events; the wait lets it finish its save first. Other
+        // slots run during the wait, and the page may be gone when it ends.
+        const QPointer<Buttoninterface> alive(this);
         WaitProcessingEvents(kUpdateWaitMs);
+        if (!alive)
+            return;
         for (int row = 1; row <= 16; ++row) {
             if (texts[row - 1] == MacroName)
                 PostMsg::Instance()->EmitSigMacroDownLoadData(MacroName, RowToKeyIndex(row));
