@@ -26,7 +26,8 @@ int ListItem(const QStringList& items, int index)
 }
 
 // Keys whose configured default is a key sequence (first KeyParam item "0x05") keep
-// their macro block; all others are cleared.
+// their macro block, and so do keys the user has given a macro: their block is the macro.
+// The blocks of all other keys are cleared.
 void ClearMacroBlocksAfterReconnect(const DeviceAllInfo& selected)
 {
     ConfigIni* config = ConfigIni::Instance();
@@ -40,7 +41,8 @@ void ClearMacroBlocksAfterReconnect(const DeviceAllInfo& selected)
     {
         std::lock_guard<std::mutex> locker(g_flashDataMutex);
         for (int key = 0; key < KeyCount; ++key) {
-            if (!g_sequenceDefaultKeys.contains(key))
+            const bool holdsMacro = g_flashData.KeyAssignments[key].Type == uint8_t(KeyFunctionType::Macro);
+            if (!holdsMacro && !g_sequenceDefaultKeys.contains(key))
                 std::memset(&g_flashData.MacroBlocks[key], 0, sizeof(MacroBlock));
         }
     }

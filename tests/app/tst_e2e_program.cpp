@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 using namespace shelltest;
@@ -86,6 +87,7 @@ private slots:
     void advancedPageSetsSleepTimeAndCustomCurve();
     void sensorPageWritesRateAndDpi();
     void settingsFirmwareUpdate();
+    void macroBoundToKeyOutlivesReconnect();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -424,6 +426,70 @@ void TstE2eProgram::settingsFirmwareUpdate()
     QTest::mouseClick(g_repairDialog->findChild<QAbstractButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
     QTRY_VERIFY(!g_repairDialog->isVisible());
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
+}
+
+// A macro made and saved on the macro page, bound to a key on the button page, is still on
+// the mouse after the mouse drops off the receiver and comes back.
+void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    QVERIFY(CloseUpdateDialog());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    QWidget* device = window->DevicePage();
+
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+    auto* macroPage = device->findChild<Macro*>();
+    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("bound"));
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    QTest::mouseClick(macroPage->findChild<QToolButton*>(QStringLiteral("NewHong")), Qt::LeftButton);
+    macroPage->AddKeyEventItem(QStringLiteral("B"), true);
+    macroPage->AddDelayItem(25);
+    macroPage->AddKeyEventItem(QStringLiteral("B"), false);
+    QTest::mouseClick(macroPage->findChild<QToolButton*>(QStringLiteral("Save")), Qt::LeftButton);
+
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("ButtonMain")), Qt::LeftButton);
+    auto* page = device->findChild<Buttoninterface*>();
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("Button8")), Qt::LeftButton);
+    page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget_2"))
+        ->setCurrentWidget(page->findChild<QWidget*>(QStringLiteral("page_5")));
+    QToolButton* bound = nullptr;
+    for (QToolButton* button : page->findChild<QScrollArea*>(QStringLiteral("scrollArea_7"))
+                                   ->widget()
+                                   ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->text() == QLatin1String("bound"))
+            bound = button;
+    }
+    QVERIFY(bound);
+    QTest::mouseClick(bound, Qt::LeftButton);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    // Key 7: B down, 25 ms, B up.
+    const QByteArray block = QByteArray::fromHex("05") + "bound" + QByteArray(25, '\0') + QByteArray::fromHex("02")
+                             + QByteArray::fromHex(
+                                 "0001050019000000"
+                                 "0101050000000000");
+    const auto macroOnMouse = [] {
+        const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+        return QByteArray(reinterpret_cast<const char*>(&mouse.MacroBlocks[7]), 48);
+    };
+    QCOMPARE(macroOnMouse(), block);
+
+    hidusb::SimBus::setPowered(QStringLiteral("M1"), false);
+    QVERIFY(kvtest::Settle());
+    hidusb::SimBus::setPowered(QStringLiteral("M1"), true);
+    QVERIFY(kvtest::Settle());
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+
+    QCOMPARE(macroOnMouse(), block);
+    QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),
+             int(KeyFunctionType::Macro));
 }
 
 QTEST_MAIN(TstE2eProgram)

@@ -18,6 +18,7 @@
 
 #include <QtTest>
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -110,8 +111,8 @@ private slots:
     void fullImage();
     void reconnect_data();
     void reconnect();
-    void reconnectClearsBoundMacros_data();
-    void reconnectClearsBoundMacros();
+    void reconnectKeepsBoundMacros_data();
+    void reconnectKeepsBoundMacros();
     void statusReports_data();
     void statusReports();
     void restartRequestAcceptedOncePerThreeSeconds();
@@ -370,32 +371,41 @@ void ReportsTest::reconnect()
     QCOMPARE(CallsOf(QStringLiteral("UsbFinderC_GetLongRangeMode")).size(), 1);
 }
 
-void ReportsTest::reconnectClearsBoundMacros_data()
+void ReportsTest::reconnectKeepsBoundMacros_data()
 {
     QTest::addColumn<QString>("keyParam3");
-    QTest::addColumn<bool>("key2Kept");
+    QTest::addColumn<bool>("staleKept");
 
     QTest::newRow("shipped defaults: no sequence key") << QString() << false;
     QTest::newRow("key 3 defaults to a multimedia key") << "0x05,0x00,0xE9" << true;
 }
 
-// A user binds macros to two keys, then the mouse drops off the receiver and comes back.
-void ReportsTest::reconnectClearsBoundMacros()
+// A user binds macros to two keys, then the mouse drops off the receiver and comes back:
+// both keys still hold their macros; key 3, which holds no macro, has its stale block cleared
+// unless its configured default is a key sequence.
+void ReportsTest::reconnectKeepsBoundMacros()
 {
     QFETCH(QString, keyParam3);
-    QFETCH(bool, key2Kept);
+    QFETCH(bool, staleKept);
     if (!keyParam3.isEmpty())
         m_env.UseConfig(TestEnvironment::ShippedConfigWith({{"Drive1", "KeyParam3", keyParam3}}));
     UsbServer_ReadAllFlashData();
     QVERIFY(Settle());
 
-    const MacroBlock macro = SampleMacro();
-    for (int key : {2, 4}) {
+    MacroBlock second = SampleMacro();
+    std::memcpy(second.Name, "Paste", 5);
+    second.NameLength = 5;
+    second.Events[1].Code = 0x19;
+    second.Events[2].Code = 0x19;
+    const std::array<std::pair<int, MacroBlock>, 2> bound = {{{4, SampleMacro()}, {9, second}}};
+    for (const auto& [key, macro] : bound) {
         const KeyAssignment assignment{uint8_t(KeyFunctionType::Macro), uint8_t(key), 1};
         QVERIFY(SetKeyMacro(key, &assignment, &macro));
     }
-    QCOMPARE(int(SimBus::mouseRecord(QStringLiteral("M1")).MacroBlocks[2].EventCount), 4);
-    QCOMPARE(int(SimBus::mouseRecord(QStringLiteral("M1")).MacroBlocks[4].EventCount), 4);
+    const KeyAssignment middleButton{uint8_t(KeyFunctionType::MouseButton), 4, 0};
+    const MacroBlock stale = SampleMacro();
+    QVERIFY(SetKeyMacro(2, &middleButton, &stale));
+    QCOMPARE(int(SimBus::mouseRecord(QStringLiteral("M1")).MacroBlocks[9].EventCount), 4);
 
     m_probe->clear();
     SimBus::setPowered(QStringLiteral("M1"), false);
@@ -405,11 +415,11 @@ void ReportsTest::reconnectClearsBoundMacros()
     QVERIFY(m_probe->events.contains(QStringLiteral("SigForm")));
 
     const FlashDataMap onMouse = SimBus::mouseRecord(QStringLiteral("M1"));
-    QCOMPARE(BlockIsZero(onMouse.MacroBlocks[2]), !key2Kept);
-    QVERIFY(BlockIsZero(onMouse.MacroBlocks[4]));
-    // The keys stay assigned to a macro, which is now empty on the mouse.
-    QCOMPARE(int(onMouse.KeyAssignments[2].Type), int(KeyFunctionType::Macro));
-    QCOMPARE(int(onMouse.KeyAssignments[4].Type), int(KeyFunctionType::Macro));
+    for (const auto& [key, macro] : bound) {
+        QVERIFY2(std::memcmp(&onMouse.MacroBlocks[key], &macro, sizeof macro) == 0, qPrintable(QString::number(key)));
+        QCOMPARE(int(onMouse.KeyAssignments[key].Type), int(KeyFunctionType::Macro));
+    }
+    QCOMPARE(BlockIsZero(onMouse.MacroBlocks[2]), !staleKept);
     QVERIFY(SameImage(g_flashData, onMouse));
     QVERIFY(SameImage(m_probe->images.value(QStringLiteral("SigUpDataLightUIButton")), onMouse));
     QVERIFY(g_sequenceDefaultKeys.isEmpty());

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QFont;
 class QToolButton;
 class QVBoxLayout;
 namespace AssignmentCodes {
@@ -193,6 +195,7 @@ private:
     void ApplyButtonSheets();
     void ApplyBorderSheets();
     void BuildMacroButtons();
+    void FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font);
     // Navigation.
     std::array<QToolButton*, 16> RowButtons() const;
     void SelectRowFromMarker(int row);
@@ -202,7 +205,13 @@ private:
     void ClearRowSelection();
     // Row labels and macros.
     void ShowKeyAssignment(int key, int type, int value1, int value2, FlashDataMap DataMap);
+    bool LeftButtonGuard(int row);
+    void ShowStoredFunction(int row);
     MacroBlock LoadMacroBlock(const QString& name, bool* ok);
+    static QString ReadMacroRepeatValue(const QString& name);
+    static void WriteMacroRepeatValue(const QString& name, const QString& value);
+    void BindMacro(int key, const QString& name);
+    QStringList RowTexts(bool withoutPrefix) const;
     // Writers.
     void ClearFunctionChecks();
     void StoreKeyAssignment(int key, int type, int value1, int value2);

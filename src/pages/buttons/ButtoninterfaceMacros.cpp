@@ -1,22 +1,58 @@
-// The macro list of the chooser: one button per saved macro. Binding a macro to a key and
-// following macro changes come with the macro binding.
+// The macro list of the chooser (one button per saved macro), binding a macro to the
+// selected key, and following a macro's rename, save and delete on the keys that hold it.
 
 #include "pages/buttons/Buttoninterface.h"
 #include "ui_Buttoninterface.h"
 
-#include "platform/AppPaths.h"
+#include "device/ConfigIni.h"
+#include "device/FlashDataSetters.h"
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "device/WaitProcessingEvents.h"
+#include "pages/buttons/AssignmentCodes.h"
+#include "pages/macro/MacroBlockCodec.h"
+#include "pages/macro/MacroStore.h"
+#include "widgets/KeyNumberLimit.h"
+
+#include "HIDUsb.h"
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+
+using AssignmentCodes::KeyIndexToRow;
+using AssignmentCodes::RowToKeyIndex;
 
 namespace {
 
 // Short lists are padded with hidden fillers up to this many buttons, so they sit at the top.
 constexpr int kMacroListRows = 7;
+// A macro file is a few hundred bytes; more is not read.
+constexpr qint64 kMaxMacroFileBytes = 1 << 20;
+// Where the button page places its dialogs.
+constexpr int kDialogDx = -50;
+constexpr int kDialogDy = -70;
+constexpr int kUpdateWaitMs = 1500;
+const QString kSequenceDefault = QStringLiteral("0x05");
+
+QStringList MacroFolderFiles()
+{
+    return QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::NoSymLinks);
+}
+
+bool IsXml(const QString& file)
+{
+    return file.contains(QLatin1String("xml"));
+}
 
 } // namespace
 
@@ -30,20 +66,34 @@ void Buttoninterface::BuildMacroButtons()
     MacroButtonPanel->setLayout(MacroButtonLayout);
     Form->scrollArea_7->setWidget(MacroButtonPanel);
 
-    QStringList files = QDir(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage")))
-                            .entryList(QDir::Files | QDir::NoSymLinks);
-    const auto index = std::find_if(files.cbegin(), files.cend(),
-                                    [](const QString& name) { return name.contains(QLatin1String("xml")); });
-    if (index != files.cend())
-        files.removeAt(int(index - files.cbegin()));
+    QStringList files = MacroFolderFiles();
+    const auto xml = std::find_if(files.cbegin(), files.cend(), IsXml);
+    if (xml != files.cend())
+        files.removeAt(int(xml - files.cbegin()));
+    FillMacroButtons(files, false, QFont(QStringLiteral("微软雅黑"), 9));
+}
 
+void Buttoninterface::SlotAddMacroButton()
+{
+    qDeleteAll(MacroButtons);
+    MacroButtons.clear();
+    QFont font(QStringLiteral("微软雅黑"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    font.setPointSizeF(9.0 / (dpi / 96.0));
+    FillMacroButtons(MacroFolderFiles(), true, font);
+}
+
+// One button per file (its name without ".ini"), then hidden fillers for a short list; the
+// fillers count every listed file, skipped ones too.
+void Buttoninterface::FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font)
+{
     const QString sheet = QStringLiteral("QToolButton{color: rgb(") + ButtonColor
                           + QStringLiteral(";);border-image: url(") + PictureDir
                           + QStringLiteral(
                               "CMenuTitle.png);}QToolButton:hover{background-image: none;}"
                               "QToolButton:checked{border-image: url(")
                           + PictureDir + QStringLiteral("CMenuTitleChecked.png);}");
-    const QFont font(QStringLiteral("微软雅黑"), 9);
     auto addButton = [&](const QString& text, int height) {
         auto* button = new QToolButton(MacroButtonPanel);
         button->setText(text);
@@ -56,6 +106,8 @@ void Buttoninterface::BuildMacroButtons()
         return button;
     };
     for (const QString& file : files) {
+        if (skipXml && IsXml(file))
+            continue;
         QToolButton* button = addButton(QString(file).remove(QStringLiteral(".ini")), 22);
         FunctionGroup->addButton(button);
         connect(button, &QToolButton::clicked, this, &Buttoninterface::slotButtonClicked);
@@ -69,22 +121,181 @@ void Buttoninterface::BuildMacroButtons()
     }
 }
 
-void Buttoninterface::SlotAddMacroButton()
+void Buttoninterface::slotButtonClicked(bool checked)
 {
+    if (!checked)
+        return;
+    const auto* button = qobject_cast<const QToolButton*>(sender());
+    const std::array<QToolButton*, 16> rows = RowButtons();
+    const auto row = std::find(rows.cbegin(), rows.cend(), KeyRowGroup->checkedButton());
+    if (button && row != rows.cend())
+        BindMacro(RowToKeyIndex(int(row - rows.cbegin()) + 1), button->text());
+    CloseChooser();
 }
 
-void Buttoninterface::SlotDeleteMacroButton(QString)
+void Buttoninterface::BindMacro(int key, const QString& name)
 {
+    bool ok = false;
+    const MacroBlock block = LoadMacroBlock(name, &ok);
+    if (!ok)
+        return;
+    const int repeat = ReadMacroRepeatValue(name).toInt();
+    const KeyAssignment assignment{uint8_t(KeyFunctionType::Macro), uint8_t(key), uint8_t(repeat)};
+    if (!SetKeyMacro(key, &assignment, &block))
+        return;
+    RowButtons()[size_t(KeyIndexToRow(key) - 1)]->setText(MacroPrefix + name);
+    StoreKeyAssignment(key, int(KeyFunctionType::Macro), key, repeat);
 }
 
-void Buttoninterface::SlotUpDataMacro(QString, int)
+MacroBlock Buttoninterface::LoadMacroBlock(const QString& name, bool* ok)
 {
+    MacroBlock block;
+    std::memset(&block, 0, sizeof block);
+    *ok = false;
+    if (!g_userEditEnabled)
+        return block;
+    // Only a name that could be typed as a macro name names a file of the macro folder.
+    QFile file(MacroStore::PathFor(QString(name).remove(QChar(0))));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return block;
+    if (MacroFileToBlock(QString(name).remove(QChar(0)), file.read(kMaxMacroFileBytes), g_mouseButtonName, &block)
+        != MacroBlockProblem::None) {
+        // More events than a key holds: the macro is refused, never cut.
+        KeyNumberLimit notice;
+        SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
+        notice.exec();
+        return block;
+    }
+    *ok = true;
+    return block;
 }
 
-void Buttoninterface::SlotMacroRename(QString, QString)
+QString Buttoninterface::ReadMacroRepeatValue(const QString& name)
 {
+    const QVector<QByteArray> lines = SplitMacroFileLines(MacroStore::Read(name));
+    if (lines.isEmpty())
+        return QStringLiteral("0");
+    const QStringList parts = QString::fromUtf8(lines.first()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QStringLiteral("0") : QString(parts.first()).remove(QLatin1Char('\n'));
 }
 
-void Buttoninterface::slotButtonClicked(bool)
+void Buttoninterface::WriteMacroRepeatValue(const QString& name, const QString& value)
 {
+    MacroStore::Write(name, value.toUtf8() + '\n');
+}
+
+// The texts of the sixteen rows without NUL characters and, when asked, without the macro
+// prefix anywhere in them.
+QStringList Buttoninterface::RowTexts(bool withoutPrefix) const
+{
+    QStringList texts;
+    for (const QToolButton* row : RowButtons()) {
+        QString text = row->text().remove(QChar(0));
+        if (withoutPrefix && !MacroPrefix.isEmpty())
+            text.remove(MacroPrefix);
+        texts.append(text);
+    }
+    return texts;
+}
+
+void Buttoninterface::SlotDeleteMacroButton(QString MacroName)
+{
+    const Ui::Buttoninterface& f = *Form;
+    // Per row: the chooser button checked with the function a key gets back, and its writer.
+    struct Fallback {
+        QAbstractButton* chooser;
+        void (Buttoninterface::*writer)(bool);
+    };
+    const std::array<Fallback, 16> fallbacks = {{
+        {f.LeftKey_3, &Buttoninterface::on_LeftKey_3_clicked},
+        {f.RightKey_3, &Buttoninterface::on_RightKey_3_clicked},
+        {f.MidKey, &Buttoninterface::on_MidKey_clicked},
+        {f.ForWardKey, &Buttoninterface::on_ForWardKey_clicked},
+        {f.BackKey_2, &Buttoninterface::on_BackKey_2_clicked},
+        {f.VolumeUp_8, &Buttoninterface::on_VolumeUp_8_clicked},
+        {f.VolumeUp_9, &Buttoninterface::on_VolumeUp_9_clicked},
+        {f.VolumeUp_10, &Buttoninterface::on_VolumeUp_10_clicked},
+        {f.DPI_2, &Buttoninterface::on_DPI_2_clicked},
+        {f.DPI_2, &Buttoninterface::on_DPI_2_clicked},
+        {f.DPI_6, static_cast<void (Buttoninterface::*)(bool)>(&Buttoninterface::on_DPI_6_clicked)},
+        {f.DPI_5, &Buttoninterface::on_DPI_5_clicked},
+        {f.DPI_5, &Buttoninterface::on_DPI_5_clicked},
+        {f.DPI_5, &Buttoninterface::on_DPI_5_clicked},
+        {f.DPI_5, &Buttoninterface::on_DPI_5_clicked},
+        {f.DPI_5, &Buttoninterface::on_DPI_5_clicked},
+    }};
+    const QStringList texts = RowTexts(false);
+    ConfigIni* config = ConfigIni::Instance();
+    const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
+    const std::array<QToolButton*, 16> rows = RowButtons();
+    for (int row = 1; row <= 16; ++row) {
+        if (texts[row - 1] != MacroName)
+            continue;
+        const int key = RowToKeyIndex(row);
+        rows[size_t(row - 1)]->setChecked(true);
+        fallbacks[size_t(row - 1)].chooser->setChecked(true);
+        const QStringList defaults = config->ValueList(group, QStringLiteral("KeyParam%1").arg(key + 1));
+        const bool sequenceDefault = !defaults.isEmpty() && defaults.first() == kSequenceDefault;
+        if (!sequenceDefault)
+            (this->*fallbacks[size_t(row - 1)].writer)(true);
+        else if (defaults.size() == 3)
+            AssignMediaKey(key, defaults[2].toInt(nullptr, 16));
+        else if (defaults.size() == 4)
+            AssignKeyCombination(key, defaults[3]);
+        // A key that got its key-sequence default back keeps the record its writer stored;
+        // every other key's sequence record is cleared.
+        const bool sequenceStored = sequenceDefault && rows[size_t(row - 1)]->text() != MacroName;
+        if (!sequenceStored) {
+            std::lock_guard<std::mutex> locker(g_flashDataMutex);
+            std::memset(&g_flashData.KeySequences[key], 0, sizeof(KeySequenceRecord));
+        }
+    }
+    ClearRowSelection();
+    CloseChooser();
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    ProtocolDataUpdate(&g_flashData);
+}
+
+void Buttoninterface::SlotMacroRename(QString MacroName, QString NewName)
+{
+    const QStringList texts = RowTexts(true);
+    const std::array<QToolButton*, 16> rows = RowButtons();
+    for (int row = 1; row <= 16; ++row) {
+        if (texts[row - 1] != MacroName)
+            continue;
+        const int key = RowToKeyIndex(row);
+        rows[size_t(row - 1)]->setText(MacroPrefix + NewName);
+        const FlashDataMap image = FlashDataSnapshot();
+        MacroBlock block = image.MacroBlocks[key];
+        // A name the block cannot hold is not cut: the key keeps its old name.
+        if (SetMacroBlockName(&block, NewName))
+            SetKeyMacro(key, &image.KeyAssignments[key], &block);
+    }
+}
+
+void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
+{
+    const QStringList texts = RowTexts(true);
+    if (index == 0) {
+        // The macro page sends the events; the wait lets it finish its save first. Other
+        // slots run during the wait, and the page may be gone when it ends.
+        const QPointer<Buttoninterface> alive(this);
+        WaitProcessingEvents(kUpdateWaitMs);
+        if (!alive)
+            return;
+        for (int row = 1; row <= 16; ++row) {
+            if (texts[row - 1] == MacroName)
+                PostMsg::Instance()->EmitSigMacroDownLoadData(MacroName, RowToKeyIndex(row));
+        }
+    } else if (index == 1) {
+        for (int row = 1; row <= 16; ++row) {
+            if (texts[row - 1] != MacroName)
+                continue;
+            const int key = RowToKeyIndex(row);
+            const FlashDataMap image = FlashDataSnapshot();
+            KeyAssignment assignment = image.KeyAssignments[key];
+            assignment.Value2 = uint8_t(ReadMacroRepeatValue(MacroName).toInt());
+            SetKeyMacro(key, &assignment, &image.MacroBlocks[key]);
+        }
+    }
 }

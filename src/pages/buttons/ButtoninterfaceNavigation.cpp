@@ -37,8 +37,10 @@ void Buttoninterface::SelectRowFromMarker(int row)
 
 void Buttoninterface::OpenChooserOnRow(int row)
 {
+    if (LeftButtonGuard(row))
+        return;
     Form->scrollArea_11->verticalScrollBar()->setStyleSheet(row == 1 ? kRowScrollBarClosed : kRowScrollBarOpen);
-    Form->stackedWidget->setCurrentWidget(Form->page_2);
+    ShowStoredFunction(row);
 }
 
 void Buttoninterface::ShowSubList(QWidget* page)

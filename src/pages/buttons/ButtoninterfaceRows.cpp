@@ -1,6 +1,121 @@
-// The key rows: a click opens the function chooser on the row.
+// The key rows: each row's text names the function its key stores, and a click opens the
+// function chooser on the row.
 
 #include "pages/buttons/Buttoninterface.h"
+#include "ui_Buttoninterface.h"
+
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "pages/buttons/AssignmentCodes.h"
+#include "pages/buttons/RowChooserRules.h"
+#include "pages/buttons/RowLabelRules.h"
+#include "pages/macro/MacroBlockCodec.h"
+#include "widgets/LeftButtonOnly.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <optional>
+
+using RowLabelRules::LabelKind;
+
+void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, int value2, FlashDataMap DataMap)
+{
+    if (!AssignmentCodes::IsKeyIndex(key))
+        return;
+    QToolButton* row = RowButtons()[size_t(AssignmentCodes::KeyIndexToRow(key) - 1)];
+    const RowLabelRules::Label label = RowLabelRules::LabelFor(type, value1);
+    switch (label.kind) {
+    case LabelKind::Unchanged: return;
+    case LabelKind::ButtonText: row->setText(findChild<QAbstractButton*>(QLatin1String(label.button))->text()); return;
+    case LabelKind::DpiLock:
+        row->setText(Form->DPI_4->text() + QLatin1Char('-') + QString::number(DpiLockCodeToValue(value1)));
+        return;
+    case LabelKind::KeySequence: {
+        const KeySequenceRecord& sequence = DataMap.KeySequences[key];
+        if (sequence.Events[0].Kind == uint8_t(KeyEventKind::ConsumerUsage)) {
+            if (const std::optional<int> entry = AssignmentCodes::MediaEntryOfSelector(sequence.Events[0].Code & 0xFF))
+                row->setText(MediaButton(*entry)->text());
+        } else if (const std::optional<QString> text = RowLabelRules::CombinationLabel(sequence, &KeyCodeToName)) {
+            row->setText(*text);
+        }
+        return;
+    }
+    case LabelKind::Macro: {
+        // The mouse holds the macro: its file is rebuilt from the block, repeat line first.
+        const QString name = MacroBlockName(DataMap.MacroBlocks[key]);
+        row->setText(MacroPrefix + name);
+        WriteMacroRepeatValue(name, QString::number(value2));
+        PostMsg::Instance()->EmitSigButtonToMacro(DataMap, key);
+        return;
+    }
+    }
+}
+
+// The left-button function stays on at least one key: clicking the only row that shows it
+// closes the chooser, unselects the rows and says so.
+bool Buttoninterface::LeftButtonGuard(int row)
+{
+    const QString left = Form->LeftKey_3->text();
+    const std::array<QToolButton*, 16> rows = RowButtons();
+    const auto showsLeft = [&left](const QToolButton* button) { return button->text() == left; };
+    if (std::count_if(rows.cbegin(), rows.cend(), showsLeft) != 1 || !showsLeft(rows[size_t(row - 1)]))
+        return false;
+    Form->stackedWidget->setCurrentWidget(Form->page);
+    Form->stackedWidget_2->setCurrentWidget(Form->page_9);
+    ClearRowSelection();
+    LeftButtonOnly notice;
+    SmallDialog::PlaceOver(&notice, this, -50, -70);
+    notice.exec();
+    return true;
+}
+
+// Opens the chooser on the function the row's key stores, checked and scrolled into view.
+void Buttoninterface::ShowStoredFunction(int row)
+{
+    const int key = AssignmentCodes::RowToKeyIndex(row);
+    // Before the first device image the page knows no assignment: the chooser opens with
+    // nothing checked.
+    if (key >= AssignmentMirror.Types.size() || key >= AssignmentMirror.Value1.size()) {
+        Form->stackedWidget->setCurrentWidget(Form->page_2);
+        return;
+    }
+    const int type = AssignmentMirror.Types[key];
+    const int value1 = AssignmentMirror.Value1[key];
+    int mediaEntry = -1;
+    if (type == int(KeyFunctionType::KeySequence)) {
+        const KeyEvent first = FlashDataSnapshot().KeySequences[key].Events[0];
+        if (first.Kind == uint8_t(KeyEventKind::ConsumerUsage))
+            mediaEntry = AssignmentCodes::MediaEntryOfSelector(first.Code & 0xFF).value_or(-1);
+    }
+    const int dpi = type == int(KeyFunctionType::DpiLock) ? DpiLockCodeToValue(value1) : 0;
+    const RowChooserRules::ChooserView view = RowChooserRules::ChooserFor(type, value1, mediaEntry, dpi);
+    const auto button = [this](const char* name) { return findChild<QAbstractButton*>(QLatin1String(name)); };
+    const auto place = [](QScrollArea* list, int n) {
+        list->verticalScrollBar()->setSliderPosition(RowChooserRules::kPlacePixels * n);
+    };
+    if (view.known) {
+        Form->stackedWidget->setCurrentWidget(Form->page_2);
+        Form->stackedWidget_2->setCurrentWidget(
+            Form->stackedWidget_2->findChild<QWidget*>(QLatin1String(view.subPage)));
+        if (view.mainButton)
+            button(view.mainButton)->setChecked(true);
+    }
+    if (view.subButton)
+        button(view.subButton)->setChecked(true);
+    if (view.macro) {
+        const QString label = RowButtons()[size_t(row - 1)]->text().remove(QChar(0));
+        for (int i = 0; i < MacroButtons.size(); ++i) {
+            if (MacroPrefix + MacroButtons[i]->text() == label) {
+                MacroButtons[i]->setChecked(true);
+                place(Form->scrollArea_7, i + 1);
+            }
+        }
+    }
+    place(view.media ? Form->scrollArea_3 : Form->scrollArea_10, view.listPlace);
+    place(Form->scrollArea_4, view.mainPlace);
+}
 
 void Buttoninterface::on_FireKey_clicked()
 {

@@ -151,37 +151,3 @@ void Buttoninterface::MirrorAndShowKeys(const FlashDataMap& image)
     for (int k = 0; k < keys; ++k)
         ShowKeyAssignment(k, AssignmentMirror.Types[k], AssignmentMirror.Value1[k], AssignmentMirror.Value2[k], image);
 }
-
-// Row labels that copy a chooser button's text. Key sequences, macros and DPI locks keep
-// the row's text here; their labels come with the row readers.
-void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, int, FlashDataMap)
-{
-    const std::array<QToolButton*, 16> rows = RowButtons();
-    static constexpr std::array<int, 16> kRowOfKey = {0, 1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    if (key < 0 || key >= int(rows.size()))
-        return;
-    const Ui::Buttoninterface& f = *Form;
-    auto pick = [value1](std::initializer_list<std::pair<int, QToolButton*>> choices) -> QToolButton* {
-        for (const auto& [value, button] : choices)
-            if (value == value1)
-                return button;
-        return nullptr;
-    };
-    QToolButton* source = nullptr;
-    switch (type) {
-    case 0: source = f.DPI_5; break;
-    case 1:
-        source = pick({{1, f.LeftKey_3}, {2, f.RightKey_3}, {4, f.MidKey}, {8, f.BackKey_2}, {16, f.ForWardKey}});
-        break;
-    case 2: source = pick({{1, f.VolumeUp_8}, {2, f.VolumeUp_9}, {3, f.VolumeUp_10}}); break;
-    case 3: source = pick({{1, f.VolumeUp_2}, {2, f.VolumeDown_2}}); break;
-    case 4: source = f.DPI_6; break;
-    case 7: source = f.DPI_2; break;
-    case 8: source = pick({{0, f.VolumeUp_4}, {1, f.VolumeUp_5}, {3, f.VolumeUp_6}, {4, f.VolumeUp_7}}); break;
-    case 9: source = f.DPI_3; break;
-    case 11: source = pick({{1, f.VolumeUp_14}, {2, f.VolumeDown_14}}); break;
-    default: break;
-    }
-    if (source)
-        rows[kRowOfKey[key]]->setText(source->text());
-}

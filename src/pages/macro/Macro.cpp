@@ -35,6 +35,8 @@ Macro::Macro(QWidget* parent)
     releaseIcon_ = QIcon(PictureDir + QStringLiteral("MacroUp.png"));
     delayIcon_ = QIcon(PictureDir + QStringLiteral("MacroTime.png"));
     PostMsg::Connect(&PostMsg::SigSetMacroPage, this, &Macro::SlotSetMacroPage);
+    PostMsg::Connect(&PostMsg::SigButtonToMacro, this, &Macro::SlotButtonToMacro);
+    PostMsg::Connect(&PostMsg::SigMacroDownLoadData, this, &Macro::SlotMacroDownLoadData);
     ui->EasyDelay->hide();
     ui->ReUntilLooseLabel_2->hide();
     ui->ChooseMode->hide();

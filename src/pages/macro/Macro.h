@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/macro/EventClock.h"
+#include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroFile.h"
 #include "platform/KeyboardHook.h"
 
@@ -43,6 +44,10 @@ public:
 
 public slots:
     void SlotSetMacroPage();
+    // The macro a key holds in `DataMap` becomes a macro of the list and its file's events.
+    void SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer);
+    // The shown macro's events go to key `index` of the mouse, when it is the macro named.
+    void SlotMacroDownLoadData(QString MacroName, int index);
 
 private slots:
     void on_NewHong_clicked();
@@ -80,6 +85,8 @@ private:
     QString ButtonSheet(const QString& type, const QString& name, bool clickPicture = false) const;
     QString ToolButtonSheet() const;
 
+    void SelectOrAddMacro(const QString& name);
+    void ShowBlockRefused(MacroBlockProblem problem);
     void LoadMacroList();
     void LoadMacroFile();
     void AddItem(const QString& text, bool release, const QIcon& icon);

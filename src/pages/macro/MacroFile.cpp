@@ -9,19 +9,9 @@ bool IsValidRepeatCode(int code)
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse)
 {
     MacroFileContent content;
-    QByteArray text = bytes;
-    text.replace('\r', QByteArray());
-    if (text.isEmpty())
+    const QVector<QByteArray> lines = SplitMacroFileLines(bytes);
+    if (lines.isEmpty())
         return content;
-    // Lines keep their "\n": a key line is complete only when its action digit is followed by one.
-    QVector<QByteArray> lines;
-    int start = 0;
-    while (start < text.size()) {
-        const int end = text.indexOf('\n', start);
-        const int next = end < 0 ? text.size() : end + 1;
-        lines.append(text.mid(start, next - start));
-        start = next;
-    }
     content.hasRepeatLine = true;
     for (int i = 0; i < lines.size(); ++i) {
         const QStringList tokens = QString::fromUtf8(lines[i]).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -42,9 +32,30 @@ MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames&
     return content;
 }
 
+QVector<QByteArray> SplitMacroFileLines(const QByteArray& bytes)
+{
+    QByteArray text = bytes;
+    text.replace('\r', QByteArray());
+    // Lines keep their "\n": a key line is complete only when its action digit is followed by one.
+    QVector<QByteArray> lines;
+    int start = 0;
+    while (start < text.size()) {
+        const int end = text.indexOf('\n', start);
+        const int next = end < 0 ? text.size() : end + 1;
+        lines.append(text.mid(start, next - start));
+        start = next;
+    }
+    return lines;
+}
+
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse)
 {
-    QByteArray out = QByteArray::number(repeatCode) + '\n';
+    return QByteArray::number(repeatCode) + '\n' + SerializeMacroItems(items, mouse);
+}
+
+QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseButtonNames& mouse)
+{
+    QByteArray out;
     for (const MacroFileItem& item : items) {
         if (item.IsDelay()) {
             out += item.text.toUtf8() + '\n';

@@ -31,6 +31,10 @@ struct MacroFileContent {
 // every line. A key line is "<code> <kind> <0 press|1 release>", a delay line its text.
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse);
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
+// The event lines alone, as they follow line 1.
+QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
+// The lines of a macro file without carriage returns, each with its "\n" when it has one.
+QVector<QByteArray> SplitMacroFileLines(const QByteArray& bytes);
 
 // Macro names of the sorted file names of the macro folder.
 QStringList MacroListNames(const QStringList& sortedFileNames);

@@ -10,6 +10,7 @@
 #include "pages/macro/QuestionDialog.h"
 #include "widgets/DeleteConfirm.h"
 #include "widgets/ExeIsRun.h"
+#include "widgets/KeyNumberLimit.h"
 #include "widgets/SameMacro.h"
 
 #include <QCursor>
@@ -32,6 +33,18 @@ bool Macro::RefusedWhileRecording()
     SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
     notice.exec();
     return true;
+}
+
+// A macro that does not fit a key of the mouse is not sent at all.
+void Macro::ShowBlockRefused(MacroBlockProblem problem)
+{
+    if (problem == MacroBlockProblem::NameTooLong) {
+        ShowNotice(QStringLiteral("DialogMacroNameInvalid"));
+        return;
+    }
+    KeyNumberLimit notice;
+    SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
+    notice.exec();
 }
 
 void Macro::ShowNotice(const QString& languageKey, int dy)

@@ -75,6 +75,19 @@ MacroStore::Result MacroStore::Write(const QString& name, const QByteArray& byte
     return path.isEmpty() ? Result::BadName : SaveAll(path, bytes);
 }
 
+MacroStore::Result MacroStore::Append(const QString& name, const QByteArray& bytes)
+{
+    const QString path = PathFor(name);
+    if (path.isEmpty())
+        return Result::BadName;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::Failed;
+    const QByteArray old = file.read(kMaxMacroFileBytes);
+    file.close();
+    return SaveAll(path, old + bytes);
+}
+
 MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& newName)
 {
     const QString from = PathFor(oldName);

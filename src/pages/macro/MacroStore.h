@@ -22,6 +22,8 @@ public:
     static Result CreateWith(const QString& name, const QByteArray& bytes);
     // Replaces the macro's file as a whole, or leaves it as it was.
     static Result Write(const QString& name, const QByteArray& bytes);
+    // Adds bytes to the end of an existing macro file; Failed (nothing written) when it is missing.
+    static Result Append(const QString& name, const QByteArray& bytes);
     static Result Rename(const QString& oldName, const QString& newName);
     // Ok when the file is gone afterwards.
     static Result Remove(const QString& name);

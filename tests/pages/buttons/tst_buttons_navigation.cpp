@@ -159,6 +159,8 @@ void ButtonNavigationTest::rowOpensChooser()
     QFETCH(QString, row);
     QFETCH(QString, scrollBarSheet);
     auto* button = Find<QToolButton>(m_page.get(), row);
+    // A second row with the left button: the only left-button row would keep the chooser closed.
+    Find<QToolButton>(m_page.get(), "Button16")->setText(Find<QToolButton>(m_page.get(), "LeftKey_3")->text());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(CheckedRows(), QStringList({row}));
     QCOMPARE(Current("stackedWidget"), QStringLiteral("page_2"));

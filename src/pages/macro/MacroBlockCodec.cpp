@@ -1,0 +1,140 @@
+#include "pages/macro/MacroBlockCodec.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kNameBytes = int(sizeof(MacroBlock::Name));
+
+QString CodeText(quint16 code)
+{
+    return QStringLiteral("0x") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
+
+// A pause text ("15ms") in whole milliseconds; 0 when it is no number.
+quint32 PauseOf(QString text)
+{
+    bool ok = false;
+    const quint32 ms = text.remove(QStringLiteral("ms")).trimmed().toUInt(&ok);
+    return ok ? ms : 0;
+}
+
+// A zero-filled block holding `name`; false when the name does not fit.
+bool NamedBlock(const QString& name, MacroBlock* block)
+{
+    std::memset(block, 0, sizeof *block);
+    return SetMacroBlockName(block, name);
+}
+
+} // namespace
+
+QString MacroBlockName(const MacroBlock& block)
+{
+    const char* name = reinterpret_cast<const char*>(block.Name);
+    const int length = int(std::find(name, name + kNameBytes, '\0') - name);
+    return QString::fromLocal8Bit(name, length).remove(QChar(0));
+}
+
+bool SetMacroBlockName(MacroBlock* block, const QString& name)
+{
+    const QByteArray bytes = QString(name).remove(QChar(0)).toLocal8Bit();
+    if (bytes.size() > kNameBytes)
+        return false;
+    std::memset(block->Name, 0, sizeof block->Name);
+    std::memcpy(block->Name, bytes.constData(), size_t(bytes.size()));
+    block->NameLength = quint8(bytes.size());
+    return true;
+}
+
+QString DeviceEventToKeyName(const KeyEvent& event, const MouseButtonNames& mouse)
+{
+    if (event.Code > 0xFF)
+        return QString();
+    return MacroCodeToKeyName(CodeText(event.Code), event.Kind, mouse);
+}
+
+void EncodeKeyEvent(const QString& name, KeyEvent* event, const MouseButtonNames& mouse)
+{
+    const MacroTokens tokens = KeyNameToMacroTokens(name, mouse);
+    event->Kind = quint8(KeyEventKind::KeyboardUsage);
+    if (tokens.isEmpty())
+        return;
+    event->Kind = quint8(tokens.kind.toUInt());
+    event->Code = quint16(tokens.code.toUInt(nullptr, 16));
+}
+
+QVector<MacroFileItem> MacroBlockItems(const MacroBlock& block, const MouseButtonNames& mouse)
+{
+    QVector<MacroFileItem> items;
+    const int count = std::min<int>(block.EventCount, MaxMacroEvents);
+    for (int i = 0; i < count; ++i) {
+        const KeyEvent& event = block.Events[i];
+        items.append({DeviceEventToKeyName(event, mouse), event.Action != 0});
+        if (i + 1 < count)
+            items.append({QString::number(event.DelayMs) + QStringLiteral("ms"), false});
+    }
+    return items;
+}
+
+MacroBlockProblem ItemsToMacroBlock(const QString& name, const QVector<MacroFileItem>& items,
+                                    const MouseButtonNames& mouse, MacroBlock* out)
+{
+    const int events = items.isEmpty() ? 0 : items.size() / 2 + 1;
+    if (events > MaxMacroEvents)
+        return MacroBlockProblem::TooManyEvents;
+    MacroBlock block;
+    if (!NamedBlock(name, &block))
+        return MacroBlockProblem::NameTooLong;
+    for (int j = 0; j < items.size(); ++j) {
+        KeyEvent& event = block.Events[j / 2];
+        if (j % 2 == 0) {
+            EncodeKeyEvent(items[j].text, &event, mouse);
+            event.Action = items[j].release ? 1 : 0;
+            event.DelayMs = 0;
+        } else {
+            event.DelayMs = PauseOf(items[j].text);
+        }
+    }
+    block.EventCount = quint8(events);
+    *out = block;
+    return MacroBlockProblem::None;
+}
+
+MacroBlockProblem MacroFileToBlock(const QString& name, const QByteArray& bytes, const MouseButtonNames& mouse,
+                                   MacroBlock* out)
+{
+    MacroBlock block;
+    if (!NamedBlock(name, &block))
+        return MacroBlockProblem::NameTooLong;
+    const QVector<QByteArray> lines = SplitMacroFileLines(bytes);
+    int i = 0;
+    bool any = false;
+    for (int line = 1; line < lines.size(); ++line) {
+        const QStringList parts = QString::fromUtf8(lines[line]).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() != 3 && parts.size() != 1)
+            continue;
+        if (i >= MaxMacroEvents)
+            return MacroBlockProblem::TooManyEvents;
+        any = true;
+        KeyEvent& event = block.Events[i];
+        if (parts.size() == 3) {
+            EncodeKeyEvent(MacroCodeToKeyName(parts[0], parts[1].toInt(), mouse), &event, mouse);
+            if (parts[2] == QLatin1String("0\n"))
+                event.Action = 0;
+            else if (parts[2] == QLatin1String("1\n"))
+                event.Action = 1;
+            event.DelayMs = 0;
+        } else {
+            event.DelayMs = PauseOf(parts[0]);
+            ++i;
+        }
+    }
+    if (any && i + 1 > MaxMacroEvents)
+        return MacroBlockProblem::TooManyEvents;
+    block.EventCount = any ? quint8(i + 1) : 0;
+    *out = block;
+    return MacroBlockProblem::None;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The macro a key holds in the device image (its MacroBlock) and the macro editor's forms of
+// it: event list items and macro file lines. A block holds at most MaxMacroEvents events and
+// a name of at most 30 bytes; what does not fit is refused, never cut.
+
+#include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroKeyNames.h"
+
+#include "FlashDataMap.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+constexpr int MaxMacroEvents = int(sizeof(MacroBlock::Events) / sizeof(KeyEvent));
+static_assert(MaxMacroEvents == 70, "a macro block holds 70 events");
+
+enum class MacroBlockProblem { None, NameTooLong, TooManyEvents };
+
+// The name a block holds: its Name bytes up to the first zero byte (all 30 when none is),
+// in the local 8-bit encoding, with any NUL characters removed.
+QString MacroBlockName(const MacroBlock& block);
+// Puts `name` into Name and NameLength, zero-filling the rest of Name; false (block
+// unchanged) when the name needs more than 30 bytes.
+bool SetMacroBlockName(MacroBlock* block, const QString& name);
+
+// The display name of a device key event; "" for a code that names no key.
+QString DeviceEventToKeyName(const KeyEvent& event, const MouseButtonNames& mouse);
+// Sets Kind and Code of `event` from a display name; a name of no key gives kind 1 and
+// leaves Code as it was.
+void EncodeKeyEvent(const QString& name, KeyEvent* event, const MouseButtonNames& mouse);
+
+// The event list of a block: key item, delay item, key item, ..., key item. The last
+// event's pause has no item.
+QVector<MacroFileItem> MacroBlockItems(const MacroBlock& block, const MouseButtonNames& mouse);
+
+// A zero-filled block named `name` from an event list read by position: item 2i is the key
+// of event i, item 2i + 1 the pause after it. `*out` is written only on success.
+MacroBlockProblem ItemsToMacroBlock(const QString& name, const QVector<MacroFileItem>& items,
+                                    const MouseButtonNames& mouse, MacroBlock* out);
+
+// A zero-filled block named `name` from the bytes of a macro file: line 1 (the repeat value)
+// is skipped, a key line sets the current event, a delay line gives its pause and moves to
+// the next event, other lines are ignored. `*out` is written only on success.
+MacroBlockProblem MacroFileToBlock(const QString& name, const QByteArray& bytes, const MouseButtonNames& mouse,
+                                   MacroBlock* out);

@@ -1,0 +1,74 @@
+// The macros the mouse's keys hold: taken from a device image into the list and the macro
+// files, and the shown macro's events sent to a key.
+#include "pages/macro/Macro.h"
+#include "ui_Macro.h"
+
+#include "device/FlashDataSetters.h"
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "pages/macro/MacroName.h"
+#include "pages/macro/MacroStore.h"
+
+namespace {
+
+constexpr int kKeyCount = int(sizeof(FlashDataMap::MacroBlocks) / sizeof(MacroBlock));
+
+bool IsKeyIndex(int key)
+{
+    return key >= 0 && key < kKeyCount;
+}
+
+} // namespace
+
+void Macro::SelectOrAddMacro(const QString& name)
+{
+    const QList<QListWidgetItem*> found = ui->listWidgetHong->findItems(name,
+                                                                        Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (!found.isEmpty()) {
+        ui->listWidgetHong->setCurrentItem(found.first());
+        return;
+    }
+    const int row = ui->listWidgetHong->currentRow();
+    if (row >= 0) {
+        ui->listWidgetHong->insertItem(row + 1, name);
+        return;
+    }
+    ui->listWidgetHong->addItem(name);
+    ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
+}
+
+void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
+{
+    if (!IsKeyIndex(KeyNumer))
+        return;
+    const MacroBlock& block = DataMap.MacroBlocks[KeyNumer];
+    const QString name = MacroBlockName(block);
+    // The name comes from the mouse and names a file of the macro folder: one that could not
+    // be typed as a macro name (a path, "..", an empty name) is not taken.
+    if (CheckMacroName(name) != MacroNameProblem::None)
+        return;
+    ui->listWidgetKey->clear();
+    SelectOrAddMacro(name);
+    // The sender has just written the file's repeat line; the device's events follow it.
+    MacroStore::Append(name, SerializeMacroItems(MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName));
+    ui->listWidgetHong->setCurrentRow(-1);
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    ui->listWidgetKey->clear();
+}
+
+void Macro::SlotMacroDownLoadData(QString MacroName, int index)
+{
+    if (!IsKeyIndex(index) || !ui->listWidgetHong->currentItem())
+        return;
+    const KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
+    const QString name = MacroName.remove(QChar(0));
+    if (name != CurrentName() || !g_userEditEnabled)
+        return;
+    MacroBlock block;
+    const MacroBlockProblem problem = ItemsToMacroBlock(name, ItemsOfList(), g_mouseButtonName, &block);
+    if (problem != MacroBlockProblem::None) {
+        ShowBlockRefused(problem);
+        return;
+    }
+    SetKeyMacro(index, &assignment, &block);
+}

@@ -1,0 +1,383 @@
+// The chooser's macro list against the simulated mouse: a macro button binds its file to the
+// checked key row; rename, save and delete on the macro page follow on every key that shows
+// the macro; and the macros bound to keys outlive a reconnect of the mouse.
+
+#include "DialogAnswers.h"
+#include "WriterPageSupport.h"
+
+#include "device/ConfigIni.h"
+#include "device/FlashDataSetters.h"
+#include "device/PostMsg.h"
+#include "language/LanguageTables.h"
+#include "pages/buttons/AssignmentCodes.h"
+#include "pages/macro/MacroStore.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+#include <cstring>
+
+using namespace buttontest;
+
+namespace {
+
+// "Copy": LCtrl down, 15 ms, C down, 20 ms, C up, 5 ms, LCtrl up; cycle twice.
+const QByteArray kCopyEvents = "0x01 0 0\n15ms\n0x06 1 0\n20ms\n0x06 1 1\n5ms\n0x01 0 1\n";
+
+// The block the mouse holds for a macro with the events of "Copy".
+QByteArray CopyBlock(const QByteArray& name)
+{
+    QByteArray b = char(name.size()) + name + QByteArray(30 - name.size(), '\0') + QByteArray::fromHex("04");
+    b += QByteArray::fromHex(
+        "000001000f000000"
+        "0001060014000000"
+        "0101060005000000"
+        "0100010000000000");
+    return b + QByteArray(592 - b.size(), '\0');
+}
+
+QByteArray Bytes(const MacroBlock& block)
+{
+    return QByteArray(reinterpret_cast<const char*>(&block), int(sizeof block));
+}
+
+void WriteMacro(const QString& name, const QByteArray& bytes)
+{
+    QFile file(MacroStore::Folder() + QLatin1Char('/') + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QString Prefix()
+{
+    return LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond"));
+}
+
+} // namespace
+
+class ButtonMacrosTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void macroButtons_data();
+    void macroButtons();
+    void bindWritesKey_data();
+    void bindWritesKey();
+    void bindRefused_data();
+    void bindRefused();
+    void oversizeRefused();
+    void renameFollows();
+    void repeatFollows();
+    void eventsFollow();
+    void deleteGivesDefaults();
+    void bindingSurvivesReconnect();
+
+private:
+    QList<QToolButton*> MacroButtons();
+    QToolButton* MacroButton(const QString& name);
+    void Bind(const QString& row, const QString& macro);
+
+    std::unique_ptr<WriterPage> m_page;
+    WriterPage& P() { return *m_page; }
+};
+
+void ButtonMacrosTest::init()
+{
+    m_page = std::make_unique<WriterPage>();
+    QVERIFY(P().Open());
+    g_userEditEnabled = true;
+    PostMsg::Instance()->EmitSigAllLanguage(g_languageIndex);
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+    WriteMacro(QStringLiteral("Copy.ini"), "2\n" + kCopyEvents);
+    kvtest::ClearAnswers();
+}
+
+void ButtonMacrosTest::cleanup()
+{
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    m_page.reset();
+}
+
+QList<QToolButton*> ButtonMacrosTest::MacroButtons()
+{
+    return Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_7"))
+        ->widget()
+        ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QToolButton* ButtonMacrosTest::MacroButton(const QString& name)
+{
+    for (QToolButton* button : MacroButtons()) {
+        if (button->text() == name)
+            return button;
+    }
+    qFatal("no macro button %s", qPrintable(name));
+}
+
+// Checks the row (none when empty), opens the macro list and clicks the macro's button, as a
+// user does.
+void ButtonMacrosTest::Bind(const QString& row, const QString& macro)
+{
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QButtonGroup* rows = P().Button(QStringLiteral("FireKey"))->group();
+    rows->setExclusive(false);
+    for (QAbstractButton* button : rows->buttons())
+        button->setChecked(button == Find<QToolButton>(P().page.get(), row));
+    rows->setExclusive(true);
+    Find<QStackedWidget>(P().page.get(), QStringLiteral("stackedWidget"))
+        ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_2")));
+    Find<QStackedWidget>(P().page.get(), QStringLiteral("stackedWidget_2"))
+        ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_5")));
+    QTest::mouseClick(MacroButton(macro), Qt::LeftButton);
+}
+
+void ButtonMacrosTest::macroButtons_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("fillers");
+    QTest::newRow("none") << QStringList() << QStringList() << 0;
+    QTest::newRow("three") << QStringList{"b.ini", "A.ini", "c.txt"} << QStringList{"A", "b", "c.txt"} << 4;
+    QTest::newRow("seven") << QStringList{"1.ini", "2.ini", "3.ini", "4.ini", "5.ini", "6.ini", "7.ini"}
+                           << QStringList{"1", "2", "3", "4", "5", "6", "7"} << 0;
+    QTest::newRow("xml files count for the fillers") << QStringList{"a.xml", "b.ini", "c.xml"} << QStringList{"b"} << 4;
+}
+
+void ButtonMacrosTest::macroButtons()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, fillers);
+    QFile::remove(MacroStore::PathFor(QStringLiteral("Copy")));
+    for (const QString& file : files)
+        WriteMacro(file, "1\n");
+    PostMsg::Instance()->EmitSigAddMacroButton();
+
+    QStringList shown;
+    int hidden = 0;
+    for (QToolButton* button : MacroButtons()) {
+        if (button->text().isEmpty()) {
+            QVERIFY(!button->isEnabled() && button->isHidden());
+            ++hidden;
+            continue;
+        }
+        QVERIFY(button->isCheckable() && button->group());
+        shown << button->text();
+    }
+    QCOMPARE(shown, buttons);
+    QCOMPARE(hidden, fillers);
+}
+
+void ButtonMacrosTest::bindWritesKey_data()
+{
+    QTest::addColumn<QByteArray>("repeat");
+    QTest::addColumn<int>("value2");
+    QTest::newRow("cycles") << QByteArray("2") << 2;
+    QTest::newRow("while held") << QByteArray("254") << 254;
+    QTest::newRow("low byte of 300") << QByteArray("300") << 44;
+    QTest::newRow("no number") << QByteArray("often") << 0;
+}
+
+void ButtonMacrosTest::bindWritesKey()
+{
+    QFETCH(QByteArray, repeat);
+    QFETCH(int, value2);
+    WriteMacro(QStringLiteral("Copy.ini"), repeat + "\n" + kCopyEvents);
+    const FlashDataMap before = P().fixture.MouseRecord();
+
+    Bind(QStringLiteral("Button8"), QStringLiteral("Copy"));
+
+    const FlashDataMap mouse = P().fixture.MouseRecord();
+    QCOMPARE(Bytes(mouse.MacroBlocks[7]), CopyBlock("Copy"));
+    QCOMPARE(int(mouse.KeyAssignments[7].Type), 6);
+    QCOMPARE(int(mouse.KeyAssignments[7].Value1), 7);
+    QCOMPARE(int(mouse.KeyAssignments[7].Value2), value2);
+    QCOMPARE(Bytes(mouse.MacroBlocks[6]), Bytes(before.MacroBlocks[6]));
+    QCOMPARE(P().Button(QStringLiteral("Button8"))->text(), Prefix() + QStringLiteral("Copy"));
+    QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page"));
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
+}
+
+void ButtonMacrosTest::bindRefused_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("macro");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("online");
+    QTest::newRow("no row") << QString() << "Copy" << true << true;
+    QTest::newRow("not a macro file") << "Button8"
+                                      << "notes.txt" << true << true;
+    QTest::newRow("editing off") << "Button8"
+                                 << "Copy" << false << true;
+    QTest::newRow("offline") << "Button8"
+                             << "Copy" << true << false;
+}
+
+void ButtonMacrosTest::bindRefused()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, macro);
+    QFETCH(bool, editable);
+    QFETCH(bool, online);
+    WriteMacro(QStringLiteral("notes.txt"), "1\n" + kCopyEvents);
+    const QString label = P().Button(QStringLiteral("Button8"))->text();
+    const QByteArray before = P().fixture.MouseFlash();
+    g_userEditEnabled = editable;
+    if (!online) {
+        P().fixture.SetMouseOnline(false);
+        P().fixture.CheckOnline();
+    }
+
+    Bind(row, macro);
+
+    QCOMPARE(P().fixture.MouseFlash(), before);
+    QCOMPARE(P().Button(QStringLiteral("Button8"))->text(), label);
+    QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page"));
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
+}
+
+void ButtonMacrosTest::oversizeRefused()
+{
+    QByteArray lines("1\n");
+    for (int i = 0; i < 71; ++i)
+        lines += QByteArray(i ? "10ms\n" : "") + "0x04 1 0\n";
+    WriteMacro(QStringLiteral("Long.ini"), lines);
+    const QByteArray before = P().fixture.MouseFlash();
+    QString seen;
+    kvtest::AnswerNext(QStringLiteral("NewHong"), &seen);
+
+    Bind(QStringLiteral("Button9"), QStringLiteral("Long"));
+
+    QCOMPARE(seen, QStringLiteral("KeyNumberLimit"));
+    QCOMPARE(P().fixture.MouseFlash(), before);
+    QVERIFY(!P().Button(QStringLiteral("Button9"))->text().endsWith(QStringLiteral("Long")));
+}
+
+void ButtonMacrosTest::renameFollows()
+{
+    Bind(QStringLiteral("RightKey"), QStringLiteral("Copy"));
+    Bind(QStringLiteral("Button7"), QStringLiteral("Copy"));
+    P().Button(QStringLiteral("Button12"))->setText(QStringLiteral("Copy")); // the name without the prefix
+    const FlashDataMap before = P().fixture.MouseRecord();
+
+    PostMsg::Instance()->EmitSigMacroRename(QStringLiteral("Copy"), QStringLiteral("Cp"));
+
+    const FlashDataMap mouse = P().fixture.MouseRecord();
+    for (int key : {1, 6, 11}) {
+        QCOMPARE(Bytes(mouse.MacroBlocks[key]).mid(0, 31), CopyBlock("Cp").mid(0, 31));
+        QCOMPARE(Bytes(mouse.MacroBlocks[key]).mid(31), Bytes(before.MacroBlocks[key]).mid(31));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&mouse.KeyAssignments[key]), 3),
+                 QByteArray(reinterpret_cast<const char*>(&before.KeyAssignments[key]), 3));
+    }
+    for (const char* row : {"RightKey", "Button7", "Button12"})
+        QCOMPARE(P().Button(QLatin1String(row))->text(), Prefix() + QStringLiteral("Cp"));
+    QCOMPARE(Bytes(mouse.MacroBlocks[2]), Bytes(before.MacroBlocks[2]));
+}
+
+void ButtonMacrosTest::repeatFollows()
+{
+    Bind(QStringLiteral("RightKey"), QStringLiteral("Copy"));
+    Bind(QStringLiteral("Button16"), QStringLiteral("Copy"));
+    WriteMacro(QStringLiteral("Copy.ini"), "255\n0x04 1 0\n");
+
+    PostMsg::Instance()->EmitSigUpDataMacro(QStringLiteral("Copy"), 1);
+    PostMsg::Instance()->EmitSigUpDataMacro(QStringLiteral("Copy"), 2); // does nothing
+
+    const FlashDataMap mouse = P().fixture.MouseRecord();
+    for (int key : {1, 15}) {
+        QCOMPARE(int(mouse.KeyAssignments[key].Type), 6);
+        QCOMPARE(int(mouse.KeyAssignments[key].Value1), key);
+        QCOMPARE(int(mouse.KeyAssignments[key].Value2), 255);
+        QCOMPARE(Bytes(mouse.MacroBlocks[key]), CopyBlock("Copy")); // the events stay
+    }
+}
+
+void ButtonMacrosTest::eventsFollow()
+{
+    Bind(QStringLiteral("StartPause"), QStringLiteral("Copy")); // row 4 is key 4
+    Bind(QStringLiteral("TopMusic"), QStringLiteral("Copy"));   // row 5 is key 3
+    QStringList sent;
+    const auto connection = connect(PostMsg::Instance(), &PostMsg::SigMacroDownLoadData, this,
+                                    [&sent](QString name, int key) { sent << name + QString::number(key); });
+
+    PostMsg::Instance()->EmitSigUpDataMacro(QStringLiteral("Copy"), 0);
+    PostMsg::Instance()->EmitSigUpDataMacro(QStringLiteral("Other"), 0);
+    disconnect(connection);
+
+    QCOMPARE(sent, QStringList({"Copy4", "Copy3"}));
+}
+
+void ButtonMacrosTest::deleteGivesDefaults()
+{
+    // Key 8 (row 9) defaults to a multimedia key, key 10 (row 11) to a combination.
+    P().fixture.env.UseConfig(kvtest::TestEnvironment::ShippedConfigWith(
+        {{"Drive1", "KeyParam9", "0x05,0x00,0xE9"}, {"Drive1", "KeyParam11", "0x05,0x00,0x00,Ctrl+C"}}));
+    // Old sequence records under the macros: cleared with the delete.
+    const KeySequenceRecord old = AssignmentCodes::MakeMediaKeySequence(0x00E2);
+    const KeyAssignment sequence{5, 0, 0};
+    for (int key : {1, 7, 12})
+        QVERIFY(SetKeySequence(key, &sequence, &old));
+    for (const char* row : {"RightKey", "Button8", "Button9", "Button11", "Button13"})
+        Bind(QLatin1String(row), QStringLiteral("Copy"));
+    P().Button(QStringLiteral("Button8"))->setChecked(true);
+
+    PostMsg::Instance()->EmitSigDeleteMacroButton(Prefix() + QStringLiteral("Copy"));
+
+    const FlashDataMap mouse = P().fixture.MouseRecord();
+    struct Expected {
+        int key, type, value1;
+    };
+    for (const Expected& e : {Expected{1, 1, 2}, Expected{7, 2, 3}, Expected{12, 0, 0}}) {
+        QCOMPARE(int(mouse.KeyAssignments[e.key].Type), e.type);
+        QCOMPARE(int(mouse.KeyAssignments[e.key].Value1), e.value1);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(&mouse.KeySequences[e.key]), 52), QByteArray(52, '\0'));
+    }
+    // The sequence defaults keep the record their writer stored.
+    QCOMPARE(int(mouse.KeyAssignments[8].Type), 5);
+    QCOMPARE(int(mouse.KeySequences[8].Events[0].Code), 0xE9);
+    QCOMPARE(int(mouse.KeyAssignments[10].Type), 5);
+    QCOMPARE(int(mouse.KeySequences[10].Count), 4);
+    QVERIFY(!P().Button(QStringLiteral("RightKey"))->group()->checkedButton());
+    for (const char* row : {"RightKey", "Button8", "Button9", "Button11", "Button13"})
+        QVERIFY(!P().Button(QLatin1String(row))->text().contains(QStringLiteral("Copy")));
+    QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page"));
+}
+
+// Two keys hold macros bound on the page; another key has a stale macro block. The mouse
+// drops off the receiver and comes back with a reconnect.
+void ButtonMacrosTest::bindingSurvivesReconnect()
+{
+    WriteMacro(QStringLiteral("Paste.ini"), "254\n0x01 0 0\n10ms\n0x19 1 0\n10ms\n0x19 1 1\n10ms\n0x01 0 1\n");
+    Bind(QStringLiteral("RightKey"), QStringLiteral("Copy"));
+    Bind(QStringLiteral("Button10"), QStringLiteral("Paste"));
+    const FlashDataMap bound = P().fixture.MouseRecord();
+    MacroBlock stale;
+    std::memcpy(&stale, CopyBlock("Old").constData(), sizeof stale);
+    const KeyAssignment middle{1, 4, 0};
+    QVERIFY(SetKeyMacro(2, &middle, &stale));
+    QVERIFY(kvtest::Settle());
+    QCOMPARE(int(P().fixture.MouseRecord().MacroBlocks[2].EventCount), 4);
+
+    P().fixture.hub.clear();
+    P().fixture.SetMouseOnline(false);
+    P().fixture.SetMouseOnline(true);
+    QTRY_VERIFY(P().fixture.hub.count(QStringLiteral("SigForm")) > 0);
+    QVERIFY(kvtest::Settle());
+
+    const FlashDataMap mouse = P().fixture.MouseRecord();
+    for (int key : {1, 9}) {
+        QCOMPARE(Bytes(mouse.MacroBlocks[key]), Bytes(bound.MacroBlocks[key]));
+        QCOMPARE(int(mouse.KeyAssignments[key].Type), 6);
+    }
+    QCOMPARE(Bytes(mouse.MacroBlocks[1]), CopyBlock("Copy"));
+    QCOMPARE(int(mouse.MacroBlocks[9].EventCount), 4);
+    QCOMPARE(int(mouse.MacroBlocks[9].Events[1].Code), 0x19);
+    QCOMPARE(Bytes(mouse.MacroBlocks[2]), QByteArray(592, '\0'));
+}
+
+QTEST_MAIN(ButtonMacrosTest)
+#include "tst_buttons_macros.moc"

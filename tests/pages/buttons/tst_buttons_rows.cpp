@@ -1,0 +1,157 @@
+// Clicking a key row opens the function chooser on the function its key stores, checked and
+// scrolled into view; the only row with the left button keeps it.
+
+#include "DialogAnswers.h"
+#include "WriterPageSupport.h"
+
+#include "device/PostMsg.h"
+#include "pages/macro/MacroStore.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace buttontest;
+
+namespace {
+
+const QStringList kRows = {"FireKey",  "RightKey", "BackKey",  "StartPause", "TopMusic", "BackMusic",
+                           "Button7",  "Button8",  "Button9",  "Button10",   "Button11", "Button12",
+                           "Button13", "Button14", "Button15", "Button16"};
+
+} // namespace
+
+class ButtonRowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void onlyLeftRowIsKept();
+    void leftOnTwoRowsOpens();
+    void mediaKeyShown();
+    void macroKeyShown();
+
+private:
+    void Assign(const QString& row, const QString& function)
+    {
+        P().Choose(row, function);
+        QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page"));
+    }
+    void ClickRow(const QString& row) { QTest::mouseClick(P().Button(row), Qt::LeftButton); }
+    bool Checked(const QString& name) { return P().Button(name)->isChecked(); }
+    int ListPlace(const char* area)
+    {
+        return Find<QScrollArea>(P().page.get(), QLatin1String(area))->verticalScrollBar()->sliderPosition();
+    }
+
+    std::unique_ptr<WriterPage> m_page;
+    WriterPage& P() { return *m_page; }
+};
+
+void ButtonRowsTest::init()
+{
+    m_page = std::make_unique<WriterPage>();
+    QVERIFY(P().Open());
+    g_userEditEnabled = true;
+    for (const QString& row : kRows)
+        P().Button(row)->setText(QStringLiteral("row"));
+    kvtest::ClearAnswers();
+}
+
+void ButtonRowsTest::cleanup()
+{
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    m_page.reset();
+}
+
+void ButtonRowsTest::onlyLeftRowIsKept()
+{
+    Assign(QStringLiteral("FireKey"), QStringLiteral("LeftKey_3"));
+    Assign(QStringLiteral("RightKey"), QStringLiteral("RightKey_3"));
+    QString seen;
+    kvtest::AnswerNext(QStringLiteral("NewHong"), &seen);
+
+    ClickRow(QStringLiteral("FireKey"));
+
+    QCOMPARE(seen, QStringLiteral("LeftButtonOnly"));
+    QVERIFY(!P().Button(QStringLiteral("FireKey"))->group()->checkedButton());
+    QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page"));
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
+
+    // Another row opens normally, on its own function.
+    ClickRow(QStringLiteral("RightKey"));
+    QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page_2"));
+    QVERIFY(Checked(QStringLiteral("RightKey_3")));
+    QCOMPARE(Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_11"))->verticalScrollBar()->styleSheet(),
+             QStringLiteral("QScrollBar {width:0px;}"));
+}
+
+void ButtonRowsTest::leftOnTwoRowsOpens()
+{
+    Assign(QStringLiteral("FireKey"), QStringLiteral("LeftKey_3"));
+    Assign(QStringLiteral("Button16"), QStringLiteral("LeftKey_3"));
+    Assign(QStringLiteral("RightKey"), QStringLiteral("MidKey"));
+
+    ClickRow(QStringLiteral("FireKey"));
+
+    QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page_2"));
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
+    QVERIFY(Checked(QStringLiteral("LeftKey_3")));
+    QVERIFY(Checked(QStringLiteral("FireKey")));
+    QCOMPARE(ListPlace("scrollArea_4"), 0);
+    QCOMPARE(Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_11"))->verticalScrollBar()->styleSheet(),
+             QStringLiteral("QScrollBar {width:10px;}"));
+}
+
+void ButtonRowsTest::mediaKeyShown()
+{
+    Assign(QStringLiteral("Button7"), QStringLiteral("VolumeDown_7")); // usage 0x0225
+    Assign(QStringLiteral("Button8"), QStringLiteral("DPI_5"));
+    P().Button(QStringLiteral("VolumeDown_7"))->setChecked(false);
+
+    ClickRow(QStringLiteral("Button7"));
+
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_3"));
+    QVERIFY(Checked(QStringLiteral("DPI_12")));
+    QVERIFY(Checked(QStringLiteral("VolumeDown_7")));
+
+    ClickRow(QStringLiteral("Button8"));
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
+    QVERIFY(Checked(QStringLiteral("DPI_5")));
+    QVERIFY(Checked(QStringLiteral("VolumeDown_7"))); // a key without a second level leaves it
+}
+
+void ButtonRowsTest::macroKeyShown()
+{
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+    for (const char* name : {"Alpha", "Copy"}) {
+        QFile file(MacroStore::PathFor(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\n0x04 1 0\n");
+    }
+    PostMsg::Instance()->EmitSigAllLanguage(g_languageIndex);
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    P().Button(QStringLiteral("Button9"))->setChecked(true);
+    QToolButton* copy = nullptr;
+    for (QToolButton* button : Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_7"))
+                                   ->widget()
+                                   ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->text() == QLatin1String("Copy"))
+            copy = button;
+    }
+    QVERIFY(copy);
+    QTest::mouseClick(copy, Qt::LeftButton); // binds Copy to row 9
+    QVERIFY(P().Button(QStringLiteral("Button9"))->text().endsWith(QStringLiteral("Copy")));
+    copy->setChecked(false);
+
+    ClickRow(QStringLiteral("Button9"));
+
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_5"));
+    QVERIFY(Checked(QStringLiteral("DPI_10")));
+    QVERIFY(copy->isChecked());
+}
+
+QTEST_MAIN(ButtonRowsTest)
+#include "tst_buttons_rows.moc"

@@ -1,0 +1,253 @@
+// The macro a key holds in the device image, to and from the macro editor's event list and
+// its macro file, byte for byte.
+
+#include "pages/macro/MacroBlockCodec.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+Q_DECLARE_METATYPE(MacroBlockProblem)
+Q_DECLARE_METATYPE(MacroFileItem)
+
+namespace {
+
+const MouseButtonNames kMouse = {QStringLiteral("Left button"), QStringLiteral("Right button"),
+                                 QStringLiteral("Middle button"), QStringLiteral("Forward button"),
+                                 QStringLiteral("Back button")};
+
+using Items = QVector<MacroFileItem>;
+
+QByteArray Bytes(const MacroBlock& block)
+{
+    return QByteArray(reinterpret_cast<const char*>(&block), int(sizeof block));
+}
+
+KeyEvent Event(int action, KeyEventKind kind, int code, quint32 delay)
+{
+    return KeyEvent{quint8(action), quint8(kind), quint16(code), delay};
+}
+
+// A block as the mouse holds it: LCtrl down, A down/up, right button down/up, LCtrl up.
+MacroBlock DeviceBlock()
+{
+    MacroBlock block;
+    std::memset(&block, 0, sizeof block);
+    std::memcpy(block.Name, "copy", 4);
+    block.NameLength = 4;
+    const KeyEvent events[] = {
+        Event(0, KeyEventKind::Modifier, 0x01, 15),     Event(0, KeyEventKind::KeyboardUsage, 0x04, 40),
+        Event(1, KeyEventKind::KeyboardUsage, 0x04, 7), Event(0, KeyEventKind::MouseButton, 0x02, 100000),
+        Event(1, KeyEventKind::MouseButton, 0x02, 0),   Event(1, KeyEventKind::Modifier, 0x01, 0),
+    };
+    block.EventCount = quint8(std::size(events));
+    std::copy(std::begin(events), std::end(events), block.Events);
+    return block;
+}
+
+Items KeyList(int keys, bool endWithDelay)
+{
+    Items items;
+    for (int i = 0; i < keys; ++i) {
+        if (i > 0)
+            items.append({QStringLiteral("10ms"), false});
+        items.append({QStringLiteral("A"), i % 2 == 1});
+    }
+    if (endWithDelay)
+        items.append({QStringLiteral("10ms"), false});
+    return items;
+}
+
+QByteArray FileOf(int events)
+{
+    QByteArray file("254\n");
+    for (int i = 0; i < events; ++i)
+        file += QByteArray(i ? "10ms\n" : "") + "0x04 1 0\n";
+    return file;
+}
+
+} // namespace
+
+class TestMacroBlockCodec : public QObject {
+    Q_OBJECT
+private slots:
+    void blockToItems();
+    void blockToListToBlock();
+    void names_data();
+    void names();
+    void listByPosition_data();
+    void listByPosition();
+    void fileToBlock();
+    void fileLines_data();
+    void fileLines();
+    void oversizeRefused_data();
+    void oversizeRefused();
+};
+
+void TestMacroBlockCodec::blockToItems()
+{
+    const Items items = MacroBlockItems(DeviceBlock(), kMouse);
+    const Items expected = {{"LCtrl", false},        {"15ms", false},     {"A", false},
+                            {"40ms", false},         {"A", true},         {"7ms", false},
+                            {"Right button", false}, {"100000ms", false}, {"Right button", true},
+                            {"0ms", false},          {"LCtrl", true}};
+    QCOMPARE(items, expected);
+    QCOMPARE(MacroBlockName(DeviceBlock()), QStringLiteral("copy"));
+
+    MacroBlock one = DeviceBlock();
+    one.EventCount = 1;
+    QCOMPARE(MacroBlockItems(one, kMouse), Items({{"LCtrl", false}}));
+    one.EventCount = 0;
+    QVERIFY(MacroBlockItems(one, kMouse).isEmpty());
+}
+
+void TestMacroBlockCodec::blockToListToBlock()
+{
+    const MacroBlock device = DeviceBlock();
+    MacroBlock back;
+    std::memset(&back, 0xAA, sizeof back);
+    QCOMPARE(ItemsToMacroBlock(MacroBlockName(device), MacroBlockItems(device, kMouse), kMouse, &back),
+             MacroBlockProblem::None);
+    // Every byte comes back; the last event's pause has no item and is 0 already.
+    QCOMPARE(Bytes(back), Bytes(device));
+
+    MacroBlock withLastPause = device;
+    withLastPause.Events[5].DelayMs = 300;
+    QCOMPARE(ItemsToMacroBlock(QStringLiteral("copy"), MacroBlockItems(withLastPause, kMouse), kMouse, &back),
+             MacroBlockProblem::None);
+    QCOMPARE(Bytes(back), Bytes(device));
+}
+
+void TestMacroBlockCodec::names_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("zero-filled") << QByteArray("ab\0\0", 4) << "ab";
+    QTest::newRow("stops at the first zero") << QByteArray("ab\0cd", 5) << "ab";
+    QTest::newRow("all zero") << QByteArray(30, '\0') << "";
+    QTest::newRow("30 bytes") << QByteArray(30, 'x') << QString(30, QLatin1Char('x'));
+}
+
+void TestMacroBlockCodec::names()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, name);
+    MacroBlock block;
+    std::memset(&block, 0, sizeof block);
+    std::memcpy(block.Name, field.constData(), size_t(field.size()));
+    QCOMPARE(MacroBlockName(block), name);
+
+    MacroBlock named;
+    std::memset(&named, 0x55, sizeof named);
+    QVERIFY(SetMacroBlockName(&named, name));
+    QCOMPARE(int(named.NameLength), name.toLocal8Bit().size());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(named.Name), 30),
+             name.toLocal8Bit() + QByteArray(30 - name.toLocal8Bit().size(), '\0'));
+    QVERIFY(!SetMacroBlockName(&named, QString(31, QLatin1Char('y'))));
+    QCOMPARE(MacroBlockName(named), name);
+}
+
+void TestMacroBlockCodec::listByPosition_data()
+{
+    QTest::addColumn<Items>("items");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("events"); // the event bytes that follow EventCount
+    const QByteArray a = QByteArray::fromHex("00010400");
+    QTest::newRow("empty list") << Items() << 0 << QByteArray();
+    QTest::newRow("ends with a delay") << Items({{"A", false}, {"12ms", false}}) << 2
+                                       << a + QByteArray::fromHex("0c000000") + QByteArray(8, '\0');
+    QTest::newRow("two keys in a row") << Items({{"A", false}, {"A", true}, {"B", true}}) << 2
+                                       << a + QByteArray(4, '\0') + QByteArray::fromHex("0101050000000000");
+    QTest::newRow("no number") << Items({{"A", false}, {"soonms", false}, {"A", false}}) << 2
+                               << a + QByteArray(4, '\0') + a + QByteArray(4, '\0');
+}
+
+void TestMacroBlockCodec::listByPosition()
+{
+    QFETCH(Items, items);
+    QFETCH(int, count);
+    QFETCH(QByteArray, events);
+    MacroBlock block;
+    QCOMPARE(ItemsToMacroBlock(QStringLiteral("m"), items, kMouse, &block), MacroBlockProblem::None);
+    QCOMPARE(int(block.NameLength), 1);
+    QCOMPARE(int(block.EventCount), count);
+    const QByteArray bytes = Bytes(block);
+    QCOMPARE(bytes.mid(32, events.size()), events);
+    QCOMPARE(bytes.mid(32 + events.size()), QByteArray(592 - 32 - events.size(), '\0'));
+}
+
+void TestMacroBlockCodec::fileToBlock()
+{
+    // The file the editor writes for the device block gives the device block back.
+    const MacroBlock device = DeviceBlock();
+    const QByteArray file = "3\n" + SerializeMacroItems(MacroBlockItems(device, kMouse), kMouse);
+    MacroBlock block;
+    QCOMPARE(MacroFileToBlock(QStringLiteral("copy"), file, kMouse, &block), MacroBlockProblem::None);
+    QCOMPARE(Bytes(block), Bytes(device));
+}
+
+void TestMacroBlockCodec::fileLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("events");
+    QTest::newRow("empty file") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("repeat line only") << QByteArray("254\n") << 0 << QByteArray();
+    QTest::newRow("two key lines, one event")
+        << QByteArray("1\n0x04 1 1\n0x02 0 0\n") << 1 << QByteArray::fromHex("0000020000000000");
+    QTest::newRow("no line end keeps a press")
+        << QByteArray("1\n0x04 1 0\n5ms\n0x05 1 1") << 2
+        << QByteArray::fromHex("0001040005000000") + QByteArray::fromHex("0001050000000000");
+    QTest::newRow("other lines ignored") << QByteArray("1\n0x04 1 0 x\n0x04 1 0\n") << 1
+                                         << QByteArray::fromHex("0001040000000000");
+}
+
+void TestMacroBlockCodec::fileLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, count);
+    QFETCH(QByteArray, events);
+    MacroBlock block;
+    QCOMPARE(MacroFileToBlock(QStringLiteral("m"), file, kMouse, &block), MacroBlockProblem::None);
+    QCOMPARE(int(block.EventCount), count);
+    QCOMPARE(Bytes(block).mid(32, events.size()), events);
+    QCOMPARE(Bytes(block).mid(32 + events.size()), QByteArray(592 - 32 - events.size(), '\0'));
+}
+
+void TestMacroBlockCodec::oversizeRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Items>("items");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<MacroBlockProblem>("problem");
+    const QString name = QStringLiteral("m");
+    QTest::newRow("70 events fit") << name << KeyList(70, false) << FileOf(70) << MacroBlockProblem::None;
+    QTest::newRow("71 events") << name << KeyList(71, false) << FileOf(71) << MacroBlockProblem::TooManyEvents;
+    QTest::newRow("70 events and a pause") << name << KeyList(70, true) << FileOf(70) + "10ms\n"
+                                           << MacroBlockProblem::TooManyEvents;
+    QTest::newRow("31-byte name") << QString(31, QLatin1Char('n')) << KeyList(1, false) << FileOf(1)
+                                  << MacroBlockProblem::NameTooLong;
+}
+
+void TestMacroBlockCodec::oversizeRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(Items, items);
+    QFETCH(QByteArray, file);
+    QFETCH(MacroBlockProblem, problem);
+    MacroBlock untouched;
+    std::memset(&untouched, 0x5A, sizeof untouched);
+    for (int way = 0; way < 2; ++way) {
+        MacroBlock block = untouched;
+        const MacroBlockProblem got = way == 0 ? ItemsToMacroBlock(name, items, kMouse, &block)
+                                               : MacroFileToBlock(name, file, kMouse, &block);
+        QCOMPARE(got, problem);
+        if (problem == MacroBlockProblem::None)
+            QCOMPARE(int(block.EventCount), MaxMacroEvents);
+        else
+            QCOMPARE(Bytes(block), Bytes(untouched)); // never cut: nothing is written
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMacroBlockCodec)
+#include "tst_macro_blockcodec.moc"

@@ -1,0 +1,300 @@
+// The macro page against the simulated mouse: the shown macro's events become a key's macro
+// in the mouse's memory, and a key's macro read from the mouse becomes a macro of the list
+// and its file, byte for byte.
+
+#include "DialogAnswers.h"
+#include "MacroTestFiles.h"
+#include "PageFixture.h"
+
+#include "device/FlashDataSetters.h"
+#include "device/GlobalState.h"
+#include "device/PostMsg.h"
+#include "pages/macro/Macro.h"
+#include "pages/macro/MacroStore.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using namespace macrotest;
+
+namespace {
+
+QByteArray Bytes(const MacroBlock& block)
+{
+    return QByteArray(reinterpret_cast<const char*>(&block), int(sizeof block));
+}
+
+// "Copy": LCtrl down, 15 ms, C down, 20 ms, C up, 5 ms, LCtrl up; cycle twice.
+const QByteArray kCopyFile = "2\n0x01 0 0\n15ms\n0x06 1 0\n20ms\n0x06 1 1\n5ms\n0x01 0 1\n";
+// Its block: name length, name, event count, then Action Kind Code(le16) DelayMs(le32) per event.
+QByteArray CopyBlockBytes()
+{
+    QByteArray b = QByteArray::fromHex("04") + QByteArray("Copy") + QByteArray(26, '\0') + QByteArray::fromHex("04");
+    b += QByteArray::fromHex(
+        "000001000f000000"
+        "0001060014000000"
+        "0101060005000000"
+        "0100010000000000");
+    return b + QByteArray(592 - b.size(), '\0');
+}
+
+QByteArray KeyLines(int events)
+{
+    QByteArray lines("1\n");
+    for (int i = 0; i < events; ++i)
+        lines += QByteArray(i ? "10ms\n" : "") + "0x04 1 0\n";
+    return lines;
+}
+
+} // namespace
+
+class TestMacroBridge : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listToKey();
+    void keyToListAndFile();
+    void keyToListToKey();
+    void knownNameNoSecondEntry();
+    void deviceNamesNotTaken_data();
+    void deviceNamesNotTaken();
+    void downloadOnlyForTheShownMacro();
+    void oversizeRefused_data();
+    void oversizeRefused();
+
+private:
+    Macro& Page();
+    QListWidget* List(const char* name) { return Page().findChild<QListWidget*>(QString::fromLatin1(name)); }
+    void Select(const QString& name);
+    QStringList MacroNames();
+    // Stores `block` for key `key` with a macro assignment, on the mouse.
+    void StoreOnMouse(int key, const MacroBlock& block);
+
+    std::unique_ptr<kvtest::PageFixture> fixture_;
+    std::unique_ptr<Macro> page_;
+};
+
+void TestMacroBridge::init()
+{
+    fixture_ = std::make_unique<kvtest::PageFixture>();
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+    WriteFile(MacroStore::PathFor(QStringLiteral("Copy")), kCopyFile);
+    WriteFile(MacroStore::PathFor(QStringLiteral("Empty")), QByteArray());
+    kvtest::ClearAnswers();
+    Page();
+    QVERIFY(fixture_->Open());
+    g_userEditEnabled = true;
+}
+
+void TestMacroBridge::cleanup()
+{
+    page_.reset();
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    kvtest::ClearAnswers();
+    fixture_.reset();
+}
+
+Macro& TestMacroBridge::Page()
+{
+    if (!page_)
+        page_ = std::make_unique<Macro>(nullptr);
+    return *page_;
+}
+
+void TestMacroBridge::Select(const QString& name)
+{
+    QListWidget* list = List("listWidgetHong");
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    list->setCurrentItem(found.first());
+    QMetaObject::invokeMethod(&Page(), "on_listWidgetHong_clicked", Q_ARG(QModelIndex, list->currentIndex()));
+}
+
+QStringList TestMacroBridge::MacroNames()
+{
+    QStringList names;
+    QListWidget* list = List("listWidgetHong");
+    for (int row = 0; row < list->count(); ++row)
+        names << list->item(row)->text();
+    return names;
+}
+
+void TestMacroBridge::StoreOnMouse(int key, const MacroBlock& block)
+{
+    const KeyAssignment assignment{uint8_t(KeyFunctionType::Macro), uint8_t(key), 3};
+    QVERIFY(SetKeyMacro(key, &assignment, &block));
+    QVERIFY(kvtest::Settle());
+}
+
+void TestMacroBridge::listToKey()
+{
+    const FlashDataMap before = fixture_->MouseRecord();
+    Select(QStringLiteral("Copy"));
+    PostMsg::Instance()->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 5);
+    QVERIFY(kvtest::Settle());
+
+    const FlashDataMap mouse = fixture_->MouseRecord();
+    QCOMPARE(Bytes(mouse.MacroBlocks[5]), CopyBlockBytes());
+    // The key's assignment goes out as it stood; no other key changes.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&mouse.KeyAssignments), int(sizeof mouse.KeyAssignments)),
+             QByteArray(reinterpret_cast<const char*>(&before.KeyAssignments), int(sizeof before.KeyAssignments)));
+    for (int key = 0; key < 16; ++key) {
+        if (key != 5)
+            QCOMPARE(Bytes(mouse.MacroBlocks[key]), Bytes(before.MacroBlocks[key]));
+    }
+    QCOMPARE(List("listWidgetHong")->currentItem()->text(), QStringLiteral("Copy"));
+    QCOMPARE(List("listWidgetKey")->count(), 7);
+}
+
+void TestMacroBridge::keyToListAndFile()
+{
+    MacroBlock block;
+    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    std::memcpy(block.Name, "Mouse", 5);
+    block.NameLength = 5;
+    StoreOnMouse(7, block);
+    Select(QStringLiteral("Copy"));
+    fixture_->hub.clear();
+
+    // The button page writes the repeat line, then hands over the image.
+    WriteFile(MacroStore::PathFor(QStringLiteral("Mouse")), "3\n");
+    PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 7);
+
+    QCOMPARE(MacroNames(), QStringList({"Copy", "Mouse", "Empty"})); // after the row that was current
+    QCOMPARE(List("listWidgetHong")->currentRow(), -1);
+    QCOMPARE(List("listWidgetKey")->count(), 0);
+    QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Mouse"))), "3" + kCopyFile.mid(1));
+    QCOMPARE(fixture_->hub.count(QStringLiteral("SigAddMacroButton")), 1);
+}
+
+void TestMacroBridge::keyToListToKey()
+{
+    MacroBlock block;
+    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    std::memcpy(block.Name, "Mouse", 5);
+    block.NameLength = 5;
+    block.Events[3].DelayMs = 99; // the last pause has no item and comes back as 0
+    StoreOnMouse(7, block);
+    WriteFile(MacroStore::PathFor(QStringLiteral("Mouse")), "3\n");
+    PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 7);
+
+    Select(QStringLiteral("Mouse"));
+    PostMsg::Instance()->EmitSigMacroDownLoadData(QStringLiteral("Mouse"), 8);
+    QVERIFY(kvtest::Settle());
+    block.Events[3].DelayMs = 0;
+    QCOMPARE(Bytes(fixture_->MouseRecord().MacroBlocks[8]), Bytes(block));
+}
+
+void TestMacroBridge::knownNameNoSecondEntry()
+{
+    MacroBlock block;
+    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    block.EventCount = 1;
+    StoreOnMouse(2, block);
+    WriteFile(MacroStore::PathFor(QStringLiteral("Copy")), "254\n");
+    PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 2);
+    QCOMPARE(MacroNames(), QStringList({"Copy", "Empty"}));
+    QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Copy"))), QByteArray("254\n0x01 0 0\n"));
+    // With no row current, a new name is added at the end.
+    block.EventCount = 0;
+    std::memcpy(block.Name, "Zed\0", 4);
+    StoreOnMouse(3, block);
+    PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 3);
+    QCOMPARE(MacroNames(), QStringList({"Copy", "Empty", "Zed"}));
+    QVERIFY(!QFileInfo::exists(MacroStore::PathFor(QStringLiteral("Zed")))); // no file: nothing written
+}
+
+void TestMacroBridge::deviceNamesNotTaken_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("slash") << QByteArray("../Copy");
+    QTest::newRow("backslash") << QByteArray("a\\b");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("dot dot") << QByteArray("..");
+    QTest::newRow("hidden") << QByteArray(".ini");
+}
+
+void TestMacroBridge::deviceNamesNotTaken()
+{
+    QFETCH(QByteArray, name);
+    MacroBlock block;
+    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    std::memset(block.Name, 0, sizeof block.Name);
+    std::memcpy(block.Name, name.constData(), size_t(name.size()));
+    block.NameLength = quint8(name.size());
+    StoreOnMouse(4, block);
+    Select(QStringLiteral("Copy"));
+    const QStringList files = QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden);
+    fixture_->hub.clear();
+
+    PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 4);
+
+    QCOMPARE(MacroNames(), QStringList({"Copy", "Empty"}));
+    QCOMPARE(List("listWidgetHong")->currentItem()->text(), QStringLiteral("Copy"));
+    QCOMPARE(List("listWidgetKey")->count(), 7);
+    QCOMPARE(QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Copy"))), kCopyFile);
+    QCOMPARE(fixture_->hub.count(QStringLiteral("SigAddMacroButton")), 0);
+}
+
+void TestMacroBridge::downloadOnlyForTheShownMacro()
+{
+    const QByteArray before = fixture_->MouseFlash();
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 1); // nothing selected
+    Select(QStringLiteral("Copy"));
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Empty"), 1); // another macro is shown
+    g_userEditEnabled = false;
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 1);
+    g_userEditEnabled = true;
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 16); // no such key
+    QVERIFY(kvtest::Settle());
+    QCOMPARE(fixture_->MouseFlash(), before);
+
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Co") + QChar(0) + QStringLiteral("py"), 1);
+    QVERIFY(kvtest::Settle());
+    QCOMPARE(Bytes(fixture_->MouseRecord().MacroBlocks[1]), CopyBlockBytes());
+}
+
+void TestMacroBridge::oversizeRefused_data()
+{
+    QTest::addColumn<int>("events");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("70 events go out") << 70 << true;
+    QTest::newRow("71 events are refused") << 71 << false;
+}
+
+void TestMacroBridge::oversizeRefused()
+{
+    QFETCH(int, events);
+    QFETCH(bool, sent);
+    WriteFile(MacroStore::PathFor(QStringLiteral("Long")), KeyLines(events));
+    page_.reset();
+    Select(QStringLiteral("Long"));
+    QCOMPARE(List("listWidgetKey")->count(), 2 * events - 1);
+    const QByteArray before = fixture_->MouseFlash();
+    QString seen;
+    if (!sent)
+        kvtest::AnswerNext(QStringLiteral("NewHong"), &seen);
+
+    PostMsg::Instance()->EmitSigMacroDownLoadData(QStringLiteral("Long"), 6);
+    QVERIFY(kvtest::Settle());
+
+    const MacroBlock block = fixture_->MouseRecord().MacroBlocks[6];
+    if (sent) {
+        QCOMPARE(int(block.EventCount), 70);
+        QCOMPARE(int(block.Events[69].Code), 0x04);
+    } else {
+        QCOMPARE(seen, QStringLiteral("KeyNumberLimit"));
+        QCOMPARE(fixture_->MouseFlash(), before); // never a cut macro
+    }
+}
+
+QTEST_MAIN(TestMacroBridge)
+#include "tst_macro_bridge.moc"
