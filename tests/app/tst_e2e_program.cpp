@@ -485,6 +485,8 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     hidusb::SimBus::setPowered(QStringLiteral("M1"), true);
     QVERIFY(kvtest::Settle());
     QVERIFY(hidusb::SimBus::waitIdle(3000));
+    // The mouse reports its version again on the way back, which brings the update dialog back.
+    QVERIFY(CloseUpdateDialog());
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     QCOMPARE(macroOnMouse(), block);
