@@ -62,7 +62,8 @@ DialogMain* StartAndClickTile(ProgramStart& start)
 }
 
 // The shipped images are newer than the default bus's receiver and mouse: the version
-// report opens the update dialog, which asks for the mouse on its cable; the user closes it.
+// report opens the update dialog, which asks for the mouse on its cable; the user closes it
+// and no other dialog is left open.
 bool CloseUpdateDialog()
 {
     if (!QTest::qWaitFor([] { return g_repairDialog && g_repairDialog->isVisible(); }, 10000))
@@ -71,7 +72,7 @@ bool CloseUpdateDialog()
     if (message != LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("NoUSB")))
         return false;
     QTest::mouseClick(g_repairDialog->findChild<QAbstractButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
-    return !g_repairDialog->isVisible();
+    return !g_repairDialog->isVisible() && QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
 }
 
 } // namespace
@@ -122,7 +123,6 @@ void TstE2eProgram::tileSummaryAndBackHome()
                               QStringLiteral("Profile ") + QString::number(hidusb::SimBus::state("M1").profile + 1),
                               10000);
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
     QVERIFY(!window->DevicePage()->findChild<QLabel*>(QStringLiteral("label_4"))->styleSheet().isEmpty());
     QVERIFY(SameImage(g_flashData, mouse));
 
@@ -152,7 +152,6 @@ void TstE2eProgram::buttonPageAndBack()
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(SameImage(g_flashData, mouse), 10000);
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     QWidget* device = window->DevicePage();
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("ButtonMain")), Qt::LeftButton);
@@ -235,7 +234,6 @@ void TstE2eProgram::macroPageCreatesMacro()
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // The macro page: a new macro by its button and the name dialog.
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
@@ -265,7 +263,6 @@ void TstE2eProgram::macroPageRecordsKeys()
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // Keys typed into the program's window while recording become the macro's events,
     // and the device page's navigation is locked until the recording stops.
@@ -307,7 +304,6 @@ void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()
     const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
     QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // The navigation button is hidden by design; the page is reached through it all the same.
     window->DevicePage()->findChild<QToolButton*>(QStringLiteral("Advanced"))->click();
@@ -352,7 +348,6 @@ void TstE2eProgram::sensorPageWritesRateAndDpi()
     };
     QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.05"), 10000);
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("SensorButton")), Qt::LeftButton);
     auto* page = window->DevicePage()->findChild<Sensor*>();
@@ -438,7 +433,6 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
     QWidget* device = window->DevicePage();
 
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
@@ -487,7 +481,6 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     // The mouse reports its version again on the way back, which brings the update dialog back.
     QVERIFY(CloseUpdateDialog());
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     QCOMPARE(macroOnMouse(), block);
     QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),

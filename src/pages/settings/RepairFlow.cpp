@@ -6,6 +6,7 @@
 #include "device/HomeDeviceScan.h"
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"
+#include "pages/settings/UpgradeMessages.h"
 
 #include <HIDUsb.h>
 
@@ -14,11 +15,6 @@
 
 namespace {
 
-constexpr int UpgradeKind = 7;
-constexpr int EventProgress = 1;
-constexpr int EventFinished = 2;
-constexpr int ResultSuccess = 1;
-constexpr int UpgradeTimeoutArgument = 10000;
 constexpr int BootCountPreset = 5;
 
 constexpr int ReceiverStage = 0;
@@ -169,7 +165,7 @@ bool StartFlash()
         s_flight.image = image;
     }
     return UsbUpgrade_Start(reinterpret_cast<const unsigned char*>(image.constData()), RepairProgressCallback,
-                            UpgradeTimeoutArgument)
+                            upgrade::StartArgument)
            != 0;
 }
 
@@ -311,10 +307,10 @@ void StartRepair(RepairCheck& check, RepairHost& host)
 
 void RepairProgressCallback(const UsbUpgradeMessage* message)
 {
-    if (!message || message->Kind != UpgradeKind)
+    if (!message || message->Kind != upgrade::Kind)
         return;
     PostMsg* hub = PostMsg::Instance();
-    if (message->Event == EventProgress) {
+    if (message->Event == upgrade::EventProgress) {
         g_repairBusy = true;
         int percent = message->Value;
         if (g_repairImageCount == 2)
@@ -322,11 +318,11 @@ void RepairProgressCallback(const UsbUpgradeMessage* message)
         hub->EmitSigAutoRepairProgress(percent);
         return;
     }
-    if (message->Event != EventFinished)
+    if (message->Event != upgrade::EventFinished)
         return;
 
     const int stage = g_repairStage;
-    if (message->Value != ResultSuccess) {
+    if (message->Value != upgrade::ResultSuccess) {
         WriteUpdateFailInfo(stage == ReceiverStage ? ReceiverImageKind : MouseImageKind, g_repairReceiverClass,
                             g_repairCid, g_repairMid);
         EndRepair(false);

@@ -5,6 +5,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"
+#include "pages/settings/UpgradeMessages.h"
 
 #include <HIDUsb.h>
 
@@ -12,12 +13,6 @@
 #include <atomic>
 
 namespace {
-
-constexpr int UpgradeKind = 7;
-constexpr int EventProgress = 1;
-constexpr int EventFinished = 2;
-constexpr int ResultSuccess = 1;
-constexpr int UpgradeTimeoutArgument = 10000;
 
 // SigProgress kinds the update dialog understands.
 constexpr int ProgressValue = 0;
@@ -407,7 +402,7 @@ void UpdateStages::StartFlash(int imageType)
     g_updateImageType = imageType;
     StageState(imageType) = StageRunning;
     const int started = UsbUpgrade_Start(reinterpret_cast<const unsigned char*>(s_flashImage.constData()),
-                                         &UpdateStages::OnUpgradeMessage, UpgradeTimeoutArgument);
+                                         &UpdateStages::OnUpgradeMessage, upgrade::StartArgument);
     if (started == 0) {
         // Refused before anything was flashed: the device is as it was.
         StageState(imageType) = StageFailed;
@@ -472,7 +467,7 @@ void UpdateStages::EndStage(int imageType)
 
 void UpdateStages::OnUpgradeMessage(const UsbUpgradeMessage* message)
 {
-    if (!message || message->Kind != UpgradeKind)
+    if (!message || message->Kind != upgrade::Kind)
         return;
     const bool receiver = g_receiverUpdateState == StageRunning;
     const bool mouse = !receiver && g_mouseUpdateState == StageRunning;
@@ -481,7 +476,7 @@ void UpdateStages::OnUpgradeMessage(const UsbUpgradeMessage* message)
     s_silentTicks = 0;
     PostMsg* hub = PostMsg::Instance();
     const bool twoImages = g_updateImageCount == 2;
-    if (message->Event == EventProgress) {
+    if (message->Event == upgrade::EventProgress) {
         const int percent = message->Value;
         if (receiver)
             hub->EmitSigProgress(twoImages ? percent / 2 : percent, ProgressValue);
@@ -489,9 +484,9 @@ void UpdateStages::OnUpgradeMessage(const UsbUpgradeMessage* message)
             hub->EmitSigProgress(twoImages ? percent / 2 + 50 : percent, ProgressValue);
         return;
     }
-    if (message->Event != EventFinished)
+    if (message->Event != upgrade::EventFinished)
         return;
-    if (message->Value != ResultSuccess) {
+    if (message->Value != upgrade::ResultSuccess) {
         RecordFailure();
         return;
     }

@@ -4,7 +4,7 @@
 // with user edits enabled as the main window enables them, its widgets by name, and the
 // simulated mouse's image.
 
-#include "PageFixture.h"
+#include "ShownPage.h"
 
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
@@ -24,36 +24,8 @@ namespace advancedtest {
 
 using namespace kvtest;
 
-struct AdvancedPage {
-    PageFixture fixture;
-    std::unique_ptr<Advanced> page;
-
-    // `config`: the staged Config.ini text to use, or empty for the shipped one.
-    explicit AdvancedPage(const QString& config = QString())
-    {
-        if (!config.isEmpty())
-            fixture.env.UseConfig(config);
-        page = std::make_unique<Advanced>(nullptr);
-        page->show();
-    }
-
-    bool Open()
-    {
-        if (!fixture.Open())
-            return false;
-        g_userEditEnabled = true;
-        fixture.hub.clear();
-        return true;
-    }
-
-    template <typename T = QWidget>
-    T* Get(const char* name) const
-    {
-        T* widget = page->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
+struct AdvancedPage : ShownPage<Advanced> {
+    using ShownPage::ShownPage;
 
     // Child `name` of the panel `panel` (names repeat across panels).
     template <typename T = QWidget>

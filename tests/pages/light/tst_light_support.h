@@ -3,7 +3,7 @@
 // Shared by the lighting page tests: the page on an opened session of the default bus,
 // with user edits enabled as the main window enables them, and its widgets by name.
 
-#include "PageFixture.h"
+#include "ShownPage.h"
 
 #include "device/GlobalState.h"
 #include "device/LightRecords.h"
@@ -23,36 +23,8 @@ namespace lighttest {
 
 using namespace kvtest;
 
-struct LightPage {
-    PageFixture fixture;
-    std::unique_ptr<LampLight> page;
-
-    // `config`: the staged Config.ini text to use, or empty for the shipped one.
-    explicit LightPage(const QString& config = QString())
-    {
-        if (!config.isEmpty())
-            fixture.env.UseConfig(config);
-        page = std::make_unique<LampLight>(nullptr);
-        page->show();
-    }
-
-    bool Open()
-    {
-        if (!fixture.Open())
-            return false;
-        g_userEditEnabled = true;
-        fixture.hub.clear();
-        return true;
-    }
-
-    template <typename T>
-    T* Get(const char* name) const
-    {
-        T* widget = page->findChild<T*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
+struct LightPage : ShownPage<LampLight> {
+    using ShownPage::ShownPage;
     QComboBox* Combo(const char* name) const { return Get<QComboBox>(name); }
     QSlider* Slider(const char* name) const { return Get<QSlider>(name); }
     QSpinBox* Box(const char* name) const { return Get<QSpinBox>(name); }
