@@ -190,19 +190,9 @@ void DialogChange::on_Repair_clicked()
     dialog->show();
 }
 
-void DialogChange::SetLanguageCodeFromItem()
-{
-    const QString code = LanguageCodeForItem(ui->comboBox->currentText());
-    if (!code.isEmpty())
-        g_languageCode = code;
-}
-
 void DialogChange::on_comboBox_activated(int index)
 {
-    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
-    g_languageIndex = index;
-    SetLanguageCodeFromItem();
-    PostMsg::Instance()->EmitSigAllLanguage(index);
+    ChooseLanguage(index, ui->comboBox->currentText());
     PostMsg::Instance()->EmitSigLanguageSameB(index);
 }
 
@@ -212,7 +202,7 @@ void DialogChange::SlotSameLanguageA(int index)
         const QSignalBlocker blocker(ui->comboBox);
         ui->comboBox->setCurrentIndex(index);
     }
-    SetLanguageCodeFromItem();
+    FollowLanguageItem(ui->comboBox->currentText());
 }
 
 void DialogChange::SlotAutoLan()

@@ -51,7 +51,6 @@ protected:
 
 private:
     void SetSheets();
-    void SetLanguageCodeFromItem();
     bool PairingCheckLetsClickGoOn(const DeviceAllInfo& entry);
     void OpenPairing(const DeviceAllInfo& entry);
     void OpenDevicePages(const DeviceAllInfo& entry);

@@ -1,6 +1,9 @@
 #include "language/LanguageList.h"
 
 #include "device/ConfigIni.h"
+#include "device/GlobalState.h"
+#include "device/MacroIni.h"
+#include "device/PostMsg.h"
 
 #include <QVector>
 
@@ -60,4 +63,19 @@ QString LanguageCodeForItem(const QString& itemText)
             return QString::fromLatin1(row.code);
     }
     return QString();
+}
+
+void FollowLanguageItem(const QString& itemText)
+{
+    const QString code = LanguageCodeForItem(itemText);
+    if (!code.isEmpty())
+        g_languageCode = code;
+}
+
+void ChooseLanguage(int index, const QString& itemText)
+{
+    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    g_languageIndex = index;
+    FollowLanguageItem(itemText);
+    PostMsg::Instance()->EmitSigAllLanguage(index);
 }

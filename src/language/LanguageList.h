@@ -20,3 +20,9 @@ QStringList EnabledLanguageFiles();
 QStringList EnabledLanguageItems();
 // The language code of a combo box text; "" for a text that is no language's.
 QString LanguageCodeForItem(const QString& itemText);
+
+// Takes the language code of a combo box text; a text that is no language's keeps the code.
+void FollowLanguageItem(const QString& itemText);
+// The user chose the language at `index` (combo box text `itemText`): it is stored in
+// Macro.ini, becomes the current language and every page is told (SigAllLanguage).
+void ChooseLanguage(int index, const QString& itemText);

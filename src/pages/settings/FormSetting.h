@@ -81,7 +81,6 @@ private:
     void ApplyStyles();
     void ApplyLanguageLayout();
     void ApplyCompanyTexts(int index);
-    void SetLanguageCodeFromItem();
     void SetVersionTexts();
     void UpdateAvailability();
     void ShowUpdateDialog();

@@ -37,19 +37,9 @@ void FormSetting::SlotAutoLan()
     ui->comboBox->addItems(EnabledLanguageItems());
 }
 
-void FormSetting::SetLanguageCodeFromItem()
-{
-    const QString code = LanguageCodeForItem(ui->comboBox->currentText());
-    if (!code.isEmpty())
-        g_languageCode = code;
-}
-
 void FormSetting::on_comboBox_activated(int index)
 {
-    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
-    g_languageIndex = index;
-    SetLanguageCodeFromItem();
-    PostMsg::Instance()->EmitSigAllLanguage(index);
+    ChooseLanguage(index, ui->comboBox->currentText());
     PostMsg::Instance()->EmitSigLanguageSameA(index);
 }
 
@@ -59,7 +49,7 @@ void FormSetting::SlotLanguageSameB(int index)
         const QSignalBlocker blocker(ui->comboBox);
         ui->comboBox->setCurrentIndex(index);
     }
-    SetLanguageCodeFromItem();
+    FollowLanguageItem(ui->comboBox->currentText());
 }
 
 void FormSetting::on_checkBox_clicked(bool checked)
