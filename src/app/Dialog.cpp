@@ -51,13 +51,15 @@ Dialog::Dialog(QWidget* parent)
     ui->line_9->hide();
     picturePath_ = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
 
-    summaryPage_ = new PreVier(this);
-    advancedPage_ = new Advanced(this);
-    buttonPage_ = new Buttoninterface(this);
-    lightPage_ = new LampLight(this);
-    macroPage_ = new Macro(this);
-    sensorPage_ = new Sensor(this);
-    settingsPage_ = new FormSetting(this);
+    // Built inside the stack: moving a built page into it would polish all its widgets again.
+    QWidget* stack = ui->stackedWidgetDialog;
+    summaryPage_ = new PreVier(stack);
+    advancedPage_ = new Advanced(stack);
+    buttonPage_ = new Buttoninterface(stack);
+    lightPage_ = new LampLight(stack);
+    macroPage_ = new Macro(stack);
+    sensorPage_ = new Sensor(stack);
+    settingsPage_ = new FormSetting(stack);
     for (QWidget* page :
          {static_cast<QWidget*>(summaryPage_), static_cast<QWidget*>(buttonPage_), static_cast<QWidget*>(sensorPage_),
           static_cast<QWidget*>(macroPage_), static_cast<QWidget*>(lightPage_), static_cast<QWidget*>(advancedPage_),

@@ -66,19 +66,21 @@ DialogMain::DialogMain(QWidget* parent)
     , ui(std::make_unique<Ui::DialogMain>())
 {
     ui->setupUi(this);
+    // The flags before the pages: changing them polishes every child widget again.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     ClearLanguageTables();
     LanguageLoader().LoadLanguages();
     MoveOldLanguageChoice();
     g_languageIndex = StoredLanguageIndex();
     picturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
 
-    devicePage = new Dialog(this);
-    homePage = new DialogChange(this);
+    // Built inside the stack: moving a built page into it would polish all its widgets again.
+    devicePage = new Dialog(ui->stackedWidgetMain);
+    homePage = new DialogChange(ui->stackedWidgetMain);
     ui->stackedWidgetMain->addWidget(homePage);
     ui->stackedWidgetMain->addWidget(devicePage);
     ui->stackedWidgetMain->setCurrentWidget(homePage);
 
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(width(), height());
 
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &DialogMain::SlotAllLanguage);

@@ -2,15 +2,12 @@
 
 #include "platform/AppPaths.h"
 #include "platform/ServiceInstance.h"
+#include "platform/UpdateLibrary.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSettings>
 #include <QtEndian>
-
-#include <openssl/evp.h>
-
-#include <memory>
 
 namespace platform {
 namespace {
@@ -18,27 +15,13 @@ namespace {
 constexpr int kKeyBytes = 32;
 constexpr int kSignatureBytes = 64;
 
-struct PkeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-
 const QByteArray kSignedContext("KV390X-installer-v1", 20); // with its closing zero byte
 
+// The check itself is in the update library; without that library nothing is verified.
 bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const QByteArray& message)
 {
-    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(EVP_PKEY_new_raw_public_key(
-        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), kKeyBytes));
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!pkey || !ctx)
-        return false;
-    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
-        return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.constData()), kSignatureBytes,
-                            reinterpret_cast<const unsigned char*>(message.constData()), size_t(message.size()))
-           == 1;
+    const UpdateLibrary& library = LoadUpdateLibrary();
+    return library.verifyEd25519 && library.verifyEd25519(key, signature, message);
 }
 
 // Reads the key from the shipped file at each check, so that the key in force is

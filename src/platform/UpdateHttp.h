@@ -30,7 +30,7 @@ public:
     virtual HttpResult download(const QUrl& url, QIODevice* out, qint64 maxBytes, int idleTimeoutMs,
                                 int totalTimeoutMs) = 0;
 
-    static UpdateHttp& instance();                       // Qt Network
+    static UpdateHttp& instance();                       // Qt Network, in the update library
     static void setInstanceForTesting(UpdateHttp* http); // nullptr restores
 };
 

@@ -1,6 +1,6 @@
 #include "platform/UpdateHttp.h"
 
-#include "platform/ServiceInstance.h"
+#include "platform/UpdateLibrary.h"
 
 #include <QEventLoop>
 #include <QIODevice>
@@ -145,14 +145,10 @@ private:
 
 } // namespace
 
-UpdateHttp& UpdateHttp::instance()
-{
-    return ServiceInstance<UpdateHttp>::get<QtUpdateHttp>();
-}
-
-void UpdateHttp::setInstanceForTesting(UpdateHttp* http)
-{
-    ServiceInstance<UpdateHttp>::replace(http);
-}
-
 } // namespace platform
+
+platform::UpdateHttp* kv_update_http()
+{
+    static platform::QtUpdateHttp http;
+    return &http;
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Counts what exec -> first paint costs the program and the plain-widgets probe on
+# Xvfb: instructions (callgrind) and resident memory at the first paint (a run
+# without valgrind), with the GL integration left to the environment and without it.
+# Usage: bench/startup/count-xvfb.sh [build folder]
+set -euo pipefail
+build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
+for tool in Xvfb valgrind; do
+  command -v $tool >/dev/null || { echo "count-xvfb.sh: $tool is not installed; skipped"; exit 0; }
+done
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
+
+# Runs "$@" with fresh per-user folders until the first paint; prints its stderr.
+first_paint() {
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  mkdir -p "$home"/{data,config,simbus} && mkdir -m 700 "$home/run"
+  env DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+    XDG_RUNTIME_DIR="$home/run" HIDUSB_DATA="$home/simbus" HIDUSB_ROSTER= \
+    QT_PLUGIN_PATH="$build/bench/startup/plugins" QT_QPA_GENERIC_PLUGINS=kvfirstpaint "$@" 2>&1 >/dev/null || true
+}
+
+for gl in default none; do
+  if [ $gl = none ]; then export QT_XCB_GL_INTEGRATION=none; else unset QT_XCB_GL_INTEGRATION; fi
+  declare -A ir kb
+  for exe in stage/KV390X bench/bin/startup_probe; do
+    out="$work/callgrind.out"
+    first_paint valgrind --tool=callgrind --callgrind-out-file="$out" "$build/$exe" >/dev/null
+    ir[$exe]=$(awk '/^(summary|totals):/ {print $2; exit}' "$out")
+    kb[$exe]=$(first_paint "$build/$exe" | awk '/^kv-first-paint/ {print $3}')
+    printf '%-24s gl=%-7s instructions %7.1f M  resident %6.1f MB\n' "$exe" "$gl" \
+      "$(echo "${ir[$exe]}/1000000" | bc -l)" "$(echo "${kb[$exe]}/1024" | bc -l)"
+  done
+  printf '%-24s gl=%-7s instructions %7.2f x  resident %6.2f x\n' "program / probe" "$gl" \
+    "$(echo "${ir[stage/KV390X]}/${ir[bench/bin/startup_probe]}" | bc -l)" \
+    "$(echo "${kb[stage/KV390X]}/${kb[bench/bin/startup_probe]}" | bc -l)"
+done
