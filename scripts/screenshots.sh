@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the README screenshots docs/home.png, docs/dialog.png, docs/firekey.png, docs/macro.png, docs/dormant.png,
-# docs/buttons.png, docs/light.png, docs/advanced.png, docs/sensor.png and docs/settings.png offscreen, on
-# the default simulated bus, with private per-user folders (English texts).
+# docs/lightmodeset.png, docs/buttons.png, docs/light.png, docs/advanced.png, docs/sensor.png and
+# docs/settings.png offscreen, on the default simulated bus, with private per-user folders (English texts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Forms not yet following the language keep their Chinese texts: a CJK font draws them.

@@ -33,6 +33,22 @@ QString ThinSlider(const QString& dir, const QString& colour)
            + QStringLiteral(");}QSlider::add-page:horizontal{background-color: rgb(255, 255, 255);}");
 }
 
+QString HandleSlider(const QString& dir, const QString& colour)
+{
+    return QStringLiteral(
+               "QSlider::groove:horizontal{background: white;height: 5px;border-radius: 2px;}"
+               "QSlider::handle:horizontal{width: 6px;height: 18px;margin: -7px 0;border-image: url(")
+           + dir + QStringLiteral("Slider.png);}QSlider::sub-page:horizontal{background: rgb(") + colour
+           + QStringLiteral(");}QSlider::add-page:horizontal{background: white;}");
+}
+
+QString ScreenCloseButton(const QString& dir)
+{
+    // The close picture keeps the hover and pressed pictures of the "Close" set.
+    return StyleSheets::PictureButton(dir, QStringLiteral("Close"))
+        .replace(QStringLiteral("Close.png"), QStringLiteral("CloseButton.png"));
+}
+
 QString ColourButton(const QString& selector, const QString& colour)
 {
     return selector

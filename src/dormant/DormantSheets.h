@@ -1,14 +1,20 @@
 #pragma once
 
 // Style sheets of the alternative option panels: level check boxes with the LOD
-// pictures, the framed number box, the thin slider and a stage colour button.
+// pictures, the framed number box, the thin slider and a stage colour button; and the
+// window flags, slider and close button of the dormant frameless dialogs.
 
 #include <QString>
+#include <Qt>
 
 class QSlider;
 class QSpinBox;
 
 namespace dormant {
+
+// The window flags of the program's small frameless dialogs.
+constexpr Qt::WindowFlags DialogFlags = Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
 
 // A check box in `colour` whose indicator is <dir>LODCheck.png checked, <dir>LOD.png unchecked.
 QString LevelCheckBox(const QString& dir, const QString& colour);
@@ -16,6 +22,11 @@ QString LevelCheckBox(const QString& dir, const QString& colour);
 QString FramedNumberBox(const QString& colour);
 // The thin slider of the time panels: a 2 px translucent groove, a tall HuaKuai.png handle.
 QString ThinSlider(const QString& dir, const QString& colour);
+// The screen dialogs' slider: a white 5 px groove, the 6 x 18 <dir>Slider.png handle, the
+// part left of the handle in `colour`, the rest white.
+QString HandleSlider(const QString& dir, const QString& colour);
+// The screen dialogs' close button: <dir>CloseButton.png, CloseHover.png, CloseClick.png.
+QString ScreenCloseButton(const QString& dir);
 // A stage colour button (<selector>) painted in `colour` ("#rrggbb" or "rgb(r, g, b)").
 QString ColourButton(const QString& selector, const QString& colour);
 

@@ -5,19 +5,13 @@
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "dormant/DormantSheets.h"
 #include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 #include <HIDUsb.h>
 
 #include <QButtonGroup>
-
-namespace {
-
-constexpr Qt::WindowFlags DialogFlags = Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint
-                                        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
-
-} // namespace
 
 LedInfo::LedInfo(QWidget* parent)
     : QDialog(parent)
@@ -27,7 +21,7 @@ LedInfo::LedInfo(QWidget* parent)
     ModeGroup = new QButtonGroup(this);
     ModeGroup->setExclusive(true);
     PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/FormSetting/");
-    setWindowFlags(DialogFlags);
+    setWindowFlags(dormant::DialogFlags);
     const QString labelColour = StyleSheets::OptionColour("LabelColor");
     ui->label_14->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), labelColour));
     ui->TitleButton_7->setStyleSheet(

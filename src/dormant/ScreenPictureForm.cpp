@@ -1,5 +1,6 @@
 #include "dormant/ScreenPictureForm.h"
 
+#include "dormant/DormantSheets.h"
 #include "platform/AppPaths.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheets.h"
@@ -11,9 +12,6 @@
 #include <QToolButton>
 
 namespace {
-
-constexpr Qt::WindowFlags DialogFlags = Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint
-                                        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
 
 template <typename T>
 T* Child(QDialog* dialog, const char* name)
@@ -35,7 +33,7 @@ QButtonGroup* SetUpScreenPictureForm(QDialog* dialog)
     const QString dir = platform::AppPaths::appDir() + QStringLiteral("/Picture/ScreeInfo/");
     const QString labelColour = StyleSheets::OptionColour("LabelColor");
     const QString buttonColour = StyleSheets::ColourRule(StyleSheets::OptionColour("ButtonColor"));
-    dialog->setWindowFlags(DialogFlags);
+    dialog->setWindowFlags(dormant::DialogFlags);
     Child<QWidget>(dialog, "InputPicAFrame")
         ->setStyleSheet(
             StyleSheets::CentredPicture(QStringLiteral("#InputPicAFrame"), dir + QStringLiteral("Back.png")));
@@ -61,16 +59,8 @@ QButtonGroup* SetUpScreenPictureForm(QDialog* dialog)
                                       dir + QStringLiteral("Button.png"), QStringLiteral(":hover"),
                                       dir + QStringLiteral("ButtonHover.png"), buttonColour));
     Child<QSlider>(dialog, "SpeedH")
-        ->setStyleSheet(
-            QStringLiteral("QSlider::groove:horizontal{background: white;height: 5px;border-radius: 2px;}"
-                           "QSlider::handle:horizontal{width: 6px;height: 18px;margin: -7px 0;border-image: url(")
-            + dir + QStringLiteral("Slider.png);}QSlider::sub-page:horizontal{background: rgb(")
-            + StyleSheets::OptionColour("SliderColor")
-            + QStringLiteral(");}QSlider::add-page:horizontal{background: white;}"));
-    // The close picture keeps the hover and pressed pictures of the "Close" set.
-    Child<QWidget>(dialog, "CloseButton")
-        ->setStyleSheet(StyleSheets::PictureButton(dir, QStringLiteral("Close"))
-                            .replace(QStringLiteral("Close.png"), QStringLiteral("CloseButton.png")));
+        ->setStyleSheet(dormant::HandleSlider(dir, StyleSheets::OptionColour("SliderColor")));
+    Child<QWidget>(dialog, "CloseButton")->setStyleSheet(dormant::ScreenCloseButton(dir));
     ScaleWidgetFonts(dialog, ScreenFontFactor());
     return group;
 }

@@ -1,7 +1,7 @@
 // Renders the README screenshots: the home page as the program starts on the
 // simulated bus, the mouse offline notice and the fire key dialog at their own size, the macro page with a
-// macro open, the panels the program never shows, and the button, lighting, sensor, advanced and settings
-// pages of the session that the mouse's tile opens.
+// macro open, the panels the program never shows, the lighting editor dialog, and the button, lighting,
+// sensor, advanced and settings pages of the session that the mouse's tile opens.
 // Usage: kv_screenshots <folder>; run it with private per-user folders and the
 // offscreen platform (scripts/screenshots.sh does both).
 
@@ -10,6 +10,7 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "dormant/LightModeSet.h"
 #include "dormant/RippeControlB.h"
 #include "dormant/SensorDPIB.h"
 #include "dormant/SensorEffectB.h"
@@ -21,6 +22,7 @@
 #include "widgets/MouseOffLine.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -131,6 +133,16 @@ int main(int argc, char* argv[])
         gallery.show();
         Settle(300);
         ok = Save(&gallery, folder + QStringLiteral("/dormant.png")) && ok;
+    }
+
+    {
+        // The lighting editor the settings page holds, on a mode with colours and a preset chosen.
+        LightModeSet editor;
+        editor.findChild<QComboBox*>(QStringLiteral("LightMod"))->setCurrentIndex(2);
+        editor.findChild<QToolButton*>(QStringLiteral("toolButtonColorF"))->click();
+        editor.show();
+        Settle(300);
+        ok = Save(&editor, folder + QStringLiteral("/lightmodeset.png")) && ok;
     }
 
     if (g_homeTileButtons.isEmpty())

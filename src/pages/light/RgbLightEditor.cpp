@@ -35,9 +35,10 @@ QString OptionColour(const char* key)
 }
 } // namespace
 
-RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names)
+RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, const RgbLightOptions& options)
     : QObject(panel)
-    , panel_(panel)
+    , focusTaker_(options.focusTaker ? options.focusTaker : panel)
+    , onlineGate_(options.onlineGate)
 {
     const QString& s = names.suffix;
     for (int c = 0; c < 3; ++c) {
@@ -45,20 +46,25 @@ RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names)
         boxes_[size_t(c)] = Child<QSpinBox>(panel, letter + QStringLiteral("SpinBox") + s);
         add_[size_t(c)] = Child<QToolButton>(panel, QStringLiteral("Add") + letter + s);
         reduce_[size_t(c)] = Child<QToolButton>(panel, QStringLiteral("Reduce") + letter + s);
-        connect(add_[size_t(c)], &QToolButton::clicked, this, [this, c] { Step(c, 1); });
-        connect(reduce_[size_t(c)], &QToolButton::clicked, this, [this, c] { Step(c, -1); });
+        if (options.connectButtons) {
+            connect(add_[size_t(c)], &QToolButton::clicked, this, [this, c] { StepColour(c, 1); });
+            connect(reduce_[size_t(c)], &QToolButton::clicked, this, [this, c] { StepColour(c, -1); });
+        }
     }
     for (int p = 0; p < light::PresetCount; ++p) {
         auto* button = Child<QToolButton>(panel, QStringLiteral("toolButtonColor") + QChar('A' + p) + s);
         presets_.append(button);
-        connect(button, &QToolButton::clicked, this, [this, p] { Preset(p); });
+        if (options.connectButtons)
+            connect(button, &QToolButton::clicked, this, [this, p] { ApplyPreset(p); });
     }
     board_ = Child<QLabel>(panel, names.boardName);
     preview_ = Child<QLabel>(panel, names.previewName);
     brightness_ = Child<QSlider>(panel, QStringLiteral("horizontalLight") + names.sliderSuffix);
     speed_ = Child<QSlider>(panel, QStringLiteral("horizontalSpeed") + names.sliderSuffix);
-    brightnessBox_ = Child<QSpinBox>(panel, names.brightnessBoxName);
-    speedBox_ = Child<QSpinBox>(panel, names.speedBoxName);
+    if (!names.brightnessBoxName.isEmpty())
+        brightnessBox_ = Child<QSpinBox>(panel, names.brightnessBoxName);
+    if (!names.speedBoxName.isEmpty())
+        speedBox_ = Child<QSpinBox>(panel, names.speedBoxName);
     brightnessLine_ = Child<QWidget>(panel, names.brightnessLineName);
     speedLine_ = Child<QWidget>(panel, names.speedLineName);
 
@@ -85,8 +91,10 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
     }
     for (QWidget* caption : captions)
         caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
-    brightnessBox_->setStyleSheet(StyleSheets::ValueBox(label));
-    speedBox_->setStyleSheet(StyleSheets::ValueBox(label));
+    for (QSpinBox* box : {brightnessBox_, speedBox_}) {
+        if (box)
+            box->setStyleSheet(StyleSheets::ValueBox(label));
+    }
     const QString slider = StyleSheets::Slider(picturePath, OptionColour("SliderColor"));
     brightness_->setStyleSheet(slider);
     speed_->setStyleSheet(slider);
@@ -125,10 +133,12 @@ void RgbLightEditor::ApplyModeVisibility(int mode)
     for (QWidget* widget : colourGroup_)
         widget->setVisible(groups.colour);
     brightness_->setVisible(groups.brightness);
-    brightnessBox_->setVisible(groups.brightness);
+    if (brightnessBox_)
+        brightnessBox_->setVisible(groups.brightness);
     brightnessLine_->setVisible(!groups.brightness);
     speed_->setVisible(groups.speed);
-    speedBox_->setVisible(groups.speed);
+    if (speedBox_)
+        speedBox_->setVisible(groups.speed);
     speedLine_->setVisible(!groups.speed);
 }
 
@@ -165,15 +175,15 @@ bool RgbLightEditor::OnlineGateOpen()
     return false;
 }
 
-void RgbLightEditor::Step(int component, int delta)
+void RgbLightEditor::StepColour(int component, int delta)
 {
-    if (OnlineGateOpen())
+    if (GateOpen())
         boxes_[size_t(component)]->setValue(boxes_[size_t(component)]->value() + delta);
 }
 
-void RgbLightEditor::Preset(int preset)
+void RgbLightEditor::ApplyPreset(int preset)
 {
-    if (!OnlineGateOpen())
+    if (!GateOpen())
         return;
     const light::Rgb colour = light::PresetColour(preset);
     boxes_[0]->setValue(colour.red);
@@ -191,15 +201,15 @@ void RgbLightEditor::Press(QMouseEvent* event)
     if (!inColourBox) {
         for (QSpinBox* box : boxes_)
             box->clearFocus();
-        panel_->setFocus(Qt::OtherFocusReason);
+        focusTaker_->setFocus(Qt::OtherFocusReason);
     }
     for (QSpinBox* box : {brightnessBox_, speedBox_}) {
-        if (!box->geometry().contains(p)) {
+        if (box && !box->geometry().contains(p)) {
             box->clearFocus();
-            panel_->setFocus(Qt::OtherFocusReason);
+            focusTaker_->setFocus(Qt::OtherFocusReason);
         }
     }
-    if (board_->geometry().contains(p) && OnlineGateOpen())
+    if (board_->geometry().contains(p) && GateOpen())
         SampleScreen();
 }
 

@@ -4,7 +4,8 @@
 // visibility of their three widget groups, the colour boxes with their preview, plus and
 // minus buttons, the 14 preset swatches and the colour board that samples the screen, and
 // the style sheets of all of these. The panel's widgets are found by object name; the
-// receiver panel's names carry the suffix "_2".
+// receiver panel's names carry the suffix "_2". The lighting editor dialog uses it too,
+// without number boxes beside its sliders and without the online gate.
 
 #include <QList>
 #include <QObject>
@@ -25,15 +26,21 @@ struct RgbLightWidgets {
     QString boardName;   // the colour board label
     QString previewName; // the preview swatch
     QString brightnessLineName, speedLineName;
-    QString brightnessBoxName, speedBoxName;
+    QString brightnessBoxName, speedBoxName; // empty: the sliders have no number boxes
     QString sliderSuffix;              // "" or "_2": horizontalLight<sfx>, horizontalSpeed<sfx>
     QList<QString> colourCaptionNames; // the headings and R/G/B captions of the colour group
+};
+
+struct RgbLightOptions {
+    bool onlineGate = true;        // colour buttons and board ask the online gate first
+    bool connectButtons = true;    // false: the owner's named slots call StepColour and ApplyPreset
+    QWidget* focusTaker = nullptr; // takes the focus from the boxes; the panel when null
 };
 
 class RgbLightEditor : public QObject {
     Q_OBJECT
 public:
-    RgbLightEditor(QFrame* panel, const RgbLightWidgets& names);
+    RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, const RgbLightOptions& options = {});
 
     // Style sheets of the combo, sliders, number boxes, colour controls and `captions`
     // (text in Option/LabelColor), with pictures from the panel's picture folder.
@@ -45,6 +52,8 @@ public:
     void BlockEditorSignals(bool block);
     void ShowColor(int red, int green, int blue); // boxes, then the preview
     void ShowPreview();                           // the preview from the boxes' values
+    void StepColour(int component, int delta);    // a plus or minus button; the box clamps
+    void ApplyPreset(int preset);                 // a preset swatch: red, green, blue in turn
 
     // Focus and colour board: a press outside a colour or number box takes its focus
     // away; a press on the board samples the screen through the online gate.
@@ -61,11 +70,11 @@ public:
     static bool OnlineGateOpen();
 
 private:
-    void Step(int component, int delta);
-    void Preset(int preset);
+    bool GateOpen() const { return !onlineGate_ || OnlineGateOpen(); }
     void SampleScreen();
 
-    QFrame* panel_;
+    QWidget* focusTaker_;
+    bool onlineGate_;
     std::array<QSpinBox*, 3> boxes_{};
     std::array<QToolButton*, 3> add_{}, reduce_{};
     QList<QToolButton*> presets_;

@@ -3,6 +3,7 @@
 #include "dormant/InputPicA.h"
 #include "dormant/InputPicB.h"
 #include "dormant/LedInfo.h"
+#include "dormant/LightModeSet.h"
 #include "pages/settings/UpdateStages.h"
 
 #include <QPoint>
@@ -108,5 +109,6 @@ private:
     LedInfo LedInfoDialog;
     InputPicA InputPicADialog;
     InputPicB InputPicBDialog;
+    LightModeSet LightModeSetDialog;
     int LanguageApplied = 0;
 };
