@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QHash>
-#include <QMutex>
 #include <QString>
+
+#include <mutex>
 
 namespace platform {
 
@@ -34,27 +35,28 @@ private:
     QString m_filePath;
 };
 
-// Test double: values in memory.
+// Test double: values in memory. A std::mutex rather than a QMutex, so that the thread
+// sanitizer sees the lock (the library's threads write the registry too).
 class MemoryRegistryStore : public RegistryStore {
 public:
     QString value(const QString& keyPath, const QString& name) const override
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         return m_values.value(keyPath + QLatin1Char('\\') + name);
     }
     void setValue(const QString& keyPath, const QString& name, const QString& value) override
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         m_values.insert(keyPath + QLatin1Char('\\') + name, value);
     }
     void remove(const QString& keyPath, const QString& name) override
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         m_values.remove(keyPath + QLatin1Char('\\') + name);
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QHash<QString, QString> m_values;
 };
 

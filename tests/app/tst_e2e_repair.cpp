@@ -50,6 +50,7 @@ public:
 // stays in boot mode, and the update records the failure once the flash stays silent.
 bool InterruptReceiverUpdate()
 {
+    PostMsg* hub = PostMsg::Instance(); // made on this thread before the library's threads use it
     SimBus::setUpgradeOutcome({hidusb::UpgradeResult::NeverFinish, {0, 30}, 5});
     const DeviceAllInfo mouse = kvtest::IdentifiedDevice(QStringLiteral("M1"));
     DeviceAllInfo receiver = kvtest::IdentifiedDevice(QStringLiteral("R4"));
@@ -63,15 +64,15 @@ bool InterruptReceiverUpdate()
     stages.StartReceiverStage();
     for (int tick = 0; tick < 5 && stages.UpdateStep != 3; ++tick)
         stages.Step(ReceiverImageKind, page.ShownVersion(ReceiverImageKind));
-    // The flash has written its first part when the power goes.
+    // The flash has written its first part when the power goes (the report arrives
+    // queued on this thread).
     int shown = -1;
-    const QMetaObject::Connection progress = QObject::connect(PostMsg::Instance(), &PostMsg::SigProgress,
-                                                              [&shown](int value, int kind) {
-                                                                  if (kind == 0)
-                                                                      shown = value;
-                                                              });
+    QObject context;
+    QObject::connect(hub, &PostMsg::SigProgress, &context, [&shown](int value, int kind) {
+        if (kind == 0)
+            shown = value;
+    });
     const bool written = QTest::qWaitFor([&shown] { return shown > 0; });
-    QObject::disconnect(progress);
     if (!written || SimBus::state(QStringLiteral("R4")).mode != hidusb::DeviceMode::Flashing)
         return false;
     SimBus::abortUpgrade(); // the power goes
@@ -126,8 +127,10 @@ void TstE2eRepair::interruptedUpdateIsRepairedAfterRestart()
     QTest::mouseClick(confirm, Qt::LeftButton);
     QVERIFY(g_repairRunning);
     QTRY_VERIFY_WITH_TIMEOUT(!g_repairRunning, 15000);
-    QTRY_COMPARE(dialog->findChild<QProgressBar*>(QStringLiteral("progressBar_2"))->value(), 100);
-    QCOMPARE(message->text(), LanguageText(g_langMouseUpdate, g_languageIndex, QStringLiteral("DialogUpgradeSuccess")));
+    // The result arrives queued from the library's thread.
+    QTRY_COMPARE(message->text(),
+                 LanguageText(g_langMouseUpdate, g_languageIndex, QStringLiteral("DialogUpgradeSuccess")));
+    QCOMPARE(dialog->findChild<QProgressBar*>(QStringLiteral("progressBar_2"))->value(), 100);
 
     // Both devices run the shipped versions, the failure is forgotten and the home page
     // no longer offers a repair.
