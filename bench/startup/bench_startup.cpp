@@ -91,9 +91,8 @@ double Median(std::vector<double> values)
 void BM_ExecToFirstPaint(benchmark::State& state)
 {
     const bool noGl = state.range(0) != 0;
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString program = dir + QStringLiteral("/KV390X");
-    const QString probe = dir + QStringLiteral("/startup_probe");
+    const QString program = QStringLiteral(KV_PROGRAM);
+    const QString probe = QStringLiteral(KV_PROBE);
     std::vector<double> programMs, probeMs, programMb, probeMb;
     for (auto _ : state) {
         // Interleaved, each going first every other time.

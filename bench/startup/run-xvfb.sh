@@ -18,4 +18,4 @@ for _ in $(seq 50); do
   [ -e "/tmp/.X11-unix/X${display#:}" ] && break
   sleep 0.1
 done
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/stage/bench_startup" --benchmark_min_time=5 "$@"
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/bin/bench_startup" --benchmark_min_time=5 "$@"

@@ -15,7 +15,6 @@
 #include "pages/sensor/Sensor.h"
 #include "pages/settings/FormSetting.h"
 #include "platform/AppPaths.h"
-#include "platform/CrashHandler.h"
 #include "widgets/StyleSheets.h"
 
 #include "HIDUsb.h"
@@ -83,7 +82,6 @@ Dialog::Dialog(QWidget* parent)
     ui->PreButton->setChecked(true);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setFixedSize(width(), height());
-    platform::InstallCrashHandler();
     ShowPage(summaryPage_);
 
     PostMsg::Connect(&PostMsg::SigSecondPageChange, this, &Dialog::SlotSecondDialog);

@@ -277,6 +277,7 @@ void DialogChange::changeEvent(QEvent* event)
 void DialogChange::slotButtonClicked()
 {
     const TileClickScope clickScope;
+    emit DevicePagesNeeded();
     PostMsg* hub = PostMsg::Instance();
     hub->EmitSigIsUsb(false, true);
     hub->EmitSigSetver(6);

@@ -46,6 +46,11 @@ public slots:
     void on_NewHong_clicked();
     void on_NoApear_clicked(bool checked);
 
+signals:
+    // A tile was clicked: the device pages must exist before the click's first
+    // message to them.
+    void DevicePagesNeeded();
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -18,10 +18,12 @@
 #include "language/LanguageTables.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
+#include "platform/CrashHandler.h"
 #include "platform/RegistryStore.h"
 #include "platform/TrayAvailability.h"
 #include "widgets/ContainReset.h"
 #include "widgets/MouseOffLine.h"
+#include "widgets/ScaleWidgetFonts.h"
 #include "widgets/UpDateWarning.h"
 
 #include "HIDUsb.h"
@@ -65,6 +67,7 @@ DialogMain::DialogMain(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::DialogMain>())
 {
+    platform::InstallCrashHandler();
     ui->setupUi(this);
     // The flags before the pages: changing them polishes every child widget again.
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
@@ -74,12 +77,16 @@ DialogMain::DialogMain(QWidget* parent)
     g_languageIndex = StoredLanguageIndex();
     picturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
 
+    // The repair check runs from the home page, before any device page exists.
+    if (!g_repairDialog)
+        g_repairDialog = new UpDateRepair();
+    g_repairDialog->hide();
+
     // Built inside the stack: moving a built page into it would polish all its widgets again.
-    devicePage = new Dialog(ui->stackedWidgetMain);
     homePage = new DialogChange(ui->stackedWidgetMain);
     ui->stackedWidgetMain->addWidget(homePage);
-    ui->stackedWidgetMain->addWidget(devicePage);
     ui->stackedWidgetMain->setCurrentWidget(homePage);
+    connect(homePage, &DialogChange::DevicePagesNeeded, this, &DialogMain::DevicePage);
 
     setFixedSize(width(), height());
 
@@ -91,17 +98,54 @@ DialogMain::DialogMain(QWidget* parent)
     trayIcon = std::make_unique<QSystemTrayIcon>(QIcon(picturePath + QStringLiteral("Logo.png")));
     trayIcon->setToolTip(g_appName);
 
-    PostMsg* hub = PostMsg::Instance();
-    hub->EmitSigAutoLan();
-    hub->EmitSigLanguageSameA(g_languageIndex);
-    hub->EmitSigLanguageSameB(g_languageIndex);
-    hub->EmitSigAllLanguage(g_languageIndex);
+    AnnounceLanguage();
 }
 
 DialogMain::~DialogMain()
 {
     delete homePage;
     delete devicePage;
+}
+
+Dialog* DialogMain::DevicePage()
+{
+    if (!devicePage) {
+        // Most starts never leave the home page, and the device pages are most of
+        // what the program builds: they are made when a tile is first clicked.
+        // Built among the fonts it would have met at the start, then scaled as the
+        // window was: it shows the sizes it would have had, scaled with the window.
+        QStackedWidget* stack = ui->stackedWidgetMain;
+        const QFont scaledStackFont = stack->font();
+        if (fontFactor != 1.0)
+            stack->setFont(unscaledStackFont);
+        devicePage = new Dialog(stack);
+        stack->addWidget(devicePage);
+        AnnounceLanguage();
+        if (fontFactor != 1.0) {
+            ScaleWidgetFonts(devicePage, fontFactor, FontScaleNames::TopWindow);
+            stack->setFont(scaledStackFont);
+        }
+    }
+    return devicePage;
+}
+
+void DialogMain::ScaleFonts(double factor)
+{
+    fontFactor = factor;
+    unscaledStackFont = ui->stackedWidgetMain->font();
+    // Set, not inherited, when it stands in for the scaled font later.
+    if (unscaledStackFont.pointSizeF() > 0)
+        unscaledStackFont.setPointSizeF(unscaledStackFont.pointSizeF());
+    ScaleWidgetFonts(this, factor, FontScaleNames::TopWindow);
+}
+
+void DialogMain::AnnounceLanguage()
+{
+    PostMsg* hub = PostMsg::Instance();
+    hub->EmitSigAutoLan();
+    hub->EmitSigLanguageSameA(g_languageIndex);
+    hub->EmitSigLanguageSameB(g_languageIndex);
+    hub->EmitSigAllLanguage(g_languageIndex);
 }
 
 void DialogMain::MoveOldLanguageChoice()
@@ -117,6 +161,8 @@ void DialogMain::SlotAllLanguage(int index)
 {
     openMainText = LanguageText(g_langMouseHome, index, QStringLiteral("OpenMain"));
     exitText = LanguageText(g_langMouseHome, index, QStringLiteral("Exit"));
+    // The cable notice that the home page's tile selection and the Space key show.
+    g_wiredModeText = LanguageText(g_langMouseHome, index, QStringLiteral("WiredMode"));
 }
 
 bool DialogMain::DevicePageShown() const
@@ -137,7 +183,7 @@ void DialogMain::SlotChangeMainDialog(int index)
         ui->stackedWidgetMain->setCurrentWidget(homePage);
         StartUsbChanged(HomeScanCallback, kUsbChangeQuietMs);
     } else if (index == 1) {
-        ui->stackedWidgetMain->setCurrentWidget(devicePage);
+        ui->stackedWidgetMain->setCurrentWidget(DevicePage());
         StartUsbChanged(DeviceScanCallback, kUsbChangeQuietMs);
     }
 }

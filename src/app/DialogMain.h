@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QPoint>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -29,7 +30,10 @@ public:
     QSystemTrayIcon* TrayIcon() const { return trayIcon.get(); }
     QMenu* TrayMenu() const { return trayMenu; }
     DialogChange* HomePage() const { return homePage; }
-    Dialog* DevicePage() const { return devicePage; }
+    // The device page, built on first use.
+    Dialog* DevicePage();
+    // Scales every font for the screen, the device page's too when it is built later.
+    void ScaleFonts(double factor);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -48,6 +52,7 @@ public slots:
 
 private:
     void MoveOldLanguageChoice();
+    void AnnounceLanguage();
     void HideToTray();
     void CreateTrayActions();
     void CreateTrayMenu();
@@ -72,4 +77,6 @@ private:
     QPoint pressWindowPos;
     QPoint dragOffset;
     bool trayActivationConnected = false;
+    double fontFactor = 1.0;
+    QFont unscaledStackFont;
 };

@@ -102,7 +102,7 @@ ProgramStart::Outcome ProgramStart::Start()
     // otherwise end the program with it.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
-    ScaleWidgetFonts(window_.get(), ScreenFontFactor(), FontScaleNames::TopWindow);
+    window_->ScaleFonts(ScreenFontFactor());
     window_->show();
     return Outcome::WindowShown;
 }

@@ -10,6 +10,8 @@
 #include "app/Match.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "language/LanguageTables.h"
+#include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
 #include "widgets/ContainReset.h"
 #include "widgets/MouseOffLine.h"
@@ -17,6 +19,8 @@
 
 #include "ArtWriter.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 
@@ -32,6 +36,8 @@ private slots:
     void switchesBetweenHomeAndDevicePage();
     void backgroundsPaintTheirPixels_data();
     void backgroundsPaintTheirPixels();
+    void devicePageBuiltLateHasTheScaledFonts();
+    void devicePageBuiltLateSpeaksTheChosenLanguage();
     void trayRoad();
     void withoutTrayTheWindowMinimises();
     void keys();
@@ -189,14 +195,17 @@ void TstShellDialogMain::backgroundsPaintTheirPixels()
     QFETCH(QString, frame);
     QFETCH(QString, picture);
     NewWindow();
-    auto* background = window_->findChild<QFrame*>(frame);
-    QVERIFY(background);
     if (devicePage) {
-        QCOMPARE(background->styleSheet(), QString());
+        QVERIFY2(!window_->findChild<QFrame*>(frame), "the device page is built when it is first needed");
+        auto* unshown = window_->DevicePage()->findChild<QFrame*>(frame);
+        QVERIFY(unshown);
+        QCOMPARE(unshown->styleSheet(), QString());
         PostMsg::Instance()->EmitSigChangeMainDialog(1);
         if (!button.isEmpty())
             window_->DevicePage()->findChild<QToolButton*>(button)->click();
     }
+    auto* background = window_->findChild<QFrame*>(frame);
+    QVERIFY(background);
     QVERIFY(background->styleSheet().contains(QCoreApplication::applicationDirPath() + "/Picture/" + picture));
     const QImage shipped = window_->grab().toImage();
 
@@ -214,6 +223,55 @@ void TstShellDialogMain::backgroundsPaintTheirPixels()
     const QImage reference = window_->grab().toImage();
     QCOMPARE(shipped.size(), QSize(1020, 700));
     QVERIFY(shipped == reference);
+}
+
+// Every widget's font size below `page`, in the order they were made.
+QStringList FontSizes(const QWidget* page)
+{
+    QStringList sizes;
+    for (const QWidget* w : page->findChildren<QWidget*>())
+        sizes << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                     .arg(w->font().pointSizeF());
+    return sizes;
+}
+
+// The device page is built on the first tile click, after the window's fonts were
+// scaled for the screen: it shows the sizes it would have had, scaled with the window.
+void TstShellDialogMain::devicePageBuiltLateHasTheScaledFonts()
+{
+    constexpr double factor = 0.8;
+    NewWindow();
+    const QStringList unscaled = FontSizes(window_->DevicePage());
+    window_->ScaleFonts(factor);
+    const QStringList scaledWithTheWindow = FontSizes(window_->DevicePage());
+    QVERIFY(scaledWithTheWindow != unscaled);
+
+    NewWindow();
+    window_->ScaleFonts(factor);
+    const QStringList home = FontSizes(window_->HomePage());
+    QCOMPARE(FontSizes(window_->DevicePage()), scaledWithTheWindow);
+    QCOMPARE(FontSizes(window_->HomePage()), home);
+}
+
+// A language chosen on the home page before any tile was clicked is the one the
+// device page is built in; the home page keeps it.
+void TstShellDialogMain::devicePageBuiltLateSpeaksTheChosenLanguage()
+{
+    NewWindow();
+    auto* combo = window_->HomePage()->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    QVERIFY(combo && combo->count() > 1);
+    combo->setCurrentIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 1)));
+    QCOMPARE(g_languageIndex, 1);
+
+    const QString chosen = LanguageText(g_langMouseSettings, 1, QStringLiteral("DeviceInfo"));
+    QVERIFY(chosen != LanguageText(g_langMouseSettings, 0, QStringLiteral("DeviceInfo")));
+    auto* settings = window_->DevicePage()->findChild<FormSetting*>();
+    QVERIFY(settings);
+    QCOMPARE(settings->findChild<QLabel*>(QStringLiteral("label_3"))->text(), chosen);
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(g_languageIndex, 1);
 }
 
 void TstShellDialogMain::trayRoad()
