@@ -65,6 +65,9 @@ DialogChange::DialogChange(QWidget* parent)
     popup->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + select
                          + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select
                          + QStringLiteral(");}"));
+    // The form's items are replaced before the page shows; the new view would lay
+    // them out at once, loading a font for every script they are written in.
+    ui->comboBox->clear();
     ui->comboBox->setView(popup);
     ui->comboBox->setMaxVisibleItems(5);
 

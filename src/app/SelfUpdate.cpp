@@ -164,9 +164,10 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
 void RemoveLeftoverUpdateFolders()
 {
     QDir root(platform::AppPaths::userRoot());
-    const QStringList folders = root.entryList({kUpdateFolderPrefix + QLatin1Char('*')},
-                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : folders) {
+        if (!name.startsWith(kUpdateFolderPrefix, Qt::CaseInsensitive))
+            continue;
         QDir folder(root.filePath(name));
         QLockFile owner(folder.filePath(kOwnerLockName));
         owner.setStaleLockTime(0);

@@ -17,6 +17,18 @@ bool IsTemporarySuffix(const QString& name)
         return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('_');
     });
 }
+// `name` against a pattern whose "?" stands for any one character, letter case
+// ignored as in a directory listing's name filter (compared here without building
+// a regular expression at every start).
+bool MatchesPattern(const QString& name, const QString& pattern)
+{
+    if (name.size() != pattern.size())
+        return false;
+    for (int i = 0; i < name.size(); ++i)
+        if (pattern.at(i) != QLatin1Char('?') && name.at(i).toCaseFolded() != pattern.at(i).toCaseFolded())
+            return false;
+    return true;
+}
 } // namespace
 
 int RemoveStaleSaveTemporaries(const QString& folder, const QString& namePattern)
@@ -24,8 +36,8 @@ int RemoveStaleSaveTemporaries(const QString& folder, const QString& namePattern
     const QDir dir(folder);
     const QString pattern = namePattern + QLatin1Char('.') + QString(TemporarySuffixLength, QLatin1Char('?'));
     int removed = 0;
-    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsTemporarySuffix(name))
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!MatchesPattern(name, pattern) || !IsTemporarySuffix(name))
             continue;
         if (QFile::remove(dir.filePath(name)))
             ++removed;

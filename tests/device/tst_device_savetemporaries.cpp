@@ -37,6 +37,8 @@ void TstDeviceSaveTemporaries::userTemporaries_data()
     QTest::newRow("cache temporary in the wrong folder") << "Device_CID0A_MID03.bin.x9Y8z7" << false;
     QTest::newRow("other name in Device_Info") << "Device_Info/Picture.bin.x9Y8z7" << false;
     QTest::newRow("Macro.ini temporary in a subfolder") << "Log/Macro.ini.aB3-_z" << false;
+    QTest::newRow("letter case of the name ignored") << "MACRO.INI.aB3-_z" << true;
+    QTest::newRow("cache temporary, other model") << "Device_Info/device_cid1F_MID0c.bin.x9Y8z7" << true;
 }
 
 void TstDeviceSaveTemporaries::userTemporaries()
