@@ -9,6 +9,7 @@ for tool in Xvfb valgrind; do
   command -v $tool >/dev/null || { echo "count-xvfb.sh: $tool is not installed; skipped"; exit 0; }
 done
 display=:$((90 + RANDOM % 100))
+# At 96 dpi, a desktop's usual resolution, no font is scaled for the screen.
 Xvfb "$display" -screen 0 1920x1080x24 -dpi "${KV_XVFB_DPI:-96}" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 work=$(mktemp -d)

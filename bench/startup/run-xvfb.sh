@@ -11,6 +11,7 @@ if ! command -v Xvfb >/dev/null; then
   exit 0
 fi
 display=:$((90 + RANDOM % 100))
+# At 96 dpi, a desktop's usual resolution, no font is scaled for the screen.
 Xvfb "$display" -screen 0 1920x1080x24 -dpi "${KV_XVFB_DPI:-96}" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
