@@ -5,19 +5,11 @@
 # Usage: bench/startup/count-xvfb.sh [build folder]
 set -euo pipefail
 build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
-for tool in Xvfb valgrind; do
-  command -v $tool >/dev/null || { echo "count-xvfb.sh: $tool is not installed; skipped"; exit 0; }
-done
-display=:$((90 + RANDOM % 100))
-# At 96 dpi, a desktop's usual resolution, no font is scaled for the screen.
-Xvfb "$display" -screen 0 1920x1080x24 -dpi "${KV_XVFB_DPI:-96}" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb valgrind
+start_xvfb
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
 
 # Runs "$@" with fresh per-user folders until the first paint; prints its stderr.
 first_paint() {

@@ -6,20 +6,12 @@
 set -euo pipefail
 build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
 seconds=${2:-60}
-for tool in Xvfb xdotool; do
-  command -v $tool >/dev/null || { echo "idle-xvfb.sh: $tool is not installed; skipped"; exit 0; }
-done
-display=:$((90 + RANDOM % 100))
-# At 96 dpi, a desktop's usual resolution, no font is scaled for the screen.
-Xvfb "$display" -screen 0 1920x1080x24 -dpi "${KV_XVFB_DPI:-96}" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb xdotool
+start_xvfb
 home=$(mktemp -d)
 program=
 trap 'kill $program $xvfb 2>/dev/null || true; rm -rf "$home"' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
 mkdir -p "$home"/{data,config,simbus} && mkdir -m 700 "$home/run"
 env DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_RUNTIME_DIR="$home/run" HIDUSB_DATA="$home/simbus" HIDUSB_ROSTER= "$build/stage/KV390X" >/dev/null 2>&1 &
