@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/RePair.h"
 #include "widgets/SmallDialog.h"
+#include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
 #include "widgets/UpDateWarning.h"
 
@@ -114,10 +115,12 @@ void DialogChange::SetSheets()
         StyleSheets::Background(QStringLiteral("#frameChange"), p + QStringLiteral("MainBack.png")));
     ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(p, QStringLiteral("Close")));
     ui->MinButton->setStyleSheet(StyleSheets::PictureButton(p, QStringLiteral("Min")));
-    ui->Repair->setStyleSheet(QStringLiteral("#Repair{border:0px;background-image: url(") + p
+    // The repair button, the page arrows and the firmware notice are hidden at the
+    // start, often for good: their pictures are decoded when they show.
+    StyleSheetOnShow::Apply(ui->Repair, QStringLiteral("#Repair{border:0px;background-image: url(") + p
                               + QStringLiteral("Repair.png);background-position:center;background-repeat:no-repeat;}"));
-    ui->RightButton->setStyleSheet(PageButtonSheet(p, QStringLiteral("Right")));
-    ui->LeftButton->setStyleSheet(PageButtonSheet(p, QStringLiteral("Left")));
+    StyleSheetOnShow::Apply(ui->RightButton, PageButtonSheet(p, QStringLiteral("Right")));
+    StyleSheetOnShow::Apply(ui->LeftButton, PageButtonSheet(p, QStringLiteral("Left")));
 
     const QString text = Colour("ComboxTextColor");
     const QString select = Colour("ComboxSelectColor");
@@ -136,11 +139,11 @@ void DialogChange::SetSheets()
     const QString label = Colour("LabelColor");
     const QString button = Colour("ButtonColor");
     ui->FindVerlaebl->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
-    ui->NewHong->setStyleSheet(StyleSheets::OkButton(w, QStringLiteral("Confirm"), button));
-    ui->CloseButton_2->setStyleSheet(StyleSheets::PictureButton(w, QStringLiteral("Close")));
-    ui->FindVer->setStyleSheet(
-        StyleSheets::CentredPicture(QStringLiteral("#FindVer"), w + QStringLiteral("BackGround.png")));
-    ui->NoApear->setStyleSheet(QStringLiteral("QCheckBox{color: rgb(") + label
+    StyleSheetOnShow::Apply(ui->NewHong, StyleSheets::OkButton(w, QStringLiteral("Confirm"), button));
+    StyleSheetOnShow::Apply(ui->CloseButton_2, StyleSheets::PictureButton(w, QStringLiteral("Close")));
+    StyleSheetOnShow::Apply(ui->FindVer, StyleSheets::CentredPicture(QStringLiteral("#FindVer"),
+                                                                     w + QStringLiteral("BackGround.png")));
+    StyleSheetOnShow::Apply(ui->NoApear, QStringLiteral("QCheckBox{color: rgb(") + label
                                + QStringLiteral(";);}QCheckBox::indicator:checked {image: url(") + w
                                + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(") + w
                                + QStringLiteral("CheckBox.png);}"));

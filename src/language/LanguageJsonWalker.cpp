@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QJsonObject>
 
-#include <algorithm>
 
 std::optional<QJsonDocument> ReadLanguageDocument(const QString& path)
 {
@@ -28,10 +27,11 @@ void LanguageJsonWalker::ReadLanguageValue(const QJsonValue& value, const QStrin
     if (!value.isObject())
         return;
 
+    // An object keeps its members in ascending key order, a key written twice once,
+    // with its last value.
     const QJsonObject object = value.toObject();
-    QStringList keys = object.keys(); // a key written twice is there once, with its last value
-    std::sort(keys.begin(), keys.end());
-    for (const QString& memberKey : qAsConst(keys)) {
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString memberKey = it.key();
         if (memberKey == QLatin1String("keyboard"))
             currentKind_ = DeviceKind::Keyboard;
         else if (memberKey == QLatin1String("mouse"))
@@ -39,7 +39,7 @@ void LanguageJsonWalker::ReadLanguageValue(const QJsonValue& value, const QStrin
         if (IsSectionName(memberKey))
             currentSection_ = memberKey;
 
-        const QJsonValue member = object.value(memberKey);
+        const QJsonValue member = it.value();
         if (member.isString() && !member.toString().isEmpty())
             TakeText(memberKey, member.toString());
         ReadLanguageValue(member, memberKey);

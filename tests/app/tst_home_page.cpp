@@ -76,7 +76,6 @@ void HomePageTest::formStandsWithItsWidgets()
     QCOMPARE(ui.Repair->geometry(), QRect(740, 8, 36, 33));
     QCOMPARE(ui.frameChange->styleSheet(),
              QStringLiteral("#frameChange{border-image: url(") + g_homePictureDir + QStringLiteral("MainBack.png);}"));
-    QVERIFY(ui.RightButton->styleSheet().contains(g_homePictureDir + QStringLiteral("RightClick.png")));
     QVERIFY(ui.FindVerlaebl->styleSheet().startsWith(QStringLiteral("QLabel{color: rgb(255,255,255;);}")));
 
     page->show();
@@ -85,6 +84,16 @@ void HomePageTest::formStandsWithItsWidgets()
     QVERIFY(!ui.Repair->isVisible());
     QVERIFY(!ui.LeftButton->isVisible());
     QVERIFY(!ui.RightButton->isVisible());
+    // Hidden widgets take their pictures when they first show.
+    for (QWidget* hidden : {static_cast<QWidget*>(ui.FindVer), static_cast<QWidget*>(ui.NewHong),
+                            static_cast<QWidget*>(ui.RightButton), static_cast<QWidget*>(ui.Repair)})
+        QVERIFY2(hidden->styleSheet().isEmpty(), qPrintable(hidden->objectName()));
+    ui.RightButton->show();
+    QVERIFY(ui.RightButton->styleSheet().contains(g_homePictureDir + QStringLiteral("RightClick.png")));
+    ui.FindVer->show();
+    QVERIFY(ui.NewHong->styleSheet().contains(QStringLiteral("WarningDialog/Confirm.png")));
+    ui.RightButton->hide();
+    ui.FindVer->hide();
     // The default bus: its one tile is built at once by the first scan.
     QCOMPARE(ui.stackedWidget->count(), 1);
     QVERIFY(ui.label_3->isVisible());

@@ -6,6 +6,7 @@
 #include "widgets/MyProgressBar.h"
 #include "widgets/MySlider.h"
 #include "widgets/ScaleWidgetFonts.h"
+#include "widgets/StyleSheetOnShow.h"
 
 #include <QLabel>
 #include <QToolTip>
@@ -243,6 +244,35 @@ private slots:
         QVERIFY(QToolTip::font().pointSizeF() != 10.0);
         ScaleWidgetFonts(&top, 1.0, FontScaleNames::TopWindow);
         QCOMPARE(QToolTip::font().pointSizeF(), 10.0);
+    }
+
+    // A hidden widget's sheet waits for its first show; a visible one takes it at once;
+    // a later sheet replaces one still waiting; once shown, the sheet is the widget's own.
+    void style_sheet_waits_for_the_first_show()
+    {
+        const QString first = QStringLiteral("QLabel{color: red;}");
+        const QString second = QStringLiteral("QLabel{color: blue;}");
+        QWidget window;
+        auto* notice = new QLabel(&window);
+        auto* shown = new QLabel(&window);
+        notice->hide();
+        StyleSheetOnShow::Apply(notice, first);
+        StyleSheetOnShow::Apply(notice, second);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(notice->styleSheet(), QString());
+
+        StyleSheetOnShow::Apply(shown, first);
+        QCOMPARE(shown->styleSheet(), first);
+
+        notice->show();
+        QCOMPARE(notice->styleSheet(), second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(notice->findChildren<StyleSheetOnShow*>().isEmpty());
+        notice->setStyleSheet(first);
+        notice->hide();
+        notice->show();
+        QCOMPARE(notice->styleSheet(), first);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "widgets/ScaleWidgetFonts.h"
+#include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
 
 namespace {
@@ -62,8 +63,9 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     ui->ToolText_2->hide();
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
 
-    ui->AutoRepair->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#AutoRepair"), pictureDir_ + QStringLiteral("BackGround.png")));
+    // Made at the start and mostly never shown: its pictures are decoded when it shows.
+    StyleSheetOnShow::Apply(ui->AutoRepair, StyleSheets::Background(QStringLiteral("#AutoRepair"),
+                                                                    pictureDir_ + QStringLiteral("BackGround.png")));
     ui->ToolText->setStyleSheet(StyleSheets::ColourRule(Colour(QStringLiteral("LabelColor")))
                                 + QStringLiteral("background:transparent;"));
     ui->ToolText_2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);background:transparent;"));
@@ -71,9 +73,9 @@ UpDateRepair::UpDateRepair(QWidget* parent)
                                     "QToolButton{%1border-image: url(%2ok_nr.png);border:none;}"
                                     "QToolButton:hover{border-image: url(%2ok_enter.png);}")
                                     .arg(StyleSheets::ColourRule(Colour(QStringLiteral("ButtonColor"))), pictureDir_);
-    ui->NewHong->setStyleSheet(buttonSheet);
-    ui->NewHong_2->setStyleSheet(buttonSheet);
-    ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close")));
+    StyleSheetOnShow::Apply(ui->NewHong, buttonSheet);
+    StyleSheetOnShow::Apply(ui->NewHong_2, buttonSheet);
+    StyleSheetOnShow::Apply(ui->CloseButton, StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close")));
     ui->progressBar_2->setStyleSheet(
         QStringLiteral("QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
                        "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}"));
