@@ -117,8 +117,9 @@ void DialogChange::SetSheets()
     ui->MinButton->setStyleSheet(StyleSheets::PictureButton(p, QStringLiteral("Min")));
     // The repair button, the page arrows and the firmware notice are hidden at the
     // start, often for good: their pictures are decoded when they show.
-    StyleSheetOnShow::Apply(ui->Repair, QStringLiteral("#Repair{border:0px;background-image: url(") + p
-                              + QStringLiteral("Repair.png);background-position:center;background-repeat:no-repeat;}"));
+    StyleSheetOnShow::Apply(
+        ui->Repair, QStringLiteral("#Repair{border:0px;background-image: url(") + p
+                        + QStringLiteral("Repair.png);background-position:center;background-repeat:no-repeat;}"));
     StyleSheetOnShow::Apply(ui->RightButton, PageButtonSheet(p, QStringLiteral("Right")));
     StyleSheetOnShow::Apply(ui->LeftButton, PageButtonSheet(p, QStringLiteral("Left")));
 
@@ -141,12 +142,13 @@ void DialogChange::SetSheets()
     ui->FindVerlaebl->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
     StyleSheetOnShow::Apply(ui->NewHong, StyleSheets::OkButton(w, QStringLiteral("Confirm"), button));
     StyleSheetOnShow::Apply(ui->CloseButton_2, StyleSheets::PictureButton(w, QStringLiteral("Close")));
-    StyleSheetOnShow::Apply(ui->FindVer, StyleSheets::CentredPicture(QStringLiteral("#FindVer"),
-                                                                     w + QStringLiteral("BackGround.png")));
-    StyleSheetOnShow::Apply(ui->NoApear, QStringLiteral("QCheckBox{color: rgb(") + label
-                               + QStringLiteral(";);}QCheckBox::indicator:checked {image: url(") + w
-                               + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(") + w
-                               + QStringLiteral("CheckBox.png);}"));
+    StyleSheetOnShow::Apply(
+        ui->FindVer, StyleSheets::CentredPicture(QStringLiteral("#FindVer"), w + QStringLiteral("BackGround.png")));
+    StyleSheetOnShow::Apply(ui->NoApear,
+                            QStringLiteral("QCheckBox{color: rgb(") + label
+                                + QStringLiteral(";);}QCheckBox::indicator:checked {image: url(") + w
+                                + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked {image: url(") + w
+                                + QStringLiteral("CheckBox.png);}"));
 }
 
 void DialogChange::on_MinButton_clicked()

@@ -111,9 +111,9 @@ Dialog* DialogMain::DevicePage()
 {
     if (!devicePage) {
         // Most starts never leave the home page, and the device pages are most of
-        // what the program builds: they are made when a tile is first clicked.
-        // Built among the fonts it would have met at the start, then scaled as the
-        // window was: it shows the sizes it would have had, scaled with the window.
+        // what the program builds: they are made when a tile is first clicked. The
+        // page is built among the fonts it would have met at the start and then
+        // scaled as the window was, so it shows the sizes it would have had.
         QStackedWidget* stack = ui->stackedWidgetMain;
         const QFont scaledStackFont = stack->font();
         if (fontFactor != 1.0)

@@ -17,6 +17,7 @@ bool IsTemporarySuffix(const QString& name)
         return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('-') || c == QLatin1Char('_');
     });
 }
+
 // `name` against a pattern whose "?" stands for any one character, letter case
 // ignored as in a directory listing's name filter (compared here without building
 // a regular expression at every start).

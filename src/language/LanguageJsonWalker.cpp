@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QJsonObject>
 
-
 std::optional<QJsonDocument> ReadLanguageDocument(const QString& path)
 {
     QFile file(path);
