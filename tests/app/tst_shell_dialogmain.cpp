@@ -36,6 +36,7 @@ private slots:
     void switchesBetweenHomeAndDevicePage();
     void backgroundsPaintTheirPixels_data();
     void backgroundsPaintTheirPixels();
+    void tilesPaintTheirPixels();
     void devicePageBuiltLateHasTheScaledFonts();
     void devicePageBuiltLateSpeaksTheChosenLanguage();
     void trayRoad();
@@ -223,6 +224,33 @@ void TstShellDialogMain::backgroundsPaintTheirPixels()
     const QImage reference = window_->grab().toImage();
     QCOMPARE(shipped.size(), QSize(1020, 700));
     QVERIFY(shipped == reference);
+}
+
+// A tile is stored laid over the window background it stands on: the page looks
+// exactly as it does with the tile painted on a transparent canvas.
+void TstShellDialogMain::tilesPaintTheirPixels()
+{
+    NewWindow();
+    QVERIFY(!g_homeTileButtons.isEmpty());
+    QToolButton* tile = g_homeTileButtons.first();
+    const QString shippedFile = g_homePictureDir + QStringLiteral("OnLine1.png");
+    QVERIFY(tile->styleSheet().contains(shippedFile));
+    QVERIFY(!QImage(shippedFile).hasAlphaChannel());
+    const QImage shipped = window_->grab().toImage();
+
+    artgen::Picture transparent;
+    for (const artgen::Picture& p : artgen::pictureTable())
+        if (p.folder == QLatin1String("DialogChange") && p.name == QLatin1String("OnLine1.png"))
+            transparent = p;
+    QVERIFY(transparent.ground.isValid());
+    transparent.ground = QColor();
+    const QImage painted = artgen::render(transparent);
+    QVERIFY(painted.hasAlphaChannel());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(transparent.name);
+    QVERIFY(painted.save(file, "png"));
+    tile->setStyleSheet(tile->styleSheet().replace(shippedFile, file));
+    QVERIFY(window_->grab().toImage() == shipped);
 }
 
 // Every widget's font size below `page`, in the order they were made.

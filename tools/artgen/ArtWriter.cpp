@@ -20,7 +20,17 @@ QImage render(const Picture& picture)
     p.setRenderHint(QPainter::Antialiasing);
     picture.paint(p, picture.size);
     p.end();
-    return image;
+    if (!picture.ground.isValid())
+        return image;
+    // Laid over its ground the way a window draws it: onto an opaque surface.
+    QImage grounded(picture.size, QImage::Format_RGB32);
+    grounded.setDotsPerMeterX(kDotsPerMetre);
+    grounded.setDotsPerMeterY(kDotsPerMetre);
+    grounded.fill(picture.ground);
+    QPainter onto(&grounded);
+    onto.drawImage(0, 0, image);
+    onto.end();
+    return grounded;
 }
 
 QImage encodable(const QImage& painted)

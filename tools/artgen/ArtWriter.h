@@ -8,7 +8,8 @@
 
 namespace artgen {
 
-// The picture painted on a transparent canvas of its exact size.
+// The picture painted on a transparent canvas of its exact size, then laid over its
+// ground when it has one.
 QImage render(const Picture& picture);
 
 // The cheapest form of a painted picture that decodes to exactly its pixels. A

@@ -21,6 +21,10 @@ public:
     {
         m_pictures.push_back({folder, name, size, std::move(paint)});
     }
+    void onGround(const char* folder, const char* name, QSize size, Recipe paint, const QColor& ground)
+    {
+        m_pictures.push_back({folder, name, size, std::move(paint), ground});
+    }
 
     // Names given in the order normal, hover, pressed/checked (as many as the folder uses).
     void states(const char* folder, Names names, QSize size, const std::function<Recipe(State)>& recipe,
@@ -134,9 +138,10 @@ void homePage(Table& t)
         f, {"Right.png", "RightClick.png"}, {46, 46}, [](State s) { return glyphButton(Glyph::ChevronRight, s); },
         kNormalAndHover);
     t.comboSet(f, {142, 26}, palette::raised);
-    t.add(f, "Unknow.png", {284, 360}, tile(Device::Unknown, false));
-    t.add(f, "DisOnlin1.png", {284, 360}, tile(Device::Mouse, false));
-    t.add(f, "OnLine1.png", {284, 360}, tile(Device::Mouse, true));
+    // The tiles stand on the flat lower part of the window background.
+    t.onGround(f, "Unknow.png", {284, 360}, tile(Device::Unknown, false), palette::base);
+    t.onGround(f, "DisOnlin1.png", {284, 360}, tile(Device::Mouse, false), palette::base);
+    t.onGround(f, "OnLine1.png", {284, 360}, tile(Device::Mouse, true), palette::base);
     t.add(f, "DisOnline.png", {32, 32}, icon(Glyph::NoSignal, palette::muted));
     t.connections(f);
     for (const char* k : {"1K", "2K", "4K", "8K"})

@@ -3,6 +3,7 @@
 
 #include "Recipes.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +16,10 @@ struct Picture {
     QString name;
     QSize size;
     Recipe paint;
+    // Set for a picture that only ever shows over a flat ground of this colour (a
+    // home-page tile over the window background): it is painted onto that ground,
+    // so it is opaque and loads without an alpha channel to convert.
+    QColor ground = {};
 };
 
 const std::vector<Picture>& pictureTable();
