@@ -22,7 +22,8 @@ configure() {   # folder, sanitizer flags
 run_asan() {
   configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
   # Leaks are not looked for: Qt keeps its own singletons to the end of the process.
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+  # No signal stacks of ASan's own: the crash handler's tests look at threads without one.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:use_sigaltstack=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 }
