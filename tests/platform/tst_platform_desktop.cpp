@@ -1,19 +1,13 @@
 // Desktop hand-offs: the mouse-settings programs tried per desktop, and the web
 // link, which opens http and https addresses only.
 
+#include "LinkRecorder.h"
+
 #include "platform/DesktopCommands.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QtTest>
-
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 class DesktopTest : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // the macro; and the macros bound to keys outlive a reconnect of the mouse.
 
 #include "DialogAnswers.h"
+#include "MacroBlocks.h"
 #include "WriterPageSupport.h"
 
 #include "device/ConfigIni.h"
@@ -26,23 +27,6 @@ namespace {
 
 // "Copy": LCtrl down, 15 ms, C down, 20 ms, C up, 5 ms, LCtrl up; cycle twice.
 const QByteArray kCopyEvents = "0x01 0 0\n15ms\n0x06 1 0\n20ms\n0x06 1 1\n5ms\n0x01 0 1\n";
-
-// The block the mouse holds for a macro with the events of "Copy".
-QByteArray CopyBlock(const QByteArray& name)
-{
-    QByteArray b = char(name.size()) + name + QByteArray(30 - name.size(), '\0') + QByteArray::fromHex("04");
-    b += QByteArray::fromHex(
-        "000001000f000000"
-        "0001060014000000"
-        "0101060005000000"
-        "0100010000000000");
-    return b + QByteArray(592 - b.size(), '\0');
-}
-
-QByteArray Bytes(const MacroBlock& block)
-{
-    return QByteArray(reinterpret_cast<const char*>(&block), int(sizeof block));
-}
 
 void WriteMacro(const QString& name, const QByteArray& bytes)
 {
@@ -192,11 +176,11 @@ void ButtonMacrosTest::bindWritesKey()
     Bind(QStringLiteral("Button8"), QStringLiteral("Copy"));
 
     const FlashDataMap mouse = P().fixture.MouseRecord();
-    QCOMPARE(Bytes(mouse.MacroBlocks[7]), CopyBlock("Copy"));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[7]), CopyMacroBlock("Copy"));
     QCOMPARE(int(mouse.KeyAssignments[7].Type), 6);
     QCOMPARE(int(mouse.KeyAssignments[7].Value1), 7);
     QCOMPARE(int(mouse.KeyAssignments[7].Value2), value2);
-    QCOMPARE(Bytes(mouse.MacroBlocks[6]), Bytes(before.MacroBlocks[6]));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[6]), MacroBlockBytes(before.MacroBlocks[6]));
     QCOMPARE(P().Button(QStringLiteral("Button8"))->text(), Prefix() + QStringLiteral("Copy"));
     QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page"));
     QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
@@ -268,14 +252,14 @@ void ButtonMacrosTest::renameFollows()
 
     const FlashDataMap mouse = P().fixture.MouseRecord();
     for (int key : {1, 6, 11}) {
-        QCOMPARE(Bytes(mouse.MacroBlocks[key]).mid(0, 31), CopyBlock("Cp").mid(0, 31));
-        QCOMPARE(Bytes(mouse.MacroBlocks[key]).mid(31), Bytes(before.MacroBlocks[key]).mid(31));
+        QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[key]).mid(0, 31), CopyMacroBlock("Cp").mid(0, 31));
+        QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[key]).mid(31), MacroBlockBytes(before.MacroBlocks[key]).mid(31));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(&mouse.KeyAssignments[key]), 3),
                  QByteArray(reinterpret_cast<const char*>(&before.KeyAssignments[key]), 3));
     }
     for (const char* row : {"RightKey", "Button7", "Button12"})
         QCOMPARE(P().Button(QLatin1String(row))->text(), Prefix() + QStringLiteral("Cp"));
-    QCOMPARE(Bytes(mouse.MacroBlocks[2]), Bytes(before.MacroBlocks[2]));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[2]), MacroBlockBytes(before.MacroBlocks[2]));
 }
 
 void ButtonMacrosTest::repeatFollows()
@@ -292,7 +276,7 @@ void ButtonMacrosTest::repeatFollows()
         QCOMPARE(int(mouse.KeyAssignments[key].Type), 6);
         QCOMPARE(int(mouse.KeyAssignments[key].Value1), key);
         QCOMPARE(int(mouse.KeyAssignments[key].Value2), 255);
-        QCOMPARE(Bytes(mouse.MacroBlocks[key]), CopyBlock("Copy")); // the events stay
+        QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[key]), CopyMacroBlock("Copy")); // the events stay
     }
 }
 
@@ -356,7 +340,7 @@ void ButtonMacrosTest::bindingSurvivesReconnect()
     Bind(QStringLiteral("Button10"), QStringLiteral("Paste"));
     const FlashDataMap bound = P().fixture.MouseRecord();
     MacroBlock stale;
-    std::memcpy(&stale, CopyBlock("Old").constData(), sizeof stale);
+    std::memcpy(&stale, CopyMacroBlock("Old").constData(), sizeof stale);
     const KeyAssignment middle{1, 4, 0};
     QVERIFY(SetKeyMacro(2, &middle, &stale));
     QVERIFY(kvtest::Settle());
@@ -370,13 +354,13 @@ void ButtonMacrosTest::bindingSurvivesReconnect()
 
     const FlashDataMap mouse = P().fixture.MouseRecord();
     for (int key : {1, 9}) {
-        QCOMPARE(Bytes(mouse.MacroBlocks[key]), Bytes(bound.MacroBlocks[key]));
+        QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[key]), MacroBlockBytes(bound.MacroBlocks[key]));
         QCOMPARE(int(mouse.KeyAssignments[key].Type), 6);
     }
-    QCOMPARE(Bytes(mouse.MacroBlocks[1]), CopyBlock("Copy"));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[1]), CopyMacroBlock("Copy"));
     QCOMPARE(int(mouse.MacroBlocks[9].EventCount), 4);
     QCOMPARE(int(mouse.MacroBlocks[9].Events[1].Code), 0x19);
-    QCOMPARE(Bytes(mouse.MacroBlocks[2]), QByteArray(592, '\0'));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[2]), QByteArray(592, '\0'));
 }
 
 QTEST_MAIN(ButtonMacrosTest)

@@ -3,6 +3,7 @@
 // and its file, byte for byte.
 
 #include "DialogAnswers.h"
+#include "MacroBlocks.h"
 #include "MacroTestFiles.h"
 #include "PageFixture.h"
 
@@ -23,25 +24,8 @@ using namespace macrotest;
 
 namespace {
 
-QByteArray Bytes(const MacroBlock& block)
-{
-    return QByteArray(reinterpret_cast<const char*>(&block), int(sizeof block));
-}
-
 // "Copy": LCtrl down, 15 ms, C down, 20 ms, C up, 5 ms, LCtrl up; cycle twice.
 const QByteArray kCopyFile = "2\n0x01 0 0\n15ms\n0x06 1 0\n20ms\n0x06 1 1\n5ms\n0x01 0 1\n";
-// Its block: name length, name, event count, then Action Kind Code(le16) DelayMs(le32) per event.
-QByteArray CopyBlockBytes()
-{
-    QByteArray b = QByteArray::fromHex("04") + QByteArray("Copy") + QByteArray(26, '\0') + QByteArray::fromHex("04");
-    b += QByteArray::fromHex(
-        "000001000f000000"
-        "0001060014000000"
-        "0101060005000000"
-        "0100010000000000");
-    return b + QByteArray(592 - b.size(), '\0');
-}
-
 QByteArray KeyLines(int events)
 {
     QByteArray lines("1\n");
@@ -140,13 +124,13 @@ void TestMacroBridge::listToKey()
     QVERIFY(kvtest::Settle());
 
     const FlashDataMap mouse = fixture_->MouseRecord();
-    QCOMPARE(Bytes(mouse.MacroBlocks[5]), CopyBlockBytes());
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[5]), CopyMacroBlock("Copy"));
     // The key's assignment goes out as it stood; no other key changes.
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(&mouse.KeyAssignments), int(sizeof mouse.KeyAssignments)),
              QByteArray(reinterpret_cast<const char*>(&before.KeyAssignments), int(sizeof before.KeyAssignments)));
     for (int key = 0; key < 16; ++key) {
         if (key != 5)
-            QCOMPARE(Bytes(mouse.MacroBlocks[key]), Bytes(before.MacroBlocks[key]));
+            QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[key]), MacroBlockBytes(before.MacroBlocks[key]));
     }
     QCOMPARE(List("listWidgetHong")->currentItem()->text(), QStringLiteral("Copy"));
     QCOMPARE(List("listWidgetKey")->count(), 7);
@@ -155,7 +139,7 @@ void TestMacroBridge::listToKey()
 void TestMacroBridge::keyToListAndFile()
 {
     MacroBlock block;
-    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    std::memcpy(&block, CopyMacroBlock("Copy").constData(), sizeof block);
     std::memcpy(block.Name, "Mouse", 5);
     block.NameLength = 5;
     StoreOnMouse(7, block);
@@ -176,7 +160,7 @@ void TestMacroBridge::keyToListAndFile()
 void TestMacroBridge::keyToListToKey()
 {
     MacroBlock block;
-    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    std::memcpy(&block, CopyMacroBlock("Copy").constData(), sizeof block);
     std::memcpy(block.Name, "Mouse", 5);
     block.NameLength = 5;
     block.Events[3].DelayMs = 99; // the last pause has no item and comes back as 0
@@ -188,13 +172,13 @@ void TestMacroBridge::keyToListToKey()
     PostMsg::Instance()->EmitSigMacroDownLoadData(QStringLiteral("Mouse"), 8);
     QVERIFY(kvtest::Settle());
     block.Events[3].DelayMs = 0;
-    QCOMPARE(Bytes(fixture_->MouseRecord().MacroBlocks[8]), Bytes(block));
+    QCOMPARE(MacroBlockBytes(fixture_->MouseRecord().MacroBlocks[8]), MacroBlockBytes(block));
 }
 
 void TestMacroBridge::knownNameNoSecondEntry()
 {
     MacroBlock block;
-    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    std::memcpy(&block, CopyMacroBlock("Copy").constData(), sizeof block);
     block.EventCount = 1;
     StoreOnMouse(2, block);
     WriteFile(MacroStore::PathFor(QStringLiteral("Copy")), "254\n");
@@ -224,7 +208,7 @@ void TestMacroBridge::deviceNamesNotTaken()
 {
     QFETCH(QByteArray, name);
     MacroBlock block;
-    std::memcpy(&block, CopyBlockBytes().constData(), sizeof block);
+    std::memcpy(&block, CopyMacroBlock("Copy").constData(), sizeof block);
     std::memset(block.Name, 0, sizeof block.Name);
     std::memcpy(block.Name, name.constData(), size_t(name.size()));
     block.NameLength = quint8(name.size());
@@ -259,7 +243,7 @@ void TestMacroBridge::downloadOnlyForTheShownMacro()
 
     hub->EmitSigMacroDownLoadData(QStringLiteral("Co") + QChar(0) + QStringLiteral("py"), 1);
     QVERIFY(kvtest::Settle());
-    QCOMPARE(Bytes(fixture_->MouseRecord().MacroBlocks[1]), CopyBlockBytes());
+    QCOMPARE(MacroBlockBytes(fixture_->MouseRecord().MacroBlocks[1]), CopyMacroBlock("Copy"));
 }
 
 void TestMacroBridge::oversizeRefused_data()

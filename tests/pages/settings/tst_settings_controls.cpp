@@ -3,6 +3,7 @@
 // the web link, each through the recording seams of the platform layer.
 
 #include "DialogAnswers.h"
+#include "LinkRecorder.h"
 #include "PageFixture.h"
 
 #include "device/GlobalState.h"
@@ -29,15 +30,6 @@ using namespace kvtest;
 using Switches = QList<QPair<QString, QString>>;
 
 namespace {
-
-// Receives the links the desktop would open.
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 struct SettingsPage {
     PageFixture fixture;
