@@ -1,6 +1,7 @@
 // The alternative lift-off and DPI light panels: the level boxes' places and selection,
 // the bytes each control writes, the edit gate, and the rows each light effect shows.
 
+#include "ClickCheckBox.h"
 #include "DormantFixture.h"
 
 #include "device/PageFlags.h"
@@ -132,7 +133,7 @@ void TstDormantLevels::effectClick()
     panel.show();
     const int effectBefore = f.MouseByte(offsetof(FlashDataMap, DpiLightEffect));
 
-    QTest::mouseClick(Child<QCheckBox>(&panel, box.toLatin1()), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>(&panel, box.toLatin1()));
 
     QCOMPARE(Child<QSlider>(&panel, "SpeedH")->isVisible(), speedRow);
     QCOMPARE(Child<QSpinBox>(&panel, "SpeedSpinBox")->isVisible(), speedRow);
@@ -211,7 +212,7 @@ void TstDormantLevels::offlineKeepsTheUsersChoice()
     panel.show();
     const QByteArray before = f.page.MouseFlash();
     f.page.SetMouseOnline(false);
-    QTest::mouseClick(Child<QCheckBox>(&panel, "MM2"), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>(&panel, "MM2"));
     QVERIFY(Child<QCheckBox>(&panel, "MM2")->isChecked());
     panel.SetBrightnessLevel(6);
     QCOMPARE(Child<QSlider>(&panel, "LightH")->value(), 6);

@@ -1,6 +1,7 @@
 // The alternative report-rate panel: a click writes the rate's code and announces a high
 // rate after a successful write only; the boxes are exclusive; the high boxes by level.
 
+#include "ClickCheckBox.h"
 #include "DormantFixture.h"
 
 #include "device/PostMsg.h"
@@ -38,15 +39,15 @@ void TstDormantRate::clicksWriteAndAnnounce()
     QVERIFY(f.opened);
     HideModelRecorder hide;
     SensorRateB panel;
-    QTest::mouseClick(Child<QCheckBox>(&panel, "Button2000HZ"), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>(&panel, "Button2000HZ"));
     QCOMPARE(f.MouseByte(kRate), 16);
-    QTest::mouseClick(Child<QCheckBox>(&panel, "Button500HZ"), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>(&panel, "Button500HZ"));
     QCOMPARE(f.MouseByte(kRate), 2);
     QVERIFY(!Child<QCheckBox>(&panel, "Button2000HZ")->isChecked());
-    QTest::mouseClick(Child<QCheckBox>(&panel, "Button8000HZ"), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>(&panel, "Button8000HZ"));
     QCOMPARE(f.MouseByte(kRate), 64);
     QVERIFY(!Child<QCheckBox>(&panel, "Button500HZ")->isChecked());
-    QTest::mouseClick(Child<QCheckBox>(&panel, "Button8000HZ"), Qt::LeftButton); // stays checked, writes again
+    kvtest::ClickCheckBox(Child<QCheckBox>(&panel, "Button8000HZ")); // stays checked, writes again
     QVERIFY(Child<QCheckBox>(&panel, "Button8000HZ")->isChecked());
     QCOMPARE(hide.seen, QList<int>({1, 0, 1, 1}));
     QCOMPARE(f.Sends(), 4);
@@ -76,7 +77,7 @@ void TstDormantRate::closedGateOnlyChecks()
     HideModelRecorder hide;
     SensorRateB panel;
     g_userEditEnabled = false;
-    QTest::mouseClick(Child<QCheckBox>(&panel, "Button4000HZ"), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>(&panel, "Button4000HZ"));
     QVERIFY(Child<QCheckBox>(&panel, "Button4000HZ")->isChecked());
     QCOMPARE(f.Sends(), 0);
     QVERIFY(hide.seen.isEmpty());

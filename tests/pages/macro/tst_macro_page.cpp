@@ -1,3 +1,4 @@
+#include "ClickCheckBox.h"
 #include "DialogAnswers.h"
 #include "ExportBytes.h"
 #include "FailingWrites.h"
@@ -251,7 +252,7 @@ void TestMacroPage::repeatClickMarksChange()
     WriteFile(MacroStore::Folder() + "/m.ini", QByteArray());
     Select("m");
     QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
-    QTest::mouseClick(Child<QCheckBox>("ReUntil"), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>("ReUntil"));
     QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
     Click("Save");
     QCOMPARE(signals_, QStringList{"upd:m:1"});
@@ -516,7 +517,7 @@ void TestMacroPage::roundTrip()
         else
             Page().AddKeyEventItem(event.first, !event.second);
     }
-    QTest::mouseClick(Child<QCheckBox>(repeatBox.toLatin1().constData()), Qt::LeftButton);
+    kvtest::ClickCheckBox(Child<QCheckBox>(repeatBox.toLatin1().constData()));
     Child<QSpinBox>("NumberEdit")->setValue(count);
     // Save, compared with the fixture.
     Click("Save");
