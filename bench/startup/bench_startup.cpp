@@ -69,7 +69,8 @@ Launch RunToFirstPaint(const QString& exe, bool noGl)
         launch.error = QStringLiteral("%1 painted no window in time").arg(exe);
         return launch;
     }
-    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
+    const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
+    for (const QByteArray& line : lines) {
         const QList<QByteArray> words = line.split(' ');
         if (words.size() == 3 && words.at(0) == "kv-first-paint") {
             launch.ms = double(words.at(1).toLongLong() - start) / 1e6;
@@ -77,7 +78,12 @@ Launch RunToFirstPaint(const QString& exe, bool noGl)
             return launch;
         }
     }
-    launch.error = QStringLiteral("%1 ended without a first paint (exit %2)").arg(exe).arg(process.exitCode());
+    // What it said last tells why: a failed connection to the display, an abort.
+    const QString ending = process.exitStatus() == QProcess::CrashExit
+                               ? QStringLiteral("signal %1").arg(process.exitCode())
+                               : QStringLiteral("exit %1").arg(process.exitCode());
+    launch.error = QStringLiteral("%1 ended without a first paint (%2): %3")
+                       .arg(exe, ending, QString::fromLocal8Bit(lines.last()));
     return launch;
 }
 
