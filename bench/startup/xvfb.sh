@@ -8,15 +8,25 @@ need_tools() {
   done
 }
 
-# Starts Xvfb on a free display and waits for it; sets `display` and `xvfb` (its pid).
+# Starts Xvfb on a display it finds free and waits until it accepts clients; sets
+# `display` and `xvfb` (its pid). The socket file alone is no sign of that: it
+# appears before the server listens, and a client that connects then fails.
 # At 96 dpi, a desktop's usual resolution, no font is scaled for the screen;
 # KV_XVFB_DPI sets another.
 start_xvfb() {
-  display=:$((90 + RANDOM % 100))
-  Xvfb "$display" -screen 0 1920x1080x24 -dpi "${KV_XVFB_DPI:-96}" -nolisten tcp >/dev/null 2>&1 &
+  local ready
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi "${KV_XVFB_DPI:-96}" -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  for _ in $(seq 100); do
+    [ -s "$ready" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
   done
+  display=:$(head -n 1 "$ready")
+  rm -f "$ready"
+  if [ "$display" = : ]; then
+    echo "$(basename "$0"): Xvfb did not start" >&2
+    exit 1
+  fi
 }
