@@ -26,6 +26,7 @@ start_xvfb() {
   display=:$(head -n 1 "$ready")
   rm -f "$ready"
   if [ "$display" = : ]; then
+    kill "$xvfb" 2>/dev/null || true
     echo "$(basename "$0"): Xvfb did not start" >&2
     exit 1
   fi
