@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 ./scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 ./scripts/bench-smoke.sh
