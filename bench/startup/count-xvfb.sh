@@ -5,7 +5,7 @@
 # Usage: bench/startup/count-xvfb.sh [build folder]
 set -euo pipefail
 build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/../../scripts/xvfb.sh"
 need_tools Xvfb valgrind
 start_xvfb
 work=$(mktemp -d)

@@ -6,7 +6,7 @@
 set -euo pipefail
 build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
 seconds=${2:-60}
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/../../scripts/xvfb.sh"
 need_tools Xvfb xdotool
 start_xvfb
 home=$(mktemp -d)

@@ -6,7 +6,7 @@
 set -euo pipefail
 build=${1:-"$(dirname "$0")/../../build"}
 shift || true
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/../../scripts/xvfb.sh"
 need_tools Xvfb
 start_xvfb
 trap 'kill $xvfb 2>/dev/null || true' EXIT

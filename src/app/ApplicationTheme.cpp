@@ -4,12 +4,13 @@
 
 QString ApplicationThemeSheet()
 {
-    // Plain frames (exactly QFrame) with the styled-panel shape (6) only group
-    // widgets: the platform style's light panel outline would cross the dark pages.
+    // Frames with the styled-panel shape (6), plain ones and the panels of their own
+    // classes alike, only group widgets: the platform style's light panel outline
+    // would cross the dark pages. A widget's own sheet still draws the border it names.
     // The duplicate-devices notice is 10 px taller than its background frame; the
     // strip below takes the dialogs' panel colour.
     return QStringLiteral(
-        ".QFrame[frameShape=\"6\"]{border:none;}"
+        "QFrame[frameShape=\"6\"]{border:none;}"
         "QuestiondialogB{background-color: rgb(26, 30, 35);}");
 }
 

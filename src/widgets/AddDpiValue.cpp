@@ -61,11 +61,9 @@ void AddDpiValue::SlotSetStyle(int)
 {
     SetOkSheet(ui->NewHong);
     SetOkSheet(ui->NewHong_2);
-    // The value is drawn in the light text colour over the dark frame: the box
-    // itself stays see-through, or the text would vanish on its light base.
-    const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LinEditColor"));
-    ui->spinBox->setStyleSheet(QStringLiteral("QSpinBox{") + StyleSheets::ColourRule(colour)
-                               + QStringLiteral("background-color: transparent;border: 1px solid rgb(128,128,128);}"));
+    ui->spinBox->setStyleSheet(StyleSheets::TextField(
+        QStringLiteral("QSpinBox"),
+        ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LinEditColor"))));
     SetCloseSheet(ui->CloseButton);
     // The background picture is stretched over this larger frame.
     ui->AddDpiValueA->setStyleSheet(

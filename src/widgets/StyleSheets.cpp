@@ -14,6 +14,12 @@ QString TextColour(const QString& selector, const QString& rgb)
     return selector + QLatin1Char('{') + ColourRule(rgb) + QLatin1Char('}');
 }
 
+QString TextField(const QString& selector, const QString& rgb)
+{
+    return selector + QLatin1Char('{') + ColourRule(rgb)
+           + QStringLiteral("background-color: transparent;border: 1px solid rgb(128,128,128);}");
+}
+
 QString PictureButton(const QString& dir, const QString& name)
 {
     const QString picture = dir + name;

@@ -21,6 +21,11 @@ QString PictureButton(const QString& dir, const QString& name);
 // <name>Click.png while pressed; its text takes the colour `rgb`.
 QString OkButton(const QString& dir, const QString& name, const QString& rgb);
 
+// <selector>{<ColourRule(rgb)>background-color: transparent;border: 1px solid rgb(128,128,128);}:
+// a field the user types in over a dialog's dark frame. The platform's light base would hide
+// the light text; see-through, the text stands on the frame, inside a grey outline.
+QString TextField(const QString& selector, const QString& rgb);
+
 // <selector>{border-image: url(<picture>);}: a picture stretched over the whole widget.
 QString Background(const QString& selector, const QString& picture);
 

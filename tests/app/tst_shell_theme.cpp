@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QStackedWidget>
 
 using namespace shelltest;
 
@@ -35,6 +36,22 @@ QString Describe(const QRect& r)
     return QStringLiteral("%1, %2, %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// Whether `rect` of `image` is ringed by a light one-pixel line: nine in ten pixels of
+// each of its four edges light grey or white on the dark pages.
+bool LightOutline(const QImage& image, const QRect& rect)
+{
+    const auto lightShare = [&image](QPoint from, QPoint step, int length) {
+        int light = 0;
+        for (int i = 0; i < length; ++i)
+            light += qGray(image.pixel(from + step * i)) >= 120;
+        return light * 10 >= length * 9;
+    };
+    const QRect r = rect & image.rect();
+    return r.width() > 2 && r.height() > 2 && lightShare(r.topLeft(), {1, 0}, r.width())
+           && lightShare(r.bottomLeft(), {1, 0}, r.width()) && lightShare(r.topLeft(), {0, 1}, r.height())
+           && lightShare(r.topRight(), {0, 1}, r.height());
+}
+
 } // namespace
 
 class TstShellTheme : public QObject {
@@ -45,6 +62,8 @@ private slots:
     void groupingFramesDrawNoOutline_data();
     void groupingFramesDrawNoOutline();
     void devicePageBackgroundStillShows();
+    void noPanelDrawsALightOutline_data();
+    void noPanelDrawsALightOutline();
     void duplicateNoticeHasNoLightStrip();
 
 private:
@@ -99,6 +118,42 @@ void TstShellTheme::devicePageBackgroundStillShows()
     // The summary background: the panel-coloured title band over the base colour.
     QCOMPARE(image.pixelColor(500, 5).rgb(), kPanel.rgb());
     QCOMPARE(image.pixelColor(500, 400).rgb(), kBase.rgb());
+}
+
+void TstShellTheme::noPanelDrawsALightOutline_data()
+{
+    QTest::addColumn<int>("index");
+    const char* const pages[] = {"summary", "buttons", "sensor", "macro", "lighting", "advanced", "settings"};
+    for (int index = 0; index < 7; ++index)
+        QTest::newRow(pages[index]) << index;
+}
+
+// The pages' panels are frames of their own classes with the styled-panel shape: none of
+// them, nor a plain frame, is ringed by the platform style's light outline.
+void TstShellTheme::noPanelDrawsALightOutline()
+{
+    QFETCH(int, index);
+    Dialog device(nullptr);
+    auto* stack = device.findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"));
+    stack->setCurrentIndex(index);
+    device.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&device));
+    QWidget* page = stack->currentWidget();
+    // The page over the device page's dark background, as the window shows it.
+    const QImage image = device.grab().toImage();
+    QStringList outlined;
+    int panels = 0;
+    for (QFrame* frame : page->findChildren<QFrame*>()) {
+        if (frame->frameShape() != QFrame::StyledPanel || !frame->isVisibleTo(page))
+            continue;
+        ++panels;
+        const QRect rect(frame->mapTo(&device, QPoint()), frame->size());
+        if (LightOutline(image, rect))
+            outlined << QStringLiteral("%1 (%2) at %3")
+                            .arg(frame->objectName(), QLatin1String(frame->metaObject()->className()), Describe(rect));
+    }
+    QVERIFY(panels > 0);
+    QVERIFY2(outlined.isEmpty(), qPrintable(outlined.join(QStringLiteral("; "))));
 }
 
 void TstShellTheme::duplicateNoticeHasNoLightStrip()

@@ -31,6 +31,13 @@ void TstWidgetsStyleSheets::builtText_data()
     }) << QStringLiteral("#label_2{color: rgb(0,145,213;);}");
     QTest::newRow("text colour, no colour")
         << Builder([] { return TextColour(QStringLiteral("QLabel"), QString()); }) << QStringLiteral("QLabel{}");
+    QTest::newRow("text field")
+        << Builder([] { return TextField(QStringLiteral("QLineEdit"), QStringLiteral("255,255,255")); })
+        << QStringLiteral(
+               "QLineEdit{color: rgb(255,255,255;);background-color: transparent;border: 1px solid rgb(128,128,128);}");
+    QTest::newRow("text field, no colour")
+        << Builder([] { return TextField(QStringLiteral("QSpinBox"), QString()); })
+        << QStringLiteral("QSpinBox{background-color: transparent;border: 1px solid rgb(128,128,128);}");
     QTest::newRow("picture button")
         << Builder([dir] { return PictureButton(dir, QStringLiteral("Close")); })
         << QStringLiteral(

@@ -18,11 +18,8 @@ FireKey::FireKey(QWidget* parent)
         text->setStyleSheet(label);
     SetOkSheet(ui->NewHong);
     SetOkSheet(ui->NewHong_2);
-    // The values are drawn in the light text colour over the dark frame: the boxes stay
-    // see-through, or the text would vanish on their light base.
-    const QString box = QStringLiteral("QSpinBox{")
-                        + StyleSheets::ColourRule(config->ColorText(option, QStringLiteral("LinEditColor")))
-                        + QStringLiteral("background-color: transparent;border: 1px solid rgb(128,128,128);}");
+    const QString box = StyleSheets::TextField(QStringLiteral("QSpinBox"),
+                                               config->ColorText(option, QStringLiteral("LinEditColor")));
     ui->Count->setStyleSheet(box);
     ui->Time->setStyleSheet(box);
     SetCloseSheet(ui->CloseButton);

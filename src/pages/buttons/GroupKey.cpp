@@ -53,8 +53,8 @@ GroupKey::GroupKey(QWidget* parent)
         modifier->setStyleSheet(box);
     SetOkSheet(ui->NewHong);
     SetOkSheet(ui->NewHong_2);
-    ui->lineEdit->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLineEdit"),
-                                                        config->ColorText(option, QStringLiteral("LinEditColor"))));
+    ui->lineEdit->setStyleSheet(
+        StyleSheets::TextField(QStringLiteral("QLineEdit"), config->ColorText(option, QStringLiteral("LinEditColor"))));
     SetCloseSheet(ui->CloseButton);
     ui->groupKeyA->setStyleSheet(
         StyleSheets::CentredPicture(QStringLiteral("#groupKeyA"), PictureDir() + QStringLiteral("BackGround.png")));

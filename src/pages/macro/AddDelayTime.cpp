@@ -11,8 +11,8 @@ AddDelayTime::AddDelayTime(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->AddDelayTimeA, ui->label, {ui->NewHong, ui->NewHong_2}, ui->CloseButton});
-    ui->spinBox->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QSpinBox"),
-                                                       ConfigIni::Instance()->ColorText("Option", "LinEditColor")));
+    ui->spinBox->setStyleSheet(
+        StyleSheets::TextField(QStringLiteral("QSpinBox"), ConfigIni::Instance()->ColorText("Option", "LinEditColor")));
     ui->spinBox->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -36,8 +36,8 @@ QuestionDialog::QuestionDialog(QWidget* parent)
     const QFont editFont = ui->lineEdit->font();
     SetUpFrame({ui->Question, ui->label, {ui->NewHong, ui->NewHong_2}, ui->CloseButton});
     ui->lineEdit->setFont(editFont); // the name field keeps its size on every screen
-    ui->lineEdit->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLineEdit"),
-                                                        ConfigIni::Instance()->ColorText("Option", "LinEditColor")));
+    ui->lineEdit->setStyleSheet(StyleSheets::TextField(QStringLiteral("QLineEdit"),
+                                                       ConfigIni::Instance()->ColorText("Option", "LinEditColor")));
     ui->lineEdit->setFocus(Qt::ActiveWindowFocusReason);
     ui->lineEdit->installEventFilter(this);
 }

@@ -19,8 +19,8 @@ addKey::addKey(QWidget* parent)
         UpdateCapslockTip(keyCode, down, repeat);
     };
     SetUpFrame({ui->addKeyA, ui->label, {ui->NewHong, ui->NewHong_2}, ui->CloseButton});
-    ui->lineEdit->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLineEdit"),
-                                                        ConfigIni::Instance()->ColorText("Option", "LinEditColor")));
+    ui->lineEdit->setStyleSheet(StyleSheets::TextField(QStringLiteral("QLineEdit"),
+                                                       ConfigIni::Instance()->ColorText("Option", "LinEditColor")));
     ui->lineEdit->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -6,6 +6,7 @@
 
 #include "device/GlobalState.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QSlider>
@@ -43,6 +44,7 @@ private slots:
     void drag_data();
     void drag();
     void offlinePressStartsNoDrag();
+    void clickOnTheMarkerReachesTheColourBar();
     void raisingTheCountWritesOnlyTheCount();
     void loweringTheCountKeepsTheCurrentStage();
     void offlineCountGoesBack();
@@ -207,6 +209,26 @@ void SensorDpiStagesTest::offlinePressStartsNoDrag()
     QCOMPARE(f.Sends(), 0);
     QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(1));
     QCOMPARE(f.panel->CurrentStageIndex(), 1);
+}
+
+// The marker stands over the lower half of the current stage's colour bar: a click there
+// is the bar's, as everywhere else on it, and opens the colour choice.
+void SensorDpiStagesTest::clickOnTheMarkerReachesTheColourBar()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+    QToolButton* bar = f.ColourButton(1);
+    const QRect overlap = bar->geometry() & f.Child<QLabel>("label_8")->geometry();
+    QVERIFY(!overlap.isEmpty());
+    QCOMPARE(f.panel->childAt(overlap.center()), bar);
+    auto* colours = f.panel->findChild<QColorDialog*>();
+    QVERIFY(colours && !colours->isVisible());
+    // Through the window, as the pointer's click arrives.
+    QTest::mouseClick(f.panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, overlap.center());
+    QTRY_VERIFY(colours->isVisible());
+    colours->hide();
+    QCOMPARE(f.Sends(), 0);
 }
 
 void SensorDpiStagesTest::raisingTheCountWritesOnlyTheCount()

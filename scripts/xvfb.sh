@@ -1,4 +1,4 @@
-# Sourced by the start-up scripts.
+# Sourced by the X server test pass, the screenshots and the start-up benchmarks.
 
 # Ends the script quietly (exit 0) unless every named tool is installed.
 need_tools() {
@@ -12,9 +12,14 @@ need_tools() {
 # `display` and `xvfb` (its pid). The socket file alone is no sign of that: it
 # appears before the server listens, and a client that connects then fails.
 # At 96 dpi, a desktop's usual resolution, no font is scaled for the screen;
-# KV_XVFB_DPI sets another.
+# KV_XVFB_DPI sets another. Ends the script (exit 1) with a message when Xvfb
+# is missing or does not come up.
 start_xvfb() {
   local ready
+  if ! command -v Xvfb >/dev/null; then
+    echo "$(basename "$0"): Xvfb is not installed (./scripts/setup.sh installs it)" >&2
+    exit 1
+  fi
   ready=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi "${KV_XVFB_DPI:-96}" -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
   xvfb=$!
