@@ -8,8 +8,10 @@
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
+#include "app/PreVier.h"
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
+#include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/LightRecords.h"
 #include "device/PostMsg.h"
@@ -73,6 +75,32 @@ bool CloseUpdateDialog()
         return false;
     QTest::mouseClick(g_repairDialog->findChild<QAbstractButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
     return !g_repairDialog->isVisible() && QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
+}
+
+// Whether `area` draws the model's own mouse (mouse<model>.png) and not the placeholder
+// (mouse0.png): nine in ten of the pixels where the two pictures differ, outside the
+// markers standing on it, show the model's drawing.
+bool DrawsModelPicture(QWidget* area, int model)
+{
+    const QString folder = platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/");
+    const QImage own = QImage(folder + QStringLiteral("mouse%1.png").arg(model)).convertToFormat(QImage::Format_RGB32);
+    const QImage placeholder = QImage(folder + QStringLiteral("mouse0.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (own.isNull() || own.size() != placeholder.size() || shown.size() != own.size())
+        return false;
+    QRegion markers;
+    for (QWidget* child : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            markers += child->geometry();
+    int differing = 0;
+    int drawn = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            if (own.pixel(x, y) != placeholder.pixel(x, y) && !markers.contains(QPoint(x, y))) {
+                ++differing;
+                drawn += shown.pixel(x, y) == own.pixel(x, y);
+            }
+    return differing > 0 && drawn * 10 >= differing * 9;
 }
 
 } // namespace
@@ -154,10 +182,16 @@ void TstE2eProgram::buttonPageAndBack()
     QVERIFY(CloseUpdateDialog());
 
     QWidget* device = window->DevicePage();
+    // The pages were built hidden and get the model's drawing before their first show.
+    const int model = ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
+                                                      QStringLiteral("DisOnLine"));
+    QVERIFY(model != 0);
+    QVERIFY(DrawsModelPicture(device->findChild<PreVier*>()->findChild<QWidget*>(QStringLiteral("widget")), model));
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("ButtonMain")), Qt::LeftButton);
     auto* pages = device->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"));
     auto* page = qobject_cast<Buttoninterface*>(pages->currentWidget());
     QVERIFY(page);
+    QVERIFY(DrawsModelPicture(page->findChild<QWidget*>(QStringLiteral("widget")), model));
     const auto button = [page](const char* name) { return page->findChild<QToolButton*>(QLatin1String(name)); };
     const auto shown = [page](const char* stack) {
         return page->findChild<QStackedWidget*>(QLatin1String(stack))->currentWidget()->objectName();

@@ -2,8 +2,8 @@
 // simulated bus, the mouse offline notice and the fire key dialog at their own size, the macro page with a
 // macro open, the panels the program never shows, the lighting editor dialog, and the button, lighting,
 // sensor, advanced and settings pages of the session that the mouse's tile opens.
-// Usage: kv_screenshots <folder>; run it with private per-user folders and the
-// offscreen platform (scripts/screenshots.sh does both).
+// Usage: kv_screenshots <folder>; run it with private per-user folders under the xcb
+// platform on an X server at 96 dpi (scripts/screenshots.sh does both, on a private Xvfb).
 
 #include "app/ApplicationTheme.h"
 #include "app/DialogMain.h"

@@ -172,6 +172,10 @@ void Buttoninterface::SlotMouseIndex(int index)
                                static_cast<QWidget*>(Form->Number6)})
             sixth->setVisible(realKeys == 6);
     }
+    // The page is built hidden and may not be polished yet: its markers have already read
+    // the picture area's sheet through their parent, and a first polish after the change
+    // would still draw that reading. Polished first, the new sheet takes effect at once.
+    Form->widget->ensurePolished();
     ApplyMousePicture(index);
 }
 
