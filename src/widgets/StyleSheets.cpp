@@ -52,7 +52,7 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
            + picture + QStringLiteral(");") + extraRules + QLatin1Char('}');
 }
 
-QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select, bool disabledRule)
+QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select)
 {
     return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text
            + QStringLiteral("); border-image: url(") + dir
@@ -64,7 +64,10 @@ QString Combo(const QString& dir, const QString& text, const QString& back, cons
                "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
            + text + QStringLiteral("); border-image: url(") + dir
            + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select
-           + (disabledRule ? QStringLiteral("); }QComboBox:disabled{color: rgb(0, 0, 0);}") : QStringLiteral("); }"));
+           + QStringLiteral(
+               "); }QComboBox:disabled{color: rgb(100, 106, 114);border: 1px solid rgb(59, 66, 75);"
+               "border-image: none;background-color: rgb(26, 30, 35);}"
+               "QComboBox::drop-down:disabled{background: transparent;}QComboBox::down-arrow:disabled{image: none;}");
 }
 
 QString ComboPopup(const QString& select)
@@ -97,10 +100,10 @@ QString OptionColour(const char* key)
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
 }
 
-QString ComboStyleSheet(const QString& dir, bool disabledRule)
+QString ComboStyleSheet(const QString& dir)
 {
     return Combo(dir, OptionColour("ComboxTextColor"), OptionColour("ComboxBackGroundColor"),
-                 OptionColour("ComboxSelectColor"), disabledRule);
+                 OptionColour("ComboxSelectColor"));
 }
 
 QString ComboPopupStyleSheet()

@@ -35,9 +35,9 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
 
 // The combo box of the option panels: body, arrows and pop-up background are pictures
 // of `dir`; `text`, `back` and `select` are the Option colours ComboxTextColor,
-// ComboxBackGroundColor and ComboxSelectColor. `disabledRule` adds black text while disabled.
-QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select,
-              bool disabledRule = false);
+// ComboxBackGroundColor and ComboxSelectColor. While disabled it is dimmed: a flat dark body
+// with a dark edge, grey text and no arrow.
+QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select);
 // The sheet of the QListView that such a combo takes as its pop-up view.
 QString ComboPopup(const QString& select);
 // The horizontal slider of the option panels: handle picture HuaKuai.png of `dir`,
@@ -50,7 +50,7 @@ QString ValueBox(const QString& colour);
 QString OptionColour(const char* key);
 // Combo, its pop-up and Slider in the Option colours of Config.ini (ComboxTextColor,
 // ComboxBackGroundColor, ComboxSelectColor, SliderColor).
-QString ComboStyleSheet(const QString& dir, bool disabledRule);
+QString ComboStyleSheet(const QString& dir);
 QString ComboPopupStyleSheet();
 QString SliderStyleSheet(const QString& dir);
 

@@ -6,12 +6,17 @@
 
 #include "app/ApplicationTheme.h"
 #include "app/Dialog.h"
+#include "device/PostMsg.h"
 #include "widgets/QuestiondialogB.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
 #include <QStackedWidget>
+
+#include <functional>
 
 using namespace shelltest;
 
@@ -52,7 +57,22 @@ bool LightOutline(const QImage& image, const QRect& rect)
            && lightShare(r.topRight(), {0, 1}, r.height());
 }
 
+// The mean grey level of `rect` of `image`.
+double MeanGrey(const QImage& image, const QRect& rect)
+{
+    double sum = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return sum / (rect.width() * rect.height());
+}
+
+// Enables (true) or disables (false) a control of the device page the way the program does.
+using Switch = std::function<void(Dialog&, bool)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Switch)
 
 class TstShellTheme : public QObject {
     Q_OBJECT
@@ -64,6 +84,8 @@ private slots:
     void devicePageBackgroundStillShows();
     void noPanelDrawsALightOutline_data();
     void noPanelDrawsALightOutline();
+    void disabledControlsLookDimmed_data();
+    void disabledControlsLookDimmed();
     void duplicateNoticeHasNoLightStrip();
 
 private:
@@ -154,6 +176,51 @@ void TstShellTheme::noPanelDrawsALightOutline()
     }
     QVERIFY(panels > 0);
     QVERIFY2(outlined.isEmpty(), qPrintable(outlined.join(QStringLiteral("; "))));
+}
+
+void TstShellTheme::disabledControlsLookDimmed_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Switch>("enable");
+    const Switch debounceBox = [](Dialog& device, bool on) {
+        auto* box = device.findChild<QCheckBox*>(QStringLiteral("KeyDebunce"));
+        if (box->isChecked() != on)
+            box->click();
+    };
+    const Switch sensorMode = [](Dialog& device, bool on) {
+        device.findChild<QComboBox*>(QStringLiteral("ModelChoose"))->setEnabled(on);
+    };
+    const Switch recording = [](Dialog&, bool on) { PostMsg::Instance()->EmitSigStartRecord(on ? 1 : 0); };
+    QTest::newRow("debounce while its box is off") << "ButtonMain" << "Debunce" << debounceBox;
+    QTest::newRow("sensor mode locked") << "SensorButton" << "ModelChoose" << sensorMode;
+    QTest::newRow("navigation while a macro records") << "MacroButton" << "SensorButton" << recording;
+    QTest::newRow("current page's navigation while a macro records") << "MacroButton" << "MacroButton" << recording;
+}
+
+// A control the user cannot use is drawn visibly darker than the same control in use.
+void TstShellTheme::disabledControlsLookDimmed()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(Switch, enable);
+    Dialog device(nullptr);
+    device.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&device));
+    QTest::mouseClick(device.findChild<QAbstractButton*>(page), Qt::LeftButton);
+    auto* widget = device.findChild<QWidget*>(control);
+    QVERIFY(widget && widget->isVisible());
+    const QRect rect(widget->mapTo(&device, QPoint()), widget->size());
+
+    enable(device, true);
+    QVERIFY(widget->isEnabled());
+    const double usable = MeanGrey(device.grab().toImage(), rect);
+    enable(device, false);
+    QVERIFY(!widget->isEnabled());
+    const double dimmed = MeanGrey(device.grab().toImage(), rect);
+    enable(device, true);
+    QVERIFY2(dimmed * 3 <= usable * 2,
+             qPrintable(QStringLiteral("grey level %1 in use, %2 disabled").arg(usable).arg(dimmed)));
 }
 
 void TstShellTheme::duplicateNoticeHasNoLightStrip()

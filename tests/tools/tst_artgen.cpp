@@ -319,8 +319,8 @@ void TestArtgen::statesLookDistinct_data()
         QTest::newRow(qPrintable(paths.join(' '))) << paths;
     };
     row("Dialog", {"Close.png", "CloseHover.png", "CloseClick.png"});
-    row("Dialog", {"Home.png", "HomeHover.png", "HomeChecked.png"});
-    row("Dialog", {"Pre.png", "PreHover.png"});
+    row("Dialog", {"Home.png", "HomeHover.png", "HomeChecked.png", "HomeDisabled.png"});
+    row("Dialog", {"Pre.png", "PreHover.png", "PreDisabled.png"});
     row("Dialog", {"PageChange.png", "PageChangeHover.png", "PageChangeClick.png"});
     row("DialogChange", {"Left.png", "LeftClick.png"});
     row("DialogChange", {"Menu.png", "MenuClicked.png"});

@@ -13,6 +13,9 @@ using Names = std::initializer_list<const char*>;
 const std::vector<State> kAllStates = {State::Normal, State::Hover, State::Active};
 // Pictures whose one file serves both hover and checked use the checked look.
 const std::vector<State> kNormalAndChecked = {State::Normal, State::Active};
+// The navigation buttons have a dimmed picture for the time they are disabled.
+const std::vector<State> kNavigationStates = {State::Normal, State::Hover, State::Active, State::Disabled};
+const std::vector<State> kNavigationNormalAndChecked = {State::Normal, State::Active, State::Disabled};
 const std::vector<State> kNormalAndHover = {State::Normal, State::Hover};
 
 class Table {
@@ -90,7 +93,7 @@ public:
         for (const auto& preset : presets)
             add(folder, preset.name, size, swatch(preset.colour));
     }
-    void nav(Names names, Glyph glyph, const std::vector<State>& order = kAllStates)
+    void nav(Names names, Glyph glyph, const std::vector<State>& order = kNavigationStates)
     {
         states(
             "Dialog", names, {30, 30}, [glyph](State s) { return glyphButton(glyph, s); }, order);
@@ -108,13 +111,13 @@ void topWindow(Table& t)
     t.add(f, "Logo.png", {64, 64}, logo());
     t.add(f, "BackGround2.png", {1020, 700}, windowBack());
     t.add(f, "BackGround.png", {1020, 700}, windowBack());
-    t.nav({"Pre.png", "PreHover.png"}, Glyph::Summary, kNormalAndChecked);
-    t.nav({"Home.png", "HomeHover.png", "HomeChecked.png"}, Glyph::Mouse);
-    t.nav({"Sensor.png", "SensorHover.png", "SensorChecked.png"}, Glyph::Crosshair);
-    t.nav({"Macro.png", "MacroHover.png", "MacroChecked.png"}, Glyph::Keyboard);
-    t.nav({"Setting.png", "SettingHover.png", "SettingClick.png"}, Glyph::Gear);
-    t.nav({"Light.png", "LightHover.png", "LightChecked.png"}, Glyph::Light);
-    t.nav({"Advance.png", "AdvanceHover.png"}, Glyph::Sliders, kNormalAndChecked);
+    t.nav({"Pre.png", "PreHover.png", "PreDisabled.png"}, Glyph::Summary, kNavigationNormalAndChecked);
+    t.nav({"Home.png", "HomeHover.png", "HomeChecked.png", "HomeDisabled.png"}, Glyph::Mouse);
+    t.nav({"Sensor.png", "SensorHover.png", "SensorChecked.png", "SensorDisabled.png"}, Glyph::Crosshair);
+    t.nav({"Macro.png", "MacroHover.png", "MacroChecked.png", "MacroDisabled.png"}, Glyph::Keyboard);
+    t.nav({"Setting.png", "SettingHover.png", "SettingClick.png", "SettingDisabled.png"}, Glyph::Gear);
+    t.nav({"Light.png", "LightHover.png", "LightChecked.png", "LightDisabled.png"}, Glyph::Light);
+    t.nav({"Advance.png", "AdvanceHover.png", "AdvanceDisabled.png"}, Glyph::Sliders, kNavigationNormalAndChecked);
     t.closeSet(f, {"Close.png", "CloseHover.png", "CloseClick.png"});
     t.minimiseSet(f);
     t.states(f, {"PageChange.png", "PageChangeHover.png", "PageChangeClick.png"}, {34, 30},

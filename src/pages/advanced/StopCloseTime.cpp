@@ -20,7 +20,7 @@ StopCloseTime::StopCloseTime(QWidget* parent)
     ui->setupUi(this);
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     ui->StopClose->setMaxVisibleItems(15);
-    ui->StopClose->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, false));
+    ui->StopClose->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
     auto* view = new QListView(ui->StopClose);
     view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->StopClose->setView(view);

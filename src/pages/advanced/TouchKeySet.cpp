@@ -52,7 +52,7 @@ TouchKeySet::TouchKeySet(QWidget* parent)
         StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Down.png")));
     ui->label_4->setStyleSheet(
         StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Up.png")));
-    const QString combo = StyleSheets::ComboStyleSheet(PicturePath, false);
+    const QString combo = StyleSheets::ComboStyleSheet(PicturePath);
     ui->comboBoxRL->setStyleSheet(combo);
     for (QComboBox* box : {ui->comboBox, ui->comboBox_2, ui->comboBox_3}) {
         box->setStyleSheet(combo);

@@ -73,10 +73,7 @@ void Buttoninterface::ApplyListSheets()
 
 void Buttoninterface::ApplyProfileComboSheet(const QString& text, const QString& select, const QString& back)
 {
-    SkinCombo(Form->ProjectChoose,
-              StyleSheets::Combo(PictureDir, text, back, select)
-                  + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}"),
-              select, 0);
+    SkinCombo(Form->ProjectChoose, StyleSheets::Combo(PictureDir, text, back, select), select, 0);
 }
 
 void Buttoninterface::ApplyDebounceSheets(const QString& text, const QString& select, const QString& back)

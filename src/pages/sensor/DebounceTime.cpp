@@ -25,7 +25,7 @@ DebounceTime::DebounceTime(QWidget* parent)
     , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/"))
 {
     ui->setupUi(this);
-    ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, false));
+    ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
     auto* view = new QListView;
     view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->Debunce->setView(view);

@@ -42,7 +42,7 @@ Sensor::~Sensor() = default;
 void Sensor::SetSheets()
 {
     for (QComboBox* combo : {static_cast<QComboBox*>(ui->ModelChoose), static_cast<QComboBox*>(ui->PerformanceOpen)}) {
-        combo->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, true));
+        combo->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
         auto* view = new QListView;
         view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
         combo->setView(view);

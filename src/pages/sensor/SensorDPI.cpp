@@ -120,7 +120,7 @@ void SensorDPI::BuildStyleSheets()
         + QStringLiteral("Level.png);}#label_8:hover{border:0px;background-position:center;background-repeat:no-"
                          "repeat;background-image: url(")
         + p + QStringLiteral("LevelHover.png);}"));
-    ui->ChooseEvent->setStyleSheet(StyleSheets::ComboStyleSheet(p, false));
+    ui->ChooseEvent->setStyleSheet(StyleSheets::ComboStyleSheet(p));
     auto* popup = new QListView(ui->ChooseEvent);
     popup->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->ChooseEvent->setView(popup);

@@ -172,8 +172,7 @@ void FormSetting::ApplyStyles()
             StyleSheets::Background(QStringLiteral("QToolButton"), PictureDir + QStringLiteral("Title.png")));
     ui->toolButton->setStyleSheet(
         StyleSheets::Background(QStringLiteral("QToolButton"), PictureDir + QStringLiteral("Mouse.png")));
-    ui->comboBox->setStyleSheet(StyleSheets::ComboStyleSheet(PictureDir, false)
-                                + QStringLiteral("QComboBox:disabled{color: rgb(63, 63, 63);}"));
+    ui->comboBox->setStyleSheet(StyleSheets::ComboStyleSheet(PictureDir));
     ui->checkBox->setStyleSheet(QStringLiteral("QCheckBox{color: rgb(255, 255, 255);}"
                                                "QCheckBox::indicator:unchecked{image: url(")
                                 + PictureDir + QStringLiteral("CheckBox.png);}QCheckBox::indicator:checked{image: url(")
