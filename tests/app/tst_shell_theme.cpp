@@ -192,10 +192,14 @@ void TstShellTheme::disabledControlsLookDimmed_data()
         device.findChild<QComboBox*>(QStringLiteral("ModelChoose"))->setEnabled(on);
     };
     const Switch recording = [](Dialog&, bool on) { PostMsg::Instance()->EmitSigStartRecord(on ? 1 : 0); };
-    QTest::newRow("debounce while its box is off") << "ButtonMain" << "Debunce" << debounceBox;
-    QTest::newRow("sensor mode locked") << "SensorButton" << "ModelChoose" << sensorMode;
-    QTest::newRow("navigation while a macro records") << "MacroButton" << "SensorButton" << recording;
-    QTest::newRow("current page's navigation while a macro records") << "MacroButton" << "MacroButton" << recording;
+    QTest::newRow("debounce while its box is off") << "ButtonMain"
+                                                   << "Debunce" << debounceBox;
+    QTest::newRow("sensor mode locked") << "SensorButton"
+                                        << "ModelChoose" << sensorMode;
+    QTest::newRow("navigation while a macro records") << "MacroButton"
+                                                      << "SensorButton" << recording;
+    QTest::newRow("current page's navigation while a macro records") << "MacroButton"
+                                                                     << "MacroButton" << recording;
 }
 
 // A control the user cannot use is drawn visibly darker than the same control in use.

@@ -38,19 +38,21 @@ void TstWidgetsStyleSheets::builtText_data()
     QTest::newRow("text field, no colour")
         << Builder([] { return TextField(QStringLiteral("QSpinBox"), QString()); })
         << QStringLiteral("QSpinBox{background-color: transparent;border: 1px solid rgb(128,128,128);}");
-    QTest::newRow("combo") << Builder([dir] {
-        return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9"));
-    }) << QStringLiteral(
-        "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxBack.png);}"
-        "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
-        "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
-        "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
-        "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
-        "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
-        "selection-background-color: rgb(7,8,9); }"
-        "QComboBox:disabled{color: rgb(100, 106, 114);border: 1px solid rgb(59, 66, 75);border-image: none;"
-        "background-color: rgb(26, 30, 35);}QComboBox::drop-down:disabled{background: transparent;}"
-        "QComboBox::down-arrow:disabled{image: none;}");
+    QTest::newRow("combo")
+        << Builder(
+               [dir] { return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9")); })
+        << QStringLiteral(
+               "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: "
+               "url(/app/Picture/Dialog/ComboboxBack.png);}"
+               "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
+               "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
+               "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
+               "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
+               "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
+               "selection-background-color: rgb(7,8,9); }"
+               "QComboBox:disabled{color: rgb(100, 106, 114);border: 1px solid rgb(59, 66, 75);border-image: none;"
+               "background-color: rgb(26, 30, 35);}QComboBox::drop-down:disabled{background: transparent;}"
+               "QComboBox::down-arrow:disabled{image: none;}");
     QTest::newRow("picture button")
         << Builder([dir] { return PictureButton(dir, QStringLiteral("Close")); })
         << QStringLiteral(
