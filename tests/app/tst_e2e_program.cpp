@@ -3,6 +3,7 @@
 // nothing, go back home, and find the device image cached.
 
 #include "DialogAnswers.h"
+#include "WarningCatcher.h"
 #include "tst_shell_support.h"
 
 #include "app/Dialog.h"
@@ -33,7 +34,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -89,6 +92,8 @@ private slots:
     void sensorPageWritesRateAndDpi();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
+    void normalStartAndRecordedKeysPrintNothing_data();
+    void normalStartAndRecordedKeysPrintNothing();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -485,6 +490,54 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     QCOMPARE(macroOnMouse(), block);
     QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),
              int(KeyFunctionType::Macro));
+}
+
+void TstE2eProgram::normalStartAndRecordedKeysPrintNothing_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<QStringList>("printed"); // lines expected, in order, among those printed
+    QTest::newRow("no logging rules") << QString() << QStringList{};
+    // Turning the program's trace on shows its steps, still without the keys typed.
+    QTest::newRow("trace turned on") << QStringLiteral("kv390x.debug=true") << QStringList{"Start"};
+}
+
+void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
+{
+    QFETCH(QString, rules);
+    QFETCH(QStringList, printed);
+    QLoggingCategory::setFilterRules(rules);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    QFile macroFile(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/quiet.ini")));
+    QVERIFY(QDir().mkpath(QFileInfo(macroFile).path()) && macroFile.open(QIODevice::WriteOnly));
+    macroFile.write("1\n");
+    macroFile.close();
+
+    QStringList messages;
+    {
+        const WarningCatcher catcher(true);
+        ProgramStart start;
+        DialogMain* window = StartAndClickTile(start);
+        QVERIFY(window);
+        QVERIFY(CloseUpdateDialog());
+        auto* page = window->DevicePage()->findChild<Macro*>();
+        QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+        auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+        QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
+        page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
+        QTest::keyClick(window->windowHandle(), Qt::Key_K);
+        page->findChild<QAbstractButton*>(QStringLiteral("StopRecord"))->click();
+        QCOMPARE(page->findChild<QListWidget*>(QStringLiteral("listWidgetKey"))->item(0)->text(), QStringLiteral("K"));
+        messages = WarningCatcher::messages();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    if (printed.isEmpty())
+        QCOMPARE(messages, QStringList{});
+    for (const QString& line : printed)
+        QVERIFY2(messages.contains(line), qPrintable(messages.join('|')));
+    // The key typed and the time between keys are never written.
+    QVERIFY2(messages.filter(QRegularExpression(QStringLiteral("^macro (key|delay)"))).isEmpty(),
+             qPrintable(messages.join('|')));
 }
 
 QTEST_MAIN(TstE2eProgram)
