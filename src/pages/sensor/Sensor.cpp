@@ -8,6 +8,7 @@
 #include "pages/sensor/SensorRules.h"
 #include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/TipsIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,4 +114,7 @@ void Sensor::SlotAllLanguage(int index)
     ui->frame->SetTipsText(text("RippleTips"));
     ui->frame_4->SetTitleText(text("Angle"));
     ui->frame_4->SetTipsText(text("AngleTips"));
+    // A caption longer than its language's place allows pushes its icon right.
+    PlaceTipsIconClearOf(ui->label, ui->label_11, ui->label->x());
+    PlaceTipsIconClearOf(ui->label_2, ui->Performance, ui->label_2->x());
 }

@@ -8,6 +8,7 @@
 #include "pages/sensor/SensorRules.h"
 #include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/TipsIcon.h"
 
 #include <QListView>
 #include <QSignalBlocker>
@@ -22,6 +23,7 @@ SensorLOD::SensorLOD(QWidget* parent)
     , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"))
 {
     ui->setupUi(this);
+    TipsIconX = ui->label_2->x();
     ui->label->setStyleSheet(StyleSheets::TextColour(
         QStringLiteral("QLabel"),
         ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"))));
@@ -93,6 +95,7 @@ void SensorLOD::SetLodEnabled(bool enabled)
 void SensorLOD::SetTitleText(const QString& text)
 {
     ui->label->setText(text);
+    PlaceTipsIconClearOf(ui->label_2, ui->label, TipsIconX);
 }
 
 void SensorLOD::SetTipsText(const QString& text)
@@ -102,7 +105,9 @@ void SensorLOD::SetTipsText(const QString& text)
 
 void SensorLOD::PlaceTipsIcon()
 {
+    TipsIconX = TipsIconPlace.x();
     ui->label_2->move(TipsIconPlace);
+    PlaceTipsIconClearOf(ui->label_2, ui->label, TipsIconX);
 }
 
 void SensorLOD::on_LOD_currentIndexChanged(int index)

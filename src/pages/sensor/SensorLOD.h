@@ -28,6 +28,8 @@ public:
     void SetLodEnabled(bool enabled);
     void SetTitleText(const QString& text);
     void SetTipsText(const QString& text);
+    // Puts the tips icon at its language place, or just after the caption's text when
+    // the text reaches that far.
     void PlaceTipsIcon();
 
 private slots:
@@ -41,4 +43,5 @@ private:
     std::unique_ptr<Ui::SensorLOD> ui;
     QString PicturePath;
     int LastLod = 0;
+    int TipsIconX = 0; // the icon's place before it makes room for the caption
 };
