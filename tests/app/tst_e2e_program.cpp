@@ -54,6 +54,15 @@ bool PrepareDefaultBus(TestEnvironment& env)
     return true;
 }
 
+// An empty macro file, so that the macro page lists one macro to record into.
+bool WriteEmptyMacro(const QString& name)
+{
+    QFile macroFile(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/") + name + ".ini"));
+    if (!QDir().mkpath(QFileInfo(macroFile).path()) || !macroFile.open(QIODevice::WriteOnly))
+        return false;
+    return macroFile.write("1\n") == 2;
+}
+
 // Starts the program and clicks the mouse's tile; null when the window or the tile is missing.
 DialogMain* StartAndClickTile(ProgramStart& start)
 {
@@ -260,10 +269,7 @@ void TstE2eProgram::macroPageRecordsKeys()
 {
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
-    QFile macroFile(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/rec.ini")));
-    QVERIFY(QDir().mkpath(QFileInfo(macroFile).path()) && macroFile.open(QIODevice::WriteOnly));
-    macroFile.write("1\n");
-    macroFile.close();
+    QVERIFY(WriteEmptyMacro(QStringLiteral("rec")));
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
@@ -508,10 +514,7 @@ void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
     QLoggingCategory::setFilterRules(rules);
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
-    QFile macroFile(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/quiet.ini")));
-    QVERIFY(QDir().mkpath(QFileInfo(macroFile).path()) && macroFile.open(QIODevice::WriteOnly));
-    macroFile.write("1\n");
-    macroFile.close();
+    QVERIFY(WriteEmptyMacro(QStringLiteral("quiet")));
 
     QStringList messages;
     {

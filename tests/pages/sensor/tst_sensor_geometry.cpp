@@ -135,8 +135,8 @@ void TstSensorGeometry::panelsDoNotOverlap_data()
     QTest::addColumn<QString>("second");
     // (The three toggles stand 30 px apart and 31 px high: their edges meet by design.)
     const char* const pairs[][2] = {
-        {"frameDpi", "frameRate"}, {"frameRate", "label_5"},    {"frameLOD", "Performance"},
-        {"frameLOD", "label_11"},  {"label_2", "frame"},        {"Performance", "frame"},
+        {"frameDpi", "frameRate"},  {"frameRate", "label_5"},       {"frameLOD", "Performance"},
+        {"frameLOD", "label_11"},   {"label_2", "frame"},           {"Performance", "frame"},
         {"Performance", "frame_4"}, {"PerformanceOpen", "frame_3"},
     };
     for (int language = 0; language < 3; ++language) {
