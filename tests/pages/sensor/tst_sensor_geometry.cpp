@@ -61,9 +61,26 @@ int TextRightOnPage(const QWidget* widget, const QWidget* page)
            + QFontMetrics(label->font()).horizontalAdvance(label->text());
 }
 
-QByteArray RowName(const Language& language, const char* what)
+// Two widgets to compare, by path; `what` names the row (the paths when empty).
+struct Pair {
+    const char* what;
+    const char* first;
+    const char* second;
+};
+
+// One row per language and pair, columns (language, first, second).
+void AddRowsPerLanguage(const char* firstColumn, const char* secondColumn, std::initializer_list<Pair> pairs)
 {
-    return QByteArray(language.code) + ": " + what;
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>(firstColumn);
+    QTest::addColumn<QString>(secondColumn);
+    for (int language = 0; language < 3; ++language) {
+        for (const Pair& pair : pairs) {
+            const QByteArray what = *pair.what ? QByteArray(pair.what) : QByteArray(pair.first) + " / " + pair.second;
+            QTest::newRow(QByteArray(Languages[language].code) + ": " + what)
+                << language << QString::fromLatin1(pair.first) << QString::fromLatin1(pair.second);
+        }
+    }
 }
 
 } // namespace
@@ -87,26 +104,15 @@ private:
 
 void TstSensorGeometry::tipsIconsStandRightOfTheirText_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("icon");
-    const struct {
-        const char* what;
-        const char* text;
-        const char* icon;
-    } pairs[] = {
-        {"lift-off distance", "frameLOD/label", "frameLOD/label_2"},
-        {"sensor mode", "label_11", "label"},
-        {"performance mode", "Performance", "label_2"},
-        {"ripple control", "frame/label", "frame/label_2"},
-        {"angle snapping", "frame_4/label", "frame_4/label_2"},
-        {"motion sync", "frame_3/label", "frame_3/label_2"},
-    };
-    for (int language = 0; language < 3; ++language) {
-        for (const auto& pair : pairs)
-            QTest::newRow(RowName(Languages[language], pair.what))
-                << language << QString::fromLatin1(pair.text) << QString::fromLatin1(pair.icon);
-    }
+    AddRowsPerLanguage("text", "icon",
+                       {
+                           {"lift-off distance", "frameLOD/label", "frameLOD/label_2"},
+                           {"sensor mode", "label_11", "label"},
+                           {"performance mode", "Performance", "label_2"},
+                           {"ripple control", "frame/label", "frame/label_2"},
+                           {"angle snapping", "frame_4/label", "frame_4/label_2"},
+                           {"motion sync", "frame_3/label", "frame_3/label_2"},
+                       });
 }
 
 void TstSensorGeometry::tipsIconsStandRightOfTheirText()
@@ -130,20 +136,18 @@ void TstSensorGeometry::tipsIconsStandRightOfTheirText()
 
 void TstSensorGeometry::panelsDoNotOverlap_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
     // (The three toggles stand 30 px apart and 31 px high: their edges meet by design.)
-    const char* const pairs[][2] = {
-        {"frameDpi", "frameRate"},  {"frameRate", "label_5"},       {"frameLOD", "Performance"},
-        {"frameLOD", "label_11"},   {"label_2", "frame"},           {"Performance", "frame"},
-        {"Performance", "frame_4"}, {"PerformanceOpen", "frame_3"},
-    };
-    for (int language = 0; language < 3; ++language) {
-        for (const auto& pair : pairs)
-            QTest::newRow(RowName(Languages[language], QByteArray(pair[0]) + " / " + pair[1]))
-                << language << QString::fromLatin1(pair[0]) << QString::fromLatin1(pair[1]);
-    }
+    AddRowsPerLanguage("first", "second",
+                       {
+                           {"", "frameDpi", "frameRate"},
+                           {"", "frameRate", "label_5"},
+                           {"", "frameLOD", "Performance"},
+                           {"", "frameLOD", "label_11"},
+                           {"", "label_2", "frame"},
+                           {"", "Performance", "frame"},
+                           {"", "Performance", "frame_4"},
+                           {"", "PerformanceOpen", "frame_3"},
+                       });
 }
 
 void TstSensorGeometry::panelsDoNotOverlap()
