@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's own trace categories: both are silent unless QT_LOGGING_RULES turns them
-// on ("kv390x.debug=true", "kv390x.keys=true"), so a normal run writes nothing.
+// on ("kv390x.trace=true", "kv390x.keys=true"), so a normal run writes nothing.
 
 #include <QLoggingCategory>
 

@@ -37,6 +37,7 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -501,17 +502,20 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
 void TstE2eProgram::normalStartAndRecordedKeysPrintNothing_data()
 {
     QTest::addColumn<QString>("rules");
-    QTest::addColumn<QStringList>("printed"); // lines expected, in order, among those printed
-    QTest::newRow("no logging rules") << QString() << QStringList{};
-    // Turning the program's trace on shows its steps, still without the keys typed.
-    QTest::newRow("trace turned on") << QStringLiteral("kv390x.debug=true") << QStringList{"Start"};
+    QTest::addColumn<bool>("trace"); // the program's steps are written
+    QTest::addColumn<bool>("keys");  // the keys typed are written
+    QTest::newRow("no logging rules") << QString() << false << false;
+    QTest::newRow("trace turned on, still without the keys") << QStringLiteral("kv390x.trace=true") << true << false;
+    QTest::newRow("keys asked for by name") << QStringLiteral("kv390x.keys=true") << false << true;
 }
 
 void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
 {
     QFETCH(QString, rules);
-    QFETCH(QStringList, printed);
+    QFETCH(bool, trace);
+    QFETCH(bool, keys);
     QLoggingCategory::setFilterRules(rules);
+    const auto defaultRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
     QVERIFY(WriteEmptyMacro(QStringLiteral("quiet")));
@@ -533,14 +537,13 @@ void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
         QCOMPARE(page->findChild<QListWidget*>(QStringLiteral("listWidgetKey"))->item(0)->text(), QStringLiteral("K"));
         messages = WarningCatcher::messages();
     }
-    QLoggingCategory::setFilterRules(QString());
-    if (printed.isEmpty())
-        QCOMPARE(messages, QStringList{});
-    for (const QString& line : printed)
-        QVERIFY2(messages.contains(line), qPrintable(messages.join('|')));
-    // The key typed and the time between keys are never written.
-    QVERIFY2(messages.filter(QRegularExpression(QStringLiteral("^macro (key|delay)"))).isEmpty(),
-             qPrintable(messages.join('|')));
+    const QString all = messages.join('|');
+    if (!trace && !keys)
+        QVERIFY2(messages.isEmpty(), qPrintable(all));
+    QVERIFY2(messages.contains(QStringLiteral("Start")) == trace, qPrintable(all));
+    // The key typed and the time between keys.
+    const QRegularExpression keyLine(QStringLiteral("^macro (key|delay)"));
+    QVERIFY2(!messages.filter(keyLine).isEmpty() == keys, qPrintable(all));
 }
 
 QTEST_MAIN(TstE2eProgram)
