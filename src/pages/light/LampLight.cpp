@@ -20,6 +20,8 @@ constexpr int VisibleHeight = 600;
 constexpr int ScrollBarWidth = 13;
 // Between the receiver indicators' last line and the mouse light's title.
 constexpr int PanelGap = 20;
+// Below the lowest control when the sheet scrolls.
+constexpr int BottomMargin = 10;
 const char* const ScrollSheet =
     "QScrollArea{background: transparent;}QScrollArea > QWidget > QWidget{background: transparent;}"
     "QScrollBar:vertical{width: 13px; background: rgb(30,30,30); margin: 25px 2px 25px 2px;}"
@@ -126,7 +128,7 @@ void LampLight::KeepPanelsApart()
         if (!panel->isHidden())
             end = qMax(end, content(panel).bottom() + 1);
     }
-    ui->LightPage->resize(ui->LightPage->width(), qMax(VisibleHeight, end + PanelGap));
+    ui->LightPage->resize(ui->LightPage->width(), qMax(VisibleHeight, end + BottomMargin));
 }
 
 void LampLight::FillDpiLight(const FlashDataMap& image)

@@ -23,7 +23,6 @@ SensorLOD::SensorLOD(QWidget* parent)
     , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"))
 {
     ui->setupUi(this);
-    TipsIconX = ui->label_2->x();
     ui->label->setStyleSheet(StyleSheets::TextColour(
         QStringLiteral("QLabel"),
         ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"))));
@@ -95,7 +94,6 @@ void SensorLOD::SetLodEnabled(bool enabled)
 void SensorLOD::SetTitleText(const QString& text)
 {
     ui->label->setText(text);
-    PlaceTipsIconClearOf(ui->label_2, ui->label, TipsIconX);
 }
 
 void SensorLOD::SetTipsText(const QString& text)
@@ -105,9 +103,8 @@ void SensorLOD::SetTipsText(const QString& text)
 
 void SensorLOD::PlaceTipsIcon()
 {
-    TipsIconX = TipsIconPlace.x();
     ui->label_2->move(TipsIconPlace);
-    PlaceTipsIconClearOf(ui->label_2, ui->label, TipsIconX);
+    PlaceTipsIconClearOf(ui->label_2, ui->label, TipsIconPlace.x());
 }
 
 void SensorLOD::on_LOD_currentIndexChanged(int index)

@@ -29,7 +29,7 @@ public:
     void SetTitleText(const QString& text);
     void SetTipsText(const QString& text);
     // Puts the tips icon at its language place, or just after the caption's text when
-    // the text reaches that far.
+    // the text reaches that far (the page calls it again once the texts are set).
     void PlaceTipsIcon();
 
 private slots:
@@ -43,5 +43,4 @@ private:
     std::unique_ptr<Ui::SensorLOD> ui;
     QString PicturePath;
     int LastLod = 0;
-    int TipsIconX = 0; // the icon's place before it makes room for the caption
 };
