@@ -3,6 +3,7 @@
 
 #include "app/PreVier.h"
 #include "device/ConfigIni.h"
+#include "device/DebugLog.h"
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -20,7 +21,6 @@
 #include "HIDUsb.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QKeyEvent>
 
 namespace {
@@ -71,7 +71,7 @@ Dialog::Dialog(QWidget* parent)
         ui->stackedWidgetDialog->addWidget(page);
 
     waitDialog_ = std::make_unique<UpDataParam>();
-    qDebug() << "Start";
+    qCDebug(lcTrace) << "Start";
 
     SetSheets();
     ui->label->hide();
@@ -212,15 +212,15 @@ void Dialog::SlotIsUsb(bool Usb, bool)
 void Dialog::SlotUpDataParam(int index)
 {
     waitDialog_->StartWait();
-    qDebug() << "q";
+    qCDebug(lcTrace) << "q";
     // The same dialog serves every session: a forced reload must not make every
     // later session start wait as after a reset.
     waitDialog_->ResetMode = index == 1;
-    qDebug() << "w";
+    qCDebug(lcTrace) << "w";
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     waitDialog_->move(origin.x() + (width() - waitDialog_->width()) / 2,
                       origin.y() + (height() - waitDialog_->height()) / 2 - 20);
-    qDebug() << "t1";
+    qCDebug(lcTrace) << "t1";
     waitDialog_->exec();
 }
 

@@ -6,6 +6,7 @@
 #include "app/HomeTiles.h"
 #include "app/Match.h"
 #include "device/ConfigIni.h"
+#include "device/DebugLog.h"
 #include "device/DeviceScanCallback.h"
 #include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
@@ -30,7 +31,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QDebug>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -234,7 +234,7 @@ void DialogMain::CreateTrayMenu()
 
 void DialogMain::ShutDown()
 {
-    qDebug() << "close";
+    qCDebug(lcTrace) << "close";
     StopUsbChanged();
     WaitProcessingEvents(kShutDownWaitMs);
     UsbServer_Exit();

@@ -2,6 +2,7 @@
 
 #include "app/HomeTiles.h"
 #include "device/ConfigIni.h"
+#include "device/DebugLog.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
@@ -13,7 +14,6 @@
 
 #include "HIDUsb.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QTimer>
 
@@ -44,7 +44,7 @@ extern "C" void PairResultCallback(const unsigned char* header, int headerLength
     if (s_openDialogs.load() == 0)
         return;
     const int type = headerLength > 1 && header ? header[1] : 0;
-    qDebug() << "in2" << type;
+    qCDebug(lcTrace) << "in2" << type;
     if (type != ReceiverStatusReport || !payload || payloadLength < 1)
         return;
     PostMsg* hub = PostMsg::Instance();
@@ -53,7 +53,7 @@ extern "C" void PairResultCallback(const unsigned char* header, int headerLength
     const bool success = payload[0] == PairDoneStatus;
     hub->EmitSigTimerStop();
     g_pairActive = false;
-    qDebug() << (success ? "success" : "fail");
+    qCDebug(lcTrace) << (success ? "success" : "fail");
     g_pairResult = success ? PairSuccess : PairFailure;
     hub->EmitSigButtonEnable(success ? 1 : 0);
     if (g_pairRestoreSession.exchange(false))
@@ -197,7 +197,7 @@ void Match::on_MatchButton_clicked()
 
 void Match::StartPairing()
 {
-    qDebug() << "Enter";
+    qCDebug(lcTrace) << "Enter";
     g_pairActive = true;
     StatusTimer->start();
     const QByteArray path = DevicePath.toUtf8();

@@ -1,12 +1,12 @@
 #include "app/SelfUpdate.h"
 
+#include "device/DebugLog.h"
 #include "platform/AppPaths.h"
 #include "platform/InstallerLauncher.h"
 #include "platform/InstallerVerifier.h"
 #include "platform/UpdateHttp.h"
 #include "widgets/ExeIsRun.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -66,7 +66,7 @@ private:
 
 bool Fail(UpdateFolder& folder, const char* message)
 {
-    qDebug() << message;
+    qCDebug(lcTrace) << message;
     folder.remove();
     return false;
 }
@@ -111,16 +111,16 @@ QPair<QString, QString> FindLatestInstaller(const QString& folderAddress)
     const platform::HttpResult result = platform::UpdateHttp::instance().get(folder, &body, kListingMaxBytes,
                                                                              kListingIdleMs, kListingTotalMs);
     if (!result.ok) {
-        qDebug() << "Directory listing request failed:" << result.error;
+        qCDebug(lcTrace) << "Directory listing request failed:" << result.error;
         return {};
     }
-    qDebug() << "Directory listing received:" << body.size() << "bytes";
+    qCDebug(lcTrace) << "Directory listing received:" << body.size() << "bytes";
     const QPair<QString, QString> latest = LatestInstallerInListing(body);
     if (latest.second.isEmpty()) {
-        qDebug() << "No valid installer filename found in directory listing";
+        qCDebug(lcTrace) << "No valid installer filename found in directory listing";
         return {};
     }
-    qDebug() << "Latest installer found:" << latest.second << "version:" << latest.first;
+    qCDebug(lcTrace) << "Latest installer found:" << latest.second << "version:" << latest.first;
     return latest;
 }
 
@@ -146,7 +146,7 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
 {
     QFile file(localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        qDebug() << "Failed to create file:" << localPath;
+        qCDebug(lcTrace) << "Failed to create file:" << localPath;
         return false;
     }
     const platform::HttpResult result = platform::UpdateHttp::instance().download(fileUrl, &file, kInstallerMaxBytes,
@@ -154,10 +154,10 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
     const qint64 size = file.size();
     file.close();
     if (!result.ok || file.error() != QFileDevice::NoError) {
-        qDebug() << "Download failed:" << result.error;
+        qCDebug(lcTrace) << "Download failed:" << result.error;
         return false;
     }
-    qDebug() << "Downloaded installer to:" << localPath << "size:" << size << "bytes";
+    qCDebug(lcTrace) << "Downloaded installer to:" << localPath << "size:" << size << "bytes";
     return true;
 }
 
@@ -186,31 +186,31 @@ bool CheckForUpdate()
                            QSettings::IniFormat);
     const QString installed = config.value(QStringLiteral("Option/Ver")).toString();
     if (installed.isEmpty()) {
-        qDebug() << "Config Ver is empty, skip update check";
+        qCDebug(lcTrace) << "Config Ver is empty, skip update check";
         return false;
     }
-    qDebug() << "Current Ver from Config:" << installed;
+    qCDebug(lcTrace) << "Current Ver from Config:" << installed;
     const QString address = config.value(QStringLiteral("Option/UpdateURL")).toString();
     if (address.isEmpty())
         return false;
-    qDebug() << "Update server URL:" << address;
+    qCDebug(lcTrace) << "Update server URL:" << address;
     const QUrl folderUrl = UpdateFolderUrl(address);
     if (folderUrl.isEmpty()) {
-        qDebug() << "Update server URL is not an http or https address, skip update check";
+        qCDebug(lcTrace) << "Update server URL is not an http or https address, skip update check";
         return false;
     }
 
     const QPair<QString, QString> latest = FindLatestInstaller(address);
     if (latest.first.isEmpty() || latest.second.isEmpty()) {
-        qDebug() << "No network or server unreachable, start original program";
+        qCDebug(lcTrace) << "No network or server unreachable, start original program";
         return false;
     }
-    qDebug() << "Server version:" << latest.first;
+    qCDebug(lcTrace) << "Server version:" << latest.first;
     if (!IsVersionOlder(installed, latest.first)) {
-        qDebug() << "Version is up to date, no update needed";
+        qCDebug(lcTrace) << "Version is up to date, no update needed";
         return false;
     }
-    qDebug() << "New version available! Current:" << installed << "New:" << latest.first;
+    qCDebug(lcTrace) << "New version available! Current:" << installed << "New:" << latest.first;
 
     bool accepted = false;
     {
@@ -230,7 +230,7 @@ bool CheckForUpdate()
         return Fail(folder, "Failed to create the private download folder, start original program");
     const QString localPath = folder.filePath(name);
     const QUrl installerUrl = FileUrl(folderUrl, name);
-    qDebug() << "Downloading from:" << installerUrl.toString();
+    qCDebug(lcTrace) << "Downloading from:" << installerUrl.toString();
     if (!DownloadInstaller(installerUrl, localPath, kInstallerTotalMs))
         return Fail(folder, "Download failed or timeout, start original program");
 
@@ -239,21 +239,21 @@ bool CheckForUpdate()
         FileUrl(folderUrl, name + QStringLiteral(".sig")), &signature, kSignatureMaxBytes, kListingIdleMs,
         kListingTotalMs);
     if (!sigResult.ok) {
-        qDebug() << "Signature download failed:" << sigResult.error;
+        qCDebug(lcTrace) << "Signature download failed:" << sigResult.error;
         return Fail(folder, "Installer is not signed, start original program");
     }
     // The signature covers the listed name with the bytes, so the version offered is vouched for too.
     if (!platform::InstallerVerifier::instance().verify(localPath, name, signature))
         return Fail(folder, "Installer signature is not valid, start original program");
 
-    qDebug() << "Launching installer:" << localPath;
+    qCDebug(lcTrace) << "Launching installer:" << localPath;
     const platform::LaunchResult run = platform::InstallerLauncher::instance().runAndWait(localPath);
     if (!run.started) {
-        qDebug() << "Failed to start installer, error:" << run.errorCode << run.error;
+        qCDebug(lcTrace) << "Failed to start installer, error:" << run.errorCode << run.error;
         folder.remove();
         return false;
     }
-    qDebug() << "Installer exit code:" << run.exitCode;
+    qCDebug(lcTrace) << "Installer exit code:" << run.exitCode;
     if (run.exitCode != 0)
         return Fail(folder, "User cancelled installation, continue running current app");
     return true;

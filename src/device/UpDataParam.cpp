@@ -2,6 +2,7 @@
 #include "ui_UpDataParam.h"
 
 #include "device/ConfigIni.h"
+#include "device/DebugLog.h"
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -12,7 +13,6 @@
 #include "HIDUsb.h"
 
 #include <QDataStream>
-#include <QDebug>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -91,7 +91,7 @@ int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "failed";
+        qCDebug(lcTrace) << "failed";
         return ImportUnreadable;
     }
     QDataStream in(&file);
@@ -153,7 +153,7 @@ void UpDataParam::ApplyImport()
 // and the offline notice.
 void UpDataParam::ShowCachedImageOffline()
 {
-    qDebug() << "x";
+    qCDebug(lcTrace) << "x";
     FlashDataMap cached{};
     if (ReadDeviceCache(g_selectedCacheName, &cached))
         EmitAppliedImage(cached);
@@ -163,7 +163,7 @@ void UpDataParam::ShowCachedImageOffline()
 
 void UpDataParam::FinishSessionStart()
 {
-    qDebug() << "v";
+    qCDebug(lcTrace) << "v";
     const bool loaded = WaitForPages();
     if (loaded) {
         g_sensorPageLoaded = false;
@@ -171,10 +171,10 @@ void UpDataParam::FinishSessionStart()
         g_buttonPageLoaded = false;
     }
     close();
-    qDebug() << "vvv";
+    qCDebug(lcTrace) << "vvv";
     if (!loaded)
         PostMsg::Instance()->EmitSigMouseOffLineo(1);
-    qDebug() << "vv";
+    qCDebug(lcTrace) << "vv";
     FlashDataMap cached{};
     if (g_deviceOnline && !ReadDeviceCache(g_selectedCacheName, &cached))
         WriteLiveImageToCache();
@@ -192,7 +192,7 @@ void UpDataParam::onTimeupDestroy()
         close();
         return;
     }
-    qDebug() << "z";
+    qCDebug(lcTrace) << "z";
     if (ImportMode) {
         ApplyImport();
         ImportMode = false;

@@ -1,6 +1,7 @@
 #include "device/Worker.h"
 
 #include "device/ConfigIni.h"
+#include "device/DebugLog.h"
 #include "device/DeviceCache.h"
 #include "device/DeviceOnline.h"
 #include "device/GlobalState.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDebug>
 #include <QEvent>
 #include <QTimer>
 
@@ -170,11 +170,11 @@ void Worker::run()
             LastDeviceType = selected.DeviceType;
             const char* path = g_devicePath;
             UsbServerC_Start(path, path, HidReportCallback);
-            qDebug() << "OnlinA";
+            qCDebug(lcTrace) << "OnlinA";
             UsbServer_SetPCDriverStatus(true);
             UsbServer_ReadAllFlashData();
             g_onlineAtSessionStart = g_deviceOnline.load();
-            qDebug() << "OnlinB";
+            qCDebug(lcTrace) << "OnlinB";
         }
     }
     g_onlineAfterRun = g_deviceOnline.load();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace platform {
 
@@ -11,6 +13,8 @@ public:
     virtual ~DesktopCommands() = default;
     // Opens the desktop's mouse settings; false when no settings program is found.
     virtual bool openMouseSettings() = 0;
+    // Hands a checked web address to the desktop; false when nothing could open it.
+    virtual bool openWebLink(const QUrl& url) = 0;
 
     static DesktopCommands& instance();
     static void setInstanceForTesting(DesktopCommands* commands); // nullptr restores
@@ -27,18 +31,26 @@ struct SettingsProgram {
 QList<SettingsProgram> MouseSettingsCandidates(const QString& currentDesktop);
 
 // Opens `text` with the desktop only when it is an http or https address with a host;
-// false (and nothing opened) for anything else.
+// false (and nothing opened) for anything else, and when the desktop could not open it.
 bool OpenWebLink(const QString& text);
 
-// Test double: counts the calls.
+// Test double: counts the calls and keeps the links; `opens` false plays a desktop
+// with no settings program and no browser.
 class RecordingDesktopCommands : public DesktopCommands {
 public:
     bool openMouseSettings() override
     {
         ++mouseSettingsCalls;
-        return true;
+        return opens;
+    }
+    bool openWebLink(const QUrl& url) override
+    {
+        webLinks << url;
+        return opens;
     }
     int mouseSettingsCalls = 0;
+    QList<QUrl> webLinks;
+    bool opens = true;
 };
 
 } // namespace platform

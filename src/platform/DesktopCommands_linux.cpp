@@ -36,9 +36,9 @@ public:
             if (!program.isEmpty() && QProcess::startDetached(program, candidate.arguments))
                 return true;
         }
-        qWarning() << "no mouse settings program found";
         return false;
     }
+    bool openWebLink(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 } // namespace
@@ -73,7 +73,7 @@ bool OpenWebLink(const QString& text)
         qWarning() << "not opening a link that is no web address:" << text;
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    return DesktopCommands::instance().openWebLink(url);
 }
 
 DesktopCommands& DesktopCommands::instance()

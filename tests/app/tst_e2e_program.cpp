@@ -3,6 +3,7 @@
 // nothing, go back home, and find the device image cached.
 
 #include "DialogAnswers.h"
+#include "WarningCatcher.h"
 #include "tst_shell_support.h"
 
 #include "app/Dialog.h"
@@ -35,7 +36,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 
@@ -51,6 +55,15 @@ bool PrepareDefaultBus(TestEnvironment& env)
     env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
     PrepareUserFolders();
     return true;
+}
+
+// An empty macro file, so that the macro page lists one macro to record into.
+bool WriteEmptyMacro(const QString& name)
+{
+    QFile macroFile(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/") + name + ".ini"));
+    if (!QDir().mkpath(QFileInfo(macroFile).path()) || !macroFile.open(QIODevice::WriteOnly))
+        return false;
+    return macroFile.write("1\n") == 2;
 }
 
 // Starts the program and clicks the mouse's tile; null when the window or the tile is missing.
@@ -117,6 +130,8 @@ private slots:
     void sensorPageWritesRateAndDpi();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
+    void normalStartAndRecordedKeysPrintNothing_data();
+    void normalStartAndRecordedKeysPrintNothing();
 };
 
 void TstE2eProgram::tileSummaryAndBackHome()
@@ -289,10 +304,7 @@ void TstE2eProgram::macroPageRecordsKeys()
 {
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
-    QFile macroFile(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/rec.ini")));
-    QVERIFY(QDir().mkpath(QFileInfo(macroFile).path()) && macroFile.open(QIODevice::WriteOnly));
-    macroFile.write("1\n");
-    macroFile.close();
+    QVERIFY(WriteEmptyMacro(QStringLiteral("rec")));
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
@@ -519,6 +531,53 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     QCOMPARE(macroOnMouse(), block);
     QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),
              int(KeyFunctionType::Macro));
+}
+
+void TstE2eProgram::normalStartAndRecordedKeysPrintNothing_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("trace"); // the program's steps are written
+    QTest::addColumn<bool>("keys");  // the keys typed are written
+    QTest::newRow("no logging rules") << QString() << false << false;
+    QTest::newRow("trace turned on, still without the keys") << QStringLiteral("kv390x.trace=true") << true << false;
+    QTest::newRow("keys asked for by name") << QStringLiteral("kv390x.keys=true") << false << true;
+}
+
+void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, trace);
+    QFETCH(bool, keys);
+    QLoggingCategory::setFilterRules(rules);
+    const auto defaultRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    QVERIFY(WriteEmptyMacro(QStringLiteral("quiet")));
+
+    QStringList messages;
+    {
+        const WarningCatcher catcher(true);
+        ProgramStart start;
+        DialogMain* window = StartAndClickTile(start);
+        QVERIFY(window);
+        QVERIFY(CloseUpdateDialog());
+        auto* page = window->DevicePage()->findChild<Macro*>();
+        QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+        auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+        QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
+        page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
+        QTest::keyClick(window->windowHandle(), Qt::Key_K);
+        page->findChild<QAbstractButton*>(QStringLiteral("StopRecord"))->click();
+        QCOMPARE(page->findChild<QListWidget*>(QStringLiteral("listWidgetKey"))->item(0)->text(), QStringLiteral("K"));
+        messages = WarningCatcher::messages();
+    }
+    const QString all = messages.join('|');
+    if (!trace && !keys)
+        QVERIFY2(messages.isEmpty(), qPrintable(all));
+    QVERIFY2(messages.contains(QStringLiteral("Start")) == trace, qPrintable(all));
+    // The key typed and the time between keys.
+    const QRegularExpression keyLine(QStringLiteral("^macro (key|delay)"));
+    QVERIFY2(!messages.filter(keyLine).isEmpty() == keys, qPrintable(all));
 }
 
 QTEST_MAIN(TstE2eProgram)

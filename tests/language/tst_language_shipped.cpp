@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,7 +25,8 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "scanningTips", "LongDistance", "LongDistanceTips", "AngularMode", "AngularModeTips", "dpiSensitivityTitle",
           "dpiSensitivityTips", "dpiModeTitle", "dpiModeTipsX", "dpiModeTipsY"}},
         {&g_langMouseSettings,
-         {"Language", "DeviceInfo", "DongleVersion", "MouseVersion", "Restore", "DialogRestore", "OK"}},
+         {"Language", "DeviceInfo", "DongleVersion", "MouseVersion", "Restore", "DialogRestore", "OK",
+          "MouseSettingsFailed", "WebLinkFailed"}},
         {&g_langMouseCommon, {"OK", "Cancel", "Save"}},
         {&g_langMouseHome, {"OpenMain",   "Exit",       "PleaseEnter", "ClickIn",     "PairTips_z",  "RepairDevice",
                             "NoApear",    "NewVerTips", "NoPair",      "ErrorDevice", "MakeMaro",    "MaxThree",
@@ -160,6 +164,36 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Simplified forms that Traditional Chinese writes otherwise (characters that both scripts
+// share, such as 只, 后 or 准, are left out).
+const QString SimplifiedOnly = QStringLiteral(
+    "与个为义会传体关写击创动单厂双发变号吗启响唤坏处备复夹对导将帧应开当录扫报择损换据摆数无时显暂机条标检测灯"
+    "灵点状环现电确离称稳类纹线组细统绪续缩网脑节获触计认让设试该语说请读调败质转轮轴载较输达过运进远连迟适选邮"
+    "针键闭闲间随页顺预颜团队简");
+
+void CollectStrings(const QJsonValue& value, QStringList& texts)
+{
+    if (value.isString()) {
+        texts << value.toString();
+    } else if (value.isObject()) {
+        for (const QJsonValue& member : value.toObject())
+            CollectStrings(member, texts);
+    } else if (value.isArray()) {
+        for (const QJsonValue& element : value.toArray())
+            CollectStrings(element, texts);
+    }
+}
+
+QStringList ShippedJsonTexts(const QString& file)
+{
+    QFile json(platform::AppPaths::appDir() + "/Language/" + file);
+    if (!json.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    CollectStrings(QJsonDocument::fromJson(json.readAll()).object(), texts);
+    return texts;
+}
+
 } // namespace
 
 class LanguageShippedTest : public QObject {
@@ -211,6 +245,27 @@ private slots:
         QCOMPARE(g_companyInfo.first().size(), 4);
         QVERIFY(g_companyInfo.first().at(2).startsWith("https://"));
         QVERIFY(g_companyInfo.first().at(3).startsWith("https://"));
+    }
+
+    // Both Chinese pages show the maker line; the Traditional page shows zh-TW.json.
+    void traditional_chinese_texts_hold_no_simplified_characters_data()
+    {
+        ClearLanguageTables();
+        LanguageLoader().LoadLanguages();
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("maker line of Net.xml") << QStringList{g_companyInfo.value(0).value(1)};
+        QTest::newRow("texts of zh-TW.json") << ShippedJsonTexts("zh-TW.json");
+    }
+
+    void traditional_chinese_texts_hold_no_simplified_characters()
+    {
+        QFETCH(QStringList, texts);
+        QVERIFY(texts.size() >= 1);
+        QVERIFY(!texts.first().isEmpty());
+        for (const QString& text : texts) {
+            for (const QChar c : text)
+                QVERIFY2(!SimplifiedOnly.contains(c), qPrintable(text));
+        }
     }
 
     void enabled_languages_data()

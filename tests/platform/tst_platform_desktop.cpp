@@ -18,6 +18,7 @@ private slots:
     void candidates();
     void webLink_data();
     void webLink();
+    void webLinkTheDesktopCannotOpenFails();
 
 private:
     LinkRecorder m_recorder;
@@ -89,6 +90,17 @@ void DesktopTest::webLink()
     m_recorder.opened.clear();
     QCOMPARE(platform::OpenWebLink(text), opened);
     QCOMPARE(m_recorder.opened.size(), opened ? 1 : 0);
+}
+
+void DesktopTest::webLinkTheDesktopCannotOpenFails()
+{
+    platform::RecordingDesktopCommands desktop;
+    desktop.opens = false;
+    platform::DesktopCommands::setInstanceForTesting(&desktop);
+    const bool opened = platform::OpenWebLink(QStringLiteral("https://www.example.com/kv"));
+    platform::DesktopCommands::setInstanceForTesting(nullptr);
+    QVERIFY(!opened);
+    QCOMPARE(desktop.webLinks, QList<QUrl>{QUrl(QStringLiteral("https://www.example.com/kv"))});
 }
 
 QTEST_MAIN(DesktopTest)

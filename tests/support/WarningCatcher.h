@@ -1,6 +1,7 @@
 #pragma once
 
-// Collects the warnings written while it lives, instead of printing them.
+// Collects the warnings written while it lives, instead of printing them; with
+// `everything` set, debug and info lines too (what a normal run would print).
 
 #include <QMutex>
 #include <QStringList>
@@ -8,9 +9,10 @@
 
 class WarningCatcher {
 public:
-    WarningCatcher()
+    explicit WarningCatcher(bool everything = false)
     {
         clear();
+        s_everything = everything;
         s_previous = qInstallMessageHandler(&WarningCatcher::handle);
     }
     ~WarningCatcher() { qInstallMessageHandler(s_previous); }
@@ -32,12 +34,13 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (type == QtDebugMsg || type == QtInfoMsg)
+        if (!s_everything && (type == QtDebugMsg || type == QtInfoMsg))
             return;
         QMutexLocker locker(&s_mutex);
         s_messages.append(text);
     }
     static inline QtMessageHandler s_previous = nullptr;
+    static inline bool s_everything = false;
     static inline QMutex s_mutex;
     static inline QStringList s_messages;
 };

@@ -33,6 +33,8 @@ private slots:
 
 private:
     void ShowAngle(int angle);
+    // Grows the turned mouse's widget around its picture to the box the turn sweeps.
+    void MakeRoomForTheTurnedMouse();
 
     Ui::AngleMove* ui;
     QString PicturePath;

@@ -18,6 +18,12 @@ void RotatableWidget::SetImage(const QString& path)
     update();
 }
 
+void RotatableWidget::SetPictureSize(const QSize& size)
+{
+    pictureSize_ = size;
+    update();
+}
+
 void RotatableWidget::SetAngle(int degrees)
 {
     const int rest = degrees % 360;
@@ -55,6 +61,12 @@ void RotatableWidget::paintEvent(QPaintEvent*)
     if (imagePath_.isEmpty())
         return;
     const QPixmap picture(imagePath_);
-    if (!picture.isNull())
-        painter.drawPixmap(rect(), picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (picture.isNull())
+        return;
+    QRect target = rect();
+    if (!pictureSize_.isEmpty()) {
+        target.setSize(pictureSize_);
+        target.moveTopLeft(QPoint((width() - pictureSize_.width()) / 2, (height() - pictureSize_.height()) / 2));
+    }
+    painter.drawPixmap(target, picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }

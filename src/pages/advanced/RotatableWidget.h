@@ -2,14 +2,18 @@
 
 #include <QWidget>
 
-// A picture scaled to the widget and turned about its centre by a whole number of
-// degrees (clockwise on screen), loaded from its file at every paint.
+// A picture scaled to the widget (or to a picture size of its own, centred) and turned
+// about its centre by a whole number of degrees (clockwise on screen), loaded from its
+// file at every paint.
 class RotatableWidget : public QWidget {
     Q_OBJECT
 public:
     explicit RotatableWidget(QWidget* parent = nullptr);
 
     void SetImage(const QString& path);
+    // Draws the picture at `size`, centred, instead of over the whole widget; an empty
+    // size restores the whole widget.
+    void SetPictureSize(const QSize& size);
     // Stored as 0..359; repaints at once.
     void SetAngle(int degrees);
     int Angle() const { return angle_; }
@@ -23,4 +27,5 @@ protected:
 private:
     int angle_ = 0;
     QString imagePath_;
+    QSize pictureSize_;
 };

@@ -36,6 +36,19 @@ public:
     void AssignMediaKey(int key, int usage);
     void AssignKeyCombination(int key, QString text);
 
+    // Named after controls the form does not have, so no widget reaches them; plain
+    // functions, not slots, so that the form's connect-by-name does not look for them.
+    void on_checkBox_clicked();
+    void on_Back_clicked();
+    void on_LeftKey_clicked();
+    void on_RightKey_2_clicked();
+    void on_DPI_clicked();
+    void on_MultiMedia_clicked();
+    void on_Advance_clicked();
+    void on_pushButton_clicked();
+    // The page's own factory reset; the device's reset is offered by the settings page.
+    void on_Reset_clicked();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -101,15 +114,6 @@ private slots:
     void on_DPI_11_clicked();
     void on_DPI_12_clicked();
     void on_DPI_13_clicked();
-    // Slots that no widget of the form reaches.
-    void on_checkBox_clicked();
-    void on_Back_clicked();
-    void on_LeftKey_clicked();
-    void on_RightKey_2_clicked();
-    void on_DPI_clicked();
-    void on_MultiMedia_clicked();
-    void on_Advance_clicked();
-    void on_pushButton_clicked();
     // Fixed-code writers.
     void on_LeftKey_3_clicked(bool checked);
     void on_RightKey_3_clicked(bool checked);
@@ -172,7 +176,6 @@ private slots:
     void on_ProjectChoose_currentIndexChanged(int index);
     void on_OutputData_clicked();
     void on_ImportData_clicked();
-    void on_Reset_clicked();
     // Debounce options.
     void on_KeyDebunce_clicked(bool checked);
     void on_DebunceRelease_currentIndexChanged(int index);

@@ -184,7 +184,7 @@ void Buttoninterface::on_DPI_13_clicked()
     ShowSubList(Form->page_10);
 }
 
-// No widget of the form reaches the slots below.
+// No widget of the form reaches the functions below.
 void Buttoninterface::on_checkBox_clicked()
 {
 }

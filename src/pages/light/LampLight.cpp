@@ -9,18 +9,50 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 
+#include <QScrollArea>
 #include <QTabBar>
+
+namespace {
+
+// What the window shows of the page: the device page's stack starts 90 px down a 700 px
+// window, and the tab's pane starts a few pixels lower still.
+constexpr int VisibleHeight = 600;
+constexpr int ScrollBarWidth = 13;
+// Between the receiver indicators' last line and the mouse light's title.
+constexpr int PanelGap = 20;
+// Below the lowest control when the sheet scrolls.
+constexpr int BottomMargin = 10;
+const char* const ScrollSheet =
+    "QScrollArea{background: transparent;}QScrollArea > QWidget > QWidget{background: transparent;}"
+    "QScrollBar:vertical{width: 13px; background: rgb(30,30,30); margin: 25px 2px 25px 2px;}"
+    "QScrollBar::handle:vertical{background: rgb(117,117,117); border-radius: 3px; min-height: 30px;}"
+    "QScrollBar::add-line:vertical{height: 25px; subcontrol-position: bottom; subcontrol-origin: margin;}"
+    "QScrollBar::sub-line:vertical{height: 25px; subcontrol-position: top; subcontrol-origin: margin;}";
+
+} // namespace
 
 LampLight::LampLight(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::LampLight)
 {
     ui->setupUi(this);
+    mouseLightPlace_ = ui->FrameMouseLight->pos();
+    // The panels' sheet scrolls inside the part of the page the window shows, its bar
+    // beside the panels.
+    ui->tabWidget->resize(ui->LightPage->width() + ScrollBarWidth, VisibleHeight);
+    auto* scroll = new QScrollArea(ui->tab);
+    scroll->setObjectName(QStringLiteral("LightScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QLatin1String(ScrollSheet));
+    scroll->setGeometry(0, 0, ui->tabWidget->width(), VisibleHeight);
+    scroll->setWidget(ui->LightPage);
     ui->verticalScrollBar->hide();
     ui->tabWidget->setStyleSheet(
         QStringLiteral("QTabWidget::pane {    border: 0px solid #AAAAAA;    background-color: transparent;}"));
     ui->tabWidget->tabBar()->hide();
     ui->FrameOneLed->hide();
+    KeepPanelsApart();
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &LampLight::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
     PostMsg::Connect(&PostMsg::SigUpDataLightLight, this, &LampLight::SlotUpDataLightUILight);
@@ -73,6 +105,30 @@ void LampLight::ShowPanels()
     ui->FrameOneLed->setVisible(Switch("OneLed"));
     ui->FrameReceiveLight->setVisible(Switch("RecevieLight"));
     ui->FrameThreeLed->setVisible(Switch("ThreeLed"));
+    KeepPanelsApart();
+}
+
+void LampLight::KeepPanelsApart()
+{
+    // A panel's content: all its controls, those its current mode hides included.
+    const auto content = [](const QWidget* panel) {
+        QRect area;
+        for (const QWidget* control : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            area |= control->geometry();
+        return area.translated(panel->pos());
+    };
+    QPoint place = mouseLightPlace_;
+    if (!ui->FrameThreeLed->isHidden() && !ui->FrameMouseLight->isHidden()) {
+        const int titleTop = content(ui->FrameMouseLight).top() - ui->FrameMouseLight->y();
+        place.setY(qMax(place.y(), content(ui->FrameThreeLed).bottom() + 1 + PanelGap - titleTop));
+    }
+    ui->FrameMouseLight->move(place);
+    int end = 0;
+    for (const QWidget* panel : ui->LightPage->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!panel->isHidden())
+            end = qMax(end, content(panel).bottom() + 1);
+    }
+    ui->LightPage->resize(ui->LightPage->width(), qMax(VisibleHeight, end + BottomMargin));
 }
 
 void LampLight::FillDpiLight(const FlashDataMap& image)
@@ -176,6 +232,7 @@ void LampLight::SlotFormResetLight()
         ui->FrameOneLed->CheckOptionSilently(1);
     ui->FrameReceiveLight->setVisible(Switch("RecevieLight"));
     ui->FrameThreeLed->setVisible(Switch("ThreeLed"));
+    KeepPanelsApart();
 
     ui->frameEffect->ShowEffect(ConfigIni::Instance()->IntValue(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
                                                                 QStringLiteral("LightMode")));

@@ -43,6 +43,10 @@ private:
     void ShowPanels();
     void ShowOneLedByCable();
     bool Switch(const char* key) const;
+    // The mouse light moves below the receiver indicators while both show; the panels
+    // then need more height than the window has, and the page scrolls.
+    void KeepPanelsApart();
 
     Ui::LampLight* ui;
+    QPoint mouseLightPlace_;
 };

@@ -2,13 +2,12 @@
 #include "pages/macro/Macro.h"
 #include "ui_Macro.h"
 
+#include "device/DebugLog.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/macro/VirtualKeyNames.h"
 #include "widgets/ExeIsRun.h"
 #include "widgets/KeyNumberLimit.h"
-
-#include <QDebug>
 
 namespace {
 
@@ -86,7 +85,7 @@ void Macro::SlotSetMacroPage()
 
 void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
 {
-    qDebug() << "macro key" << keyCode << (downOrUp ? "down" : "up");
+    qCDebug(lcKeys) << "macro key" << keyCode << (downOrUp ? "down" : "up");
     if (!g_macroRecording) {
         EventTimer.Restart();
         return;
@@ -104,7 +103,7 @@ void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
         FirstEvent = false;
     } else {
         const qint64 elapsed = EventTimer.Elapsed();
-        qDebug() << "macro delay" << elapsed;
+        qCDebug(lcKeys) << "macro delay" << elapsed;
         AddDelayItem(ui->AutoInsertDelay->isChecked() ? double(elapsed) : double(ui->DelayTime->value()));
         EventTimer.Restart();
     }

@@ -8,6 +8,7 @@
 #include "pages/sensor/SensorRules.h"
 #include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/TipsIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,8 @@ void Sensor::ReadLevelFile()
 
 void Sensor::SlotAllLanguage(int index)
 {
-    if (const std::optional<sensor::PageTipsX> places = sensor::PageTipsPlaces(g_languageCode)) {
+    const std::optional<sensor::PageTipsX> places = sensor::PageTipsPlaces(g_languageCode);
+    if (places) {
         ui->label->move(places->Mode, TipsIconY);
         ui->label_2->move(places->Performance, TipsIconY);
         ui->frameLOD->PlaceTipsIcon();
@@ -113,4 +115,10 @@ void Sensor::SlotAllLanguage(int index)
     ui->frame->SetTipsText(text("RippleTips"));
     ui->frame_4->SetTitleText(text("Angle"));
     ui->frame_4->SetTipsText(text("AngleTips"));
+    if (places) {
+        // A caption longer than its language's place allows pushes its icon right.
+        PlaceTipsIconClearOf(ui->label, ui->label_11, places->Mode);
+        PlaceTipsIconClearOf(ui->label_2, ui->Performance, places->Performance);
+        ui->frameLOD->PlaceTipsIcon();
+    }
 }

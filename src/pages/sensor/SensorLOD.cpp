@@ -8,6 +8,7 @@
 #include "pages/sensor/SensorRules.h"
 #include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/TipsIcon.h"
 
 #include <QListView>
 #include <QSignalBlocker>
@@ -103,6 +104,7 @@ void SensorLOD::SetTipsText(const QString& text)
 void SensorLOD::PlaceTipsIcon()
 {
     ui->label_2->move(TipsIconPlace);
+    PlaceTipsIconClearOf(ui->label_2, ui->label, TipsIconPlace.x());
 }
 
 void SensorLOD::on_LOD_currentIndexChanged(int index)

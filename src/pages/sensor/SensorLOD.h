@@ -28,6 +28,8 @@ public:
     void SetLodEnabled(bool enabled);
     void SetTitleText(const QString& text);
     void SetTipsText(const QString& text);
+    // Puts the tips icon at its language place, or just after the caption's text when
+    // the text reaches that far (the page calls it again once the texts are set).
     void PlaceTipsIcon();
 
 private slots:

@@ -85,6 +85,13 @@ private:
     void SetVersionTexts();
     void UpdateAvailability();
     void ShowUpdateDialog();
+    // A notice that the desktop had nothing to open a link with; `key` names its text
+    // in the settings section of the language tables.
+    void ShowNothingOpened(const char* key);
+
+    // Where the page's small dialogs stand, from its centre.
+    static constexpr int DialogShiftX = -75;
+    static constexpr int DialogShiftY = -65;
 
     // UpdateStageHost
     QString ShownVersion(int imageType) const override;

@@ -14,10 +14,12 @@
 #include "device/UpDataParam.h"
 #include "device/Worker.h"
 #include "language/LanguageList.h"
+#include "language/LanguageTables.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopCommands.h"
 #include "widgets/ContainReset.h"
 #include "widgets/SmallDialog.h"
+#include "widgets/UpDateWarning.h"
 
 #include <HIDUsb.h>
 
@@ -102,13 +104,23 @@ void FormSetting::on_pushButton_2_clicked()
     UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
 }
 
+void FormSetting::ShowNothingOpened(const char* key)
+{
+    UpDateWarning notice;
+    notice.SetLabelText(LanguageText(g_langMouseSettings, g_languageIndex, QLatin1String(key)));
+    SmallDialog::PlaceOver(&notice, this, DialogShiftX, DialogShiftY);
+    notice.exec();
+}
+
 void FormSetting::on_pushButton_clicked()
 {
-    platform::DesktopCommands::instance().openMouseSettings();
+    if (!platform::DesktopCommands::instance().openMouseSettings())
+        ShowNothingOpened("MouseSettingsFailed");
 }
 
 void FormSetting::on_pushButton_3_clicked()
 {
     // Only http and https addresses with a host reach the desktop.
-    platform::OpenWebLink(ui->pushButton_3->text());
+    if (!platform::OpenWebLink(ui->pushButton_3->text()))
+        ShowNothingOpened("WebLinkFailed");
 }

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int VersionTypeMouse = 0;
 constexpr int VersionTypeReceiver = 1;
-constexpr int DialogShiftX = -75;
-constexpr int DialogShiftY = -65;
 
 // The receiver version beside a selected cable mouse: that of the one receiver of a
 // two-entry scan.

@@ -296,12 +296,12 @@ void ButtonNavigationTest::raiseOrder()
 
 void ButtonNavigationTest::unreachableSlots()
 {
-    QVERIFY(QMetaObject::invokeMethod(m_page.get(), "on_Back_clicked"));
+    m_page->on_Back_clicked();
     QCOMPARE(Current("stackedWidget_2"), QStringLiteral("page_4"));
-    QVERIFY(QMetaObject::invokeMethod(m_page.get(), "on_MultiMedia_clicked"));
+    m_page->on_MultiMedia_clicked();
     QCOMPARE(Current("stackedWidget_2"), QStringLiteral("page_3"));
     g_dongleRgb->Mode = 0;
-    QVERIFY(QMetaObject::invokeMethod(m_page.get(), "on_pushButton_clicked"));
+    m_page->on_pushButton_clicked();
     QCOMPARE(g_dongleRgb->Mode, static_cast<unsigned char>(1));
     QCOMPARE(kvtest::CallsOf(QStringLiteral("UsbFinderC_Set4KDongleRGB")).size(), 1);
 }

@@ -3,13 +3,13 @@
 // the web link, each through the recording seams of the platform layer.
 
 #include "DialogAnswers.h"
-#include "LinkRecorder.h"
 #include "PageFixture.h"
 
 #include "device/GlobalState.h"
 #include "device/MacroIni.h"
 #include "device/PostMsg.h"
 #include "device/UpDataParam.h"
+#include "language/LanguageTables.h"
 #include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AutoStart.h"
@@ -20,7 +20,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -102,6 +102,8 @@ private slots:
     void mouseSettings();
     void webLink_data();
     void webLink();
+    void nothingToOpenWithTellsTheUser_data();
+    void nothingToOpenWithTellsTheUser();
     void resetOffline();
     void resetCancelled();
     void resetConfirmed();
@@ -202,20 +204,55 @@ void SettingsControlsTest::webLink()
     QFETCH(QString, text);
     QFETCH(QString, opened);
     SettingsPage settings;
-    LinkRecorder links;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &links, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
     if (!text.isNull())
         settings.Get("pushButton_3")->setText(text);
+    // A refused address opens nothing, and the user is told so.
+    QString notice;
+    AnswerNext(QStringLiteral("NewHong"), &notice);
     QTest::mouseClick(settings.Get("pushButton_3"), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     if (opened.isNull()) {
-        QVERIFY(links.opened.isEmpty());
+        QVERIFY(settings.desktop.webLinks.isEmpty());
+        QCOMPARE(notice, QStringLiteral("UpDateWarning"));
     } else {
-        QCOMPARE(links.opened.size(), 1);
-        QCOMPARE(links.opened.first().toString(QUrl::FullyEncoded), opened);
+        QCOMPARE(settings.desktop.webLinks.size(), 1);
+        QCOMPARE(settings.desktop.webLinks.first().toString(QUrl::FullyEncoded), opened);
+        QCOMPARE(PendingAnswers(), 1);
     }
+}
+
+void SettingsControlsTest::nothingToOpenWithTellsTheUser_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < 3; ++language) {
+        const QByteArray suffix = " / language " + QByteArray::number(language);
+        QTest::newRow("system mouse settings" + suffix) << "pushButton"
+                                                        << "MouseSettingsFailed" << language;
+        QTest::newRow("web link" + suffix) << "pushButton_3"
+                                           << "WebLinkFailed" << language;
+    }
+}
+
+void SettingsControlsTest::nothingToOpenWithTellsTheUser()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+    QFETCH(int, language);
+    SettingsPage settings;
+    g_languageIndex = language;
+    emit PostMsg::Instance()->SigAllLanguage(language);
+    settings.desktop.opens = false;
+    QString shown;
+    AnswerNextWith([&shown](SmallDialog& notice) {
+        shown = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+        ClickIn(&notice, "NewHong");
+    });
+    QTest::mouseClick(settings.Get(qPrintable(button)), Qt::LeftButton);
+    QCOMPARE(PendingAnswers(), 0);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown, LanguageText(g_langMouseSettings, language, key));
+    QCOMPARE(settings.desktop.mouseSettingsCalls + settings.desktop.webLinks.size(), 1);
 }
 
 void SettingsControlsTest::resetOffline()

@@ -1,0 +1,14 @@
+#pragma once
+
+// Keeps a tips icon clear of the text it explains: the icon stands at its place for the
+// language, or just right of the text when the text, in the font it is drawn with,
+// reaches that far.
+
+class QWidget;
+
+// The right end of the text that a label or a check box draws, in its parent's coordinates.
+int TextRight(const QWidget* widget);
+
+// Moves `icon` (same parent as `caption`) to x `placeX`, or a small gap past the caption's
+// text when the text reaches that place; y stays.
+void PlaceTipsIconClearOf(QWidget* icon, const QWidget* caption, int placeX);

@@ -1,0 +1,192 @@
+// Where the sensor page's controls stand, in every shipped language: no panel lies over
+// another, none runs up to the window's right edge, and no tips icon covers the text it
+// explains (measured with the font each text is drawn with).
+
+#include "ShownPage.h"
+
+#include "device/GlobalState.h"
+#include "pages/sensor/Sensor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QtTest>
+
+using namespace kvtest;
+
+namespace {
+
+// The device page shows its pages from x 140 of a window 1020 wide.
+constexpr int VisibleWidth = 1020 - 140;
+// What the page keeps free before the window's right edge (the toggles once ended 6 px short).
+constexpr int RightMargin = 10;
+
+struct Language {
+    int index;
+    const char* code;
+};
+constexpr Language Languages[] = {{0, "en"}, {1, "cn"}, {2, "cntr"}};
+
+void ShowLanguage(Sensor* page, const Language& language)
+{
+    g_languageIndex = language.index;
+    g_languageCode = QLatin1String(language.code);
+    page->SlotAllLanguage(language.index);
+}
+
+// `path` is a child's name, or "panel/child".
+QWidget* Find(const QWidget* page, const QString& path)
+{
+    QWidget* widget = const_cast<QWidget*>(page);
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        widget = widget->findChild<QWidget*>(name);
+        if (!widget)
+            qFatal("no widget %s", qPrintable(path));
+    }
+    return widget;
+}
+
+QRect OnPage(const QWidget* widget, const QWidget* page)
+{
+    return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+}
+
+// Right end of the drawn text on the page: a label's text from its contents' left, a
+// check box's text after its indicator (its size hint ends with the text).
+int TextRightOnPage(const QWidget* widget, const QWidget* page)
+{
+    if (const auto* box = qobject_cast<const QCheckBox*>(widget))
+        return box->mapTo(page, QPoint(0, 0)).x() + box->sizeHint().width();
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    return label->mapTo(page, label->contentsRect().topLeft()).x()
+           + QFontMetrics(label->font()).horizontalAdvance(label->text());
+}
+
+// Two widgets to compare, by path; `what` names the row (the paths when empty).
+struct Pair {
+    const char* what;
+    const char* first;
+    const char* second;
+};
+
+// One row per language and pair, columns (language, first, second).
+void AddRowsPerLanguage(const char* firstColumn, const char* secondColumn, std::initializer_list<Pair> pairs)
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>(firstColumn);
+    QTest::addColumn<QString>(secondColumn);
+    for (int language = 0; language < 3; ++language) {
+        for (const Pair& pair : pairs) {
+            const QByteArray what = *pair.what ? QByteArray(pair.what) : QByteArray(pair.first) + " / " + pair.second;
+            QTest::newRow(QByteArray(Languages[language].code) + ": " + what)
+                << language << QString::fromLatin1(pair.first) << QString::fromLatin1(pair.second);
+        }
+    }
+}
+
+} // namespace
+
+class TstSensorGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { page_ = std::make_unique<ShownPage<Sensor>>(); }
+    void cleanup() { page_.reset(); }
+
+    void tipsIconsStandRightOfTheirText_data();
+    void tipsIconsStandRightOfTheirText();
+    void panelsDoNotOverlap_data();
+    void panelsDoNotOverlap();
+    void panelsStayClearOfTheWindowEdge_data();
+    void panelsStayClearOfTheWindowEdge();
+
+private:
+    std::unique_ptr<ShownPage<Sensor>> page_;
+};
+
+void TstSensorGeometry::tipsIconsStandRightOfTheirText_data()
+{
+    AddRowsPerLanguage("text", "icon",
+                       {
+                           {"lift-off distance", "frameLOD/label", "frameLOD/label_2"},
+                           {"sensor mode", "label_11", "label"},
+                           {"performance mode", "Performance", "label_2"},
+                           {"ripple control", "frame/label", "frame/label_2"},
+                           {"angle snapping", "frame_4/label", "frame_4/label_2"},
+                           {"motion sync", "frame_3/label", "frame_3/label_2"},
+                       });
+}
+
+void TstSensorGeometry::tipsIconsStandRightOfTheirText()
+{
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    QFETCH(QString, icon);
+    Sensor* page = page_->page.get();
+    ShowLanguage(page, Languages[language]);
+    const QWidget* textWidget = Find(page, text);
+    const QWidget* iconWidget = Find(page, icon);
+    QVERIFY(!textWidget->property("text").toString().isEmpty());
+    const int textRight = TextRightOnPage(textWidget, page);
+    const QRect iconRect = OnPage(iconWidget, page);
+    QVERIFY2(textRight <= iconRect.left(),
+             qPrintable(QStringLiteral("text ends at %1, icon starts at %2").arg(textRight).arg(iconRect.left())));
+    // The icon shows whole inside its panel.
+    QVERIFY2(iconWidget->parentWidget()->rect().contains(iconWidget->geometry()),
+             qPrintable(QStringLiteral("icon %1 outside its panel").arg(icon)));
+}
+
+void TstSensorGeometry::panelsDoNotOverlap_data()
+{
+    // (The three toggles stand 30 px apart and 31 px high: their edges meet by design.)
+    AddRowsPerLanguage("first", "second",
+                       {
+                           {"", "frameDpi", "frameRate"},
+                           {"", "frameRate", "label_5"},
+                           {"", "frameLOD", "Performance"},
+                           {"", "frameLOD", "label_11"},
+                           {"", "label_2", "frame"},
+                           {"", "Performance", "frame"},
+                           {"", "Performance", "frame_4"},
+                           {"", "PerformanceOpen", "frame_3"},
+                       });
+}
+
+void TstSensorGeometry::panelsDoNotOverlap()
+{
+    QFETCH(int, language);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    Sensor* page = page_->page.get();
+    ShowLanguage(page, Languages[language]);
+    const QRect a = OnPage(Find(page, first), page);
+    const QRect b = OnPage(Find(page, second), page);
+    QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("%1 and %2 share %3 px")
+                                              .arg(first, second)
+                                              .arg(a.intersected(b).width() * a.intersected(b).height())));
+}
+
+void TstSensorGeometry::panelsStayClearOfTheWindowEdge_data()
+{
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < 3; ++language)
+        QTest::newRow(Languages[language].code) << language;
+}
+
+void TstSensorGeometry::panelsStayClearOfTheWindowEdge()
+{
+    QFETCH(int, language);
+    Sensor* page = page_->page.get();
+    ShowLanguage(page, Languages[language]);
+    const QWidget* sheet = Find(page, QStringLiteral("SenSorPage"));
+    const QRect visible(0, 0, VisibleWidth - RightMargin, page->height());
+    int checked = 0;
+    for (const QWidget* child : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        ++checked;
+        QVERIFY2(visible.contains(OnPage(child, page)), qPrintable(child->objectName()));
+    }
+    QVERIFY(checked >= 10);
+}
+
+QTEST_MAIN(TstSensorGeometry)
+#include "tst_sensor_geometry.moc"
