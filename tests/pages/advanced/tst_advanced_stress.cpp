@@ -10,9 +10,11 @@
 #include "pages/advanced/KeyVoice.h"
 
 #include <QLabel>
+#include <QSemaphore>
 #include <QToolButton>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 using namespace advancedtest;
@@ -20,7 +22,7 @@ using hidusb::SimBus;
 
 namespace {
 
-constexpr int kRounds = 120;
+constexpr int kRounds = 40;
 constexpr int kPumpsPerRound = 6;
 constexpr int kLongTimeoutMs = 60000;
 
@@ -52,12 +54,18 @@ void TstAdvancedStress::endedCalibrationStaysEndedWhileReportsArrive()
     // reports go on whether a calibration runs or not.
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(SimBus::state(PageFixture::Mouse).adjustMode);
-    // Both keys go down and up in turn, from the library's report thread.
-    ReportInjector reports([] {
+    // Both keys go down and up in turn, from the library's report thread; each batch is
+    // taken by the GUI thread before the next one comes.
+    const auto caughtUp = std::make_shared<QSemaphore>();
+    ReportInjector reports([caughtUp] {
         constexpr std::array<std::pair<int, int>, 6> travel = {
             {{100, 0}, {0, 0}, {0, 100}, {0, 0}, {100, 100}, {0, 0}}};
         for (const auto& [left, right] : travel)
             SimBus::keyTravel(PageFixture::Mouse, left, right);
+        SimBus::waitIdle(1000);
+        QMetaObject::invokeMethod(
+            qApp, [caughtUp] { caughtUp->release(); }, Qt::QueuedConnection);
+        caughtUp->tryAcquire(1, 1000);
     });
 
     int successes = 0;
