@@ -360,8 +360,7 @@ void DialogChange::OpenDevicePages(const DeviceAllInfo& entry)
     // The device pages have taken over (their USB-change callback has settled the
     // session's device path); a short pause, without events, before the worker starts.
     QThread::msleep(DevicePagesSettleMs);
-    g_workerRunRequest = true;
-    if (g_worker)
-        g_worker->start();
+    // The pass looks at this flag first thing: set it before the thread starts.
     g_sessionActive = 1;
+    StartWorkerPass();
 }

@@ -130,7 +130,5 @@ void SelectDevice(DeviceAllInfo record)
         SetSelectedDevice(record);
         SetDevicePath(path);
     }
-    g_workerRunRequest = true;
-    if (g_worker)
-        g_worker->start();
+    StartWorkerPass();
 }

@@ -7,6 +7,9 @@
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"
 
+#include <QMetaObject>
+#include <QThread>
+
 namespace hidreport {
 
 QByteArray ReportBytes::padded(int size) const
@@ -49,13 +52,11 @@ void HandleBattery(const ReportBytes& payload)
 }
 
 // Calibration of the touch keys: full travel marks a key pressed, travel back to 0
-// afterwards marks it done.
-void TrackCalibration(const ReportBytes& payload)
+// afterwards marks it done, while a calibration runs.
+void ApplyCalibrationTravel(int left, int right)
 {
-    if (!g_calibrationState.Active || payload.length() < CalibrationBytes)
+    if (!g_calibrationState.Active)
         return;
-    const int left = payload.at(8);
-    const int right = payload.at(9);
     PostMsg* hub = PostMsg::Instance();
     if (left == CalibrationFull) {
         g_calibrationState.LeftPressed = 1;
@@ -73,6 +74,24 @@ void TrackCalibration(const ReportBytes& payload)
         g_calibrationState.RightDone = 1;
         hub->EmitSigPairKey(1, 1);
     }
+}
+
+// The calibration panel starts, stops and times out a calibration on the GUI thread, so
+// the flags are kept there: a report's key travel goes to the hub's thread, in report
+// order, and is applied when it arrives. A calibration that has ended meanwhile takes
+// nothing from it.
+void TrackCalibration(const ReportBytes& payload)
+{
+    if (payload.length() < CalibrationBytes)
+        return;
+    const int left = payload.at(8);
+    const int right = payload.at(9);
+    PostMsg* hub = PostMsg::Instance();
+    if (QThread::currentThread() == hub->thread())
+        ApplyCalibrationTravel(left, right);
+    else
+        QMetaObject::invokeMethod(
+            hub, [left, right] { ApplyCalibrationTravel(left, right); }, Qt::QueuedConnection);
 }
 
 void HandleStatusChanged(const ReportBytes& payload)

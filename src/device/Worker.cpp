@@ -19,11 +19,32 @@
 namespace {
 constexpr int OnlineCheckIntervalMs = 1300;
 constexpr unsigned long StopPollMs = 10;
+
+std::function<void()>& AfterWorkerStart()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 } // namespace
 
 void ClearWorkerRunRequest()
 {
     g_workerRunRequest = false;
+}
+
+void StartWorkerPass()
+{
+    g_workerRunRequest = true;
+    if (!g_worker)
+        return;
+    g_worker->start();
+    if (AfterWorkerStart())
+        AfterWorkerStart()();
+}
+
+void SetAfterWorkerStartForTesting(std::function<void()> hook)
+{
+    AfterWorkerStart() = std::move(hook);
 }
 
 Worker::Worker(QObject* page)

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <mutex>
 
 class Worker : public QThread {
@@ -55,3 +56,10 @@ private:
 
 // Clears g_workerRunRequest: a pass that has not yet begun does nothing.
 void ClearWorkerRunRequest();
+
+// Asks for a pass and starts g_worker's thread for it (the request alone when there is no
+// worker).
+void StartWorkerPass();
+// Test seam: `hook` runs on the caller's thread right after StartWorkerPass has started
+// the thread; an empty hook removes it. The program sets none.
+void SetAfterWorkerStartForTesting(std::function<void()> hook);

@@ -5,6 +5,8 @@
 
 #include "tst_home_support.h"
 
+#include "CallLog.h"
+
 #include "app/DialogChange.h"
 #include "app/Match.h"
 #include "app/mytoolButtonEnter.h"
@@ -43,6 +45,7 @@ private slots:
     void init();
     void cleanup();
     void knownTileOpensTheDevicePages();
+    void sessionOpensWhenTheWorkerRunsBeforeTheClickEnds();
     void clickAnywhereOnATileOpensIt_data();
     void clickAnywhereOnATileOpensIt();
     void withoutFirmwareFolderNoUpdateIsReported();
@@ -126,6 +129,30 @@ void HomeSelectTest::knownTileOpensTheDevicePages()
     // The worker opens the session and the whole image reaches the pages.
     QTRY_VERIFY_WITH_TIMEOUT(images > 0, 5000);
     QCOMPARE(QString::fromLatin1(g_devicePath), r4);
+    QVERIFY(hidusb::SimBus::state(QStringLiteral("M1")).driverStatus);
+}
+
+// The click's thread held right after it started the worker's thread, until the pass
+// has ended: the pass must already see the device pages shown and open the session.
+void HomeSelectTest::sessionOpensWhenTheWorkerRunsBeforeTheClickEnds()
+{
+    QVERIFY(env->ResetBus(DefaultRoster()));
+    OpenPage();
+    bool held = false;
+    SetAfterWorkerStartForTesting([&held] {
+        QThread* thread = g_worker;
+        // The pass may wait in a blocking emit towards this thread: deliver it.
+        while (!thread->wait(QDeadlineTimer(10)))
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        held = true;
+    });
+    ClickTile(0);
+    SetAfterWorkerStartForTesting({});
+    QVERIFY(held);
+    QVERIFY(Opened());
+    QCOMPARE(int(g_sessionActive), 1);
+    QCOMPARE(kvtest::CallsOf(QStringLiteral("UsbServerC_Start")).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(images > 0, 5000);
     QVERIFY(hidusb::SimBus::state(QStringLiteral("M1")).driverStatus);
 }
 

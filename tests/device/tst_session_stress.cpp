@@ -3,6 +3,7 @@
 // checks that what the GUI thread sees or sends is always whole.
 
 #include "CallLog.h"
+#include "ReportInjector.h"
 #include "ResetGlobals.h"
 #include "SessionSteps.h"
 #include "TestEnvironment.h"
@@ -21,10 +22,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 using namespace kvtest;
 using hidusb::SimBus;
@@ -47,36 +46,6 @@ bool StagesZero(const FlashDataMap& image)
     static const DpiStageEntry zero[8]{};
     return std::memcmp(image.DpiStages, zero, sizeof zero) == 0;
 }
-
-// Injects reports from its own thread until stopped, one batch at a time, each batch
-// delivered before the next one is queued.
-class Injector {
-public:
-    template <typename Inject>
-    explicit Injector(Inject inject)
-        : m_thread([this, inject] {
-            while (!m_stop) {
-                inject();
-                SimBus::waitIdle(1000);
-                ++m_batches;
-            }
-        })
-    {
-    }
-    ~Injector() { stop(); }
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    int batches() const { return m_batches; }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_batches{0};
-    std::thread m_thread;
-};
 } // namespace
 
 class StressTest : public QObject {
@@ -125,7 +94,7 @@ void StressTest::selectedDeviceIdentifiedWhileVersionReportsArrive()
     const QString expected = DeviceAllInfo::VersionText(quint16(UsbFinderC_GetVersion(path.constData())));
     QVERIFY(expected != QLatin1String("v0.00"));
 
-    Injector versions([] {
+    ReportInjector versions([] {
         for (int i = 0; i < kVersionBatch; ++i)
             SimBus::injectReport(int(DeviceReportType::Version), QByteArray(2, '\0'));
     });
@@ -139,10 +108,10 @@ void StressTest::selectedDeviceIdentifiedWhileVersionReportsArrive()
         QCoreApplication::processEvents();
         ++rounds;
     }
-    versions.stop();
+    versions.Stop();
     QVERIFY(Settle());
-    qInfo("%d identifications, %d version reports", rounds, versions.batches() * kVersionBatch);
-    QVERIFY2(versions.batches() * kVersionBatch >= kMinVersionReports, qPrintable(QString::number(versions.batches())));
+    qInfo("%d identifications, %d version reports", rounds, versions.Batches() * kVersionBatch);
+    QVERIFY2(versions.Batches() * kVersionBatch >= kMinVersionReports, qPrintable(QString::number(versions.Batches())));
     QCOMPARE(g_selectedDevice.Path, receiver.Path);
     QCOMPARE(g_selectedDevice.MouseVersion, expected);
 }
@@ -164,7 +133,7 @@ void StressTest::sentAndCachedImagesAreWholeWhileFullImagesArrive()
     QVERIFY(Settle());
     QVERIFY(!StagesZero(g_flashData));
 
-    Injector images([&flash] { SimBus::injectReport(int(DeviceReportType::FlashData), flash, 0x00); });
+    ReportInjector images([&flash] { SimBus::injectReport(int(DeviceReportType::FlashData), flash, 0x00); });
     QElapsedTimer clock;
     clock.start();
     int rounds = 0;
@@ -188,10 +157,10 @@ void StressTest::sentAndCachedImagesAreWholeWhileFullImagesArrive()
         QCoreApplication::processEvents();
         ++rounds;
     }
-    images.stop();
+    images.Stop();
     QVERIFY(Settle());
     QVERIFY2(sent > rounds / 2, qPrintable(QStringLiteral("%1 of %2").arg(sent).arg(rounds)));
-    QVERIFY(images.batches() > 10);
+    QVERIFY(images.Batches() > 10);
     QVERIFY(cached > 0);
     QCOMPARE(tornSent, 0);
     QCOMPARE(tornCached, 0);

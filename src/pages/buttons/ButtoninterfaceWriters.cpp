@@ -12,6 +12,7 @@
 #include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
+#include "widgets/GroupMaxThree.h"
 #include "widgets/MakeMacro.h"
 
 #include <QButtonGroup>
@@ -144,8 +145,12 @@ void Buttoninterface::AssignKeyCombination(int key, QString text)
 {
     ShowSubList(Form->page_9);
     ClearFunctionChecks();
-    // A text of more than three names would not fit the key's six events: it is not written.
-    if (IsKeyIndex(key) && KeyCombination::Fits(text)) {
+    if (IsKeyIndex(key) && !KeyCombination::Fits(text)) {
+        // More than three names do not fit the key's six events: refused, and said so.
+        GroupMaxThree notice;
+        SmallDialog::PlaceOver(&notice, this, -50, -70);
+        notice.exec();
+    } else if (IsKeyIndex(key)) {
         const KeySequenceRecord sequence = KeyCombination::KeyTextToSequence(text);
         if (SetKeySequence(key, &kSequenceAssignment, &sequence)) {
             StoreKeyAssignment(key, int(KeyFunctionType::KeySequence), 0, 0);

@@ -1,20 +1,10 @@
 #include "pages/buttons/CombinationCapture.h"
 
+#include "pages/buttons/KeyCombination.h"
+
 QStringList CombinationCapture::Names(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    const QStringList parts = text.split(QLatin1Char('+'));
-    QStringList names;
-    for (int i = 0; i < parts.size(); ++i) {
-        if (parts[i] == QLatin1String("Num") && i + 1 < parts.size() && parts[i + 1].isEmpty()) {
-            names << QStringLiteral("Num+");
-            ++i;
-        } else {
-            names << parts[i];
-        }
-    }
-    return names;
+    return text.isEmpty() ? QStringList() : KeyCombination::Names(text);
 }
 
 void CombinationCapture::KeyDown(int code, const QString& name, qint64 nowMs)

@@ -12,8 +12,8 @@ class CombinationCapture {
 public:
     static constexpr qint64 kWindowMs = 2000;
 
-    // The key names of a key text: split at "+", where the "+" that ends "Num+" belongs
-    // to the name.
+    // The key names of a key text as the combination writer reads them; none for an empty
+    // text.
     static QStringList Names(const QString& text);
 
     // A key-down of virtual key `code` whose name is `name` ("" for a key without one) at

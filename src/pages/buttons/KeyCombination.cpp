@@ -1,7 +1,5 @@
 #include "pages/buttons/KeyCombination.h"
 
-#include <QStringList>
-
 #include <array>
 #include <optional>
 
@@ -68,9 +66,24 @@ KeySequenceRecord KeyNameToEvent(const QString& name, int i, int n, KeySequenceR
     return record;
 }
 
+QStringList Names(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('+'));
+    QStringList names;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts[i] == QLatin1String("Num") && i + 1 < parts.size() && parts[i + 1].isEmpty()) {
+            names << QStringLiteral("Num+");
+            ++i;
+        } else {
+            names << parts[i];
+        }
+    }
+    return names;
+}
+
 int NameCount(const QString& text)
 {
-    return text.count(QLatin1Char('+')) + 1;
+    return Names(text).size();
 }
 
 bool Fits(const QString& text)
@@ -81,7 +94,7 @@ bool Fits(const QString& text)
 KeySequenceRecord KeyTextToSequence(const QString& text)
 {
     KeySequenceRecord record{};
-    const QStringList names = text.split(QLatin1Char('+')).mid(0, kMaxNames);
+    const QStringList names = Names(text).mid(0, kMaxNames);
     const int n = names.size();
     for (int i = 0; i < n; ++i)
         record = KeyNameToEvent(names[i], i, n, record);

@@ -9,6 +9,7 @@
 #include "pages/macro/MacroKeyNames.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace KeyCombination {
 
@@ -22,7 +23,10 @@ constexpr int kMaxNames = 3;
 // outside the record is left alone.
 KeySequenceRecord KeyNameToEvent(const QString& name, int i, int n, KeySequenceRecord record);
 
-// The names of a combination text: split at "+", empty parts kept.
+// The names of a combination text: split at "+", empty parts kept (an empty text is one
+// empty name), where the "+" that ends "Num+" belongs to the name: "Num++A" holds "Num+"
+// and "A". The combination dialog, the writer and the row label all read a text so.
+QStringList Names(const QString& text);
 int NameCount(const QString& text);
 // True when the text's presses and releases fit one key sequence (at most three names).
 bool Fits(const QString& text);

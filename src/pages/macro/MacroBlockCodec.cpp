@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kNameBytes = int(sizeof(MacroBlock::Name));
+constexpr int kKeypadEnter = 0x58;
+constexpr int kEnter = 0x28;
 
 QString CodeText(quint16 code)
 {
@@ -51,9 +53,27 @@ bool SetMacroBlockName(MacroBlock* block, const QString& name)
 
 QString DeviceEventToKeyName(const KeyEvent& event, const MouseButtonNames& mouse)
 {
-    if (event.Code > 0xFF)
-        return QString();
-    return MacroCodeToKeyName(CodeText(event.Code), event.Kind, mouse);
+    constexpr int Modifier = int(KeyEventKind::Modifier);
+    constexpr int Keyboard = int(KeyEventKind::KeyboardUsage);
+    const int code = event.Code;
+    const int kind = event.Kind;
+    if (kind == int(KeyEventKind::MouseButton))
+        return MacroCodeToKeyName(CodeText(event.Code), kind, mouse);
+    // A code is only looked at with its kind where a keyboard usage and a modifier bit
+    // share it; the keypad's Enter is Enter.
+    switch (code) {
+    case 0x04:
+    case 0x08:
+    case 0x10:
+    case 0x20:
+        return kind == Modifier || kind == Keyboard ? MacroCodeToKeyName(CodeText(event.Code), kind, mouse) : QString();
+    case 0x40: return MacroCodeToKeyName(CodeText(event.Code), kind == Modifier ? Modifier : Keyboard, mouse);
+    case 0x01:
+    case 0x02:
+    case 0x80: return MacroCodeToKeyName(CodeText(event.Code), Modifier, mouse);
+    case kKeypadEnter: return KeyboardNameOfUsage(kEnter);
+    default: return KeyboardNameOfUsage(code);
+    }
 }
 
 void EncodeKeyEvent(const QString& name, KeyEvent* event, const MouseButtonNames& mouse)

@@ -25,7 +25,10 @@ QString MacroBlockName(const MacroBlock& block);
 // unchanged) when the name needs more than 30 bytes.
 bool SetMacroBlockName(MacroBlock* block, const QString& name);
 
-// The display name of a device key event; "" for a code that names no key.
+// The display name of a device key event; "" for a code that names no key. The kind
+// decides only where a keyboard usage and a modifier bit share a code (0x04 … 0x40);
+// keyboard codes 0x01, 0x02 and 0x80 name the modifier of that bit, the keypad's Enter
+// (0x58) is "Enter", and kind 4 names a mouse button.
 QString DeviceEventToKeyName(const KeyEvent& event, const MouseButtonNames& mouse);
 // Sets Kind and Code of `event` from a display name; a name of no key gives kind 1 and
 // leaves Code as it was.

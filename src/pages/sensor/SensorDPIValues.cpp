@@ -166,8 +166,10 @@ int SensorDPI::SnapTypedDpi(int dpi)
     SnapForSlider(ui->horizontalSliderC, dpi);
     if (CurrentStage >= 0 && CurrentStage < kDpiStageCount)
         Stages[CurrentStage].Value->setText(QString::number(dpi));
-    if (!g_settingsApplyBusy)
+    if (!g_settingsApplyBusy) {
         SetStageDpi(CurrentStage, dpi, false);
+        PostMsg::Instance()->EmitSigAddSensor(dpi);
+    }
     return dpi;
 }
 

@@ -32,8 +32,6 @@ SensorRate::SensorRate(QWidget* parent)
         RateGroup->addButton(button);
         button->setStyleSheet(buttonSheet);
     }
-    ui->Button500HZ->hide();
-    ui->Button1000HZ->hide();
     ui->label->setStyleSheet(
         StyleSheets::TextColour(QStringLiteral("QLabel"), config->ColorText(option, QStringLiteral("LabelColor"))));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The report-rate panel of the sensor page: seven exclusive rate buttons, 125 Hz to
-// 8000 Hz. 500 and 1000 Hz stay hidden; the receiver class decides which high rates show.
+// 8000 Hz. 125 to 1000 Hz always show; the receiver class decides which high rates show.
 // A click writes the rate at once, tells the summary the rate and the page whether a
 // high rate is now active; a refused write checks the previous button again.
 

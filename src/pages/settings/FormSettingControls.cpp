@@ -84,9 +84,7 @@ void FormSetting::on_Reset_clicked()
     UpDataParam wait;
     wait.StartWait();
     wait.ResetMode = true;
-    g_workerRunRequest = true;
-    if (g_worker)
-        g_worker->start(QThread::InheritPriority);
+    StartWorkerPass();
     SmallDialog::PlaceOver(&wait, this, -75, -65);
     wait.exec();
     g_settingsApplyBusy = false;

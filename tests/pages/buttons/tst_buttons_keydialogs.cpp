@@ -4,6 +4,7 @@
 #include "DialogAnswers.h"
 #include "WriterPageSupport.h"
 
+#include "device/PostMsg.h"
 #include "pages/buttons/FireKey.h"
 #include "pages/buttons/GroupKey.h"
 #include "platform/KeyboardHook.h"
@@ -76,6 +77,8 @@ private slots:
     void combinationWrites();
     void combinationCancelled();
     void combinationOffline();
+    void combinationWithKeypadPlus_data();
+    void combinationWithKeypadPlus();
     void macroCategory();
     void macroCategoryWithMacros();
 
@@ -418,6 +421,73 @@ void ButtonKeyDialogsTest::combinationOffline()
     QCOMPARE(p.Button("TopMusic")->text(), label);
     QCOMPARE(p.fixture.hub.count(QStringLiteral("SigMouseOffLineo")), 1);
     QCOMPARE(p.Current("stackedWidget"), QStringLiteral("page_2"));
+}
+
+void ButtonKeyDialogsTest::combinationWithKeypadPlus_data()
+{
+    QTest::addColumn<QStringList>("modifiers");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("sequence"); // Count, three zero bytes, the events written
+    QTest::newRow("Num+") << QStringList{} << QStringList{"Num+"} << "Num+"
+                          << QByteArray::fromHex(
+                                 "02000000"
+                                 "000157000a000000"
+                                 "010157000a000000");
+    QTest::newRow("Ctrl+Num+") << QStringList{"Ctrl"} << QStringList{"Num+"} << "Ctrl+Num+"
+                               << QByteArray::fromHex(
+                                      "04000000"
+                                      "000001000a000000"
+                                      "000157000a000000"
+                                      "010157000a000000"
+                                      "010001000a000000");
+    QTest::newRow("Num+ then A") << QStringList{} << QStringList{"Num+", "A"} << "Num++A"
+                                 << QByteArray::fromHex(
+                                        "04000000"
+                                        "000157000a000000"
+                                        "000104000a000000"
+                                        "010104000a000000"
+                                        "010157000a000000");
+    QTest::newRow("F1+F2+Num+") << QStringList{} << QStringList{"F1", "F2", "Num+"} << "F1+F2+Num+"
+                                << QByteArray::fromHex(
+                                       "06000000"
+                                       "00013a000a000000"
+                                       "00013b000a000000"
+                                       "000157000a000000"
+                                       "010157000a000000"
+                                       "01013b000a000000"
+                                       "01013a000a000000");
+}
+
+// The dialog's text reaches the mouse name by name, and the row reads the same text when
+// it is labelled again from the mouse's image.
+void ButtonKeyDialogsTest::combinationWithKeypadPlus()
+{
+    QFETCH(QStringList, modifiers);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, sequence);
+    WriterPage& p = Page();
+    p.Choose("TopMusic", "VolumeUp_12");
+    kvtest::AnswerNextWith([&](SmallDialog& dialog) {
+        auto& group = static_cast<GroupKey&>(dialog);
+        for (const QString& modifier : modifiers)
+            QTest::mouseClick(group.findChild<QCheckBox*>(modifier), Qt::LeftButton);
+        int code = 0x41;
+        for (const QString& key : keys)
+            group.KeyDown(code++, key);
+        kvtest::ClickIn(&group, "NewHong");
+    });
+    QTest::mouseClick(p.Button("DPI_8"), Qt::LeftButton);
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QCOMPARE(int(p.Stored(3).Type), 5);
+    QCOMPARE(p.StoredSequence(3), sequence + QByteArray(52 - sequence.size(), '\0'));
+    QCOMPARE(p.Button("TopMusic")->text(), text);
+
+    p.Button("TopMusic")->setText(QString());
+    const FlashDataMap image = p.fixture.MouseRecord();
+    EmitFromReportThread([image] { PostMsg::Instance()->EmitSigUpDataLightUIButton(image); });
+    QCOMPARE(p.Button("TopMusic")->text(), text);
 }
 
 void ButtonKeyDialogsTest::macroCategory()

@@ -4,6 +4,7 @@
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/buttons/CombinationCapture.h"
 #include "pages/buttons/KeyCombination.h"
+#include "pages/buttons/RowLabelRules.h"
 
 #include <QtTest>
 
@@ -176,28 +177,42 @@ void ButtonWriterRulesTest::combinationText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVector<int>>("events"); // Count, then (Action, Kind, Code, DelayMs) per event
+    QTest::addColumn<QString>("label");       // the row's text when labelled from the record
     QTest::newRow("Ctrl+A") << "Ctrl+A"
-                            << QVector<int>{4, 0, 0, 0x01, 10, 0, 1, 0x04, 10, 1, 1, 0x04, 10, 1, 0, 0x01, 10};
+                            << QVector<int>{4, 0, 0, 0x01, 10, 0, 1, 0x04, 10, 1, 1, 0x04, 10, 1, 0, 0x01, 10}
+                            << "Ctrl+A";
     QTest::newRow("Shift+Alt+F") << "Shift+Alt+F"
                                  << QVector<int>{6, 0, 0,    0x02, 10, 0, 0,    0x04, 10, 0, 1,    0x09, 10,
-                                                 1, 1, 0x09, 10,   1,  0, 0x04, 10,   1,  0, 0x02, 10};
-    QTest::newRow("empty") << "" << QVector<int>{2, 0, 1, 0, 10, 1, 1, 0, 10};
-    QTest::newRow("F12") << "F12" << QVector<int>{2, 0, 1, 0x45, 10, 1, 1, 0x45, 10};
-    QTest::newRow("unknown name") << "Foo" << QVector<int>{2, 0, 1, 0, 10, 1, 1, 0, 10};
-    QTest::newRow("lower-case ctrl is no modifier") << "ctrl" << QVector<int>{2, 0, 1, 0, 10, 1, 1, 0, 10};
+                                                 1, 1, 0x09, 10,   1,  0, 0x04, 10,   1,  0, 0x02, 10}
+                                 << "Shift+Alt+F";
+    QTest::newRow("empty") << "" << QVector<int>{2, 0, 1, 0, 10, 1, 1, 0, 10} << "";
+    QTest::newRow("F12") << "F12" << QVector<int>{2, 0, 1, 0x45, 10, 1, 1, 0x45, 10} << "F12";
+    QTest::newRow("unknown name") << "Foo" << QVector<int>{2, 0, 1, 0, 10, 1, 1, 0, 10} << "";
+    QTest::newRow("lower-case ctrl is no modifier") << "ctrl" << QVector<int>{2, 0, 1, 0, 10, 1, 1, 0, 10} << "";
     QTest::newRow("trailing plus") << "Win+"
-                                   << QVector<int>{4, 0, 0, 0x08, 10, 0, 1, 0, 10, 1, 1, 0, 10, 1, 0, 0x08, 10};
-    QTest::newRow("Num++A splits at every plus")
-        << "Num++A"
-        << QVector<int>{6, 0, 1, 0, 10, 0, 1, 0, 10, 0, 1, 0x04, 10, 1, 1, 0x04, 10, 1, 1, 0, 10, 1, 1, 0, 10};
+                                   << QVector<int>{4, 0, 0, 0x08, 10, 0, 1, 0, 10, 1, 1, 0, 10, 1, 0, 0x08, 10}
+                                   << "Win+";
+    QTest::newRow("Num+ alone") << "Num+" << QVector<int>{2, 0, 1, 0x57, 10, 1, 1, 0x57, 10} << "Num+";
+    QTest::newRow("Num++A is Num+ and A")
+        << "Num++A" << QVector<int>{4, 0, 1, 0x57, 10, 0, 1, 0x04, 10, 1, 1, 0x04, 10, 1, 1, 0x57, 10} << "Num++A";
+    QTest::newRow("Ctrl+Num+") << "Ctrl+Num+"
+                               << QVector<int>{4, 0, 0, 0x01, 10, 0, 1, 0x57, 10, 1, 1, 0x57, 10, 1, 0, 0x01, 10}
+                               << "Ctrl+Num+";
+    QTest::newRow("F1+F2+Num+") << "F1+F2+Num+"
+                                << QVector<int>{6, 0, 1,    0x3A, 10, 0, 1,    0x3B, 10, 0, 1,    0x57, 10,
+                                                1, 1, 0x57, 10,   1,  1, 0x3B, 10,   1,  1, 0x3A, 10}
+                                << "F1+F2+Num+";
 }
 
 void ButtonWriterRulesTest::combinationText()
 {
     QFETCH(QString, text);
     QFETCH(QVector<int>, events);
+    QFETCH(QString, label);
     const KeySequenceRecord record = KeyCombination::KeyTextToSequence(text);
     QCOMPARE(Flatten(record), events);
+    QCOMPARE(RowLabelRules::CombinationLabel(record, &KeyCombination::KeyCodeToName).value_or(QStringLiteral("(none)")),
+             label);
     QVERIFY(TailIsZero(record, record.Count));
     QVERIFY(KeyCombination::Fits(text));
 }
@@ -291,18 +306,30 @@ void ButtonWriterRulesTest::captureNames_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{""};
     QTest::newRow("three") << "A+B+C" << QStringList{"A", "B", "C"};
     QTest::newRow("Num+ then A") << "Num++A" << QStringList{"Num+", "A"};
     QTest::newRow("A then Num+") << "A+Num+" << QStringList{"A", "Num+"};
     QTest::newRow("Num+ alone") << "Num+" << QStringList{"Num+"};
+    QTest::newRow("Ctrl+Num+") << "Ctrl+Num+" << QStringList{"Ctrl", "Num+"};
+    QTest::newRow("F1+F2+Num+") << "F1+F2+Num+" << QStringList{"F1", "F2", "Num+"};
+    QTest::newRow("Num without plus") << "Num+A" << QStringList{"Num", "A"};
+    QTest::newRow("trailing plus") << "Win+" << QStringList{"Win", ""};
+    QTest::newRow("four with Num+") << "Num++Alt+A+B" << QStringList{"Num+", "Alt", "A", "B"};
 }
 
+// One rule splits a text for the dialog's count, the writer and the row label; the
+// dialog's edit box holds no name when it is empty.
 void ButtonWriterRulesTest::captureNames()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, names);
-    QCOMPARE(CombinationCapture::Names(text), names);
+    QCOMPARE(KeyCombination::Names(text), names);
+    QCOMPARE(KeyCombination::NameCount(text), names.size());
+    QCOMPARE(KeyCombination::Fits(text), names.size() <= KeyCombination::kMaxNames);
+    QCOMPARE(CombinationCapture::Names(text), text.isEmpty() ? QStringList() : names);
+    // The row label joins the names again.
+    QCOMPARE(names.join(QLatin1Char('+')), text);
 }
 
 void ButtonWriterRulesTest::capture_data()

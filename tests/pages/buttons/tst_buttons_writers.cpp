@@ -2,6 +2,7 @@
 // into the simulated mouse, relabel the row and close the chooser; offline nothing is
 // written and the notice comes once; the by-index writers of the macro binding.
 
+#include "DialogAnswers.h"
 #include "WriterPageSupport.h"
 
 #include "pages/buttons/AssignmentCodes.h"
@@ -76,6 +77,7 @@ void ButtonWritersTest::init()
 
 void ButtonWritersTest::cleanup()
 {
+    kvtest::ClearAnswers();
     m_page.reset();
 }
 
@@ -380,19 +382,31 @@ void ButtonWritersTest::combinationByIndexRefused_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("key 16") << 16 << "Ctrl+A";
-    QTest::newRow("key -1") << -1 << "Ctrl+A";
-    QTest::newRow("a fourth name") << 2 << "Ctrl+Alt+A+B";
+    QTest::addColumn<QString>("notice"); // the small dialog shown, none when empty
+    QTest::newRow("key 16") << 16 << "Ctrl+A"
+                            << "";
+    QTest::newRow("key -1") << -1 << "Ctrl+A"
+                            << "";
+    QTest::newRow("a fourth name") << 2 << "Ctrl+Alt+A+B"
+                                   << "GroupMaxThree";
+    QTest::newRow("a fourth name after Num+") << 2 << "Num++Alt+A+B"
+                                              << "GroupMaxThree";
 }
 
 void ButtonWritersTest::combinationByIndexRefused()
 {
     QFETCH(int, key);
     QFETCH(QString, text);
+    QFETCH(QString, notice);
     P().Choose("RightKey", "VolumeUp_13");
     const QByteArray before = P().fixture.MouseFlash();
     const QString label = P().Button("BackKey")->text();
+    QString shown;
+    if (!notice.isEmpty())
+        kvtest::AnswerNext(QStringLiteral("NewHong"), &shown);
     P().page->AssignKeyCombination(key, text);
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QCOMPARE(shown, notice);
     QCOMPARE(P().fixture.MouseFlash(), before);
     QCOMPARE(P().Button("BackKey")->text(), label);
     QVERIFY(!P().Button("VolumeUp_13")->isChecked());

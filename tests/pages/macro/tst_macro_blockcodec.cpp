@@ -75,6 +75,8 @@ private slots:
     void blockToListToBlock();
     void names_data();
     void names();
+    void deviceEventNames_data();
+    void deviceEventNames();
     void listByPosition_data();
     void listByPosition();
     void fileToBlock();
@@ -145,6 +147,49 @@ void TestMacroBlockCodec::names()
              name.toLocal8Bit() + QByteArray(30 - name.toLocal8Bit().size(), '\0'));
     QVERIFY(!SetMacroBlockName(&named, QString(31, QLatin1Char('y'))));
     QCOMPARE(MacroBlockName(named), name);
+}
+
+void TestMacroBlockCodec::deviceEventNames_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    // Codes that are both a keyboard usage and a modifier bit: the kind decides.
+    QTest::newRow("0x04 key") << 1 << 0x04 << "A";
+    QTest::newRow("0x04 modifier") << 0 << 0x04 << "LAlt";
+    QTest::newRow("0x08 modifier") << 0 << 0x08 << "LWin";
+    QTest::newRow("0x10 modifier") << 0 << 0x10 << "RCtrl";
+    QTest::newRow("0x20 key") << 1 << 0x20 << "3";
+    QTest::newRow("0x20 modifier") << 0 << 0x20 << "RShift";
+    QTest::newRow("0x20 other kind") << 2 << 0x20 << "";
+    QTest::newRow("0x40 modifier") << 0 << 0x40 << "RAlt";
+    QTest::newRow("0x40 key") << 1 << 0x40 << "F7";
+    QTest::newRow("0x40 other kind") << 2 << 0x40 << "F7";
+    // Codes that are only modifier bits name the modifier whatever the kind.
+    QTest::newRow("0x01 key") << 1 << 0x01 << "LCtrl";
+    QTest::newRow("0x02 key") << 1 << 0x02 << "LShift";
+    QTest::newRow("0x80 key") << 1 << 0x80 << "RWin";
+    QTest::newRow("0x80 other kind") << 3 << 0x80 << "RWin";
+    QTest::newRow("keypad Enter") << 1 << 0x58 << "Enter";
+    QTest::newRow("Enter") << 1 << 0x28 << "Enter";
+    // Other keyboard codes name their key whatever the kind; codes outside the table none.
+    QTest::newRow("left arrow as a modifier") << 0 << 0x50 << QString(QChar(0x2190));
+    QTest::newRow("APPs") << 1 << 0x65 << "APPs";
+    QTest::newRow("0x32") << 1 << 0x32 << "";
+    QTest::newRow("0x64") << 1 << 0x64 << "";
+    QTest::newRow("zero") << 1 << 0x00 << "";
+    QTest::newRow("above a byte") << 1 << 0x104 << "";
+    QTest::newRow("mouse middle") << 4 << 0x04 << "Middle button";
+    QTest::newRow("mouse back") << 4 << 0x08 << "Back button";
+    QTest::newRow("mouse, no such bit") << 4 << 0x20 << "";
+}
+
+void TestMacroBlockCodec::deviceEventNames()
+{
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    QCOMPARE(DeviceEventToKeyName(KeyEvent{0, quint8(kind), quint16(code), 0}, kMouse), name);
 }
 
 void TestMacroBlockCodec::listByPosition_data()

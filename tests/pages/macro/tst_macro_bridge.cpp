@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace macrotest;
 
@@ -26,6 +27,44 @@ namespace {
 
 // "Copy": LCtrl down, 15 ms, C down, 20 ms, C up, 5 ms, LCtrl up; cycle twice.
 const QByteArray kCopyFile = "2\n0x01 0 0\n15ms\n0x06 1 0\n20ms\n0x06 1 1\n5ms\n0x01 0 1\n";
+// A key event as (kind, code).
+using KeyCode = QPair<int, int>;
+using KeyCodes = QVector<KeyCode>;
+
+// Every entry of the macro key table: the keyboard usages that have a name (the empty
+// name's 0 included), the eight modifier bits, the five mouse-button bits.
+KeyCodes KeyTable()
+{
+    KeyCodes table{{1, 0x00}};
+    for (const auto& [first, last] : {std::pair(0x04, 0x31), std::pair(0x33, 0x57), std::pair(0x59, 0x63)}) {
+        for (int code = first; code <= last; ++code)
+            table.append({1, code});
+    }
+    table.append({1, 0x65});
+    for (int bit = 0x01; bit <= 0x80; bit <<= 1)
+        table.append({0, bit});
+    for (int bit = 0x01; bit <= 0x10; bit <<= 1)
+        table.append({4, bit});
+    return table;
+}
+
+// A block named "Mouse" holding `events`, pressed and released in turn, each with a pause
+// of its own; the last pause has no item in the editor and is 0.
+MacroBlock BlockOf(const KeyCodes& events)
+{
+    MacroBlock block;
+    std::memset(&block, 0, sizeof block);
+    std::memcpy(block.Name, "Mouse", 5);
+    block.NameLength = 5;
+    block.EventCount = quint8(events.size());
+    for (int i = 0; i < events.size(); ++i) {
+        const bool last = i + 1 == events.size();
+        block.Events[i] = KeyEvent{quint8(i % 2), quint8(events[i].first), quint16(events[i].second),
+                                   last ? 0u : quint32(5 + i)};
+    }
+    return block;
+}
+
 QByteArray KeyLines(int events)
 {
     QByteArray lines("1\n");
@@ -36,6 +75,8 @@ QByteArray KeyLines(int events)
 
 } // namespace
 
+Q_DECLARE_METATYPE(KeyCodes)
+
 class TestMacroBridge : public QObject {
     Q_OBJECT
 private slots:
@@ -45,6 +86,8 @@ private slots:
     void listToKey();
     void keyToListAndFile();
     void keyToListToKey();
+    void keyTableRoundTrip_data();
+    void keyTableRoundTrip();
     void knownNameNoSecondEntry();
     void deviceNamesNotTaken_data();
     void deviceNamesNotTaken();
@@ -173,6 +216,38 @@ void TestMacroBridge::keyToListToKey()
     QVERIFY(kvtest::Settle());
     block.Events[3].DelayMs = 0;
     QCOMPARE(MacroBlockBytes(fixture_->MouseRecord().MacroBlocks[8]), MacroBlockBytes(block));
+}
+
+void TestMacroBridge::keyTableRoundTrip_data()
+{
+    QTest::addColumn<KeyCodes>("sent");
+    QTest::addColumn<KeyCodes>("back");
+    const KeyCodes table = KeyTable();
+    QCOMPARE(table.size(), 109);
+    const int half = table.size() / 2;
+    QTest::newRow("key table, first part") << table.mid(0, half) << table.mid(0, half);
+    QTest::newRow("key table, second part") << table.mid(half) << table.mid(half);
+    // Keyboard codes that are modifier bits come back as the modifiers, the keypad's Enter
+    // as Enter.
+    QTest::newRow("colliding keyboard codes")
+        << KeyCodes{{1, 0x01}, {1, 0x02}, {1, 0x80}, {1, 0x58}, {1, 0x40}, {1, 0x10}}
+        << KeyCodes{{0, 0x01}, {0, 0x02}, {0, 0x80}, {1, 0x28}, {1, 0x40}, {1, 0x10}};
+}
+
+// Mouse to macro file to mouse: the macro a key holds becomes a macro of the editor, and
+// the macro sent back from it holds the same bytes.
+void TestMacroBridge::keyTableRoundTrip()
+{
+    QFETCH(KeyCodes, sent);
+    QFETCH(KeyCodes, back);
+    StoreOnMouse(7, BlockOf(sent));
+    WriteFile(MacroStore::PathFor(QStringLiteral("Mouse")), "3\n");
+    PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 7);
+
+    Select(QStringLiteral("Mouse"));
+    PostMsg::Instance()->EmitSigMacroDownLoadData(QStringLiteral("Mouse"), 8);
+    QVERIFY(kvtest::Settle());
+    QCOMPARE(MacroBlockBytes(fixture_->MouseRecord().MacroBlocks[8]), MacroBlockBytes(BlockOf(back)));
 }
 
 void TestMacroBridge::knownNameNoSecondEntry()

@@ -73,7 +73,8 @@ void TstSensorPage::fillShowsModeAndRate_data()
     QTest::addColumn<bool>("modeEnabled");
     // The default bus: a 4 kHz receiver, wireless mouse, sensor with modes.
     QTest::newRow("250 Hz, HP") << 4 << 1 << "Button250HZ" << 1 << true;
-    QTest::newRow("1000 Hz, LP (hidden button)") << 1 << 0 << "Button1000HZ" << 0 << true;
+    QTest::newRow("1000 Hz, LP") << 1 << 0 << "Button1000HZ" << 0 << true;
+    QTest::newRow("500 Hz, HP") << 2 << 1 << "Button500HZ" << 1 << true;
     QTest::newRow("4000 Hz: Corded, locked") << 32 << 1 << "Button4000HZ" << 2 << false;
     QTest::newRow("2000 Hz: Corded, locked") << 16 << 0 << "Button2000HZ" << 2 << false;
     QTest::newRow("mode outside the list: no item, nothing written") << 4 << 7 << "Button250HZ" << -1 << true;
@@ -92,7 +93,9 @@ void TstSensorPage::fillShowsModeAndRate()
     image.ReportRate = quint8(rate);
     image.SensorMode = quint8(mode);
     s.page->SlotUpDataSenSorUIB(image);
+    // The device's rate is marked on a button the user sees.
     QVERIFY(s.Button(checked.toLatin1().constData())->isChecked());
+    QVERIFY(s.Button(checked.toLatin1().constData())->isVisible());
     QCOMPARE(s.Combo("ModelChoose")->currentIndex(), shownMode);
     QCOMPARE(s.Combo("ModelChoose")->isEnabled(), modeEnabled);
     QVERIFY(s.summary.contains(QStringLiteral("SigAddReport(%1)").arg(Sensor::ReportRateHz(rate))));

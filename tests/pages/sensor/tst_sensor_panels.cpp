@@ -3,6 +3,8 @@
 
 #include "tst_sensor_support.h"
 
+#include "pages/sensor/SensorRate.h"
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -16,6 +18,7 @@ private slots:
     void offlineControlGoesBack_data();
     void offlineControlGoesBack();
     void editsDisabledWriteNothing();
+    void rateButtonsByReceiverClass_data();
     void rateButtonsByReceiverClass();
     void lodListsKeepTheirItems();
     void tipsIconsFollowTheLanguage();
@@ -59,8 +62,10 @@ void TstSensorPanels::controlWritesMouse_data()
         << "LOD" << 2 << QList<int>{lod} << QList<int>{2} << QStringList{"SigAddLOD(2mm)"};
     QTest::newRow("125 Hz") << "Button125HZ" << 0 << QList<int>{rate} << QList<int>{8}
                             << QStringList{"SigAddReport(125)"};
-    QTest::newRow("1000 Hz (hidden button)")
-        << "Button1000HZ" << 0 << QList<int>{rate} << QList<int>{1} << QStringList{"SigAddReport(1000)"};
+    QTest::newRow("1000 Hz") << "Button1000HZ" << 0 << QList<int>{rate} << QList<int>{1}
+                             << QStringList{"SigAddReport(1000)"};
+    QTest::newRow("500 Hz") << "Button500HZ" << 0 << QList<int>{rate} << QList<int>{2}
+                            << QStringList{"SigAddReport(500)"};
     QTest::newRow("8000 Hz") << "Button8000HZ" << 0 << QList<int>{rate} << QList<int>{64}
                              << QStringList{"SigAddReport(8000)"};
     QTest::newRow("sensor mode HP") << "ModelChoose" << 1 << QList<int>{int(offsetof(FlashDataMap, SensorMode))}
@@ -166,19 +171,35 @@ void TstSensorPanels::editsDisabledWriteNothing()
     g_userEditEnabled = true;
 }
 
+void TstSensorPanels::rateButtonsByReceiverClass_data()
+{
+    QTest::addColumn<int>("level"); // -1: as the default bus's 4 kHz receiver sets it
+    QTest::addColumn<QStringList>("shown");
+    const QStringList base{"Button125HZ", "Button250HZ", "Button500HZ", "Button1000HZ"};
+    QTest::newRow("4 kHz receiver of the default bus") << -1 << base + QStringList{"Button2000HZ", "Button4000HZ"};
+    QTest::newRow("1 kHz receiver") << 0 << base;
+    QTest::newRow("4 kHz receiver") << 1 << base + QStringList{"Button2000HZ", "Button4000HZ"};
+    QTest::newRow("2 kHz receiver") << 2 << base + QStringList{"Button2000HZ"};
+    QTest::newRow("8 kHz receiver") << 3 << base + QStringList{"Button2000HZ", "Button4000HZ", "Button8000HZ"};
+}
+
+// Every rate the receiver offers has its button in its place in the row.
 void TstSensorPanels::rateButtonsByReceiverClass()
 {
+    QFETCH(int, level);
+    QFETCH(QStringList, shown);
     SensorPage s;
     QVERIFY(s.Open());
-    // The default bus has a 4 kHz receiver: 2000 and 4000 Hz show, 8000 Hz does not.
     QCOMPARE(g_selectedDevice.DeviceType, quint8(1));
-    QVERIFY(s.Button("Button125HZ")->isVisible());
-    QVERIFY(s.Button("Button250HZ")->isVisible());
-    QVERIFY(!s.Button("Button500HZ")->isVisible());
-    QVERIFY(!s.Button("Button1000HZ")->isVisible());
-    QVERIFY(s.Button("Button2000HZ")->isVisible());
-    QVERIFY(s.Button("Button4000HZ")->isVisible());
-    QVERIFY(!s.Button("Button8000HZ")->isVisible());
+    if (level >= 0)
+        s.Get<SensorRate>(QStringLiteral("frameRate"))->ShowHighRates(level);
+    const QStringList all{"Button125HZ",  "Button250HZ",  "Button500HZ", "Button1000HZ",
+                          "Button2000HZ", "Button4000HZ", "Button8000HZ"};
+    for (int i = 0; i < all.size(); ++i) {
+        QAbstractButton* button = s.Get<QAbstractButton>(all[i]);
+        QCOMPARE(button->isVisible(), shown.contains(all[i]));
+        QCOMPARE(button->geometry(), QRect(100 * i, 51, 74, 26));
+    }
 }
 
 void TstSensorPanels::lodListsKeepTheirItems()

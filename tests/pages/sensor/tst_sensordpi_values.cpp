@@ -107,7 +107,8 @@ void SensorDpiValuesTest::typedValueIsSnappedAndWritten()
     QCOMPARE(offered, 1700);
     QCOMPARE(f.StageBytes(1).left(3).toHex(' '), Bytes({0x8F, 0x8F, 0x44}).toHex(' '));
     QCOMPARE(f.Sends(), 1);
-    QVERIFY(f.AddSensorEvents().isEmpty());
+    // The summary shows the value the mouse now has, as after a slider move.
+    QCOMPARE(f.AddSensorEvents(), QStringList{QStringLiteral("SigAddSensor(20000)")});
     QCOMPARE(f.ValueButton(1)->text(), QStringLiteral("20000"));
     QCOMPARE(f.Child<QSpinBox>("spinBoxA")->value(), 20000);
     QCOMPARE(f.Child<QSlider>("horizontalSliderC")->value(), 20000);
