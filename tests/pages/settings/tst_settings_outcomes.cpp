@@ -1,9 +1,9 @@
 // How a firmware update and a repair end, driven through the settings page, the update
 // dialog and the simulated bus's upgrade outcomes (failing, never ending, slow
 // success): every flash ends in a view the user can close, Escape and the window's
-// close do nothing while a flash runs, a stage that flashes nothing says why, a flash
-// given up on keeps its image and blocks a retry until it has ended, and damaged
-// images are refused before any flash.
+// close do nothing while a flash runs, a stage that flashes nothing says why, and
+// damaged images are refused before any flash. (A retry after a flash given up on:
+// tst_settings_stages.)
 
 #include "CallLog.h"
 #include "DamagedImages.h"
@@ -17,7 +17,6 @@
 #include "language/LanguageTables.h"
 #include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
-#include "pages/settings/UpgradeFlights.h"
 
 #include "FirmwareImage.h"
 #include "SimBus.h"
@@ -171,7 +170,6 @@ private slots:
     void escapeAndCloseWaitForTheEndView();
     void stageWithoutFlashSaysWhy_data();
     void stageWithoutFlashSaysWhy();
-    void retryWaitsForTheFlashItGaveUpOn();
     void silentRepairEndsAsFailed();
     void damagedImagesAreRefused_data();
     void damagedImagesAreRefused();
@@ -268,51 +266,6 @@ void TstSettingsOutcomes::stageWithoutFlashSaysWhy()
     QVERIFY(g_scanEnabled);
     QTest::mouseClick(run.Control("CloseButton"), Qt::LeftButton);
     QVERIFY(!g_repairDialog->isVisible());
-}
-
-// A mouse flash goes silent, the stage gives it up; the user starts again while the
-// library still runs it: the retry is refused with a message, and the first flash's
-// image lives until its end, which the library reads (under AddressSanitizer a freed
-// image shows there). Once it has ended, a retry flashes and ends done.
-void TstSettingsOutcomes::retryWaitsForTheFlashItGaveUpOn()
-{
-    UpdateRun run(CableMouseBus().replace(QStringLiteral("Firmware = 0102"), QStringLiteral("Firmware = 0103")));
-    QVERIFY(run.ok);
-    run.ShowVersions(QStringLiteral("v1.03"), QStringLiteral("v1.05")); // only the mouse is older
-    SimBus::queueUpgradeOutcomes(
-        {UpgradeOutcome{UpgradeResult::Succeed, {}, 4000}, UpgradeOutcome{UpgradeResult::Succeed, {0, 100}, 5}});
-    run.OpenDialog();
-    run.Confirm();
-    QVERIFY(run.RunToFlash(1));
-    for (int tick = 0; tick <= UpdateStages::StageSilenceTicks; ++tick)
-        run.Tick();
-    QVERIFY(run.RunToEnd());
-    QCOMPARE(run.Message(), Update("DialogUpgradeFail"));
-    QCOMPARE(run.StoredRecord(), QStringLiteral("210,4,10,3"));
-    QVERIFY(UpgradeFlightsBase::GivenUpFlashRunning());
-
-    QTest::mouseClick(run.Control("CloseButton"), Qt::LeftButton);
-    run.OpenDialog();
-    QCOMPARE(run.Message(), Home("ReadyUpdate"));
-    run.Confirm();
-    QVERIFY(run.RunToEnd());
-    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 1);
-    QCOMPARE(run.Message(), Home("FlashRunning"));
-    QVERIFY(run.Closable());
-
-    // The given-up flash ends after all: the mouse holds the image, the record goes.
-    QTRY_VERIFY_WITH_TIMEOUT(!UpgradeFlightsBase::GivenUpFlashRunning(), 15000);
-    QCOMPARE(SimBus::state(QStringLiteral("M1")).firmware, quint16(0x0106));
-    QCOMPARE(run.StoredRecord(), QString());
-
-    QTest::mouseClick(run.Control("CloseButton"), Qt::LeftButton);
-    run.OpenDialog();
-    run.Confirm();
-    QVERIFY(run.RunToEnd());
-    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 2);
-    QCOMPARE(run.Message(), Update("DialogUpgradeSuccess"));
-    QCOMPARE(run.StoredRecord(), QString());
-    QCOMPARE(g_mouseUpdateState.load(), int(StageDone));
 }
 
 // A repair flash that never reports its end: Escape does nothing meanwhile, and after
