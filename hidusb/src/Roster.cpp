@@ -17,6 +17,8 @@
 namespace hidusb {
 namespace {
 
+// The receiver and the mouse run the newest firmware the program ships, so a normal
+// start offers no update (hidusb/rosters/update-demo.ini shows one).
 const char kDefaultRoster[] =
     "[Bus]\n"
     "Devices = R4, M1\n"
@@ -25,11 +27,13 @@ const char kDefaultRoster[] =
     "Kind = receiver\n"
     "Class = 4\n"
     "Port = 1\n"
+    "Firmware = 0103\n"
     "[M1]\n"
     "Kind = mouse\n"
     "Port = 3\n"
     "PairedTo = R4\n"
-    "Battery = 80\n";
+    "Battery = 80\n"
+    "Firmware = 0106\n";
 
 std::optional<qint64> parseNumber(const QString& text, qint64 min, qint64 max)
 {

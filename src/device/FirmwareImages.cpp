@@ -63,16 +63,13 @@ quint32 ImageVersion(const QByteArray& image)
     return Word(image, VersionOffset);
 }
 
-// An image that carries our magic also carries its length and the CRC-32 of what
-// follows the header: both must hold, so a cut or damaged copy is never flashed.
-// Any image must have a version the device library takes.
+// Every image we ship is the generator's: it opens with the magic and carries its own
+// length and the CRC-32 of what follows the header. An image without the magic, or a
+// cut or damaged copy, is never flashed; nor is a version the device library refuses.
 bool Intact(const QByteArray& image)
 {
-    if (ImageVersion(image) > MaxVersion)
-        return false;
-    if (!image.startsWith(Magic))
-        return true;
-    return Word(image, LengthOffset) == quint32(image.size())
+    return image.startsWith(Magic) && ImageVersion(image) <= MaxVersion
+           && Word(image, LengthOffset) == quint32(image.size())
            && Word(image, CrcOffset) == FirmwarePayloadCrc(image.mid(FirmwareHeaderSize));
 }
 

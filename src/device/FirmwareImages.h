@@ -5,7 +5,8 @@
 // candidate; the files are taken in name order, ignoring case, and a file
 // shorter than its 728-byte header is skipped.
 //
-// Header: version u32 little-endian at byte 16 (low byte minor, the rest major),
+// Header: the magic "KVFW" at byte 0, the file's length u32 little-endian at 4, the
+// CRC-32 of the payload after the header at 8, version u32 little-endian at byte 16 (low byte minor, the rest major),
 // image kind at 20, CID at 21, MID at 22, image name at 87 (up to 64 bytes, ends
 // at the first zero byte).
 
@@ -38,9 +39,9 @@ struct FirmwareQuery {
 // differs, older or newer, is an update; the same version (equal texts, or texts of
 // the same number, every digit read by its value: "1.0A" is not "1.0B") is none, and
 // a device version that is empty makes every fitting image an update.
-// An image that carries the generator's magic must also carry its own length and
-// the CRC-32 of its payload, and no image may carry a version above 0xFFFF: a
-// damaged or cut copy is skipped like one of another model.
+// Every image must be the generator's: the magic "KVFW" in its first four bytes, its
+// own length and the CRC-32 of its payload, and a version no higher than 0xFFFF. An
+// image that is not, or a damaged or cut copy, is skipped like one of another model.
 enum class FirmwareRule {
     // Keeps the last update found.
     Update,

@@ -47,10 +47,11 @@ using namespace shelltest;
 
 namespace {
 
-// The default bus, with the mouse's version read by an earlier run: the tile opens the device page.
+// The built-in default bus, with the mouse's version read by an earlier run: the tile
+// opens the device page.
 bool PrepareDefaultBus(TestEnvironment& env)
 {
-    if (!env.ResetBus(hometest::DefaultRoster()))
+    if (!env.ResetBus())
         return false;
     env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
     PrepareUserFolders();
@@ -76,18 +77,15 @@ DialogMain* StartAndClickTile(ProgramStart& start)
     return start.Window();
 }
 
-// The shipped images are newer than the default bus's receiver and mouse: the version
-// report opens the update dialog, which asks for the mouse on its cable; the user closes it
-// and no other dialog is left open.
-bool CloseUpdateDialog()
+// The default bus's receiver and mouse run the newest shipped firmware: once the
+// version report has reached the summary, no update dialog and no other modal dialog is open.
+bool NoUpdateDialog(DialogMain* window)
 {
-    if (!QTest::qWaitFor([] { return g_repairDialog && g_repairDialog->isVisible(); }, 10000))
+    auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
+    if (!QTest::qWaitFor([mouseVersion] { return mouseVersion->text() == QLatin1String("v1.06"); }, 10000)
+        || !kvtest::Settle())
         return false;
-    const QString message = g_repairDialog->findChild<QLabel*>(QStringLiteral("ToolText_2"))->text();
-    if (message != LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("NoUSB")))
-        return false;
-    QTest::mouseClick(g_repairDialog->findChild<QAbstractButton*>(QStringLiteral("CloseButton")), Qt::LeftButton);
-    return !g_repairDialog->isVisible() && QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
+    return !(g_repairDialog && g_repairDialog->isVisible()) && !QApplication::activeModalWidget();
 }
 
 // Whether `area` draws the model's own mouse (mouse<model>.png) and not the placeholder
@@ -159,13 +157,13 @@ void TstE2eProgram::tileSummaryAndBackHome()
     };
     QTRY_COMPARE_WITH_TIMEOUT(label("ReportValue"), QString::number(Sensor::ReportRateHz(mouse.ReportRate)) + "Hz",
                               10000);
-    QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.05"), 10000);
-    QCOMPARE(label("DongleValue"), QStringLiteral("v1.02"));
+    QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.06"), 10000);
+    QCOMPARE(label("DongleValue"), QStringLiteral("v1.03"));
     // The profile items carry the language's prefix ("Profile 1" gives "Profile ").
     QTRY_COMPARE_WITH_TIMEOUT(label("ConfigValue"),
                               QStringLiteral("Profile ") + QString::number(hidusb::SimBus::state("M1").profile + 1),
                               10000);
-    QVERIFY(CloseUpdateDialog());
+    QVERIFY(NoUpdateDialog(window));
     QVERIFY(!window->DevicePage()->findChild<QLabel*>(QStringLiteral("label_4"))->styleSheet().isEmpty());
     QVERIFY(SameImage(g_flashData, mouse));
 
@@ -194,7 +192,7 @@ void TstE2eProgram::buttonPageAndBack()
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(SameImage(g_flashData, mouse), 10000);
-    QVERIFY(CloseUpdateDialog());
+    QVERIFY(NoUpdateDialog(window));
 
     QWidget* device = window->DevicePage();
     // The pages were built hidden and get the model's drawing before their first show.
@@ -249,7 +247,7 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
     const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
-    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.06"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 
     // The navigation button is hidden by design; the page is reached through it all the same.
@@ -282,7 +280,7 @@ void TstE2eProgram::macroPageCreatesMacro()
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
-    QVERIFY(CloseUpdateDialog());
+    QVERIFY(NoUpdateDialog(window));
 
     // The macro page: a new macro by its button and the name dialog.
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
@@ -308,7 +306,7 @@ void TstE2eProgram::macroPageRecordsKeys()
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
-    QVERIFY(CloseUpdateDialog());
+    QVERIFY(NoUpdateDialog(window));
 
     // Keys typed into the program's window while recording become the macro's events,
     // and the device page's navigation is locked until the recording stops.
@@ -348,8 +346,8 @@ void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
     const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
-    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.05"), 10000);
-    QVERIFY(CloseUpdateDialog());
+    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.06"), 10000);
+    QVERIFY(NoUpdateDialog(window));
 
     // The navigation button is hidden by design; the page is reached through it all the same.
     window->DevicePage()->findChild<QToolButton*>(QStringLiteral("Advanced"))->click();
@@ -392,8 +390,8 @@ void TstE2eProgram::sensorPageWritesRateAndDpi()
     const auto label = [window](const char* name) {
         return window->DevicePage()->findChild<QLabel*>(QLatin1String(name))->text();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.05"), 10000);
-    QVERIFY(CloseUpdateDialog());
+    QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.06"), 10000);
+    QVERIFY(NoUpdateDialog(window));
 
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("SensorButton")), Qt::LeftButton);
     auto* page = window->DevicePage()->findChild<Sensor*>();
@@ -478,7 +476,7 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);
-    QVERIFY(CloseUpdateDialog());
+    QVERIFY(NoUpdateDialog(window));
     QWidget* device = window->DevicePage();
 
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
@@ -525,8 +523,8 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     hidusb::SimBus::setPowered(QStringLiteral("M1"), true);
     QVERIFY(kvtest::Settle());
     QVERIFY(hidusb::SimBus::waitIdle(3000));
-    // The mouse reports its version again on the way back, which brings the update dialog back.
-    QVERIFY(CloseUpdateDialog());
+    // The mouse reports its version again on the way back, which opens no update dialog.
+    QVERIFY(NoUpdateDialog(window));
 
     QCOMPARE(macroOnMouse(), block);
     QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),

@@ -1,6 +1,8 @@
 // Choosing a shipped firmware image for a device: which files fit, how versions
 // are compared, which image is kept, and the files that end a scan.
 
+#include "DamagedImages.h"
+
 #include "device/FirmwareImages.h"
 #include "platform/AppPaths.h"
 
@@ -153,19 +155,9 @@ void HomeFirmwareTest::damagedImagesAreNeverTaken_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("found");
-    const QByteArray image = fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 3});
-    QByteArray flipped = image;
-    flipped[fwgen::kHeaderSize + 100] = char(flipped.at(fwgen::kHeaderSize + 100) ^ 0x01);
-    QByteArray longer = image + QByteArray(16, '\0');
-    QByteArray bigVersion = fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x10006, 10, 3});
-    QByteArray noMagic = image;
-    noMagic.replace(0, 16, QByteArray(16, '\0'));
-    QTest::newRow("whole image") << image << true;
-    QTest::newRow("payload byte changed") << flipped << false;
-    QTest::newRow("cut short after the header") << image.left(fwgen::kHeaderSize + 1000) << false;
-    QTest::newRow("bytes appended") << longer << false;
-    QTest::newRow("version the device cannot take") << bigVersion << false;
-    QTest::newRow("header without the generator's fields") << noMagic << true;
+    QTest::newRow("whole image") << kvtest::GoodMouseImage() << true;
+    for (const auto& [name, bytes] : kvtest::DamagedImages())
+        QTest::newRow(name) << bytes << false;
     QTest::newRow("other model") << fwgen::buildImage({fwgen::kMouseImage, "KV390X_MM", 0x0106, 10, 4}) << false;
     QTest::newRow("receiver image") << fwgen::buildImage({fwgen::kReceiverImage, "KV390X_MM", 0x0106, 10, 3}) << false;
 }

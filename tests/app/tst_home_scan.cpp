@@ -93,7 +93,7 @@ void HomeScanTest::defaultBusShowsOneWirelessTile()
     QCOMPARE(entry.Path, QString::fromLatin1(hidusb::SimBus::path(QStringLiteral("R4"))));
     QCOMPARE(entry.Vid, QStringLiteral("4B56"));
     QCOMPARE(entry.Pid, QStringLiteral("4390"));
-    QCOMPARE(entry.ReceiverVersion, QStringLiteral("v1.02"));
+    QCOMPARE(entry.ReceiverVersion, QStringLiteral("v1.03"));
     QCOMPARE(int(entry.Cid), 10);
     QCOMPARE(int(entry.Mid), 3);
     QCOMPARE(int(entry.DeviceType), 1);

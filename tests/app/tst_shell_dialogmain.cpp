@@ -19,6 +19,7 @@
 
 #include "ArtWriter.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -457,6 +458,7 @@ void TstShellDialogMain::spaceOnTheHomePage()
     QFETCH(QString, storedMouseVersion);
     QFETCH(QString, opens);
     QVERIFY(env_->ResetBus(roster));
+    hidusb::SimBus::setUpgradeOutcome({hidusb::UpgradeResult::Succeed, {0, 100}, 5});
     if (!storedMouseVersion.isEmpty())
         env_->registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), storedMouseVersion);
     // The window itself provides the notice's text in the current language.
@@ -479,6 +481,9 @@ void TstShellDialogMain::spaceOnTheHomePage()
                     opened << QLatin1String(repair->metaObject()->className());
                     auto* dialog = qobject_cast<UpDateRepair*>(repair);
                     repairBegun = dialog && dialog->RepairPending() && dialog->RepairMode() == 0;
+                    // The dialog stays while the flash runs; it closes once the end view is there.
+                    auto* close = repair->findChild<QAbstractButton*>(QStringLiteral("CloseButton"));
+                    QTest::qWaitFor([close] { return close && close->isEnabled(); }, 10000);
                     repair->close();
                 },
                 "UpDateRepair");

@@ -39,6 +39,12 @@ QByteArray Header(const Image& image)
     bytes[22] = char(image.mid);
     const QByteArray name = image.name.toLatin1();
     bytes.replace(87, name.size(), name);
+    // The generator's fields: magic, length and the payload's checksum.
+    bytes.replace(0, 4, "KVFW");
+    for (int i = 0; i < 4; ++i) {
+        bytes[4 + i] = char((quint32(image.size) >> (8 * i)) & 0xFF);
+        bytes[8 + i] = char((FirmwarePayloadCrc(bytes.mid(FirmwareHeaderSize)) >> (8 * i)) & 0xFF);
+    }
     return bytes;
 }
 } // namespace

@@ -270,7 +270,7 @@ void ReportsTest::fullImage_data()
     QTest::addColumn<QString>("battery");
 
     QTest::newRow("receiver with LED information")
-        << QString() << "R4" << QStringList{"SigIsUsb(0,1)", "SigRGBValue(1)"} << true << "v1.05"
+        << QString() << "R4" << QStringList{"SigIsUsb(0,1)", "SigRGBValue(1)"} << true << "v1.06"
         << "SigBattery(0,80,1)";
     QTest::newRow("receiver with long range on")
         << kReceiverLongRangeOn << "R4" << QStringList{"SigIsUsb(0,1)", "SigLongRangeMode(1)"} << true << "v1.05"

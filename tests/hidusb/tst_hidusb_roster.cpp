@@ -64,6 +64,8 @@ private slots:
     void malformedText();
     void badValuesKeepDefaults();
     void defaultBus();
+    void exampleRosters_data();
+    void exampleRosters();
     void memoryPersistsAcrossReset();
     void damagedFilesAreKeptAside_data();
     void damagedFilesAreKeptAside();
@@ -166,10 +168,52 @@ void TestRoster::defaultBus()
     QCOMPARE(m.address, r.ownAddress);
     QCOMPARE(m.battery, 80);
     QCOMPARE(r.ledInfo, 1);
-    QCOMPARE(int(r.firmware), 0x0102);
-    QCOMPARE(int(m.firmware), 0x0105);
+    // The newest shipped firmware: a normal start offers no update.
+    QCOMPARE(int(r.firmware), 0x0103);
+    QCOMPARE(int(m.firmware), 0x0106);
     QCOMPARE(r.linkedMouse, QStringLiteral("M1"));
     QVERIFY(r.present && !m.present);
+}
+
+// The rosters kept in the repository for manual runs load without a warning.
+void TestRoster::exampleRosters_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<QStringList>("present"); // devices a program's scan lists (a receiver, a mouse on its cable)
+    QTest::newRow("1 kHz") << "1khz.ini" << QStringList{"R1", "M-1k"} << QStringList{"R1"};
+    QTest::newRow("8 kHz") << "8khz.ini" << QStringList{"R8", "M-8k"} << QStringList{"R8"};
+    QTest::newRow("wired mouse") << "wired.ini" << QStringList{"M-wired"} << QStringList{"M-wired"};
+    QTest::newRow("two mice") << "two-mice.ini" << QStringList{"R4-a", "M-a", "R8-b", "M-b"}
+                              << QStringList{"R4-a", "R8-b"};
+    QTest::newRow("receiver without its mouse")
+        << "unpaired-receiver.ini" << QStringList{"R2", "M-new"} << QStringList{"R2"};
+    QTest::newRow("update demo") << "update-demo.ini" << QStringList{"R4-demo", "M-demo"}
+                                 << QStringList{"R4-demo", "M-demo"};
+}
+
+void TestRoster::exampleRosters()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, devices);
+    QFETCH(QStringList, present);
+    QFile roster(QStringLiteral(KV_ROSTER_DIR "/") + file);
+    QVERIFY(roster.open(QIODevice::ReadOnly));
+    WarningCapture capture;
+    QVERIFY(bus.start(QString::fromUtf8(roster.readAll())));
+    QCOMPARE(SimBus::rosterStatus(), QString());
+    QCOMPARE(g_warnings, QStringList());
+    QCOMPARE(SimBus::devices(), devices);
+    for (const QString& name : devices) {
+        const DeviceState state = SimBus::state(name);
+        QCOMPARE(state.present, present.contains(name));
+        // Only the update demo runs older firmware than the shipped images (v1.06, v1.03).
+        const bool older = file == QLatin1String("update-demo.ini");
+        const int newest = state.kind == DeviceKind::Mouse ? 0x0106 : 0x0103;
+        QCOMPARE(int(state.firmware) < newest, older);
+    }
+    if (file == QLatin1String("unpaired-receiver.ini"))
+        QCOMPARE(SimBus::state(QStringLiteral("R2")).linkedMouse, QString());
 }
 
 // A device keeps its memory (flash, profile, pairing, receiver settings) across

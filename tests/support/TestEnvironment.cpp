@@ -5,6 +5,7 @@
 #include "device/ConfigIni.h"
 #include "device/MacroIni.h"
 #include "language/LanguageLoader.h"
+#include "pages/settings/UpgradeFlights.h"
 #include "platform/AppPaths.h"
 
 #include "HIDUsb.h"
@@ -51,6 +52,8 @@ TestEnvironment::~TestEnvironment()
 bool TestEnvironment::ResetBus(const QString& roster)
 {
     const bool ok = hidusb::SimBus::reset(roster, BusDir());
+    // The reset ended every flash job without its end message.
+    UpgradeFlightsBase::ForgetAll();
     if (m_options.latencyMs >= 0)
         hidusb::SimBus::setLatency(m_options.latencyMs);
     if (m_options.usbChangeIntervalMs >= 0)

@@ -223,6 +223,7 @@ void FormSetting::SlotAllLanguage(int index)
     ErrorText = text(g_langMouseHome, "Error");
     MultiMouseText = text(g_langMouseHome, "MultiMouse");
     MultiDongleText = text(g_langMouseHome, "MultiDongle");
+    FlashRunningText = text(g_langMouseHome, "FlashRunning");
     ui->label_12->setText(text(g_langMouseSettings, "Restore"));
 }
 

@@ -107,7 +107,7 @@ private:
     std::unique_ptr<Ui::FormSetting> ui;
     QString PictureDir;
     QString NoDeviceText, SameDeviceText, NewTipsText;
-    QString UpgradeText, NoReceiverText, NoUsbText, ErrorText, MultiDongleText, MultiMouseText;
+    QString UpgradeText, NoReceiverText, NoUsbText, ErrorText, MultiDongleText, MultiMouseText, FlashRunningText;
     UpdateStages stages_;
     UpDateWarning* WarningDialog = nullptr;
     QPoint VersionLabelOrigin;

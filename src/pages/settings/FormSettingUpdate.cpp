@@ -195,9 +195,16 @@ void FormSetting::ShowNoNewerFirmware()
 void FormSetting::ShowCheckMessage(const QString& key)
 {
     const std::initializer_list<std::pair<const char*, const QString*>> texts{
-        {"NoUSB", &NoUsbText},       {"NoRecieve", &NoReceiverText},    {"newTips", &NewTipsText},
-        {"Error", &ErrorText},       {"MultiDongle", &MultiDongleText}, {"MultiMouse", &MultiMouseText},
-        {"NoDevice", &NoDeviceText}, {"SameDevice", &SameDeviceText},
+        {"NoUSB", &NoUsbText},
+        {"NoRecieve", &NoReceiverText},
+        {"newTips", &NewTipsText},
+        {"Error", &ErrorText},
+        {"MultiDongle", &MultiDongleText},
+        {"MultiMouse", &MultiMouseText},
+        {"NoDevice", &NoDeviceText},
+        {"SameDevice", &SameDeviceText},
+        {"WiredMode", &g_wiredModeText},
+        {"FlashRunning", &FlashRunningText},
     };
     for (const auto& [name, text] : texts) {
         if (key == QLatin1String(name))

@@ -6,12 +6,10 @@
 #include "device/HomeDeviceScan.h"
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"
+#include "pages/settings/UpgradeFlights.h"
 #include "pages/settings/UpgradeMessages.h"
 
 #include <HIDUsb.h>
-
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace {
 
@@ -24,16 +22,15 @@ constexpr int MouseStage = 1;
 constexpr int ProgressDone = 2;
 constexpr int ProgressFailed = 6;
 
-// What the callback needs of the repair under way, taken on the GUI thread before
-// the library is asked to start. The image is our own copy: the library reads it
-// until the stage's end message, and a later scan may replace the kept one.
-struct Flight {
-    QByteArray image;
+// What the callback needs of the repair under way besides the image, taken on the GUI
+// thread when the repair starts and handed on to the chained mouse flash.
+struct RepairDetails {
     QString mouseImageName;
     bool cableMouseListed = false; // a cable mouse of the repaired model was on the home page at the start
 };
-QMutex s_flightMutex;
-Flight s_flight;
+using RepairFlight = UpgradeFlights<RepairDetails>::Flight;
+void OnRepairMessage(const RepairFlight& flight, const UsbUpgradeMessage& message);
+UpgradeFlights<RepairDetails> s_flights{&OnRepairMessage};
 
 const QString Option = QStringLiteral("Option");
 
@@ -156,17 +153,15 @@ void PrepareFromKeptImage(RepairCheck& check)
     check.Pending = true;
 }
 
-// Hands the kept repair image to the library; false when it does not start.
-bool StartFlash()
+int StageImageType(int stage)
 {
-    const QByteArray image = KeptRepairImage();
-    {
-        QMutexLocker locker(&s_flightMutex);
-        s_flight.image = image;
-    }
-    return UsbUpgrade_Start(reinterpret_cast<const unsigned char*>(image.constData()), RepairProgressCallback,
-                            upgrade::StartArgument)
-           != 0;
+    return stage == ReceiverStage ? ReceiverImageKind : MouseImageKind;
+}
+
+// Hands the kept repair image to the library; false when it does not start.
+bool StartFlash(const RepairDetails& details)
+{
+    return s_flights.Start(KeptRepairImage(), StageImageType(g_repairStage), details);
 }
 
 void EndRepair(bool success)
@@ -180,6 +175,54 @@ void EndRepair(bool success)
     g_repairRunning = false;
     g_scanEnabled = true;
     g_repairBusy = false;
+}
+
+// A stage failed or was given up: the record names the stage that did not end well.
+void EndFailed(int stage)
+{
+    WriteUpdateFailInfo(StageImageType(stage), g_repairReceiverClass, g_repairCid, g_repairMid);
+    EndRepair(false);
+}
+
+// The repair's progress callback: the device library's messages of a repair flash (its
+// upgrade thread).
+void OnRepairMessage(const RepairFlight& flight, const UsbUpgradeMessage& message)
+{
+    PostMsg* hub = PostMsg::Instance();
+    if (message.Event == upgrade::EventProgress) {
+        g_repairBusy = true;
+        int percent = message.Value;
+        if (g_repairImageCount == 2)
+            percent = percent / 2 + (g_repairStage != ReceiverStage ? 50 : 0);
+        hub->EmitSigAutoRepairProgress(percent);
+        return;
+    }
+
+    const int stage = g_repairStage;
+    if (message.Value != upgrade::ResultSuccess) {
+        EndFailed(stage);
+        return;
+    }
+    if (stage == g_repairLastStage)
+        RemoveUpdateFailInfo();
+    if (stage == MouseStage) {
+        EndRepair(true);
+        return;
+    }
+
+    g_repairStage = MouseStage;
+    const bool mouseRecord = g_repairLastStage == MouseStage;
+    const bool imageFound = SelectRepairImage(MouseImageKind, QString(), flight.details.mouseImageName, g_repairCid,
+                                              g_repairMid);
+    if (imageFound && (mouseRecord || flight.details.cableMouseListed)) {
+        if (StartFlash(flight.details)) {
+            g_scanEnabled = true;
+            g_repairBusy = false;
+            return;
+        }
+    }
+    // The receiver is repaired; the mouse stage only counts when the mouse is what failed.
+    EndRepair(!mouseRecord);
 }
 
 } // namespace
@@ -277,6 +320,10 @@ void StartRepair(RepairCheck& check, RepairHost& host)
         PrepareFromKeptImage(check);
     if (!check.Pending)
         return;
+    if (UpgradeFlightsBase::GivenUpFlashRunning()) {
+        host.ShowNotice(QStringLiteral("FlashRunning"));
+        return;
+    }
     g_repairRunning = true;
     host.ShowRunning();
     g_scanEnabled = false;
@@ -295,62 +342,13 @@ void StartRepair(RepairCheck& check, RepairHost& host)
             return;
         }
     }
-    {
-        QMutexLocker locker(&s_flightMutex);
-        s_flight.mouseImageName = g_repairMouseImageName;
-        s_flight.cableMouseListed = CableMouseListed(g_repairMid);
-    }
-    check.Pending = StartFlash();
+    check.Pending = StartFlash({g_repairMouseImageName, CableMouseListed(g_repairMid)});
     if (!check.Pending)
         EndRepair(false); // refused before anything was flashed: the devices are as they were
 }
 
-void RepairProgressCallback(const UsbUpgradeMessage* message)
+void RepairSilenceTick()
 {
-    if (!message || message->Kind != upgrade::Kind)
-        return;
-    PostMsg* hub = PostMsg::Instance();
-    if (message->Event == upgrade::EventProgress) {
-        g_repairBusy = true;
-        int percent = message->Value;
-        if (g_repairImageCount == 2)
-            percent = percent / 2 + (g_repairStage != ReceiverStage ? 50 : 0);
-        hub->EmitSigAutoRepairProgress(percent);
-        return;
-    }
-    if (message->Event != upgrade::EventFinished)
-        return;
-
-    const int stage = g_repairStage;
-    if (message->Value != upgrade::ResultSuccess) {
-        WriteUpdateFailInfo(stage == ReceiverStage ? ReceiverImageKind : MouseImageKind, g_repairReceiverClass,
-                            g_repairCid, g_repairMid);
-        EndRepair(false);
-        return;
-    }
-    if (stage == g_repairLastStage)
-        RemoveUpdateFailInfo();
-    if (stage == MouseStage) {
-        EndRepair(true);
-        return;
-    }
-
-    g_repairStage = MouseStage;
-    Flight flight;
-    {
-        QMutexLocker locker(&s_flightMutex);
-        flight = s_flight;
-    }
-    const bool mouseRecord = g_repairLastStage == MouseStage;
-    const bool imageFound = SelectRepairImage(MouseImageKind, QString(), flight.mouseImageName, g_repairCid,
-                                              g_repairMid);
-    if (imageFound && (mouseRecord || flight.cableMouseListed)) {
-        if (StartFlash()) {
-            g_scanEnabled = true;
-            g_repairBusy = false;
-            return;
-        }
-    }
-    // The receiver is repaired; the mouse stage only counts when the mouse is what failed.
-    EndRepair(!mouseRecord);
+    if (s_flights.Tick())
+        EndFailed(g_repairStage);
 }

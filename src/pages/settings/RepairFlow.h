@@ -8,12 +8,12 @@
 // The record is removed when the stage of the failed kind succeeds and rewritten when
 // a stage fails.
 //
-// The check and the start run on the GUI thread; RepairProgressCallback runs on the
-// library's upgrade thread and reaches the dialogs only through PostMsg signals.
+// The check and the start run on the GUI thread; the flashes' callback runs on the
+// library's upgrade thread and reaches the dialogs only through PostMsg signals. A
+// repair flash that stays silent as long as the update stages allow ends as failed;
+// while a flash given up on still runs in the library, no repair starts.
 
 #include <QString>
-
-struct UsbUpgradeMessage;
 
 // What the repair dialog keeps between a check and a start.
 struct RepairCheck {
@@ -30,7 +30,7 @@ class RepairHost {
 public:
     virtual ~RepairHost() = default;
     // The notice view with the home table's text of `key` ("NoRecieve", "NoUSB",
-    // "NotDevice", "MultiMouse", "MultiDongle", "SameDevice", "ErrorFile").
+    // "NotDevice", "MultiMouse", "MultiDongle", "SameDevice", "ErrorFile", "FlashRunning").
     virtual void ShowNotice(const QString& key) = 0;
     virtual void ShowRunning() = 0;
 };
@@ -44,5 +44,7 @@ bool CheckRepairNeeded(RepairCheck& check, RepairHost& host);
 // from the image the caller chose with SelectRepairImage.
 void StartRepair(RepairCheck& check, RepairHost& host);
 
-// The device library's callback during a repair flash.
-void RepairProgressCallback(const UsbUpgradeMessage* message);
+// One tick (a second) of the watch over the running repair flash (GUI thread): a flash
+// silent for UpgradeFlightsBase::SilenceTicks ticks ends the repair as failed, with
+// the record rewritten for its stage.
+void RepairSilenceTick();

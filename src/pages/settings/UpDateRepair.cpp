@@ -10,6 +10,8 @@
 #include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
 
+#include <QTimer>
+
 namespace {
 
 using Text = UpDateRepair::Text;
@@ -22,6 +24,7 @@ constexpr int On = 1;
 const Row ResetRow{{On, -1, Text::Start}, {On, -1, Text::Cancel}, {On, -1}, On, Text::Empty, Off, 0};
 const Row ReadyRow{{On, -1, Text::Start}, {On, On, Text::Cancel}, {On, On}, On, Text::Ready, Off};
 const Row ErrorRow{{On, -1, Text::Ok}, {On, On}, {On, On}, On, Text::Keep, Off};
+// The one view that disables the close button: while it stands, a flash runs.
 const Row RunningRow{{Off}, {Off, Off}, {On, Off}, On, Text::Warning, On};
 const Row FailedRow{{On, -1, Text::Ok}, {On, On}, {-1, On}, On, Text::Fail};
 const Row DoneRow{{On, -1, Text::Ok}, {On, On}, {-1, On}, On, Text::Success, -1, 100};
@@ -55,6 +58,7 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::UpDateRepair>())
     , pictureDir_(platform::AppPaths::appDir() + QStringLiteral("/Picture/WarningDialog/"))
+    , repairWatch_(new QTimer(this))
 {
     ui->setupUi(this);
     ui->NewHong->hide();
@@ -79,6 +83,15 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     ui->progressBar_2->setStyleSheet(
         QStringLiteral("QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
                        "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}"));
+
+    repairWatch_->setObjectName(QStringLiteral("repairWatch"));
+    repairWatch_->setInterval(1000);
+    connect(repairWatch_, &QTimer::timeout, this, [this] {
+        if (g_repairRunning)
+            RepairSilenceTick();
+        if (!g_repairRunning)
+            repairWatch_->stop();
+    });
 
     PostMsg::Connect(&PostMsg::SigAutoRepair, this, &UpDateRepair::SlotAutoRepair);
     PostMsg::Connect(&PostMsg::SigAutoRepairProgress, this, &UpDateRepair::SlotAutoRepairProgress);
@@ -114,7 +127,7 @@ void UpDateRepair::ShowNotice(const QString& key)
         {"NoRecieve", &noReceiverText_},    {"NoUSB", &noUsbText_},
         {"NotDevice", &noDeviceText_},      {"MultiMouse", &multiMouseText_},
         {"MultiDongle", &multiDongleText_}, {"SameDevice", &sameDeviceText_},
-        {"ErrorFile", &fileText_},
+        {"ErrorFile", &fileText_},          {"FlashRunning", &flashRunningText_},
     };
     for (const auto& [name, text] : texts)
         if (key == QLatin1String(name))
@@ -125,6 +138,7 @@ void UpDateRepair::ShowNotice(const QString& key)
 void UpDateRepair::ShowRunning()
 {
     ShowRepairRunning();
+    repairWatch_->start();
 }
 
 void UpDateRepair::ResetView()
@@ -245,6 +259,7 @@ void UpDateRepair::SlotAllLanguage(int index)
     multiDongleText_ = home("MultiDongle");
     multiMouseText_ = home("MultiMouse");
     readyText_ = home("ReadyUpdate");
+    flashRunningText_ = home("FlashRunning");
 }
 
 void UpDateRepair::SlotProgress(int schedue, int Discrib)
@@ -269,6 +284,12 @@ void UpDateRepair::on_NewHong_2_clicked()
         PostMsg::Instance()->EmitSigUpdateStart();
     else
         StartRepair();
+}
+
+void UpDateRepair::reject()
+{
+    if (ui->CloseButton->isEnabled())
+        QDialog::reject();
 }
 
 void UpDateRepair::SlotRepairCheckUpdate()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QTimer;
 
 namespace Ui {
 class UpDateRepair;
@@ -16,7 +17,8 @@ class UpDateRepair;
 // The firmware dialog: the settings page's update asks here whether to start and
 // shows its progress and result here; the repair after a failed update uses the same
 // views. The confirm button starts the update while the device pages are shown, and
-// the repair otherwise.
+// the repair otherwise. While a flash runs (the running view) neither Escape nor the
+// window's close takes the dialog away, so that the flash's end view is always seen.
 class UpDateRepair : public QDialog, private RepairHost {
     Q_OBJECT
 public:
@@ -29,6 +31,10 @@ public:
     void ShowRepairError();
     void ShowRepairRunning();
     void SetMessageText(const QString& text);
+
+    // Escape and the window's close end here (not a slot of its own): ignored while
+    // a flash runs.
+    void reject() override;
 
     // The repair (see RepairFlow.h).
     bool CheckRepairNeeded();
@@ -74,6 +80,8 @@ private:
     QString pictureDir_;
     QString warningText_, noDeviceText_, sameDeviceText_, failText_, successText_;
     QString startText_, cancelText_, okText_, noReceiverText_, noUsbText_, fileText_, multiDongleText_, multiMouseText_,
-        readyText_;
+        readyText_, flashRunningText_;
     RepairCheck repair_;
+    // Ticks once a second while a repair started here runs: the watch for a silent flash.
+    QTimer* repairWatch_;
 };

@@ -5,6 +5,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"
+#include "pages/settings/UpgradeFlights.h"
 #include "pages/settings/UpgradeMessages.h"
 
 #include <HIDUsb.h>
@@ -25,13 +26,24 @@ constexpr int VersionMouse = 1;
 constexpr int UpdateMouse = 0;
 constexpr int UpdateReceiver = 1;
 
-// What the callback needs of the flash under way, set on the GUI thread before the
-// library starts its thread. The image is our own copy: a later scan may replace the
-// kept one while the library still flashes this.
-QByteArray s_flashImage;
-QString s_cidText;
-QString s_midText;
-std::atomic<int> s_silentTicks{0};
+// What the callback needs of a flash besides its image: the texts of the mouse
+// version's record name, taken on the GUI thread when the flash starts.
+struct FlashDetails {
+    QString cidText;
+    QString midText;
+};
+void OnUpgradeMessage(const UpgradeFlights<FlashDetails>::Flight& flight, const UsbUpgradeMessage& message);
+UpgradeFlights<FlashDetails> s_flights{&OnUpgradeMessage};
+// The update dialog has been given the end view of the stage that ended last (set by
+// the callback before it changes the stage state, so the timer's tick that sees the
+// new state also sees this).
+std::atomic<bool> s_endViewShown{false};
+
+void ShowEndView(int kind)
+{
+    s_endViewShown = true;
+    PostMsg::Instance()->EmitSigProgress(0, kind);
+}
 
 std::atomic<int>& StageState(int imageType)
 {
@@ -59,20 +71,49 @@ void ClearUpdateMarks()
     PostMsg::Instance()->EmitSigAddUpdate(UpdateReceiver, false);
 }
 
-// A flash that failed or never finished: the device may wait in boot mode, so the
+// A flash that failed or was given up: the device may wait in boot mode, so the
 // update is recorded for a repair.
-void RecordFailure()
+void RecordFailure(int imageType)
 {
     TouchUpdateMarker();
     g_mouseUpdateAvailable = false;
     g_receiverUpdateAvailable = false;
-    int running = StageRunning;
-    if (!g_receiverUpdateState.compare_exchange_strong(running, StageFailed)) {
-        running = StageRunning;
-        g_mouseUpdateState.compare_exchange_strong(running, StageFailed);
+    ShowEndView(ProgressFailed);
+    WriteUpdateFailInfo(imageType, g_receiverClass, g_updateCid, g_updateMid);
+    StageState(imageType) = StageFailed;
+}
+
+// The device library's messages of a stage's flash (its upgrade thread).
+void OnUpgradeMessage(const UpgradeFlights<FlashDetails>::Flight& flight, const UsbUpgradeMessage& message)
+{
+    const bool receiver = flight.imageType == ReceiverImageKind;
+    PostMsg* hub = PostMsg::Instance();
+    const bool twoImages = g_updateImageCount == 2;
+    if (message.Event == upgrade::EventProgress) {
+        const int percent = message.Value;
+        if (receiver)
+            hub->EmitSigProgress(twoImages ? percent / 2 : percent, ProgressValue);
+        else
+            hub->EmitSigProgress(twoImages ? percent / 2 + 50 : percent, ProgressValue);
+        return;
     }
-    PostMsg::Instance()->EmitSigProgress(0, ProgressFailed);
-    WriteUpdateFailInfo(g_updateImageType, g_receiverClass, g_updateCid, g_updateMid);
+    if (message.Value != upgrade::ResultSuccess) {
+        RecordFailure(flight.imageType);
+        return;
+    }
+    // The header is read from this flash's own image, which lives until the copy goes.
+    const QString version = FirmwareImageVersionText(flight.image);
+    if (receiver) {
+        if (!twoImages)
+            ShowEndView(ProgressDone);
+        hub->EmitSigLabelText(VersionReceiver, version);
+    } else {
+        WriteMouseVersion(flight.details.cidText, flight.details.midText, version);
+        ShowEndView(ProgressDone);
+        hub->EmitSigLabelText(VersionMouse, version);
+    }
+    RemoveUpdateFailInfo();
+    StageState(flight.imageType) = StageDone;
 }
 
 } // namespace
@@ -222,6 +263,12 @@ bool UpdateStages::CheckRecovery(const QString& mouseName, int modelId)
 
 void UpdateStages::Start()
 {
+    if (UpgradeFlightsBase::GivenUpFlashRunning()) {
+        m_host.ShowCheckMessage(QStringLiteral("FlashRunning"));
+        return;
+    }
+    s_endViewShown = false;
+    noFlashReason_ = QStringLiteral("newTips");
     ResetBootCounts();
     m_host.ShowRunning();
     const bool receiverFound = SelectUpdateImage(ReceiverImageKind, m_host.ShownVersion(ReceiverImageKind),
@@ -236,6 +283,20 @@ void UpdateStages::Start()
         m_host.SetUpgradeStyle(false);
         ClearUpdateMarks();
         Continue();
+    }
+    ShowEndIfNoneShown();
+}
+
+void UpdateStages::ShowEndIfNoneShown()
+{
+    if (ReceiverStageActive || MouseStageActive || s_endViewShown)
+        return;
+    if (noFlashReason_.isEmpty()) {
+        // A receiver flashed as the first of two images, and no mouse stage followed.
+        ShowEndView(ProgressDone);
+    } else {
+        s_endViewShown = true;
+        m_host.ShowCheckMessage(noFlashReason_);
     }
 }
 
@@ -252,7 +313,7 @@ void UpdateStages::StartMouseStage()
         const bool cableMouseFirst = !g_scannedDevices.isEmpty() && g_scannedDevices.first().Wired
                                      && g_scannedDevices.first().Mid == g_selectedDevice.Mid;
         if (!cableMouseFirst) {
-            PostMsg::Instance()->EmitSigProgress(0, ProgressWrongMouse);
+            ShowEndView(ProgressWrongMouse);
             return;
         }
     }
@@ -278,6 +339,7 @@ void UpdateStages::Continue()
 
 void UpdateStages::BeginStage(int imageType)
 {
+    s_endViewShown = false;
     g_updateBusy = true;
     UpdateStep = 0;
     m_host.SetWarningIcon(ReceiverImageKind, false);
@@ -299,8 +361,8 @@ void UpdateStages::Step(int imageType, const QString& currentVersion)
     case 3:
         if (StageState(imageType) != StageRunning)
             UpdateStep = 4;
-        else if (++s_silentTicks >= StageSilenceTicks)
-            RecordFailure();
+        else if (s_flights.Tick())
+            RecordFailure(imageType);
         break;
     case 4: EndStage(imageType); break;
     default: break;
@@ -349,6 +411,10 @@ void UpdateStages::CountAndStart(int imageType, const QString& currentVersion)
         count = BootCountDM + BootCountD2M + BootCountD4M + BootCountD8M + ReceiverPaths.size();
     }
     if (count != 1) {
+        if (count == 0)
+            noFlashReason_ = imageType == ReceiverImageKind ? QStringLiteral("NoDevice") : QStringLiteral("WiredMode");
+        else
+            noFlashReason_ = QStringLiteral("SameDevice");
         StageState(imageType) = StageIdle;
         Finish(imageType);
         if (StageChained)
@@ -395,18 +461,15 @@ void UpdateStages::CountAndStart(int imageType, const QString& currentVersion)
 
 void UpdateStages::StartFlash(int imageType)
 {
-    s_flashImage = KeptUpdateImage();
-    s_cidText = ConfigIni::Instance()->Value(QStringLiteral("Option"), QStringLiteral("CID"));
-    s_midText = ConfigIni::Instance()->Value(Group(), QStringLiteral("MID"));
-    s_silentTicks = 0;
+    const FlashDetails details{ConfigIni::Instance()->Value(QStringLiteral("Option"), QStringLiteral("CID")),
+                               ConfigIni::Instance()->Value(Group(), QStringLiteral("MID"))};
+    noFlashReason_.clear();
     g_updateImageType = imageType;
     StageState(imageType) = StageRunning;
-    const int started = UsbUpgrade_Start(reinterpret_cast<const unsigned char*>(s_flashImage.constData()),
-                                         &UpdateStages::OnUpgradeMessage, upgrade::StartArgument);
-    if (started == 0) {
+    if (!s_flights.Start(KeptUpdateImage(), imageType, details)) {
         // Refused before anything was flashed: the device is as it was.
+        ShowEndView(ProgressFailed);
         StageState(imageType) = StageFailed;
-        PostMsg::Instance()->EmitSigProgress(0, ProgressFailed);
         UpdateStep = 4;
         return;
     }
@@ -415,6 +478,7 @@ void UpdateStages::StartFlash(int imageType)
 
 void UpdateStages::EndWithoutImage(int imageType)
 {
+    noFlashReason_ = QStringLiteral("newTips");
     StageState(imageType) = StageNoImage;
     Finish(imageType);
     (imageType == ReceiverImageKind ? ReceiverNoImage : MouseNoImage) = true;
@@ -455,53 +519,13 @@ void UpdateStages::EndStage(int imageType)
     StageChained = false;
     m_host.StopTimers();
     g_updateBusy = false;
-    if (imageType != ReceiverImageKind)
-        return;
-    if (MouseBootPending == 1) {
-        StageChained = true;
-        StartMouseStage();
-    } else {
-        Continue();
+    if (imageType == ReceiverImageKind) {
+        if (MouseBootPending == 1) {
+            StageChained = true;
+            StartMouseStage();
+        } else {
+            Continue();
+        }
     }
-}
-
-void UpdateStages::OnUpgradeMessage(const UsbUpgradeMessage* message)
-{
-    if (!message || message->Kind != upgrade::Kind)
-        return;
-    const bool receiver = g_receiverUpdateState == StageRunning;
-    const bool mouse = !receiver && g_mouseUpdateState == StageRunning;
-    if (!receiver && !mouse)
-        return; // no flash of ours under way (or it has timed out)
-    s_silentTicks = 0;
-    PostMsg* hub = PostMsg::Instance();
-    const bool twoImages = g_updateImageCount == 2;
-    if (message->Event == upgrade::EventProgress) {
-        const int percent = message->Value;
-        if (receiver)
-            hub->EmitSigProgress(twoImages ? percent / 2 : percent, ProgressValue);
-        else
-            hub->EmitSigProgress(twoImages ? percent / 2 + 50 : percent, ProgressValue);
-        return;
-    }
-    if (message->Event != upgrade::EventFinished)
-        return;
-    if (message->Value != upgrade::ResultSuccess) {
-        RecordFailure();
-        return;
-    }
-    int running = StageRunning;
-    if (!(receiver ? g_receiverUpdateState : g_mouseUpdateState).compare_exchange_strong(running, StageDone))
-        return; // the stage gave up on this flash meanwhile
-    const QString version = FirmwareImageVersionText(s_flashImage);
-    if (receiver) {
-        if (!twoImages)
-            hub->EmitSigProgress(0, ProgressDone);
-        hub->EmitSigLabelText(VersionReceiver, version);
-    } else {
-        WriteMouseVersion(s_cidText, s_midText, version);
-        hub->EmitSigProgress(0, ProgressDone);
-        hub->EmitSigLabelText(VersionMouse, version);
-    }
-    RemoveUpdateFailInfo();
+    ShowEndIfNoneShown();
 }

@@ -9,14 +9,16 @@
 //
 // A flash is marked running before the library is asked to start it, so that an end
 // message can never be lost; a start the library refuses, and a flash from which no
-// message arrives for StageSilenceTicks ticks, end the stage as failed.
+// message arrives for StageSilenceTicks ticks, end the stage as failed. Every update
+// ends in a view the user can close: a stage that ends without a flash says why.
+// While a flash the stage gave up on still runs in the library, no update starts.
+
+#include "pages/settings/UpgradeFlights.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-
-struct UsbUpgradeMessage;
 
 // g_receiverUpdateState and g_mouseUpdateState.
 enum UpdateStageState : int {
@@ -39,8 +41,9 @@ public:
     virtual void SetUpgradeStyle(bool available) = 0;
     // The upgrade button says there is no newer firmware.
     virtual void ShowNoNewerFirmware() = 0;
-    // The update check cannot start: the update dialog shows the text of this
-    // language key (or keeps its message when the key is empty) in its error view.
+    // The update check cannot start, a stage ended without a flash, or a flash given
+    // up on still runs: the update dialog shows the text of this language key (or
+    // keeps its message when the key is empty) in its error view.
     virtual void ShowCheckMessage(const QString& key) = 0;
     // A chained stage found `count` devices where one was needed.
     virtual void ShowCountNotice(int imageType, int count) = 0;
@@ -57,7 +60,7 @@ int UpdateReceiverClass();
 
 class UpdateStages {
 public:
-    static constexpr int StageSilenceTicks = 60;
+    static constexpr int StageSilenceTicks = UpgradeFlightsBase::SilenceTicks;
 
     explicit UpdateStages(UpdateStageHost& host);
 
@@ -74,9 +77,6 @@ public:
     void Continue();
     // One timer tick of the stage of `imageType`, whose device runs `currentVersion`.
     void Step(int imageType, const QString& currentVersion);
-
-    // The device library's upgrade callback (runs on the library's thread).
-    static void OnUpgradeMessage(const UsbUpgradeMessage* message);
 
     int UpdateStep = 0;
     bool ReceiverStageActive = false;
@@ -106,7 +106,11 @@ private:
     void EndWithoutImage(int imageType);
     void EndStage(int imageType);
     void ResetBootCounts();
+    // The update has ended: the dialog gets a view the user can close when no flash gave one.
+    void ShowEndIfNoneShown();
     int* BootCount(int receiverClass);
 
     UpdateStageHost& m_host;
+    // Language key of why the stage that ended last flashed nothing; empty after a flash.
+    QString noFlashReason_;
 };

@@ -314,7 +314,9 @@ void SettingsPageTest::noNewerImageKeepsTheDialogClosed()
     QVERIFY(g_repairDialog->isVisible());
     QCOMPARE(g_repairDialog->findChild<QLabel*>(QStringLiteral("ToolText_2"))->text(),
              LanguageText(g_langMouseHome, 0, QStringLiteral("WarnUpdate")));
+    // The flash ends with its end view; then the dialog may close.
     g_updateBusy = false;
+    emit PostMsg::Instance()->SigProgress(0, 2);
     emit PostMsg::Instance()->SigUpdateFrame(false);
     QVERIFY(!g_repairDialog->isVisible());
     g_scannedDevices.clear();

@@ -12,6 +12,7 @@
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"
 #include "pages/settings/UpdateStages.h"
+#include "pages/settings/UpgradeFlights.h"
 
 #include "FirmwareImage.h"
 #include "SimBus.h"
@@ -73,6 +74,7 @@ private slots:
     void progressHalvesWithTwoImages();
     void failedFlashIsRecorded();
     void silentFlashTimesOut();
+    void retryWaitsForTheFlashItGaveUpOn();
     void refusedStartTouchesNothing();
     void endInsideTheStartIsKept();
     void imagesThatDoNotFitAreNeverFlashed_data();
@@ -264,6 +266,41 @@ void SettingsStagesTest::silentFlashTimesOut()
     QTRY_VERIFY(m_progress.contains(QStringLiteral("0:1")));
     QVERIFY(!g_updateBusy);
     QVERIFY(g_scanEnabled);
+}
+
+// A mouse flash goes silent and the stage gives it up. A retry while the library still
+// runs it is refused, and that flash keeps its own image to its end, which the library
+// reads (under AddressSanitizer a freed image shows there). Once it has ended, the
+// device holds the image, the failure record goes, and a retry flashes and ends done.
+void SettingsStagesTest::retryWaitsForTheFlashItGaveUpOn()
+{
+    SimBus::queueUpgradeOutcomes({hidusb::UpgradeOutcome{hidusb::UpgradeResult::Succeed, {}, 3000},
+                                  hidusb::UpgradeOutcome{hidusb::UpgradeResult::Succeed, {0, 100}, 5}});
+    g_mouseUpdateAvailable = true;
+    m_stages->StartMouseStage();
+    for (int tick = 0; tick < 3 + UpdateStages::StageSilenceTicks; ++tick)
+        m_stages->Step(MouseImageKind, m_host.ShownVersion(MouseImageKind));
+    QVERIFY(Drive(3));
+    QCOMPARE(g_mouseUpdateState.load(), int(StageFailed));
+    QCOMPARE(Failure().type, 210);
+    QVERIFY(UpgradeFlightsBase::GivenUpFlashRunning());
+
+    m_host.events.clear();
+    m_stages->Start();
+    QVERIFY(Drive());
+    QCOMPARE(m_host.events, QStringList{QStringLiteral("message(FlashRunning)")});
+    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!UpgradeFlightsBase::GivenUpFlashRunning(), 10000);
+    QCOMPARE(SimBus::state(QStringLiteral("M1")).firmware, quint16(0x0106));
+    QVERIFY(!ReadUpdateFailInfo());
+
+    m_labels.clear();
+    m_stages->StartMouseStage();
+    QVERIFY(Drive());
+    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 2);
+    QCOMPARE(g_mouseUpdateState.load(), int(StageDone));
+    QTRY_COMPARE(m_labels, QStringList{QStringLiteral("1:v1.06")});
 }
 
 void SettingsStagesTest::refusedStartTouchesNothing()
