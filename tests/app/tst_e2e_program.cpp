@@ -558,7 +558,7 @@ void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
         ProgramStart start;
         DialogMain* window = StartAndClickTile(start);
         QVERIFY(window);
-        QVERIFY(CloseUpdateDialog());
+        QVERIFY(NoUpdateDialog(window));
         auto* page = window->DevicePage()->findChild<Macro*>();
         QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
         auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
