@@ -183,8 +183,15 @@ void DialogMain::DevicePageSlice()
     if (!devicePage) {
         StartDevicePage();
     } else if (!devicePage->IsBuilt()) {
-        if (!devicePage->BuildStep())
+        if (!devicePage->BuildStep()) {
             FinishDevicePage();
+            // Until a device is opened the online check has nothing to watch: the home
+            // page stays without a timer that wakes the program.
+            if (g_onlineCheckTimer && g_onlineCheckTimer->isActive() && !DevicePageShown()) {
+                g_onlineCheckTimer->stop();
+                onlineCheckHeld = true;
+            }
+        }
     } else if (!devicePage->ReadyStep()) {
         idleBuild->stop();
     }
@@ -245,6 +252,9 @@ void DialogMain::SlotChangeMainDialog(int index)
         StartUsbChanged(HomeScanCallback, kUsbChangeQuietMs);
     } else if (index == 1) {
         ui->stackedWidgetMain->setCurrentWidget(ReadyDevicePage());
+        if (onlineCheckHeld && g_onlineCheckTimer)
+            g_onlineCheckTimer->start();
+        onlineCheckHeld = false;
         StartUsbChanged(DeviceScanCallback, kUsbChangeQuietMs);
     }
 }

@@ -92,4 +92,5 @@ private:
     double fontFactor = 1.0;
     QFont unscaledStackFont;
     QTimer* idleBuild = nullptr;
+    bool onlineCheckHeld = false;
 };

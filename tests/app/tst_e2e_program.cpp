@@ -186,12 +186,15 @@ void TstE2eProgram::devicePageBuiltWhileTheHomePageIdles()
             QTRY_VERIFY_WITH_TIMEOUT(widget->testAttribute(Qt::WA_WState_Polished), 10000);
         QVERIFY(!device->findChild<QFrame*>(QStringLiteral("frame_2"))->styleSheet().isEmpty());
         QCOMPARE(mainStack->currentWidget(), window->HomePage());
+        // Nothing wakes the idle home page: the online check waits for a device.
+        QTRY_VERIFY_WITH_TIMEOUT(g_onlineCheckTimer && !g_onlineCheckTimer->isActive(), 10000);
     }
 
     HubRecorder probe(HubRecorder::HomeSignals());
     QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
     QCOMPARE(mainStack->currentWidget(), device);
     QVERIFY(device->IsBuilt());
+    QVERIFY(g_onlineCheckTimer && g_onlineCheckTimer->isActive());
     QCOMPARE(device->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"))->count(), 7);
     // The tile's own signals; a page finished by the click announces the language first.
     const QStringList tileSignals = {"SigIsUsb",           "SigSetver",     "SigSelectMouseInfo", "SigMouseIndex",
