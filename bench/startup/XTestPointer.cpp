@@ -4,12 +4,23 @@
 #include <X11/extensions/XTest.h>
 
 #include <ctime>
+#include <unistd.h>
 
 XTestPointer::XTestPointer()
 {
-    display_ = XOpenDisplay(nullptr);
+    // Right after a burst of launches the server may turn a connection away for a moment.
+    for (int attempt = 0; attempt < 20 && !display_; ++attempt) {
+        if (attempt > 0)
+            usleep(100000);
+        display_ = XOpenDisplay(nullptr);
+    }
+    if (!display_) {
+        problem_ = QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(qgetenv("DISPLAY")));
+        return;
+    }
     int event = 0, error = 0, major = 0, minor = 0;
-    if (display_ && !XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+        problem_ = QStringLiteral("the X server has no XTEST extension");
         XCloseDisplay(display_);
         display_ = nullptr;
     }

@@ -4,7 +4,7 @@
 // extension, as a user's mouse would. Kept apart from the Qt sources: the X headers
 // define names that clash with Qt's.
 
-#include <QtGlobal>
+#include <QString>
 
 struct _XDisplay;
 
@@ -17,6 +17,8 @@ public:
 
     // False without an X server or without its test extension.
     bool Usable() const { return display_ != nullptr; }
+    // Why it is not usable.
+    QString Problem() const { return problem_; }
     // Moves the pointer to a screen position; returns once the server has done it.
     void MoveTo(int x, int y);
     // Presses and releases the left button; returns the CLOCK_MONOTONIC time in ns
@@ -25,4 +27,5 @@ public:
 
 private:
     _XDisplay* display_ = nullptr;
+    QString problem_;
 };

@@ -206,9 +206,13 @@ BENCHMARK(BM_ExecToFirstPaint)->ArgName("no_gl")->Arg(0)->Arg(1)->UseManualTime(
 void BM_TileClickToDevicePage(benchmark::State& state)
 {
     const bool noGl = state.range(0) != 0;
-    XTestPointer pointer;
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen") || !pointer.Usable()) {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
         state.SkipWithError("needs an X server with the XTEST extension (bench/startup/run-xvfb.sh)");
+        return;
+    }
+    XTestPointer pointer;
+    if (!pointer.Usable()) {
+        state.SkipWithError(qPrintable(QStringLiteral("%1 (bench/startup/run-xvfb.sh)").arg(pointer.Problem())));
         return;
     }
     std::vector<double> paintMs, clickMs, pageMb;
