@@ -8,3 +8,23 @@ for b in bench/bin/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.01 >/dev/null
 done
+
+# A click needs an X server: the start-up benchmark's tile click case runs on a private
+# Xvfb where one can start, and says plainly why it did not run elsewhere.
+echo "== bench_startup tile click on Xvfb"
+if ! command -v Xvfb >/dev/null; then
+  echo "not run: Xvfb is not installed (apt-get install xvfb)"
+elif ! out=$(../bench/startup/run-xvfb.sh . --benchmark_filter=TileClick \
+  --benchmark_min_time=0.01 2>&1); then
+  if grep -q "Xvfb did not start" <<<"$out"; then
+    echo "not run: Xvfb did not start on this machine"
+  else
+    echo "$out"
+    exit 1
+  fi
+elif grep -q "ERROR OCCURRED" <<<"$out"; then
+  echo "$out"
+  exit 1
+else
+  grep '^BM_TileClick' <<<"$out"
+fi

@@ -3,7 +3,7 @@
 # does nothing when they are there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
-          libqt5svg5-dev libssl-dev openssl libbenchmark-dev zlib1g-dev
+          libqt5svg5-dev libssl-dev openssl libbenchmark-dev zlib1g-dev libxtst-dev
           xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,11 +2,20 @@
 // top-level window has painted, it writes one line to stderr,
 //   kv-first-paint <CLOCK_MONOTONIC ns> <resident set in kB>
 // and ends the process at once (no clean-up is measured or needed).
+//
+// With KV_FIRSTPAINT_CLICK=<button>,<page> (object names) it goes on instead: the
+// first-paint line is followed by
+//   kv-click-at <global x> <global y>
+// the centre of the button, for the launcher to click; when the widget named <page>
+// has painted, it writes
+//   kv-page-drawn <CLOCK_MONOTONIC ns> <resident set in kB>
+// and ends the process.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <cstdio>
 #include <ctime>
@@ -25,37 +34,80 @@ qint64 residentKb()
     return -1;
 }
 
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 class FirstPaintWatch : public QObject {
 public:
+    FirstPaintWatch()
+    {
+        const QList<QByteArray> click = qgetenv("KV_FIRSTPAINT_CLICK").split(',');
+        if (click.size() == 2) {
+            button_ = QString::fromLatin1(click.at(0));
+            page_ = QString::fromLatin1(click.at(1));
+        }
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
         // A widget window paints in the backing-store flush that follows its
         // expose; the queued report runs once that painting and flush are done.
-        if (!reported_ && event->type() == QEvent::Paint && watched->isWidgetType() && IsTopLevel(watched)) {
-            reported_ = true;
-            QMetaObject::invokeMethod(this, &FirstPaintWatch::Report, Qt::QueuedConnection);
+        if (!firstPaintSeen_ && IsTopLevel(watched)) {
+            firstPaintSeen_ = true;
+            QMetaObject::invokeMethod(this, &FirstPaintWatch::ReportFirstPaint, Qt::QueuedConnection);
+        } else if (clickSent_ && !pageSeen_ && watched->objectName() == page_) {
+            pageSeen_ = true;
+            QMetaObject::invokeMethod(this, &FirstPaintWatch::ReportPageDrawn, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    static bool IsTopLevel(QObject* widget)
+    static bool IsTopLevel(QObject* widget) { return !widget->parent() || !widget->parent()->isWidgetType(); }
+
+    void ReportFirstPaint()
     {
-        // QWidget is not linked here: a widget window is one whose parent is not a widget.
-        return !widget->parent() || !widget->parent()->isWidgetType();
+        const qint64 now = monotonicNs();
+        std::fprintf(stderr, "kv-first-paint %lld %lld\n", now, residentKb());
+        if (button_.isEmpty())
+            End();
+        QWidget* target = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == button_ && widget->isVisible())
+                target = widget;
+        if (!target) {
+            std::fprintf(stderr, "kv-click-at none: no visible %s\n", qPrintable(button_));
+            End();
+        }
+        const QPoint centre = target->mapToGlobal(target->rect().center());
+        clickSent_ = true;
+        std::fprintf(stderr, "kv-click-at %d %d\n", centre.x(), centre.y());
+        std::fflush(stderr);
     }
 
-    void Report()
+    void ReportPageDrawn()
     {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::fprintf(stderr, "kv-first-paint %lld %lld\n", qint64(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                     residentKb());
+        std::fprintf(stderr, "kv-page-drawn %lld %lld\n", monotonicNs(), residentKb());
+        End();
+    }
+
+    static void End()
+    {
         std::fflush(stderr);
         _exit(0);
     }
 
-    bool reported_ = false;
+    QString button_;
+    QString page_;
+    bool firstPaintSeen_ = false;
+    bool clickSent_ = false;
+    bool pageSeen_ = false;
 };
 
 } // namespace

@@ -5,12 +5,22 @@
 // memory at the first paint. Arg 0 leaves the GL integration to the environment
 // (the probe loads it, the program does not unless asked); arg 1 turns it off for both.
 // Meaningful under X (Xvfb: bench/startup/run-xvfb.sh); the smoke run is offscreen.
+//
+// A second case clicks the mouse's tile on the painted home page through the X test
+// extension, as a user's mouse would, and takes the time from the click to the drawn
+// device page, beside the same launch's exec to first paint. Its counter
+// click_ratio is (click to drawn - the pause the program makes after a tile click) /
+// (exec to first paint). It needs an X server (Xvfb: run-xvfb.sh) and says so elsewhere.
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include "XTestPointer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +31,12 @@
 namespace {
 
 constexpr int kLaunchTimeoutMs = 60000;
+// The pause, without events, that the program makes after a tile click before the
+// device session starts; the program asks for it, so it is not counted.
+constexpr double kTileClickPauseMs = 150;
+// A user's time from the window showing to a click on its tile: the pointer rests
+// on the tile that long before it presses.
+constexpr unsigned long kUserReachMs = 1000;
 
 struct Launch {
     double ms = 0;
@@ -35,56 +51,114 @@ qint64 MonotonicNs()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// A launch of `exe` with fresh per-user folders, the first-paint plug-in loaded,
+// and the GL integration left to the environment or turned off.
+class PaintWatchedLaunch {
+public:
+    PaintWatchedLaunch(const QString& exe, bool noGl, const QByteArray& click = {})
+        : exe_(exe)
+    {
+        for (const char* name : {"data", "config", "run", "simbus"})
+            QDir(home_.path()).mkpath(QLatin1String(name));
+        QFile::setPermissions(home_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath("data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath("config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath("run"));
+        env.insert(QStringLiteral("HIDUSB_DATA"), home_.filePath("simbus"));
+        env.remove(QStringLiteral("HIDUSB_ROSTER"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KV_FIRSTPAINT_PLUGINS));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kvfirstpaint"));
+        if (noGl)
+            env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        else
+            env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+        if (click.isEmpty())
+            env.remove(QStringLiteral("KV_FIRSTPAINT_CLICK"));
+        else
+            env.insert(QStringLiteral("KV_FIRSTPAINT_CLICK"), QString::fromLatin1(click));
+
+        process_.setProcessEnvironment(env);
+        process_.setProgram(exe);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setReadChannel(QProcess::StandardError);
+        start_ = MonotonicNs();
+        process_.start();
+    }
+
+    ~PaintWatchedLaunch()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    qint64 StartNs() const { return start_; }
+
+    // The words of the next plug-in line that starts with `tag`, waiting for it
+    // (blocked on the pipe, no polling); empty when the program ended or timed out.
+    QList<QByteArray> Next(const QByteArray& tag)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            while (process_.canReadLine()) {
+                const QByteArray line = process_.readLine().trimmed();
+                lastLine_ = line;
+                const QList<QByteArray> words = line.split(' ');
+                if (words.first() == tag)
+                    return words;
+            }
+            const qint64 left = kLaunchTimeoutMs - waited.elapsed();
+            if (left <= 0 || !process_.waitForReadyRead(int(left)))
+                return {};
+        }
+    }
+
+    // Why no line came: a timeout, the signal or exit code and the program's last words.
+    QString Failure(const char* what)
+    {
+        if (process_.state() != QProcess::NotRunning)
+            return QStringLiteral("%1: no %2 in time").arg(exe_, QLatin1String(what));
+        const QString ending = process_.exitStatus() == QProcess::CrashExit
+                                   ? QStringLiteral("signal %1").arg(process_.exitCode())
+                                   : QStringLiteral("exit %1").arg(process_.exitCode());
+        const QByteArray rest = process_.readAllStandardError().trimmed();
+        const QByteArray last = rest.isEmpty() ? lastLine_ : rest.split('\n').last();
+        return QStringLiteral("%1 ended without a %2 (%3): %4")
+            .arg(exe_, QLatin1String(what), ending, QString::fromLocal8Bit(last));
+    }
+
+private:
+    QString exe_;
+    QTemporaryDir home_;
+    QProcess process_;
+    qint64 start_ = 0;
+    QByteArray lastLine_;
+};
+
+// Milliseconds from `startNs` and resident MB of a "<tag> <ns> <kB>" line.
+Launch Measured(const QList<QByteArray>& words, qint64 startNs)
+{
+    Launch launch;
+    launch.ms = double(words.at(1).toLongLong() - startNs) / 1e6;
+    launch.residentMb = double(words.at(2).toLongLong()) / 1024.0;
+    return launch;
+}
+
 // Runs `exe` until its first window has painted (the plug-in reports and ends it).
 Launch RunToFirstPaint(const QString& exe, bool noGl)
 {
-    Launch launch;
-    QTemporaryDir home;
-    for (const char* name : {"data", "config", "run", "simbus"})
-        QDir(home.path()).mkpath(QLatin1String(name));
-    QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath("run"));
-    env.insert(QStringLiteral("HIDUSB_DATA"), home.filePath("simbus"));
-    env.remove(QStringLiteral("HIDUSB_ROSTER"));
-    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KV_FIRSTPAINT_PLUGINS));
-    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kvfirstpaint"));
-    if (noGl)
-        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
-    else
-        env.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
-
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProgram(exe);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    const qint64 start = MonotonicNs();
-    process.start();
-    if (!process.waitForFinished(kLaunchTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        launch.error = QStringLiteral("%1 painted no window in time").arg(exe);
-        return launch;
+    PaintWatchedLaunch launch(exe, noGl);
+    const QList<QByteArray> words = launch.Next("kv-first-paint");
+    if (words.size() != 3) {
+        Launch failed;
+        failed.error = launch.Failure("first paint");
+        return failed;
     }
-    const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 3 && words.at(0) == "kv-first-paint") {
-            launch.ms = double(words.at(1).toLongLong() - start) / 1e6;
-            launch.residentMb = double(words.at(2).toLongLong()) / 1024.0;
-            return launch;
-        }
-    }
-    // What it said last tells why: a failed connection to the display, an abort.
-    const QString ending = process.exitStatus() == QProcess::CrashExit
-                               ? QStringLiteral("signal %1").arg(process.exitCode())
-                               : QStringLiteral("exit %1").arg(process.exitCode());
-    launch.error = QStringLiteral("%1 ended without a first paint (%2): %3")
-                       .arg(exe, ending, QString::fromLocal8Bit(lines.last()));
-    return launch;
+    return Measured(words, launch.StartNs());
 }
 
 double Median(std::vector<double> values)
@@ -128,6 +202,50 @@ void BM_ExecToFirstPaint(benchmark::State& state)
     state.counters["rss_ratio"] = Median(programMb) / Median(probeMb);
 }
 BENCHMARK(BM_ExecToFirstPaint)->ArgName("no_gl")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TileClickToDevicePage(benchmark::State& state)
+{
+    const bool noGl = state.range(0) != 0;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
+        state.SkipWithError("needs an X server with the XTEST extension (bench/startup/run-xvfb.sh)");
+        return;
+    }
+    XTestPointer pointer;
+    if (!pointer.Usable()) {
+        state.SkipWithError(qPrintable(QStringLiteral("%1 (bench/startup/run-xvfb.sh)").arg(pointer.Problem())));
+        return;
+    }
+    std::vector<double> paintMs, clickMs, pageMb;
+    for (auto _ : state) {
+        PaintWatchedLaunch launch(QStringLiteral(KV_PROGRAM), noGl, "btn0,Dialog");
+        const QList<QByteArray> painted = launch.Next("kv-first-paint");
+        const QList<QByteArray> at = painted.size() == 3 ? launch.Next("kv-click-at") : QList<QByteArray>();
+        if (at.size() != 3) {
+            state.SkipWithError(qPrintable(launch.Failure(painted.size() == 3 ? "tile to click" : "first paint")));
+            return;
+        }
+        pointer.MoveTo(at.at(1).toInt(), at.at(2).toInt());
+        QThread::msleep(kUserReachMs);
+        const qint64 clicked = pointer.Click();
+        const QList<QByteArray> drawn = launch.Next("kv-page-drawn");
+        if (drawn.size() != 3) {
+            state.SkipWithError(qPrintable(launch.Failure("drawn device page")));
+            return;
+        }
+        const Launch page = Measured(drawn, clicked);
+        state.SetIterationTime(page.ms / 1000.0);
+        paintMs.push_back(Measured(painted, launch.StartNs()).ms);
+        clickMs.push_back(page.ms);
+        pageMb.push_back(page.residentMb);
+    }
+    if (clickMs.empty())
+        return;
+    state.counters["program_ms"] = Median(paintMs);
+    state.counters["click_ms"] = Median(clickMs);
+    state.counters["click_ratio"] = (Median(clickMs) - kTileClickPauseMs) / Median(paintMs);
+    state.counters["page_MB"] = Median(pageMb);
+}
+BENCHMARK(BM_TileClickToDevicePage)->ArgName("no_gl")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

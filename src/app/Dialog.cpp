@@ -44,7 +44,7 @@ QString NavigationSheet(const QString& folder, const QString& normal, const QStr
 
 } // namespace
 
-Dialog::Dialog(QWidget* parent)
+Dialog::Dialog(QWidget* parent, Building building)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Dialog>())
 {
@@ -54,20 +54,35 @@ Dialog::Dialog(QWidget* parent)
     ui->Advanced->hide();
     ui->line_9->hide();
     picturePath_ = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
+    if (building == Building::AtOnce) {
+        while (BuildStep()) { }
+        return;
+    }
+    // Built ahead of use, the page takes its background before any of its widgets is
+    // polished: a sheet set on the frame later polishes every one of them again.
+    ApplyBackground();
+}
 
+bool Dialog::BuildStep()
+{
     // Built inside the stack: moving a built page into it would polish all its widgets again.
     QWidget* stack = ui->stackedWidgetDialog;
-    summaryPage_ = new PreVier(stack);
-    advancedPage_ = new Advanced(stack);
-    buttonPage_ = new Buttoninterface(stack);
-    lightPage_ = new LampLight(stack);
-    macroPage_ = new Macro(stack);
-    sensorPage_ = new Sensor(stack);
-    settingsPage_ = new FormSetting(stack);
-    for (QWidget* page :
-         {static_cast<QWidget*>(summaryPage_), static_cast<QWidget*>(buttonPage_), static_cast<QWidget*>(sensorPage_),
-          static_cast<QWidget*>(macroPage_), static_cast<QWidget*>(lightPage_), static_cast<QWidget*>(advancedPage_),
-          static_cast<QWidget*>(settingsPage_)})
+    switch (buildStep_++) {
+    case 0: summaryPage_ = new PreVier(stack); return true;
+    case 1: advancedPage_ = new Advanced(stack); return true;
+    case 2: buttonPage_ = new Buttoninterface(stack); return true;
+    case 3: lightPage_ = new LampLight(stack); return true;
+    case 4: macroPage_ = new Macro(stack); return true;
+    case 5: sensorPage_ = new Sensor(stack); return true;
+    case 6: settingsPage_ = new FormSetting(stack); return true;
+    case 7: FinishBuilding(); return false;
+    default: return false;
+    }
+}
+
+void Dialog::FinishBuilding()
+{
+    for (QWidget* page : PagesInStackOrder())
         ui->stackedWidgetDialog->addWidget(page);
 
     waitDialog_ = std::make_unique<UpDataParam>();
@@ -95,6 +110,29 @@ Dialog::Dialog(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigStartRecord, this, &Dialog::SlotStartRecord);
     PostMsg::Connect(&PostMsg::SigBattery, this, &Dialog::SlotBattery);
     ui->label_3->hide();
+    built_ = true;
+}
+
+bool Dialog::ReadyStep()
+{
+    if (!built_)
+        return false;
+    // Polished now, a page takes a later change of its sheets at once (a widget
+    // that is polished first after such a change may keep the old picture).
+    const QList<QWidget*> pages = PagesInStackOrder();
+    const int step = readyStep_++;
+    if (step < pages.size()) {
+        pages.at(step)->ensurePolished();
+        return true;
+    }
+    if (step == pages.size())
+        ensurePolished();
+    return false;
+}
+
+QList<QWidget*> Dialog::PagesInStackOrder() const
+{
+    return {summaryPage_, buttonPage_, sensorPage_, macroPage_, lightPage_, advancedPage_, settingsPage_};
 }
 
 Dialog::~Dialog()
@@ -270,12 +308,17 @@ void Dialog::on_stackedWidgetDialog_currentChanged(int index)
 void Dialog::ShowBackground()
 {
     // The page is built hidden behind the home page: its background is decoded when
-    // the page shows, not at start-up.
-    if (!isVisible())
-        return;
+    // the page shows or is built ahead of use, not at start-up.
+    if (isVisible() || !ui->frame_2->styleSheet().isEmpty())
+        ApplyBackground();
+}
+
+void Dialog::ApplyBackground()
+{
+    // An empty stack will show the summary page first.
     const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2"),
                                                   picturePath_
-                                                      + (ui->stackedWidgetDialog->currentIndex() == 0
+                                                      + (ui->stackedWidgetDialog->currentIndex() <= 0
                                                              ? QStringLiteral("BackGround2.png")
                                                              : QStringLiteral("BackGround.png")));
     if (ui->frame_2->styleSheet() != sheet)

@@ -23,11 +23,23 @@ class Dialog;
 // The device page: title bar with navigation, battery and connection, the back
 // arrow to the home page, and the stack of the seven device pages. It owns the
 // pages and the apply-wait dialog for its whole life.
+//
+// The page can be built at once, or in steps that leave the event loop running in
+// between: the frame with its background first, then one page per step, then the rest
+// of the frame. Once built, it can be polished in steps too, so that showing it later
+// only lays it out and paints it.
 class Dialog : public QWidget {
     Q_OBJECT
 public:
-    explicit Dialog(QWidget* parent);
+    enum class Building { AtOnce, InSteps };
+    explicit Dialog(QWidget* parent, Building building = Building::AtOnce);
     ~Dialog() override;
+
+    // Builds the next part of a page made in steps; false once it is whole.
+    bool BuildStep();
+    bool IsBuilt() const { return built_; }
+    // Polishes the next part of the built page; false once all of it is polished.
+    bool ReadyStep();
 
 public slots:
     void WindowMin();
@@ -56,7 +68,10 @@ protected:
 
 private:
     void SetSheets();
+    void FinishBuilding();
     void ShowBackground();
+    void ApplyBackground();
+    QList<QWidget*> PagesInStackOrder() const;
     void ShowPage(QWidget* page);
     QList<QToolButton*> NavigationButtons() const;
 
@@ -71,4 +86,7 @@ private:
     FormSetting* settingsPage_ = nullptr;
     std::unique_ptr<UpDataParam> waitDialog_;
     QString picturePath_;
+    int buildStep_ = 0;
+    bool built_ = false;
+    int readyStep_ = 0;
 };

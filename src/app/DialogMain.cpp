@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -86,7 +87,7 @@ DialogMain::DialogMain(QWidget* parent)
     homePage = new DialogChange(ui->stackedWidgetMain);
     ui->stackedWidgetMain->addWidget(homePage);
     ui->stackedWidgetMain->setCurrentWidget(homePage);
-    connect(homePage, &DialogChange::DevicePagesNeeded, this, &DialogMain::DevicePage);
+    connect(homePage, &DialogChange::DevicePagesNeeded, this, &DialogMain::ReadyDevicePage);
 
     setFixedSize(width(), height());
 
@@ -109,24 +110,91 @@ DialogMain::~DialogMain()
 
 Dialog* DialogMain::DevicePage()
 {
-    if (!devicePage) {
-        // Most starts never leave the home page, and the device pages are most of
-        // what the program builds: they are made when a tile is first clicked. The
-        // page is built among the fonts it would have met at the start and then
-        // scaled as the window was, so it shows the sizes it would have had.
-        QStackedWidget* stack = ui->stackedWidgetMain;
-        const QFont scaledStackFont = stack->font();
-        if (fontFactor != 1.0)
-            stack->setFont(unscaledStackFont);
-        devicePage = new Dialog(stack);
-        stack->addWidget(devicePage);
-        AnnounceLanguage();
-        if (fontFactor != 1.0) {
-            ScaleWidgetFonts(devicePage, fontFactor, FontScaleNames::TopWindow);
-            stack->setFont(scaledStackFont);
-        }
+    // Most starts never leave the home page, and the device pages are most of what
+    // the program builds: they are made after the home page has painted, or when a
+    // tile is first clicked.
+    if (!devicePage)
+        StartDevicePage();
+    if (!devicePage->IsBuilt()) {
+        while (devicePage->BuildStep()) { }
+        FinishDevicePage();
     }
     return devicePage;
+}
+
+Dialog* DialogMain::ReadyDevicePage()
+{
+    DevicePage();
+    while (devicePage->ReadyStep()) { }
+    if (idleBuild)
+        idleBuild->stop();
+    return devicePage;
+}
+
+void DialogMain::StartDevicePage()
+{
+    // The page is built among the fonts it would have met at the start, and is scaled
+    // as the window was once it is whole, so it shows the sizes it would have had. It
+    // keeps that font while its pages come in later slices.
+    QStackedWidget* stack = ui->stackedWidgetMain;
+    const QFont scaledStackFont = stack->font();
+    if (fontFactor != 1.0)
+        stack->setFont(unscaledStackFont);
+    devicePage = new Dialog(stack, Dialog::Building::InSteps);
+    // In the stack from the start, which keeps it hidden while it grows.
+    stack->addWidget(devicePage);
+    if (fontFactor != 1.0) {
+        devicePage->setFont(unscaledStackFont);
+        stack->setFont(scaledStackFont);
+    }
+}
+
+void DialogMain::FinishDevicePage()
+{
+    AnnounceLanguage();
+    if (fontFactor != 1.0)
+        ScaleWidgetFonts(devicePage, fontFactor, FontScaleNames::TopWindow);
+}
+
+void DialogMain::BuildDevicePageWhenIdle()
+{
+    if (idleBuild || (devicePage && devicePage->IsBuilt()))
+        return;
+    // A zero timer runs only when no other event waits: user input goes first.
+    idleBuild = new QTimer(this);
+    idleBuild->setInterval(0);
+    connect(idleBuild, &QTimer::timeout, this, &DialogMain::DevicePageSlice);
+    // The first slice waits for the home page's first paint.
+    homePage->installEventFilter(this);
+}
+
+bool DialogMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == homePage && event->type() == QEvent::Paint) {
+        homePage->removeEventFilter(this);
+        if (idleBuild && !(devicePage && devicePage->IsBuilt()))
+            idleBuild->start();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogMain::DevicePageSlice()
+{
+    if (!devicePage) {
+        StartDevicePage();
+    } else if (!devicePage->IsBuilt()) {
+        if (!devicePage->BuildStep()) {
+            FinishDevicePage();
+            // Until a device is opened the online check has nothing to watch: the home
+            // page stays without a timer that wakes the program.
+            if (g_onlineCheckTimer && g_onlineCheckTimer->isActive() && !DevicePageShown()) {
+                g_onlineCheckTimer->stop();
+                onlineCheckHeld = true;
+            }
+        }
+    } else if (!devicePage->ReadyStep()) {
+        idleBuild->stop();
+    }
 }
 
 void DialogMain::ScaleFonts(double factor)
@@ -183,7 +251,10 @@ void DialogMain::SlotChangeMainDialog(int index)
         ui->stackedWidgetMain->setCurrentWidget(homePage);
         StartUsbChanged(HomeScanCallback, kUsbChangeQuietMs);
     } else if (index == 1) {
-        ui->stackedWidgetMain->setCurrentWidget(DevicePage());
+        ui->stackedWidgetMain->setCurrentWidget(ReadyDevicePage());
+        if (onlineCheckHeld && g_onlineCheckTimer)
+            g_onlineCheckTimer->start();
+        onlineCheckHeld = false;
         StartUsbChanged(DeviceScanCallback, kUsbChangeQuietMs);
     }
 }

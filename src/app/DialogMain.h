@@ -12,6 +12,7 @@ class Dialog;
 class DialogChange;
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace Ui {
 class DialogMain;
@@ -30,12 +31,20 @@ public:
     QSystemTrayIcon* TrayIcon() const { return trayIcon.get(); }
     QMenu* TrayMenu() const { return trayMenu; }
     DialogChange* HomePage() const { return homePage; }
-    // The device page, built on first use.
+    // The device page, built on first use (or ahead, see below).
     Dialog* DevicePage();
+    // The device page built and readied to show: a tile click needs no more of it
+    // than its layout and paint.
+    Dialog* ReadyDevicePage();
+    // Builds and readies the device page in slices of idle time once the home page
+    // has painted; the home page answers between slices, and a tile click finishes
+    // whatever is left at once.
+    void BuildDevicePageWhenIdle();
     // Scales every font for the screen, the device page's too when it is built later.
     void ScaleFonts(double factor);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -53,6 +62,9 @@ public slots:
 private:
     void MoveOldLanguageChoice();
     void AnnounceLanguage();
+    void StartDevicePage();
+    void FinishDevicePage();
+    void DevicePageSlice();
     void HideToTray();
     void CreateTrayActions();
     void CreateTrayMenu();
@@ -79,4 +91,6 @@ private:
     bool trayActivationConnected = false;
     double fontFactor = 1.0;
     QFont unscaledStackFont;
+    QTimer* idleBuild = nullptr;
+    bool onlineCheckHeld = false;
 };

@@ -104,6 +104,7 @@ ProgramStart::Outcome ProgramStart::Start()
     QObject::connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
     window_->ScaleFonts(ScreenFontFactor());
     window_->show();
+    window_->BuildDevicePageWhenIdle();
     return Outcome::WindowShown;
 }
 

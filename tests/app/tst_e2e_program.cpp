@@ -3,6 +3,7 @@
 // nothing, go back home, and find the device image cached.
 
 #include "DialogAnswers.h"
+#include "HubRecorder.h"
 #include "WarningCatcher.h"
 #include "tst_shell_support.h"
 
@@ -32,6 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +122,8 @@ class TstE2eProgram : public QObject {
     Q_OBJECT
 private slots:
     void tileSummaryAndBackHome();
+    void devicePageBuiltWhileTheHomePageIdles_data();
+    void devicePageBuiltWhileTheHomePageIdles();
     void buttonPageAndBack();
     void lightingPageWritesMouseAndReceiver();
     void macroPageCreatesMacro();
@@ -178,6 +182,73 @@ void TstE2eProgram::tileSummaryAndBackHome()
     hidusb::SimBus::waitIdle(3000);
     QCOMPARE(hidusb::SimBus::mouseFlash(QStringLiteral("M1")), flashBefore);
     QCOMPARE(Calls({"UsbServer_Exit"}).isEmpty(), false);
+}
+
+// The device page is built and readied in slices while the home page idles: the home
+// page answers between slices, and a tile click, during the build or after it, opens
+// the whole page with the tile's signals in their order and starts the session.
+void TstE2eProgram::devicePageBuiltWhileTheHomePageIdles_data()
+{
+    QTest::addColumn<bool>("clickDuringBuild");
+    QTest::newRow("click after the build") << false;
+    QTest::newRow("click during the build") << true;
+}
+
+void TstE2eProgram::devicePageBuiltWhileTheHomePageIdles()
+{
+    QFETCH(bool, clickDuringBuild);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    auto* mainStack = window->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetMain"));
+    // One pass of the event loop at a time, until the build has begun.
+    Dialog* device = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (!(device = window->findChild<Dialog*>()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    QVERIFY2(device, "the device page is built while the home page idles");
+    bool wholeWhenAnswered = true;
+    QMetaObject::invokeMethod(
+        window, [&] { wholeWhenAnswered = device->IsBuilt(); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QVERIFY2(!wholeWhenAnswered, "the home page answers between slices");
+    QCOMPARE(mainStack->currentWidget(), window->HomePage());
+    if (clickDuringBuild) {
+        QVERIFY(!device->IsBuilt());
+    } else {
+        // Readied to show: whole and polished, its background set while it was hidden.
+        QTRY_VERIFY_WITH_TIMEOUT(device->IsBuilt(), 10000);
+        for (QWidget* widget : device->findChildren<QWidget*>())
+            QTRY_VERIFY_WITH_TIMEOUT(widget->testAttribute(Qt::WA_WState_Polished), 10000);
+        QVERIFY(!device->findChild<QFrame*>(QStringLiteral("frame_2"))->styleSheet().isEmpty());
+        QCOMPARE(mainStack->currentWidget(), window->HomePage());
+        // Nothing wakes the idle home page: the online check waits for a device.
+        QTRY_VERIFY_WITH_TIMEOUT(g_onlineCheckTimer && !g_onlineCheckTimer->isActive(), 10000);
+    }
+
+    HubRecorder probe(HubRecorder::HomeSignals());
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    QCOMPARE(mainStack->currentWidget(), device);
+    QVERIFY(device->IsBuilt());
+    QVERIFY(g_onlineCheckTimer && g_onlineCheckTimer->isActive());
+    QCOMPARE(device->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"))->count(), 7);
+    // The tile's own signals; a page finished by the click announces the language first.
+    const QStringList tileSignals = {"SigIsUsb",           "SigSetver",     "SigSelectMouseInfo", "SigMouseIndex",
+                                     "SigSelectMouseInfo", "SigLabelTextB", "SigChangeMainDialog"};
+    QStringList names;
+    for (const QString& event : probe.events)
+        if (tileSignals.contains(event.section(QLatin1Char('('), 0, 0)))
+            names << event.section(QLatin1Char('('), 0, 0);
+    // (The device pages' callback, registered by the last signal, adds its own in between.)
+    QCOMPARE(names.mid(0, 6), tileSignals.mid(0, 6));
+    QCOMPARE(probe.events.last(), QStringLiteral("SigChangeMainDialog(1)"));
+    QTRY_VERIFY_WITH_TIMEOUT(SameImage(g_flashData, mouse), 10000);
+    QVERIFY(NoUpdateDialog(window));
 }
 
 // From the tile to the button page: a marker selects its row, the row opens the chooser,

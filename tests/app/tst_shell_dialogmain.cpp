@@ -189,7 +189,7 @@ void TstShellDialogMain::backgroundsPaintTheirPixels_data()
 
 // The shipped backgrounds take the cheapest form that decodes to the painted pixels:
 // each page looks exactly as it does with the painted picture, alpha channel and all.
-// The device page's background is loaded only when that page shows.
+// The device page's background is loaded only when that page is built.
 void TstShellDialogMain::backgroundsPaintTheirPixels()
 {
     QFETCH(bool, devicePage);
@@ -201,7 +201,9 @@ void TstShellDialogMain::backgroundsPaintTheirPixels()
         QVERIFY2(!window_->findChild<QFrame*>(frame), "the device page is built when it is first needed");
         auto* unshown = window_->DevicePage()->findChild<QFrame*>(frame);
         QVERIFY(unshown);
-        QCOMPARE(unshown->styleSheet(), QString());
+        // Built ahead of use, it takes the summary page's background before anything polishes.
+        QVERIFY(!unshown->isVisible());
+        QVERIFY(unshown->styleSheet().contains(QStringLiteral("/Picture/Dialog/BackGround2.png")));
         PostMsg::Instance()->EmitSigChangeMainDialog(1);
         if (!button.isEmpty())
             window_->DevicePage()->findChild<QToolButton*>(button)->click();
