@@ -19,8 +19,8 @@ namespace {
 
 // ThreadSanitizer does not see Qt's own locks, so the blocking hand-off of the device-data
 // signals is announced to it: the emitting thread releases before the emit and acquires
-// once the emit has returned, and the GUI thread acquires and releases as a meta-call event
-// reaches its receiver. Without ThreadSanitizer these calls are empty.
+// once the emit has returned, and the GUI thread acquires before a meta-call event reaches
+// its receiver and releases after. Without ThreadSanitizer these calls are empty.
 #if defined(__SANITIZE_THREAD__)
 char g_handOffToken = 0;
 #endif
@@ -51,17 +51,19 @@ public:
 };
 
 #if defined(__SANITIZE_THREAD__)
-// The receiving side: every meta-call event the GUI thread delivers.
+// The receiving side: every meta-call event the GUI thread delivers, delivered here so that
+// the slot's run lies between the acquire and the release.
 class HandOffWatch : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MetaCall) {
-            HandOffAcquire();
-            HandOffRelease();
-        }
-        return false;
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        HandOffAcquire();
+        watched->event(event);
+        HandOffRelease();
+        return true;
     }
 };
 #endif
