@@ -2,7 +2,7 @@
 # Builds the fuzz harnesses of tests/fuzz/ as libFuzzer targets with clang (with AddressSanitizer
 # and UndefinedBehaviorSanitizer) into ./build-fuzz and runs each for SECONDS, starting from its
 # seed corpus. New inputs are kept in build-fuzz/corpus/<harness>/, faults in
-# build-fuzz/crashes/<harness>/ (replay one with: build-fuzz/stage/fuzz_<harness> <file>).
+# build-fuzz/crashes/<harness>/ (replay one with: build-fuzz/tests/bin/fuzz_<harness> <file>).
 # Usage: scripts/fuzz.sh [SECONDS] [harness...]   (60 seconds and every harness by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +34,9 @@ if [ ${#harnesses[@]} -eq 0 ]; then
 fi
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKV_LIBFUZZER=ON \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
@@ -52,17 +54,31 @@ mkdir -p "$home/data" "$home/config" "$home/run" && chmod 700 "$home/run"
 # uninstrumented frames cannot be told apart from ours.
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
 
+# The harnesses are built with the test programs, not into the program's stage folder.
+bin=build-fuzz/tests/bin
+missing=()
 failed=()
 for h in "${harnesses[@]}"; do
+  if [ ! -x "$bin/fuzz_$h" ]; then
+    echo "== fuzz_$h: harness missing ($bin/fuzz_$h was not built)" >&2
+    missing+=("$h")
+    continue
+  fi
   mkdir -p "build-fuzz/corpus/$h" "build-fuzz/crashes/$h"
   echo "== fuzz_$h for ${seconds}s"
-  if ! "build-fuzz/stage/fuzz_$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+  if ! "$bin/fuzz_$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/crashes/$h/" "build-fuzz/corpus/$h" "tests/fuzz/corpus/$h"; then
     failed+=("$h")
   fi
 done
+status=0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "harnesses missing: ${missing[*]}" >&2
+  status=2
+fi
 if [ ${#failed[@]} -gt 0 ]; then
   echo "faults found by: ${failed[*]} (inputs in build-fuzz/crashes/)" >&2
-  exit 1
+  status=1
 fi
-echo "no faults found in ${#harnesses[@]} harnesses"
+[ $status -eq 0 ] && echo "no faults found in ${#harnesses[@]} harnesses"
+exit $status

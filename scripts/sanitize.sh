@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
 # Sanitizer runs of the test suite:
 #   asan  AddressSanitizer + UndefinedBehaviorSanitizer build in ./build-asan, the whole suite;
-#   tsan  ThreadSanitizer build in ./build-tsan, the threaded suites (device session and worker,
-#         device library, end-to-end program, stress tests), with tests/tsan.supp when it exists.
+#   tsan  ThreadSanitizer build in ./build-tsan, the tests that carry the CTest label "threaded"
+#         (every test where the device library's threads run), with tests/tsan.supp.
 # Usage: scripts/sanitize.sh [asan|tsan]...   (both when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export QT_QPA_PLATFORM=offscreen
-threaded='^(tst_session_|device_|tst_hidusb_|tst_e2e_program)|stress'
 
 configure() {   # folder, sanitizer flags
   local flags="$2 -fno-omit-frame-pointer -g"
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2"
-  cmake --build "$1" -j "$jobs"
 }
 
 run_asan() {
   configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+  cmake --build build-asan -j "$jobs"
   # Leaks are not looked for: Qt keeps its own singletons to the end of the process.
   # No signal stacks of ASan's own: the crash handler's tests look at threads without one.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:use_sigaltstack=0 \
@@ -30,10 +31,16 @@ run_asan() {
 
 run_tsan() {
   configure build-tsan "-fsanitize=thread"
+  # Only the labelled test programs (and what they need) are built.
+  local targets=()
+  while read -r name; do targets+=(--target "$name"); done < <(
+    ctest --test-dir build-tsan -N -L '^threaded$' | sed -n 's/^ *Test *#[0-9]*: *//p')
+  [ ${#targets[@]} -gt 0 ] || { echo "no test carries the label threaded" >&2; exit 1; }
+  cmake --build build-tsan -j "$jobs" "${targets[@]}"
   # Qt is not built with ThreadSanitizer: the accesses its own code makes are not looked at.
   local options="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
-  [ -f tests/tsan.supp ] && options="$options:suppressions=$PWD/tests/tsan.supp"
-  TSAN_OPTIONS="$options" ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -R "$threaded"
+  TSAN_OPTIONS="$options:suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 --no-tests=error -L '^threaded$'
 }
 
 steps=("$@")

@@ -3,6 +3,9 @@
 #include "device/GlobalState.h"
 #include "platform/AppPaths.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -44,10 +47,10 @@ ConfigIni::ConfigIni()
     OpenLocked();
 }
 
-void ConfigIni::OpenLocked()
+void ConfigIni::OpenLocked(const QString& readPath)
 {
     m_filePath = platform::AppPaths::appDir() + QStringLiteral("/usersetting/Config.ini");
-    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(readPath.isEmpty() ? m_filePath : readPath, QSettings::IniFormat);
     m_settings->setIniCodec("UTF-8");
     m_warned.clear();
     if (!QFileInfo(m_filePath).isFile())
@@ -60,7 +63,17 @@ void ConfigIni::OpenLocked()
 void ConfigIni::ReloadForTesting()
 {
     QMutexLocker locker(&m_accessMutex);
-    OpenLocked();
+    // Qt keeps the text of a settings file it has read while the file's size and time stamp
+    // stay the same, so a file rewritten within one time-stamp tick would read as before.
+    // The reload reads a copy under a name never read before, removed once it has been read.
+    static int reloads = 0;
+    const QString copy = QDir::temp().filePath(
+        QStringLiteral("kv390x-config-%1-%2.ini").arg(QCoreApplication::applicationPid()).arg(++reloads));
+    const QString source = platform::AppPaths::appDir() + QStringLiteral("/usersetting/Config.ini");
+    const bool copied = QFileInfo(source).isFile() && QFile::copy(source, copy);
+    OpenLocked(copied ? copy : QString());
+    if (copied)
+        QFile::remove(copy);
 }
 
 QString ConfigIni::FilePath() const

@@ -41,12 +41,14 @@ public:
     static QString DecodeBase64(const QString& text, bool* ok = nullptr);
 
     QString FilePath() const;
-    // Re-reads the file from the current application folder (tests point it elsewhere).
+    // Re-reads the file from the current application folder (tests point it elsewhere), its
+    // text as it is now even when it was rewritten a moment ago.
     void ReloadForTesting();
 
 private:
     ConfigIni();
-    void OpenLocked();
+    // Reads `readPath` (a copy of the file) instead of the file when one is given.
+    void OpenLocked(const QString& readPath = QString());
     QString DecodedLocked(const QString& group, const QString& key, const QString& stored);
     void WarnOnceLocked(const QString& topic, const QString& message);
 

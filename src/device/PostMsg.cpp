@@ -3,12 +3,71 @@
 #include "device/GlobalState.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <algorithm>
 #include <iterator>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 namespace {
+
+// ThreadSanitizer does not see Qt's own locks, so the blocking hand-off of the device-data
+// signals is announced to it: the emitting thread releases before the emit and acquires
+// once the emit has returned, and the GUI thread acquires before a meta-call event reaches
+// its receiver and releases after. Without ThreadSanitizer these calls are empty.
+#if defined(__SANITIZE_THREAD__)
+char g_handOffToken = 0;
+#endif
+
+void HandOffAcquire()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(&g_handOffToken);
+#endif
+}
+
+void HandOffRelease()
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(&g_handOffToken);
+#endif
+}
+
+// The emitting side, for the length of one blocking emit: what the thread wrote before
+// reaches the receivers' slots, and what they wrote before their event reached them comes
+// back to the thread.
+class BlockingHandOff {
+public:
+    BlockingHandOff() { HandOffRelease(); }
+    ~BlockingHandOff() { HandOffAcquire(); }
+    BlockingHandOff(const BlockingHandOff&) = delete;
+    BlockingHandOff& operator=(const BlockingHandOff&) = delete;
+};
+
+#if defined(__SANITIZE_THREAD__)
+// The receiving side: every meta-call event the GUI thread delivers, delivered here so that
+// the slot's run lies between the acquire and the release.
+class HandOffWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        HandOffAcquire();
+        watched->event(event);
+        HandOffRelease();
+        return true;
+    }
+};
+#endif
+
 // Device data from the report callback and the worker thread.
 const char* const kBlockingSignals[] = {
     "SigUpDataConfigUI", "SigUpDataLightUIButton", "SigUpDataLightLight", "SigUpDataLightSensor", "SigUpDataReportRate",
@@ -25,8 +84,13 @@ PostMsg::~PostMsg() = default;
 
 PostMsg* PostMsg::Instance()
 {
-    if (!g_postMsg)
+    if (!g_postMsg) {
         g_postMsg = new PostMsg;
+#if defined(__SANITIZE_THREAD__)
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(new HandOffWatch(g_postMsg));
+#endif
+    }
     return g_postMsg;
 }
 
@@ -74,6 +138,7 @@ void PostMsg::EmitSigUpDataConfigUI(int ToTalItem, int SelectIndex, bool ItemEna
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataConfigUI"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataConfigUI(ToTalItem, SelectIndex, ItemEnable);
 }
 
@@ -81,6 +146,7 @@ void PostMsg::EmitSigUpDataLightUIButton(FlashDataMap DataMap)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataLightUIButton"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataLightUIButton(DataMap);
 }
 
@@ -88,6 +154,7 @@ void PostMsg::EmitSigUpDataLightLight(FlashDataMap DataMap)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataLightLight"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataLightLight(DataMap);
 }
 
@@ -95,6 +162,7 @@ void PostMsg::EmitSigUpDataLightSensor(FlashDataMap DataMap)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataLightSensor"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataLightSensor(DataMap);
 }
 
@@ -172,6 +240,7 @@ void PostMsg::EmitSigUpDataReportRate(int index)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataReportRate"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataReportRate(index);
 }
 
@@ -179,6 +248,7 @@ void PostMsg::EmitSigUpDataDPI(int index)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataDPI"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataDPI(index);
 }
 
@@ -186,6 +256,7 @@ void PostMsg::EmitSigUpDataDPILed(FlashDataMap DataMap)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataDPILed"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataDPILed(DataMap);
 }
 
@@ -223,6 +294,7 @@ void PostMsg::EmitSigBattery(bool IsCharg, int Number, bool IsText)
 {
     if (RefuseBlockingEmitOnOwnThread("SigBattery"))
         return;
+    const BlockingHandOff handOff;
     emit SigBattery(IsCharg, Number, IsText);
 }
 
@@ -290,6 +362,7 @@ void PostMsg::EmitSigRGBValue(DongleRGB* Rgb)
 {
     if (RefuseBlockingEmitOnOwnThread("SigRGBValue"))
         return;
+    const BlockingHandOff handOff;
     emit SigRGBValue(Rgb);
 }
 
@@ -297,6 +370,7 @@ void PostMsg::EmitSigLongRangeMode(bool Select)
 {
     if (RefuseBlockingEmitOnOwnThread("SigLongRangeMode"))
         return;
+    const BlockingHandOff handOff;
     emit SigLongRangeMode(Select);
 }
 
@@ -304,6 +378,7 @@ void PostMsg::EmitSigForm()
 {
     if (RefuseBlockingEmitOnOwnThread("SigForm"))
         return;
+    const BlockingHandOff handOff;
     emit SigForm();
 }
 
@@ -321,6 +396,7 @@ void PostMsg::EmitSigFormReset()
 {
     if (RefuseBlockingEmitOnOwnThread("SigFormReset"))
         return;
+    const BlockingHandOff handOff;
     emit SigFormReset();
 }
 
@@ -463,6 +539,7 @@ void PostMsg::EmitSigUpDataDebunce(int index)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataDebunce"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataDebunce(index);
 }
 
@@ -470,6 +547,7 @@ void PostMsg::EmitSigUpDataLOD(int index)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpDataLOD"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpDataLOD(index);
 }
 
@@ -477,5 +555,6 @@ void PostMsg::EmitSigUpData20K(int index)
 {
     if (RefuseBlockingEmitOnOwnThread("SigUpData20K"))
         return;
+    const BlockingHandOff handOff;
     emit SigUpData20K(index);
 }

@@ -18,17 +18,34 @@ bool IsTemporarySuffix(const QString& name)
     });
 }
 
-// `name` against a pattern whose "?" stands for any one character, letter case
-// ignored as in a directory listing's name filter (compared here without building
-// a regular expression at every start).
+// `name` against a pattern whose "?" stands for any one character and "*" for any run of
+// characters, letter case ignored as in a directory listing's name filter (compared here
+// without building a regular expression at every start).
 bool MatchesPattern(const QString& name, const QString& pattern)
 {
-    if (name.size() != pattern.size())
-        return false;
-    for (int i = 0; i < name.size(); ++i)
-        if (pattern.at(i) != QLatin1Char('?') && name.at(i).toCaseFolded() != pattern.at(i).toCaseFolded())
+    int n = 0;
+    int p = 0;
+    int starAt = -1; // the last "*" seen, and where in the name its run ends for now
+    int runEnd = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
+            starAt = p++;
+            runEnd = n;
+        } else if (p < pattern.size()
+                   && (pattern.at(p) == QLatin1Char('?')
+                       || name.at(n).toCaseFolded() == pattern.at(p).toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (starAt >= 0) {
+            p = starAt + 1;
+            n = ++runEnd;
+        } else {
             return false;
-    return true;
+        }
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
 }
 } // namespace
 
@@ -59,4 +76,6 @@ void RemoveStaleUserTemporaries()
     }
     RemoveStaleSaveTemporaries(platform::AppPaths::userPath(QStringLiteral("Device_Info")),
                                QStringLiteral("Device_CID??_MID??.bin"));
+    RemoveStaleSaveTemporaries(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage")),
+                               QStringLiteral("*.ini"));
 }

@@ -9,13 +9,14 @@
 #include <QString>
 
 // Removes the save temporaries in `folder` of the files whose names match the
-// wildcard `namePattern` ('?' any one character, e.g. "Device_CID??_MID??.bin").
+// wildcard `namePattern` ('?' any one character, '*' any run of them, e.g.
+// "Device_CID??_MID??.bin" or "*.ini").
 // Nothing else is touched. Returns the number of files removed.
 int RemoveStaleSaveTemporaries(const QString& folder, const QString& namePattern);
 
 // The program's own: those of Macro.ini and registry.ini in the per-user folder (with
 // their lock files: an empty one, left by a save killed as it began, would hold off
-// every save of the file for half a minute), and those of the device image caches in
-// its Device_Info folder. Call only while this instance holds the single-instance
-// claim and before it writes these files, so that nothing is writing them.
+// every save of the file for half a minute), those of the device image caches in
+// its Device_Info folder and those of the macro files in usersetting/MacroPage. Call only while this instance holds the
+// single-instance claim and before it writes these files, so that nothing is writing them.
 void RemoveStaleUserTemporaries();

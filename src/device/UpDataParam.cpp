@@ -8,6 +8,7 @@
 #include "device/PostMsg.h"
 #include "device/WaitProcessingEvents.h"
 #include "language/LanguageTables.h"
+#include "pages/buttons/ProfileFile.h"
 #include "widgets/InportFail.h"
 
 #include "HIDUsb.h"
@@ -92,6 +93,12 @@ int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCDebug(lcTrace) << "failed";
+        return ImportUnreadable;
+    }
+    // Every profile has the same size: any other file is refused before a byte of it is read,
+    // so that a huge file costs no memory.
+    if (file.size() != ProfileFile::kFileSize) {
+        qWarning("Profile %s: %lld bytes, not %d; refused", qUtf8Printable(path), file.size(), ProfileFile::kFileSize);
         return ImportUnreadable;
     }
     QDataStream in(&file);

@@ -5,7 +5,8 @@
 class QWidget;
 
 // The file dialogs of export and import: they open in the user's documents
-// folder (or the home folder when there is none). "" when the user cancels.
+// folder (or the home folder when there is none). "" when the user cancels. A name
+// typed into the save dialog without a suffix gets the suffix of the filter.
 namespace FileChooser {
 
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter);

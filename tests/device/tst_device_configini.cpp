@@ -7,8 +7,10 @@
 #include "device/GlobalState.h"
 #include "platform/AppPaths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +27,7 @@ private slots:
     void badValuesWarnOnceAndReadAsAbsent();
     void missingFileReadsAsEmpty();
     void malformedFileWarnsAndKeepsGoing();
+    void rewrittenFileReadsAfresh();
     void cleanup();
 
 private:
@@ -203,6 +206,28 @@ void TstDeviceConfigIni::badValuesWarnOnceAndReadAsAbsent()
     }
     QCOMPARE(warnings.messages().size(), 1);
     QVERIFY2(warnings.messages().constFirst().contains("Option/" + key), qPrintable(warnings.messages().constFirst()));
+}
+
+// A text of the same size with the same time stamp, as when a test rewrites the file within
+// one tick of the file system's clock: the reload still reads the new text.
+void TstDeviceConfigIni::rewrittenFileReadsAfresh()
+{
+    useFixture("[Drive1]\nDPIMaxGrade=5\n");
+    ConfigIni* config = ConfigIni::Instance();
+    QCOMPARE(config->IntValue("Drive1", "DPIMaxGrade"), 5);
+    const QString path = m_dir.filePath(QStringLiteral("usersetting/Config.ini"));
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Drive1]\nDPIMaxGrade=7\n");
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(QFileInfo(path).lastModified(), stamp);
+    config->ReloadForTesting();
+    QCOMPARE(config->IntValue("Drive1", "DPIMaxGrade"), 7);
 }
 
 void TstDeviceConfigIni::missingFileReadsAsEmpty()

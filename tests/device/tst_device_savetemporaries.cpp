@@ -39,6 +39,11 @@ void TstDeviceSaveTemporaries::userTemporaries_data()
     QTest::newRow("Macro.ini temporary in a subfolder") << "Log/Macro.ini.aB3-_z" << false;
     QTest::newRow("letter case of the name ignored") << "MACRO.INI.aB3-_z" << true;
     QTest::newRow("cache temporary, other model") << "Device_Info/device_cid1F_MID0c.bin.x9Y8z7" << true;
+    QTest::newRow("macro temporary") << "usersetting/MacroPage/My macro.ini.Ab3_-z" << true;
+    QTest::newRow("macro file") << "usersetting/MacroPage/My macro.ini" << false;
+    QTest::newRow("macro file named like a temporary") << "usersetting/MacroPage/a.ini.ini" << false;
+    QTest::newRow("other file's temporary in the macro folder") << "usersetting/MacroPage/notes.txt.Ab3_-z" << false;
+    QTest::newRow("macro temporary in the wrong folder") << "usersetting/My macro.ini.Ab3_-z" << false;
 }
 
 void TstDeviceSaveTemporaries::userTemporaries()
@@ -49,6 +54,7 @@ void TstDeviceSaveTemporaries::userTemporaries()
     QVERIFY(root.isValid());
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Device_Info")));
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Log")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("usersetting/MacroPage")));
     QFile planted(root.filePath(file));
     QVERIFY(planted.open(QIODevice::WriteOnly));
     planted.write("partial");
@@ -71,6 +77,14 @@ void TstDeviceSaveTemporaries::otherFoldersAndPatterns()
     QCOMPARE(RemoveStaleSaveTemporaries(root.path(), QStringLiteral("a.dat")), 2);
     QCOMPARE(QDir(root.path()).entryList(QDir::Files), (QStringList{"a.dat", "a.dat.12345", "b.dat.123456"}));
     QCOMPARE(RemoveStaleSaveTemporaries(root.filePath(QStringLiteral("missing")), QStringLiteral("a.dat")), 0);
+    // "*" stands for any run of characters, none included.
+    for (const char* name : {"x.dat.123456", "x.y.dat.abcdef", ".dat.a1b2c3", "x.dat.y.123456"}) {
+        QFile file(root.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(RemoveStaleSaveTemporaries(root.path(), QStringLiteral("*.dat")), 4);
+    QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"a.dat", "a.dat.12345", "x.dat.y.123456"}));
 }
 
 QTEST_GUILESS_MAIN(TstDeviceSaveTemporaries)

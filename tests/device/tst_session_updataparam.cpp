@@ -28,6 +28,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/resource.h>
+
 using namespace kvtest;
 using hidusb::SimBus;
 
@@ -47,11 +49,11 @@ QByteArray ImageBytes(const FlashDataMap& image)
     return QByteArray(reinterpret_cast<const char*>(&image), sizeof image);
 }
 
-// A profile as the button page exports it: tag, sensor model and image, each padded tag
-// and model text followed by zero bytes.
+// A profile as the button page exports it: tag, sensor model and image, the tag and the
+// model zero-filled to 12 bytes.
 QByteArray Profile(const FlashDataMap& image, const QByteArray& model = "3950")
 {
-    return Block(QByteArray("Tolvu") + QByteArray(11, '\0')) + Block(model + QByteArray(12, '\0'))
+    return Block(QByteArray("Tolvu").leftJustified(12, '\0')) + Block(model.leftJustified(12, '\0'))
            + Block(ImageBytes(image));
 }
 
@@ -98,6 +100,7 @@ private slots:
 
     void checkImportFile_data();
     void checkImportFile();
+    void hugeFileRefusedUnread();
     void refusedProfileReachesNothing_data();
     void refusedProfileReachesNothing();
     void profileApplied();
@@ -170,19 +173,21 @@ void UpDataParamTest::checkImportFile_data()
     const QByteArray tag = Block("Tolvu");
     const QByteArray model = Block("3950");
     QTest::newRow("as exported") << Profile(ProfileImage()) << Changes() << 0;
-    QTest::newRow("tag and model without padding") << tag + model + Block(image) << Changes() << 0;
+    QTest::newRow("tag and model without padding") << tag + model + Block(image) << Changes() << 1;
     QTest::newRow("missing file") << QByteArray("missing") << Changes() << 1;
     QTest::newRow("empty file") << QByteArray() << Changes() << 1;
     QTest::newRow("other tag") << Block("Tolvx") + model + Block(image) << Changes() << 1;
     QTest::newRow("tag with more text") << Block("Tolvu2") + model + Block(image) << Changes() << 1;
-    QTest::newRow("tag only") << tag << Changes() << 2;
+    QTest::newRow("tag only") << tag << Changes() << 1;
     QTest::newRow("other sensor model") << Profile(ProfileImage(), "3395") << Changes() << 2;
-    QTest::newRow("image one byte short") << tag + model + Block(image.left(image.size() - 1)) << Changes() << 2;
-    QTest::newRow("image one byte long") << tag + model + Block(image + 'x') << Changes() << 2;
-    QTest::newRow("data after the image") << Profile(ProfileImage()) + "tail" << Changes() << 2;
-    QTest::newRow("cut inside the image") << Profile(ProfileImage()).left(5000) << Changes() << 2;
+    QTest::newRow("image one byte short") << tag + model + Block(image.left(image.size() - 1)) << Changes() << 1;
+    QTest::newRow("image one byte long") << tag + model + Block(image + 'x') << Changes() << 1;
+    QTest::newRow("data after the image") << Profile(ProfileImage()) + "tail" << Changes() << 1;
+    QTest::newRow("cut inside the image") << Profile(ProfileImage()).left(5000) << Changes() << 1;
+    // A file of the profile's size whose blocks do not fit it.
     QTest::newRow("image length far beyond the file")
-        << tag + model + QByteArray::fromHex("7FFFFFFF") + image << Changes() << 2;
+        << Profile(ProfileImage()).left(32) + QByteArray::fromHex("7FFFFFFF") + image << Changes() << 2;
+    QTest::newRow("the profile's size, no blocks") << QByteArray(10580, 'x') << Changes() << 1;
     QTest::newRow("no stage") << Profile(ProfileImage(0)) << Changes() << 2;
     QTest::newRow("8 stages") << Profile(ProfileImage(8)) << Changes() << 0;
     QTest::newRow("9 stages") << Profile(ProfileImage(9)) << Changes() << 2;
@@ -210,6 +215,22 @@ void UpDataParamTest::checkImportFile()
         QVERIFY(SameImage(record, ProfileImage(record.DpiStageCount)));
 }
 
+// A 512 MiB file whose blocks claim to hold a 512 MiB image: refused by its size, unread.
+void UpDataParamTest::hugeFileRefusedUnread()
+{
+    constexpr qint64 Huge = qint64(512) << 20;
+    const QString path = WriteFile(Profile(ProfileImage()).left(32) + QByteArray::fromHex("1FFFFFDC"));
+    QVERIFY(QFile::resize(path, Huge)); // a sparse file: no room taken
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    FlashDataMap record{};
+    QCOMPARE(UpDataParam::CheckImportFile(path, &record), 1);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024, // kilobytes
+             qPrintable(QStringLiteral("the check took %1 kB").arg(after.ru_maxrss - before.ru_maxrss)));
+}
+
 void UpDataParamTest::refusedProfileReachesNothing_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -217,8 +238,8 @@ void UpDataParamTest::refusedProfileReachesNothing_data()
     const QByteArray image = ImageBytes(ProfileImage());
     const QByteArray head = Block("Tolvu") + Block("3950");
     QTest::newRow("no profile") << QByteArray("not a profile") << 1;
-    QTest::newRow("short") << head + Block(image.left(10000)) << 2;
-    QTest::newRow("long") << head + Block(image + QByteArray(16, '\0')) << 2;
+    QTest::newRow("short") << head + Block(image.left(10000)) << 1;
+    QTest::newRow("long") << head + Block(image + QByteArray(16, '\0')) << 1;
     QTest::newRow("other model") << Profile(ProfileImage(), "3395") << 2;
     QTest::newRow("no stage") << Profile(ProfileImage(0)) << 2;
     QTest::newRow("9 stages") << Profile(ProfileImage(9)) << 2;

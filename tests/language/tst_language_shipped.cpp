@@ -48,6 +48,7 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "DialogKeepLeftKey",
           "DialogConfigError",
           "DialogEConfigMismatch",
+          "DialogExportFail",
           "DialogDebounceTips",
           "DialogFireKeyTimes",
           "DialogFireKeyInterval",

@@ -144,7 +144,7 @@ private slots:
         StoreLanguageIndex("1");
         ExeIsRun select;
         select.ShowSelectMacroFirst();
-        QCOMPARE(LabelText(select), QStringLiteral("请先选择一个宏"));
+        QCOMPARE(LabelText(select), QStringLiteral("请输入新宏的名称，或在宏列表中选择一个宏"));
         ExeIsRun stop;
         stop.ShowStopRecordFirst();
         QCOMPARE(LabelText(stop), QStringLiteral("请先停止录制"));

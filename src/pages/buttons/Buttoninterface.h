@@ -207,12 +207,11 @@ private:
     void CloseChooser();
     void ClearRowSelection();
     // Row labels and macros.
-    void ShowKeyAssignment(int key, int type, int value1, int value2, FlashDataMap DataMap);
+    void ShowKeyAssignment(int key, int type, int value1, FlashDataMap DataMap);
     bool LeftButtonGuard(int row);
     void ShowStoredFunction(int row);
     MacroBlock LoadMacroBlock(const QString& name, bool* ok);
     static QString ReadMacroRepeatValue(const QString& name);
-    static void WriteMacroRepeatValue(const QString& name, const QString& value);
     void BindMacro(int key, const QString& name);
     QStringList RowTexts(bool withoutPrefix) const;
     // Writers.

@@ -17,7 +17,6 @@
 #include "HIDUsb.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -44,11 +43,6 @@ constexpr int kDialogDy = -70;
 constexpr int kUpdateWaitMs = 1500;
 const QString kSequenceDefault = QStringLiteral("0x05");
 
-QStringList MacroFolderFiles()
-{
-    return QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::NoSymLinks);
-}
-
 bool IsXml(const QString& file)
 {
     return file.contains(QLatin1String("xml"));
@@ -66,7 +60,7 @@ void Buttoninterface::BuildMacroButtons()
     MacroButtonPanel->setLayout(MacroButtonLayout);
     Form->scrollArea_7->setWidget(MacroButtonPanel);
 
-    QStringList files = MacroFolderFiles();
+    QStringList files = MacroStore::Files();
     const auto xml = std::find_if(files.cbegin(), files.cend(), IsXml);
     if (xml != files.cend())
         files.removeAt(int(xml - files.cbegin()));
@@ -81,7 +75,7 @@ void Buttoninterface::SlotAddMacroButton()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     font.setPointSizeF(9.0 / (dpi / 96.0));
-    FillMacroButtons(MacroFolderFiles(), true, font);
+    FillMacroButtons(MacroStore::Files(), true, font);
 }
 
 // One button per file (its name without ".ini"), then hidden fillers for a short list; the
@@ -177,11 +171,6 @@ QString Buttoninterface::ReadMacroRepeatValue(const QString& name)
         return QStringLiteral("0");
     const QStringList parts = QString::fromUtf8(lines.first()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return parts.isEmpty() ? QStringLiteral("0") : QString(parts.first()).remove(QLatin1Char('\n'));
-}
-
-void Buttoninterface::WriteMacroRepeatValue(const QString& name, const QString& value)
-{
-    MacroStore::Write(name, value.toUtf8() + '\n');
 }
 
 // The texts of the sixteen rows without NUL characters and, when asked, without the macro

@@ -7,9 +7,11 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/UpDataParam.h"
+#include "language/LanguageTables.h"
 #include "pages/buttons/ButtonPageRules.h"
 #include "pages/buttons/ProfileFile.h"
 #include "widgets/FileChooser.h"
+#include "widgets/UpDateWarning.h"
 
 #include "HIDUsb.h"
 
@@ -62,9 +64,16 @@ void Buttoninterface::on_OutputData_clicked()
         ExportProfile(path, FlashDataSnapshot());
 }
 
+// A file that could not be written whole is not left behind, an earlier one stays, and the
+// user is told.
 void Buttoninterface::ExportProfile(QString path, FlashDataMap image)
 {
-    ProfileFile::Write(path, DriveValue(QStringLiteral("Sensor")), image);
+    if (ProfileFile::Write(path, DriveValue(QStringLiteral("Sensor")), image))
+        return;
+    UpDateWarning notice;
+    notice.SetLabelText(LanguageText(g_langMouseKey, g_languageIndex, QStringLiteral("DialogExportFail")));
+    SmallDialog::PlaceOver(&notice, this, -50, -70);
+    notice.exec();
 }
 
 // The wait dialog checks the file and applies it to the mouse and the pages, or refuses it.

@@ -20,7 +20,7 @@
 
 using RowLabelRules::LabelKind;
 
-void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, int value2, FlashDataMap DataMap)
+void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, FlashDataMap DataMap)
 {
     if (!AssignmentCodes::IsKeyIndex(key))
         return;
@@ -43,10 +43,9 @@ void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, int value
         return;
     }
     case LabelKind::Macro: {
-        // The mouse holds the macro: its file is rebuilt from the block, repeat line first.
-        const QString name = MacroBlockName(DataMap.MacroBlocks[key]);
-        row->setText(MacroPrefix + name);
-        WriteMacroRepeatValue(name, QString::number(value2));
+        // The mouse holds the macro: the macro page rebuilds its file from the block and the
+        // key's repeat code.
+        row->setText(MacroPrefix + MacroBlockName(DataMap.MacroBlocks[key]));
         PostMsg::Instance()->EmitSigButtonToMacro(DataMap, key);
         return;
     }

@@ -149,5 +149,5 @@ void Buttoninterface::MirrorAndShowKeys(const FlashDataMap& image)
         AssignmentMirror.Value2.append(key.Value2);
     }
     for (int k = 0; k < keys; ++k)
-        ShowKeyAssignment(k, AssignmentMirror.Types[k], AssignmentMirror.Value1[k], AssignmentMirror.Value2[k], image);
+        ShowKeyAssignment(k, AssignmentMirror.Types[k], AssignmentMirror.Value1[k], image);
 }

@@ -1,7 +1,8 @@
 #include "pages/buttons/ProfileFile.h"
 
+#include "device/SaveWhole.h"
+
 #include <QDataStream>
-#include <QSaveFile>
 
 namespace ProfileFile {
 
@@ -26,17 +27,11 @@ QByteArray Bytes(const QString& model, const FlashDataMap& image)
 
 bool Write(const QString& path, const QString& model, const FlashDataMap& image)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("Profile %s: cannot be written (%s)", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        return false;
-    }
-    file.write(Bytes(model, image));
-    if (!file.commit()) {
-        qWarning("Profile %s: not saved (%s)", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        return false;
-    }
-    return true;
+    QString error;
+    if (SaveWhole(path, Bytes(model, image), &error))
+        return true;
+    qWarning("Profile %s: not saved (%s)", qUtf8Printable(path), qUtf8Printable(error));
+    return false;
 }
 
 } // namespace ProfileFile

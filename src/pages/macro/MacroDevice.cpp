@@ -49,8 +49,9 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         return;
     ui->listWidgetKey->clear();
     SelectOrAddMacro(name);
-    // The sender has just written the file's repeat line; the device's events follow it.
-    MacroStore::Append(name, SerializeMacroItems(MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName));
+    // The file is rebuilt in one save: the key's repeat code, then the device's events.
+    MacroStore::Write(name, SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2,
+                                               MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName));
     ui->listWidgetHong->setCurrentRow(-1);
     PostMsg::Instance()->EmitSigAddMacroButton();
     ui->listWidgetKey->clear();

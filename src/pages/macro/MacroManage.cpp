@@ -154,6 +154,7 @@ void Macro::on_DeleteHong_clicked()
     delete ui->listWidgetHong->takeItem(row);
     ui->listWidgetKey->clear();
     ui->listWidgetHong->setCurrentRow(-1);
+    ShowSaveIdle(); // nothing is selected that could be saved
 }
 
 void Macro::DeleteMacro()

@@ -1,5 +1,7 @@
 #include "pages/macro/MacroName.h"
 
+#include <QFile>
+
 MacroNameProblem CheckMacroName(const QString& name)
 {
     if (name.isEmpty())
@@ -18,6 +20,8 @@ MacroNameProblem CheckMacroName(const QString& name)
     }
     if (name.contains(QLatin1String("xml")) || name.contains(QLatin1String(".ini")))
         return MacroNameProblem::Unlistable;
+    if (QFile::decodeName(QFile::encodeName(name)) != name)
+        return MacroNameProblem::Unencodable;
     if (name.toLocal8Bit().size() > MaxMacroNameBytes)
         return MacroNameProblem::TooLong;
     return MacroNameProblem::None;

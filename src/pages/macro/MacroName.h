@@ -8,13 +8,14 @@
 enum class MacroNameProblem {
     None,
     Empty,
-    TooLong,    // more than MaxMacroNameBytes in the local 8-bit encoding
-    Separator,  // '/' or '\'
-    DotDot,     // ".." anywhere
-    LeadingDot, // a hidden file would not be listed
-    Control,    // a control character
-    Reserved,   // one of < > : " | ? *
-    Unlistable, // "xml" or ".ini" in it: the listing would skip it or show another name
+    TooLong,     // more than MaxMacroNameBytes in the local 8-bit encoding
+    Separator,   // '/' or '\'
+    DotDot,      // ".." anywhere
+    LeadingDot,  // a hidden file would not be listed
+    Control,     // a control character
+    Reserved,    // one of < > : " | ? *
+    Unlistable,  // "xml" or ".ini" in it: the listing would skip it or show another name
+    Unencodable, // not the same after the file-name encoding (a lone surrogate): it would name another file
 };
 
 constexpr int MaxMacroNameBytes = 30;

@@ -128,12 +128,11 @@ void Macro::RecordDelayBeforeFirstKey()
     AddDelayItem(ui->AutoInsertDelay->isChecked() ? kInsertedDelayMs : ui->DelayTime->value());
 }
 
-// The recording stops taking keys but keeps its layout until Stop.
+// The recording ends as Stop ends it, before the notice says why: the page shows Start
+// again and the recorded events can be saved.
 void Macro::ReachedKeyLimit()
 {
-    g_macroRecording = false;
-    KeyEventCount = 0;
-    Hook->Uninstall();
+    on_StopRecord_clicked();
     KeyNumberLimit notice;
     SmallDialog::PlaceOver(&notice, this, kNoticeDx, kNoticeDy);
     notice.exec();

@@ -1,31 +1,24 @@
 #include "pages/macro/MacroStore.h"
 
+#include "device/SaveWhole.h"
 #include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroName.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 // A macro file is a few hundred bytes; anything far larger is not one of ours.
 constexpr qint64 kMaxMacroFileBytes = 1 << 20;
 
+// A link planted in the folder is never written through: the file it points at lies outside.
 MacroStore::Result SaveAll(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (QFileInfo(path).isSymLink())
         return MacroStore::Result::Failed;
-    // A short write (no room, a size limit) is not always reported as an error:
-    // the size on disk is checked before the new file replaces the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return MacroStore::Result::Failed;
-    }
-    return file.commit() ? MacroStore::Result::Ok : MacroStore::Result::Failed;
+    return SaveWhole(path, bytes) ? MacroStore::Result::Ok : MacroStore::Result::Failed;
 }
 
 } // namespace
@@ -42,10 +35,15 @@ QString MacroStore::PathFor(const QString& name)
     return Folder() + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
+QStringList MacroStore::Files()
+{
+    return QDir(Folder()).entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive,
+                                    QDir::Name | QDir::IgnoreCase);
+}
+
 QStringList MacroStore::List()
 {
-    const QDir dir(Folder());
-    return MacroListNames(dir.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase));
+    return MacroListNames(Files());
 }
 
 MacroStore::Result MacroStore::CreateEmpty(const QString& name)
@@ -73,19 +71,6 @@ MacroStore::Result MacroStore::Write(const QString& name, const QByteArray& byte
 {
     const QString path = PathFor(name);
     return path.isEmpty() ? Result::BadName : SaveAll(path, bytes);
-}
-
-MacroStore::Result MacroStore::Append(const QString& name, const QByteArray& bytes)
-{
-    const QString path = PathFor(name);
-    if (path.isEmpty())
-        return Result::BadName;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result::Failed;
-    const QByteArray old = file.read(kMaxMacroFileBytes);
-    file.close();
-    return SaveAll(path, old + bytes);
 }
 
 MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& newName)

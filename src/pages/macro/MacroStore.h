@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // The macro folder: one file <name>.ini per macro. Every path is built from a
-// name that passed CheckMacroName; writes are all or nothing and never replace
-// another macro's file unless asked to rewrite that very macro.
+// name that passed CheckMacroName; writes are all or nothing, never go through a
+// link planted in the folder, and never replace another macro's file unless asked
+// to rewrite that very macro.
 class MacroStore {
 public:
     enum class Result { Ok, Exists, Failed, BadName };
@@ -14,6 +15,9 @@ public:
     static QString Folder();
     // "" unless the name is a valid macro name.
     static QString PathFor(const QString& name);
+    // The macro files: the folder's "*.ini" files, no links, sorted by name without regard to
+    // case. The temporaries a save leaves behind when it is cut short are not among them.
+    static QStringList Files();
     static QStringList List();
 
     // A new empty file; never touches an existing one.
@@ -22,8 +26,6 @@ public:
     static Result CreateWith(const QString& name, const QByteArray& bytes);
     // Replaces the macro's file as a whole, or leaves it as it was.
     static Result Write(const QString& name, const QByteArray& bytes);
-    // Adds bytes to the end of an existing macro file; Failed (nothing written) when it is missing.
-    static Result Append(const QString& name, const QByteArray& bytes);
     static Result Rename(const QString& oldName, const QString& newName);
     // Ok when the file is gone afterwards.
     static Result Remove(const QString& name);

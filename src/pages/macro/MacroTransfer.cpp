@@ -3,6 +3,7 @@
 #include "ui_Macro.h"
 
 #include "device/GlobalState.h"
+#include "device/SaveWhole.h"
 #include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroStore.h"
 #include "widgets/FileChooser.h"
@@ -11,7 +12,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QPixmap>
-#include <QSaveFile>
 
 namespace {
 
@@ -45,9 +45,7 @@ void Macro::ExPortMacro()
         const QListWidgetItem* item = ui->listWidgetKey->item(row);
         data.items.append({item->text(), item->type() != 0, IconRecordOf(item->icon()), QByteArray()});
     }
-    const QByteArray bytes = WriteMacroExport(data);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!SaveWhole(path, WriteMacroExport(data)))
         ShowNotice(QStringLiteral("DialogMacroFileFail"));
 }
 

@@ -125,10 +125,14 @@ void ButtonMacrosTest::macroButtons_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("fillers");
     QTest::newRow("none") << QStringList() << QStringList() << 0;
-    QTest::newRow("three") << QStringList{"b.ini", "A.ini", "c.txt"} << QStringList{"A", "b", "c.txt"} << 4;
+    QTest::newRow("three") << QStringList{"b.ini", "A.ini", "c.ini"} << QStringList{"A", "b", "c"} << 4;
     QTest::newRow("seven") << QStringList{"1.ini", "2.ini", "3.ini", "4.ini", "5.ini", "6.ini", "7.ini"}
                            << QStringList{"1", "2", "3", "4", "5", "6", "7"} << 0;
-    QTest::newRow("xml files count for the fillers") << QStringList{"a.xml", "b.ini", "c.xml"} << QStringList{"b"} << 4;
+    QTest::newRow("xml files count for the fillers")
+        << QStringList{"a.xml.ini", "b.ini", "cxml.ini"} << QStringList{"b"} << 4;
+    // A save cut short leaves "<file>.XXXXXX" behind: no macro, nor any file but "*.ini".
+    QTest::newRow("only macro files") << QStringList{"A.ini", "A.ini.x1Y2z3", "b.ini.Qw-_9z", "c.txt", "D.INI"}
+                                      << QStringList{"A"} << 6;
 }
 
 void ButtonMacrosTest::macroButtons()
@@ -193,8 +197,8 @@ void ButtonMacrosTest::bindRefused_data()
     QTest::addColumn<bool>("editable");
     QTest::addColumn<bool>("online");
     QTest::newRow("no row") << QString() << "Copy" << true << true;
-    QTest::newRow("not a macro file") << "Button8"
-                                      << "notes.txt" << true << true;
+    QTest::newRow("listed name without its file") << "Button8"
+                                                  << "x" << true << true; // x.ini.ini lists as x
     QTest::newRow("editing off") << "Button8"
                                  << "Copy" << false << true;
     QTest::newRow("offline") << "Button8"
@@ -207,7 +211,7 @@ void ButtonMacrosTest::bindRefused()
     QFETCH(QString, macro);
     QFETCH(bool, editable);
     QFETCH(bool, online);
-    WriteMacro(QStringLiteral("notes.txt"), "1\n" + kCopyEvents);
+    WriteMacro(QStringLiteral("x.ini.ini"), "1\n" + kCopyEvents);
     const QString label = P().Button(QStringLiteral("Button8"))->text();
     const QByteArray before = P().fixture.MouseFlash();
     g_userEditEnabled = editable;

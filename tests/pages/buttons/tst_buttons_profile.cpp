@@ -4,10 +4,12 @@
 #include "ButtonPageSupport.h"
 #include "CallLog.h"
 #include "DialogAnswers.h"
+#include "FailingWrites.h"
 #include "SessionSteps.h"
 
 #include "device/PostMsg.h"
 #include "device/UpDataParam.h"
+#include "language/LanguageTables.h"
 #include "pages/buttons/ProfileFile.h"
 #include "platform/AppPaths.h"
 #include "widgets/FileChooser.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -57,6 +60,8 @@ private slots:
     void exportLayout_data();
     void exportLayout();
     void exportOfflineAndCancelled();
+    void failedExportKeepsTheEarlierFile_data();
+    void failedExportKeepsTheEarlierFile();
     void roundTrip();
     void refusedFile_data();
     void refusedFile();
@@ -165,8 +170,7 @@ void ButtonProfileTest::exportLayout()
     QCOMPARE(bytes, ProfileFile::Bytes(model.isEmpty() ? QStringLiteral("3950") : model, image));
 }
 
-// Offline the image last held is saved without a notice; a cancelled dialog writes nothing
-// and an existing file stays whole when it cannot be replaced.
+// Offline the image last held is saved without a notice; a cancelled dialog writes nothing.
 void ButtonProfileTest::exportOfflineAndCancelled()
 {
     g_flashData = ChangedImage();
@@ -179,10 +183,44 @@ void ButtonProfileTest::exportOfflineAndCancelled()
     FileChooser::QueueAnswerForTesting(QString());
     QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
     QCOMPARE(QDir(m_files.path()).entryList(QDir::Files).size(), 1);
+}
 
-    FileChooser::QueueAnswerForTesting(m_files.filePath(QStringLiteral("missing/folder/profile.bin")));
-    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
-    QVERIFY(!QFile::exists(m_files.filePath(QStringLiteral("missing/folder/profile.bin"))));
+// A file that cannot be written whole leaves an earlier file of that name as it was, no
+// temporary, and a notice that says so.
+void ButtonProfileTest::failedExportKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("no such folder") << "missing/folder/profile.bin" << false;
+    QTest::newRow("writes cut short") << "profile.bin" << true;
+}
+
+void ButtonProfileTest::failedExportKeepsTheEarlierFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cutShort);
+    const QByteArray earlier = ProfileFile::Bytes(QStringLiteral("3950"), hidusb::SimBus::mouseRecord(kMouse));
+    const QString path = m_files.filePath(name);
+    if (cutShort) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), qint64(earlier.size()));
+    }
+    const QStringList before = QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden);
+    g_flashData = ChangedImage();
+    QString notice;
+    kvtest::AnswerNextWith([&notice](SmallDialog& dialog) {
+        notice = QStringLiteral("%1: %2").arg(dialog.metaObject()->className(),
+                                              dialog.findChild<QLabel*>(QStringLiteral("label"))->text());
+    });
+    FileChooser::QueueAnswerForTesting(path);
+    {
+        FailingWrites failing(m_files.path(), FailingWrites::Folder::Writable, 4096);
+        QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    }
+    QCOMPARE(notice, "UpDateWarning: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
+    QCOMPARE(ReadAll(path), cutShort ? earlier : QByteArray());
+    QCOMPARE(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 void ButtonProfileTest::Import(const QString& path, QString* notice)
@@ -222,9 +260,10 @@ void ButtonProfileTest::refusedFile_data()
     nineStages.DpiStageCount = 9;
     QTest::newRow("not a profile") << QByteArray("not a profile at all") << 1;
     QTest::newRow("empty") << QByteArray() << 1;
-    QTest::newRow("short image") << good.left(10580 - 1) << 2;
-    QTest::newRow("cut off") << good.left(5000) << 2;
-    QTest::newRow("long") << good + QByteArray(16, '\0') << 2;
+    // A file of another size than a profile's is no profile.
+    QTest::newRow("short image") << good.left(10580 - 1) << 1;
+    QTest::newRow("cut off") << good.left(5000) << 1;
+    QTest::newRow("long") << good + QByteArray(16, '\0') << 1;
     QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << 2;
     QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << 2;
     QTest::newRow("missing") << QByteArray("missing") << 1;

@@ -189,8 +189,8 @@ void TestMacroBridge::keyToListAndFile()
     Select(QStringLiteral("Copy"));
     fixture_->hub.clear();
 
-    // The button page writes the repeat line, then hands over the image.
-    WriteFile(MacroStore::PathFor(QStringLiteral("Mouse")), "3\n");
+    // The file is written in one save, the key's repeat code (3) first: nothing wrote it before.
+    QVERIFY(!QFileInfo::exists(MacroStore::PathFor(QStringLiteral("Mouse"))));
     PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 7);
 
     QCOMPARE(MacroNames(), QStringList({"Copy", "Mouse", "Empty"})); // after the row that was current
@@ -208,7 +208,6 @@ void TestMacroBridge::keyToListToKey()
     block.NameLength = 5;
     block.Events[3].DelayMs = 99; // the last pause has no item and comes back as 0
     StoreOnMouse(7, block);
-    WriteFile(MacroStore::PathFor(QStringLiteral("Mouse")), "3\n");
     PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 7);
 
     Select(QStringLiteral("Mouse"));
@@ -256,17 +255,17 @@ void TestMacroBridge::knownNameNoSecondEntry()
     std::memcpy(&block, CopyMacroBlock("Copy").constData(), sizeof block);
     block.EventCount = 1;
     StoreOnMouse(2, block);
-    WriteFile(MacroStore::PathFor(QStringLiteral("Copy")), "254\n");
     PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 2);
     QCOMPARE(MacroNames(), QStringList({"Copy", "Empty"}));
-    QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Copy"))), QByteArray("254\n0x01 0 0\n"));
+    // The file is rebuilt whole from the key: its repeat code and its one event.
+    QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Copy"))), QByteArray("3\n0x01 0 0\n"));
     // With no row current, a new name is added at the end.
     block.EventCount = 0;
     std::memcpy(block.Name, "Zed\0", 4);
     StoreOnMouse(3, block);
     PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 3);
     QCOMPARE(MacroNames(), QStringList({"Copy", "Empty", "Zed"}));
-    QVERIFY(!QFileInfo::exists(MacroStore::PathFor(QStringLiteral("Zed")))); // no file: nothing written
+    QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Zed"))), QByteArray("3\n")); // no events
 }
 
 void TestMacroBridge::deviceNamesNotTaken_data()

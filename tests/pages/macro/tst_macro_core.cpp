@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(MacroNameProblem)
@@ -53,6 +54,8 @@ private slots:
     void store();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void linksAreNotWrittenThrough_data();
+    void linksAreNotWrittenThrough();
 
 private:
     std::unique_ptr<kvtest::TestEnvironment> env_;
@@ -198,6 +201,10 @@ void TestMacroCore::checkName_data()
     QTest::newRow("XmL") << "XmL" << P::None;
     QTest::newRow("ini") << "x.ini" << P::Unlistable;
     QTest::newRow("ini inside") << "a.inix" << P::Unlistable;
+    // A lone surrogate is stored as "?": "a" + U+D800 would name the file of "a" + U+DC00.
+    QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xD800) << P::Unencodable;
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) + QStringLiteral("a") << P::Unencodable;
+    QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600") << P::None;
 }
 
 void TestMacroCore::checkName()
@@ -291,11 +298,13 @@ void TestMacroCore::parse()
 void TestMacroCore::listing()
 {
     const QString folder = MacroStore::Folder();
-    for (const char* name : {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "x.ini.ini", ".hidden.ini"})
+    // Only "*.ini" files are macros: no other file, nor a save's leftover "<file>.XXXXXX".
+    for (const char* name :
+         {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "x.ini.ini", ".hidden.ini", "A.ini.x1Y2z3", "E.INI"})
         WriteFile(folder + "/" + name, "1\n");
     QVERIFY(QDir(folder).mkdir("d.ini"));
     QVERIFY(QFile::link(folder + "/A.ini", folder + "/s.ini"));
-    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "notes.txt", "x"}));
+    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "x"}));
 }
 
 void TestMacroCore::store()
@@ -352,6 +361,35 @@ void TestMacroCore::failedWriteKeepsOldFile()
     }
     QCOMPARE(ReadFile(folder + "/m.ini"), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"m.ini"});
+}
+
+// A link planted in the macro folder under a macro's file name, to a file outside or to
+// nothing: no write goes through it, and the link stays a link.
+void TestMacroCore::linksAreNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to a file") << true;
+    QTest::newRow("dangling link") << false;
+}
+
+void TestMacroCore::linksAreNotWrittenThrough()
+{
+    QFETCH(bool, targetExists);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("target"));
+    if (targetExists)
+        WriteFile(target, "keep");
+    const QString link = MacroStore::Folder() + "/m.ini";
+    QVERIFY(QFile::link(target, link));
+
+    using R = MacroStore::Result;
+    QCOMPARE(MacroStore::Write("m", "1\n"), R::Failed);
+    QCOMPARE(MacroStore::CreateWith("m", "1\n"), targetExists ? R::Exists : R::Failed);
+    QCOMPARE(MacroStore::CreateEmpty("m"), targetExists ? R::Exists : R::Failed);
+    QCOMPARE(ReadFile(target), targetExists ? QByteArray("keep") : QByteArray("missing"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(MacroStore::List().isEmpty()); // never listed either
 }
 
 QTEST_GUILESS_MAIN(TestMacroCore)

@@ -207,9 +207,10 @@ void TestMacroPage::standsInEveryLanguage()
 
 void TestMacroPage::listsTheMacroFolder()
 {
-    for (const char* name : {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini"})
+    // A save cut short leaves "<file>.XXXXXX" behind; it and files other than "*.ini" are no macros.
+    for (const char* name : {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "A.ini.x1Y2z3", "D.INI"})
         WriteFile(MacroStore::Folder() + "/" + name, "1\n");
-    QCOMPARE(MacroNames(), (QStringList{"A", "b", "C", "notes.txt"}));
+    QCOMPARE(MacroNames(), (QStringList{"A", "b", "C"}));
     QCOMPARE(List("listWidgetHong")->currentRow(), -1);
 }
 
@@ -391,6 +392,8 @@ void TestMacroPage::deleteMacro()
 {
     WriteFile(MacroStore::Folder() + "/abc.ini", "1\n0x04 1 0\n");
     Select("abc");
+    Page().AddKeyEventItem("B", true); // an unsaved change makes Save active
+    QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
     kvtest::AnswerNext("CloseButton"); // refused
     Click("DeleteHong");
     QCOMPARE(MacroNames(), QStringList{"abc"});
@@ -401,6 +404,7 @@ void TestMacroPage::deleteMacro()
     QCOMPARE(List("listWidgetHong")->currentRow(), -1);
     QVERIFY(ShownEvents().isEmpty());
     QVERIFY(FolderFiles().isEmpty());
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled()); // nothing left to save
 }
 
 void TestMacroPage::saveSendsSignalsInOrder()

@@ -231,13 +231,15 @@ void TestMacroRecord::keyLimit()
     QVERIFY(!g_macroRecording);
     Type(PageWindow(), "B+ 1 B-", &clock_); // no longer recorded, no second notice
     QCOMPARE(Events()->count(), 139);
-    // Until Stop the page keeps its recording layout.
-    QVERIFY(Child<QAbstractButton>("StopRecord")->isVisible());
-    QVERIFY(!Child<QComboBox>("ChooseEvent")->isEnabled());
-    QCOMPARE(recordSignals_, QList<int>{0});
-    Click("StopRecord");
+    // The recording has ended as Stop ends it: Start is offered again and the events can be saved.
+    QVERIFY(!Child<QAbstractButton>("StopRecord")->isVisibleTo(&Page()));
+    QVERIFY(Child<QAbstractButton>("StartRecord")->isVisibleTo(&Page()));
+    for (const char* name : {"AutoInsertDelay", "ReNumber", "ChooseEvent", "DelayTime", "NumberEdit", "listWidgetHong"})
+        QVERIFY2(Child<QWidget>(name)->isEnabled(), name);
     QCOMPARE(recordSignals_, (QList<int>{0, 1}));
-    QVERIFY(Child<QComboBox>("ChooseEvent")->isEnabled());
+    QSignalSpy saved(PostMsg::Instance(), &PostMsg::SigUpDataMacro);
+    Click("Save");
+    QCOMPARE(saved.count(), 1);
     QCOMPARE(Events()->count(), 139);
 }
 

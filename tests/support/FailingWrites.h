@@ -5,20 +5,24 @@
 #include <csignal>
 #include <sys/resource.h>
 
-// Makes every file write beyond a few bytes fail for its lifetime (also for
-// root, whom folder permissions do not stop), and the folder read-only.
+// Makes every file write beyond `limit` bytes fail for its lifetime (also for root, whom
+// folder permissions do not stop), and the folder read-only unless asked to keep it
+// writable: then a file opens and its writes are cut short, as on a full disk.
 class FailingWrites {
 public:
-    explicit FailingWrites(const QString& folder)
+    enum class Folder { ReadOnly, Writable };
+
+    explicit FailingWrites(const QString& folder, Folder mode = Folder::ReadOnly, rlim_t limit = 8)
         : folder_(folder)
         , permissions_(QFile::permissions(folder))
     {
         getrlimit(RLIMIT_FSIZE, &old_);
         previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
+        rlimit cut = old_;
+        cut.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &cut);
+        if (mode == Folder::ReadOnly)
+            QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
     }
     ~FailingWrites()
     {
