@@ -116,6 +116,14 @@ bool DrawsModelPicture(QWidget* area, int model)
     return differing > 0 && drawn * 10 >= differing * 9;
 }
 
+// The recorder hears keys only while the program is in front; on an X server the window
+// becomes active a while after it is shown, as the server's focus event arrives.
+bool BringToFront(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 } // namespace
 
 class TstE2eProgram : public QObject {
@@ -390,6 +398,7 @@ void TstE2eProgram::macroPageRecordsKeys()
     QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
     page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
     QVERIFY(!macroButton->isEnabled());
+    QVERIFY(BringToFront(window));
     QTest::keyClick(window->windowHandle(), Qt::Key_K);
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     page->findChild<QAbstractButton*>(QStringLiteral("StopRecord"))->click();
@@ -635,6 +644,7 @@ void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
         auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
         QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
         page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
+        QVERIFY(BringToFront(window));
         QTest::keyClick(window->windowHandle(), Qt::Key_K);
         page->findChild<QAbstractButton*>(QStringLiteral("StopRecord"))->click();
         QCOMPARE(page->findChild<QListWidget*>(QStringLiteral("listWidgetKey"))->item(0)->text(), QStringLiteral("K"));
