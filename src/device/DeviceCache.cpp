@@ -1,13 +1,13 @@
 #include "device/DeviceCache.h"
 
 #include "device/GlobalState.h"
+#include "device/SaveWhole.h"
 #include "platform/AppPaths.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <mutex>
@@ -35,16 +35,12 @@ bool WriteDeviceCache(QString name, FlashDataMap image)
         return false;
     const QString path = DeviceCachePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("Device image cache %s: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
-        return false;
-    }
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.writeBytes(reinterpret_cast<const char*>(&image), ImageSize);
-    if (out.status() != QDataStream::Ok || !file.commit()) {
-        qWarning("Device image cache %s could not be written: %s", qUtf8Printable(path),
-                 qUtf8Printable(file.errorString()));
+    QString error;
+    if (!SaveWhole(path, bytes, &error)) {
+        qWarning("Device image cache %s could not be written: %s", qUtf8Printable(path), qUtf8Printable(error));
         return false;
     }
     return true;

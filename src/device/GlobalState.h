@@ -56,7 +56,8 @@ class UpDateRepair;
 class Worker;
 class mytoolButtonEnter;
 
-// Touch-key calibration state shared by the calibration panel and the report dispatch.
+// Touch-key calibration state of the calibration panel, read and written on the GUI thread only
+// (the report dispatch hands its key travel over through the hub).
 struct CalibrationState {
     uint8_t Active;
     uint8_t LeftPressed;
@@ -194,7 +195,7 @@ extern QByteArray g_repairDongleId;
 extern QByteArray g_updateDongleId;
 extern UpDateRepair* g_repairDialog;
 extern std::atomic<bool> g_repairRunning; // a repair is under way (GUI thread and the upgrade callback)
-extern std::atomic<bool> g_repairBusy; // a repair flash has reported progress and not finished
+extern std::atomic<bool> g_repairBusy;    // a repair flash has reported progress and not finished
 extern bool g_updateBusy;
 extern std::atomic<bool> g_mouseUpdateAvailable;
 extern std::atomic<bool> g_receiverUpdateAvailable;
@@ -211,7 +212,7 @@ extern std::atomic<int> g_repairLastStage;
 // Whether the last receiver asked for its address answered (receiver id transfer).
 extern bool g_repairDongleIdRead;
 extern bool g_updateDongleIdRead;
-extern int g_transition; // Config.ini Option/Transition, read by the settings page
+extern int g_transition;                    // Config.ini Option/Transition, read by the settings page
 extern std::atomic<int> g_updateImageCount; // images of the settings-page update, 1 or 2; 1 at start
 // The settings-page update: the two stage states (UpdateStageState), the image type
 // being flashed and the update's receiver class, customer and model ids. The upgrade

@@ -1,6 +1,7 @@
 // The device image cache: file names, the stored form, and refusal of any file that
 // does not hold exactly one image.
 
+#include "FailingWrites.h"
 #include "WarningCatcher.h"
 
 #include "device/DeviceCache.h"
@@ -49,6 +50,7 @@ private slots:
     void refusesAnythingButOneImage_data();
     void refusesAnythingButOneImage();
     void emptyNameWritesNothing();
+    void cutShortWriteKeepsTheEarlierFile();
 
 private:
     QScopedPointer<QTemporaryDir> m_root;
@@ -167,6 +169,24 @@ void TstDeviceCache::emptyNameWritesNothing()
     FlashDataMap destination{};
     QVERIFY(!ReadDeviceCache(QString(), &destination));
     QCOMPARE(QDir(m_root->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// A write cut short (a full disk) is reported and leaves the image cached before it whole.
+void TstDeviceCache::cutShortWriteKeepsTheEarlierFile()
+{
+    const QString name = DeviceCacheName(0x0A, 0x03);
+    const FlashDataMap earlier = randomImage(13);
+    QVERIFY(WriteDeviceCache(name, earlier));
+    {
+        const FailingWrites full(m_root->filePath("Device_Info"), FailingWrites::Folder::Writable, 4096);
+        WarningCatcher warnings;
+        QVERIFY(!WriteDeviceCache(name, randomImage(14)));
+        QCOMPARE(warnings.messages().size(), 1);
+    }
+    FlashDataMap read{};
+    QVERIFY(ReadDeviceCache(name, &read));
+    QVERIFY(sameImage(read, earlier));
+    QCOMPARE(QDir(m_root->filePath("Device_Info")).entryList(QDir::Files), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TstDeviceCache)

@@ -49,8 +49,8 @@ void ResetGlobals()
     g_updateImageCount = 1;
     g_repairRunning = false;
     g_repairImageCount = 1;
-    for (std::atomic<int>* value : {&g_repairReceiverClass, &g_repairCid, &g_repairMid, &g_repairStage,
-                                    &g_repairLastStage})
+    for (std::atomic<int>* value :
+         {&g_repairReceiverClass, &g_repairCid, &g_repairMid, &g_repairStage, &g_repairLastStage})
         *value = 0;
     g_repairDialog = nullptr;
     g_languageIndex = 0;

@@ -56,8 +56,8 @@ constexpr Assignment LightEffect{KeyFunctionType::LightSwitch, 4};
 } // namespace Fixed
 
 // The consumer usages of the multimedia list, top to bottom. Their low bytes differ.
-constexpr std::array<quint16, ButtonPageRules::MediaUsageTable.size()> MediaUsagesOf(
-    const decltype(ButtonPageRules::MediaUsageTable)& table)
+constexpr std::array<quint16, ButtonPageRules::MediaUsageTable.size()>
+MediaUsagesOf(const decltype(ButtonPageRules::MediaUsageTable)& table)
 {
     std::array<quint16, ButtonPageRules::MediaUsageTable.size()> usages{};
     for (size_t entry = 0; entry < table.size(); ++entry)

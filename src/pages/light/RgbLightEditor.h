@@ -27,8 +27,8 @@ struct RgbLightWidgets {
     QString previewName; // the preview swatch
     QString brightnessLineName, speedLineName;
     QString brightnessBoxName, speedBoxName; // empty: the sliders have no number boxes
-    QString sliderSuffix;              // "" or "_2": horizontalLight<sfx>, horizontalSpeed<sfx>
-    QList<QString> colourCaptionNames; // the headings and R/G/B captions of the colour group
+    QString sliderSuffix;                    // "" or "_2": horizontalLight<sfx>, horizontalSpeed<sfx>
+    QList<QString> colourCaptionNames;       // the headings and R/G/B captions of the colour group
 };
 
 struct RgbLightOptions {
