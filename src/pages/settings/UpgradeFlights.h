@@ -17,10 +17,9 @@
 #include <HIDUsb.h>
 
 #include <QByteArray>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <array>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,7 +85,7 @@ public:
             return false;
         int slot = 0;
         {
-            QMutexLocker locker(&mutex_);
+            std::lock_guard<std::mutex> locker(mutex_);
             while (slot < SlotCount && slots_[slot])
                 ++slot;
             if (slot == SlotCount)
@@ -100,7 +99,7 @@ public:
                                               Callbacks()[slot], upgrade::StartArgument)
                              != 0;
         if (!started) {
-            QMutexLocker locker(&mutex_);
+            std::lock_guard<std::mutex> locker(mutex_);
             slots_[slot].reset();
             if (watched_ == slot)
                 watched_ = -1;
@@ -112,7 +111,7 @@ public:
     // it has been silent for SilenceTicks ticks and is given up.
     bool Tick()
     {
-        QMutexLocker locker(&mutex_);
+        std::lock_guard<std::mutex> locker(mutex_);
         if (watched_ < 0 || !slots_[watched_])
             return false;
         if (++silentTicks_ < SilenceTicks)
@@ -150,7 +149,7 @@ private:
             return;
         std::optional<Flight> flight;
         {
-            QMutexLocker locker(&mutex_);
+            std::lock_guard<std::mutex> locker(mutex_);
             flight = slots_[slot];
             if (!flight)
                 return;
@@ -171,7 +170,7 @@ private:
 
     void Forget() override
     {
-        QMutexLocker locker(&mutex_);
+        std::lock_guard<std::mutex> locker(mutex_);
         for (std::optional<Flight>& flight : slots_)
             flight.reset();
         watched_ = -1;
@@ -180,7 +179,7 @@ private:
 
     std::vector<QByteArray> GivenUpImages() override
     {
-        QMutexLocker locker(&mutex_);
+        std::lock_guard<std::mutex> locker(mutex_);
         std::vector<QByteArray> images;
         for (const std::optional<Flight>& flight : slots_) {
             if (flight && flight->givenUp)
@@ -191,7 +190,7 @@ private:
 
     static inline UpgradeFlights* s_list = nullptr;
     const Handler handler_;
-    QMutex mutex_;
+    std::mutex mutex_;
     std::array<std::optional<Flight>, SlotCount> slots_;
     int watched_ = -1; // the slot of the flash started last, while it is watched
     int silentTicks_ = 0;
