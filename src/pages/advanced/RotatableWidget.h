@@ -4,7 +4,8 @@
 
 // A picture scaled to the widget (or to a picture size of its own, centred) and turned
 // about its centre by a whole number of degrees (clockwise on screen), loaded from its
-// file at every paint.
+// file at every paint. Its visible children turn with it: while turned, it draws them
+// itself and they draw nothing upright on their own.
 class RotatableWidget : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,11 @@ public:
     void SetAngle(int degrees);
     int Angle() const { return angle_; }
 
+    // For the children's drawing: whether the widget is drawing them now, and a child's
+    // word that it was asked to paint on its own.
+    bool DrawingChildren() const { return drawingChildren_; }
+    void ChildPainted();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -25,7 +31,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawPicture(QPainter& painter) const;
+    void DrawTurnedChildren(QPainter& painter);
+    void LetChildrenPaintThemselves();
+
     int angle_ = 0;
     QString imagePath_;
     QSize pictureSize_;
+    bool drawingChildren_ = false;
+    bool paintedWhole_ = false;
 };

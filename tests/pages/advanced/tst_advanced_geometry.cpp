@@ -1,5 +1,6 @@
 // The angle tuning panel's turned mouse: turned as far as the slider goes either way,
-// the whole picture shows; no part of it is cut off at the edges of its widget.
+// the whole picture shows; no part of it is cut off at the edges of its widget. What
+// stands on a turned picture turns with it.
 
 #include "TestEnvironment.h"
 
@@ -7,7 +8,9 @@
 #include "pages/advanced/RotatableWidget.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kvtest;
@@ -26,6 +29,18 @@ int CoveredPixels(RotatableWidget* mouse)
     return covered;
 }
 
+bool IsRed(const QImage& image, QPoint at)
+{
+    const QRgb pixel = image.pixel(at);
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+// The window's pixels as the screen shows them.
+QImage OnScreen(QWidget* window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
 
 class TstAdvancedGeometry : public QObject {
@@ -33,6 +48,8 @@ class TstAdvancedGeometry : public QObject {
 private slots:
     void turnedMouseShowsWhole_data();
     void turnedMouseShowsWhole();
+    void childrenTurnWithThePicture_data();
+    void childrenTurnWithThePicture();
 };
 
 void TstAdvancedGeometry::turnedMouseShowsWhole_data()
@@ -61,6 +78,69 @@ void TstAdvancedGeometry::turnedMouseShowsWhole()
              qPrintable(QStringLiteral("%1 px upright, %2 px turned").arg(upright).arg(turned)));
     // The widget stays inside the mouse's background.
     QVERIFY(mouse->parentWidget()->rect().contains(mouse->geometry()));
+}
+
+void TstAdvancedGeometry::childrenTurnWithThePicture_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("blue picture") << QStringLiteral("blue.png");
+    QTest::newRow("no picture") << QString();
+    QTest::newRow("unreadable picture") << QStringLiteral("broken.png");
+}
+
+void TstAdvancedGeometry::childrenTurnWithThePicture()
+{
+    QFETCH(QString, picture);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QImage blue(10, 10, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(folder.filePath(QStringLiteral("blue.png"))));
+    QFile broken(folder.filePath(QStringLiteral("broken.png")));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a picture") > 0);
+    broken.close();
+
+    QWidget window;
+    window.resize(100, 100);
+    auto* turned = new RotatableWidget(&window);
+    turned->setGeometry(0, 0, 100, 100);
+    if (!picture.isEmpty())
+        turned->SetImage(folder.filePath(picture));
+    // A red bar lying across the upper left, 40 x 10; a quarter turn clockwise about
+    // the centre (50, 50) stands it upright at x 70..79, y 10..49.
+    auto* bar = new QWidget(turned);
+    bar->setGeometry(10, 20, 40, 10);
+    bar->setAutoFillBackground(true);
+    QPalette red = bar->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    bar->setPalette(red);
+    auto* hidden = new QWidget(turned); // hidden children stay unseen
+    hidden->setGeometry(60, 60, 30, 30);
+    hidden->setAutoFillBackground(true);
+    hidden->setPalette(red);
+    hidden->hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    turned->SetAngle(90);
+
+    // What the window shows, and what a picture of it shows.
+    QApplication::processEvents();
+    for (const QImage& shown : {OnScreen(&window), window.grab().toImage().convertToFormat(QImage::Format_ARGB32)}) {
+        for (const QPoint turnedPlace : {QPoint(75, 12), QPoint(75, 30), QPoint(75, 47)})
+            QVERIFY2(IsRed(shown, turnedPlace),
+                     qPrintable(QStringLiteral("no bar at %1, %2").arg(turnedPlace.x()).arg(turnedPlace.y())));
+        for (const QPoint plainPlace : {QPoint(15, 25), QPoint(45, 25), QPoint(75, 75)})
+            QVERIFY2(!IsRed(shown, plainPlace),
+                     qPrintable(QStringLiteral("red at %1, %2").arg(plainPlace.x()).arg(plainPlace.y())));
+        if (picture == QLatin1String("blue.png")) // the picture lies under the bar
+            QCOMPARE(shown.pixel(50, 80), QColor(Qt::blue).rgb());
+    }
+    // A child that repaints alone shows its new look where it stands turned.
+    QPalette green = bar->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    bar->setPalette(green);
+    QTRY_COMPARE(OnScreen(&window).pixel(75, 30), QColor(Qt::green).rgb());
+    QVERIFY(!IsRed(OnScreen(&window), QPoint(75, 30)));
 }
 
 QTEST_MAIN(TstAdvancedGeometry)
