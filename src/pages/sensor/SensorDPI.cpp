@@ -95,9 +95,6 @@ SensorDPI::SensorDPI(QWidget* parent)
         connect(colour, &QToolButton::clicked, ColorDialog, &QColorDialog::show);
     }
     ui->spinBoxA->installEventFilter(this);
-    // The marker stands over the lower half of the current stage's colour bar: clicks go
-    // through it to the bar, and a press on it reaches this panel, which starts the drag.
-    ui->label_8->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 SensorDPI::~SensorDPI() = default;

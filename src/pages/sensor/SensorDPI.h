@@ -130,6 +130,7 @@ private:
     void CutTextsToX();
     void ExchangeStages(int from, int to);
     void MoveMarkerTo(QPoint point);
+    QToolButton* ColourBarClickedOnMarker(const QMouseEvent* release) const;
 
     std::unique_ptr<Ui::SensorDPI> ui;
     QString PicturePath;
@@ -144,6 +145,7 @@ private:
     QRect DragArea{0, 0, 728, 194};
     bool Dragging = false;
     QPoint DragOffset{0, 0};
+    QPoint MarkerPressAt{0, 0}; // where the drag's press fell, in panel coordinates
     int CurrentStage = 1;
     int StageCount = 1;
     std::array<QString, 8> StageColors;

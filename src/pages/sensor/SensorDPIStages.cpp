@@ -10,8 +10,10 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QToolButton>
 
 #include <mutex>
 
@@ -78,6 +80,7 @@ void SensorDPI::mousePressEvent(QMouseEvent* event)
     if (ui->label_8->geometry().contains(event->pos()) && CheckDeviceOnline()) {
         Dragging = true;
         DragOffset = event->pos() - ui->label_8->pos();
+        MarkerPressAt = event->pos();
     }
 }
 
@@ -91,11 +94,32 @@ void SensorDPI::mouseMoveEvent(QMouseEvent* event)
         mouseReleaseEvent(event);
 }
 
+// The marker stands over the lower part of the current stage's colour bar. A press there
+// is the marker's (it may start a drag); a click that stays on the bar is the bar's too.
+QToolButton* SensorDPI::ColourBarClickedOnMarker(const QMouseEvent* release) const
+{
+    if (release->type() != QEvent::MouseButtonRelease
+        || (release->pos() - MarkerPressAt).manhattanLength() >= QApplication::startDragDistance())
+        return nullptr;
+    for (const StageButtons& stage : Stages) {
+        const QRect bar = stage.Colour->geometry();
+        if (stage.Colour->isVisible() && bar.contains(MarkerPressAt) && bar.contains(release->pos()))
+            return stage.Colour;
+    }
+    return nullptr;
+}
+
 void SensorDPI::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!Dragging)
         return;
     Dragging = false;
+    if (QToolButton* bar = ColourBarClickedOnMarker(event)) {
+        // A click moves no marker: it stays at its slot and nothing is written.
+        MoveMarkerTo(MarkerSlots[CurrentStage]);
+        bar->click();
+        return;
+    }
     const QPoint slot = MarkerSlots[CurrentStage];
     const int x = event->pos().x();
     if (!ui->label_8->geometry().contains(event->pos()) || x < kReleaseLeft || x > kReleaseRight) {

@@ -44,7 +44,11 @@ private slots:
     void drag_data();
     void drag();
     void offlinePressStartsNoDrag();
-    void clickOnTheMarkerReachesTheColourBar();
+    void clickAnywhereOnTheColourBarOpensTheColours_data();
+    void clickAnywhereOnTheColourBarOpensTheColours();
+    void markerShowsItsHoverPicture();
+    void dragStartsAnywhereOnTheMarker_data();
+    void dragStartsAnywhereOnTheMarker();
     void raisingTheCountWritesOnlyTheCount();
     void loweringTheCountKeepsTheCurrentStage();
     void offlineCountGoesBack();
@@ -211,24 +215,82 @@ void SensorDpiStagesTest::offlinePressStartsNoDrag()
     QCOMPARE(f.panel->CurrentStageIndex(), 1);
 }
 
-// The marker stands over the lower half of the current stage's colour bar: a click there
-// is the bar's, as everywhere else on it, and opens the colour choice.
-void SensorDpiStagesTest::clickOnTheMarkerReachesTheColourBar()
+// The marker stands over the lower part of the current stage's colour bar: a click there
+// is the bar's, as everywhere else on it, and opens the colour choice; it writes nothing.
+void SensorDpiStagesTest::clickAnywhereOnTheColourBarOpensTheColours_data()
 {
+    QTest::addColumn<bool>("underTheMarker");
+    QTest::newRow("under the marker") << true;
+    QTest::newRow("beside the marker") << false;
+}
+
+void SensorDpiStagesTest::clickAnywhereOnTheColourBarOpensTheColours()
+{
+    QFETCH(bool, underTheMarker);
     SensorDpiFixture f;
     QVERIFY(f.opened);
     QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
     QToolButton* bar = f.ColourButton(1);
-    const QRect overlap = bar->geometry() & f.Child<QLabel>("label_8")->geometry();
+    auto* marker = f.Child<QLabel>("label_8");
+    const QRect overlap = bar->geometry() & marker->geometry();
     QVERIFY(!overlap.isEmpty());
-    QCOMPARE(f.panel->childAt(overlap.center()), bar);
+    const QPoint at = underTheMarker ? overlap.center() : QPoint(bar->geometry().left() + 3, overlap.center().y());
+    QCOMPARE(f.panel->childAt(at), underTheMarker ? static_cast<QWidget*>(marker) : bar);
     auto* colours = f.panel->findChild<QColorDialog*>();
     QVERIFY(colours && !colours->isVisible());
     // Through the window, as the pointer's click arrives.
-    QTest::mouseClick(f.panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, overlap.center());
+    QTest::mouseClick(f.panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     QTRY_VERIFY(colours->isVisible());
     colours->hide();
     QCOMPARE(f.Sends(), 0);
+    QCOMPARE(marker->pos(), f.panel->MarkerSlot(1));
+    QCOMPARE(f.panel->CurrentStageIndex(), 1);
+}
+
+// Under the pointer the marker shows its hover picture.
+void SensorDpiStagesTest::markerShowsItsHoverPicture()
+{
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+    auto* marker = f.Child<QLabel>("label_8");
+    QTest::mouseMove(f.panel->windowHandle(), QPoint(5, 5));
+    QTRY_VERIFY(!marker->underMouse());
+    const QImage plain = marker->grab().toImage();
+    QTest::mouseMove(f.panel->windowHandle(), marker->geometry().center());
+    QTRY_VERIFY(marker->underMouse());
+    QTRY_VERIFY(marker->grab().toImage() != plain);
+    QTest::mouseMove(f.panel->windowHandle(), QPoint(5, 5));
+    QTRY_COMPARE(marker->grab().toImage(), plain);
+}
+
+// A drag may begin on any part of the marker, its strip over the colour bar included.
+void SensorDpiStagesTest::dragStartsAnywhereOnTheMarker_data()
+{
+    QTest::addColumn<QPoint>("grip"); // from the marker's top left
+    QTest::newRow("over the colour bar") << QPoint(15, 3);
+    QTest::newRow("middle") << QPoint(15, 15);
+    QTest::newRow("bottom corner") << QPoint(28, 28);
+}
+
+void SensorDpiStagesTest::dragStartsAnywhereOnTheMarker()
+{
+    QFETCH(QPoint, grip);
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+    auto* marker = f.Child<QLabel>("label_8");
+    QWindow* window = f.panel->windowHandle();
+    const QPoint from = marker->pos() + grip;
+    const QPoint to = from + QPoint(91, 0); // one stage to the right
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(window, from + (to - from) * step / 4);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    QTRY_COMPARE(f.panel->CurrentStageIndex(), 2);
+    QCOMPARE(f.MouseCurrentStage(), 2);
+    QCOMPARE(marker->pos(), f.panel->MarkerSlot(2));
+    QVERIFY(!f.panel->findChild<QColorDialog*>()->isVisible());
 }
 
 void SensorDpiStagesTest::raisingTheCountWritesOnlyTheCount()
