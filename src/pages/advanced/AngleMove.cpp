@@ -10,6 +10,9 @@
 #include "pages/advanced/AdvancedLook.h"
 #include "widgets/StyleSheets.h"
 
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QtMath>
 
@@ -42,6 +45,7 @@ AngleMove::AngleMove(QWidget* parent)
     ui->widget->SetImage(PicturePath + QStringLiteral("Back.png"));
     ui->widget_2->SetImage(PicturePath + QStringLiteral("Component.png"));
     MakeRoomForTheTurnedMouse();
+    FitTheBadgeText();
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &AngleMove::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
 }
@@ -59,6 +63,41 @@ void AngleMove::MakeRoomForTheTurnedMouse()
     const int dy = int(std::floor((sweptHeight - picture.height()) / 2));
     ui->widget_2->SetPictureSize(picture.size());
     ui->widget_2->setGeometry(picture.adjusted(-dx, -dy, dx, dy));
+}
+
+void AngleMove::FitTheBadgeText()
+{
+    // The badge's picture is a disc as wide as the badge. The form's point size is kept
+    // where its text fits the disc with room to spare; a wider face (one standing in for
+    // the form's family) gets smaller, half a point at a time.
+    constexpr double Room = 2.5; // px between the text's ink and the disc's edge
+    constexpr double Smallest = 7;
+    QLabel* badge = ui->Keydown_6;
+    const QSize size = badge->contentsRect().size();
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    const double radius = qMin(size.width(), size.height()) / 2.0 - Room;
+    const QStringList texts{badge->text(), AngleText(ui->AngleSet->minimum()), AngleText(ui->AngleSet->maximum())};
+    const auto fits = [&](const QFont& font) {
+        for (const QString& text : texts) {
+            QImage ink(size, QImage::Format_ARGB32_Premultiplied);
+            ink.fill(Qt::transparent);
+            QPainter painter(&ink);
+            painter.setFont(font);
+            painter.drawText(QRect(QPoint(0, 0), size), int(badge->alignment()), text);
+            painter.end();
+            for (int y = 0; y < ink.height(); ++y) {
+                for (int x = 0; x < ink.width(); ++x) {
+                    if (qAlpha(ink.pixel(x, y)) != 0 && QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() > radius)
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+    QFont font = badge->font();
+    while (font.pointSizeF() > Smallest && !fits(font))
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    badge->setFont(font);
 }
 
 AngleMove::~AngleMove()

@@ -35,6 +35,8 @@ private:
     void ShowAngle(int angle);
     // Grows the turned mouse's widget around its picture to the box the turn sweeps.
     void MakeRoomForTheTurnedMouse();
+    // Sizes the angle badge's text so that every text it shows stands clear of its disc's edge.
+    void FitTheBadgeText();
 
     Ui::AngleMove* ui;
     QString PicturePath;

@@ -8,6 +8,8 @@
 #include "pages/advanced/RotatableWidget.h"
 
 #include <QImage>
+#include <QLabel>
+#include <QLineF>
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -48,6 +50,8 @@ class TstAdvancedGeometry : public QObject {
 private slots:
     void turnedMouseShowsWhole_data();
     void turnedMouseShowsWhole();
+    void angleTextStandsClearOfTheBadgeEdge_data();
+    void angleTextStandsClearOfTheBadgeEdge();
     void childrenTurnWithThePicture_data();
     void childrenTurnWithThePicture();
 };
@@ -78,6 +82,52 @@ void TstAdvancedGeometry::turnedMouseShowsWhole()
              qPrintable(QStringLiteral("%1 px upright, %2 px turned").arg(upright).arg(turned)));
     // The widget stays inside the mouse's background.
     QVERIFY(mouse->parentWidget()->rect().contains(mouse->geometry()));
+}
+
+void TstAdvancedGeometry::angleTextStandsClearOfTheBadgeEdge_data()
+{
+    QTest::addColumn<int>("angle");
+    QTest::newRow("-30") << -30;
+    QTest::newRow("-12") << -12;
+    QTest::newRow("0") << 0;
+    QTest::newRow("30") << 30;
+}
+
+// The badge is a disc; every pixel of the angle's text lies at least 2 px inside its edge.
+void TstAdvancedGeometry::angleTextStandsClearOfTheBadgeEdge()
+{
+    QFETCH(int, angle);
+    TestEnvironment env;
+    AngleMove panel(nullptr);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* slider = panel.findChild<QSlider*>(QStringLiteral("AngleSet"));
+    slider->setValue(angle + 1); // a change either way shows the value
+    slider->setValue(angle);
+    auto* badge = panel.findChild<QLabel*>(QStringLiteral("Keydown_6"));
+    QCOMPARE(badge->text(), AngleMove::AngleText(angle));
+    const QImage withText = badge->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString text = badge->text();
+    badge->clear();
+    const QImage bare = badge->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    badge->setText(text);
+    const QPointF centre = QRectF(badge->rect()).center();
+    const double inner = badge->width() / 2.0 - 2;
+    int ink = 0;
+    for (int y = 0; y < withText.height(); ++y) {
+        for (int x = 0; x < withText.width(); ++x) {
+            if (withText.pixel(x, y) == bare.pixel(x, y))
+                continue;
+            ++ink;
+            const double distance = QLineF(centre, QPointF(x + 0.5, y + 0.5)).length();
+            QVERIFY2(distance <= inner, qPrintable(QStringLiteral("text at %1, %2: %3 px from the centre, %4 allowed")
+                                                       .arg(x)
+                                                       .arg(y)
+                                                       .arg(distance)
+                                                       .arg(inner)));
+        }
+    }
+    QVERIFY(ink > 20);
 }
 
 void TstAdvancedGeometry::childrenTurnWithThePicture_data()
