@@ -31,6 +31,23 @@ int CoveredPixels(RotatableWidget* mouse)
     return covered;
 }
 
+// Column (angle): both ends of the slider, a value between, none.
+void AddAngleRows()
+{
+    QTest::addColumn<int>("angle");
+    QTest::newRow("-30 degrees") << -30;
+    QTest::newRow("-15 degrees") << -15;
+    QTest::newRow("0 degrees") << 0;
+    QTest::newRow("+30 degrees") << 30;
+}
+
+// The angle tuning panel shown in private folders.
+struct ShownAngleMove {
+    TestEnvironment env;
+    AngleMove panel{nullptr};
+    ShownAngleMove() { panel.show(); }
+};
+
 bool IsRed(const QImage& image, QPoint at)
 {
     const QRgb pixel = image.pixel(at);
@@ -58,18 +75,14 @@ private slots:
 
 void TstAdvancedGeometry::turnedMouseShowsWhole_data()
 {
-    QTest::addColumn<int>("angle");
-    QTest::newRow("-30 degrees") << -30;
-    QTest::newRow("-15 degrees") << -15;
-    QTest::newRow("+30 degrees") << 30;
+    AddAngleRows();
 }
 
 void TstAdvancedGeometry::turnedMouseShowsWhole()
 {
     QFETCH(int, angle);
-    TestEnvironment env;
-    AngleMove panel(nullptr);
-    panel.show();
+    ShownAngleMove shown;
+    AngleMove& panel = shown.panel;
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     auto* mouse = panel.findChild<RotatableWidget*>(QStringLiteral("widget_2"));
     QCOMPARE(panel.findChild<QSlider*>(QStringLiteral("AngleSet"))->minimum(), -30);
@@ -86,20 +99,15 @@ void TstAdvancedGeometry::turnedMouseShowsWhole()
 
 void TstAdvancedGeometry::angleTextStandsClearOfTheBadgeEdge_data()
 {
-    QTest::addColumn<int>("angle");
-    QTest::newRow("-30") << -30;
-    QTest::newRow("-12") << -12;
-    QTest::newRow("0") << 0;
-    QTest::newRow("30") << 30;
+    AddAngleRows();
 }
 
 // The badge is a disc; every pixel of the angle's text lies at least 2 px inside its edge.
 void TstAdvancedGeometry::angleTextStandsClearOfTheBadgeEdge()
 {
     QFETCH(int, angle);
-    TestEnvironment env;
-    AngleMove panel(nullptr);
-    panel.show();
+    ShownAngleMove shown;
+    AngleMove& panel = shown.panel;
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     auto* slider = panel.findChild<QSlider*>(QStringLiteral("AngleSet"));
     slider->setValue(angle + 1); // a change either way shows the value

@@ -68,6 +68,14 @@ struct Pair {
     const char* second;
 };
 
+// One row per language, column (language).
+void AddLanguageRows()
+{
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < 3; ++language)
+        QTest::newRow(Languages[language].code) << language;
+}
+
 // One row per language and pair, columns (language, first, second).
 void AddRowsPerLanguage(const char* firstColumn, const char* secondColumn, std::initializer_list<Pair> pairs)
 {
@@ -129,9 +137,7 @@ void TstSensorGeometry::formPlacesThePanels()
 
 void TstSensorGeometry::dpiEditorDrawsNothingOverTheReportRate_data()
 {
-    QTest::addColumn<int>("language");
-    for (int language = 0; language < 3; ++language)
-        QTest::newRow(Languages[language].code) << language;
+    AddLanguageRows();
 }
 
 // The DPI editor's frame reaches 12 px into the report-rate panel; nothing it draws does.
@@ -223,9 +229,7 @@ void TstSensorGeometry::panelsDoNotOverlap()
 
 void TstSensorGeometry::panelsEndInsideTheWindow_data()
 {
-    QTest::addColumn<int>("language");
-    for (int language = 0; language < 3; ++language)
-        QTest::newRow(Languages[language].code) << language;
+    AddLanguageRows();
 }
 
 void TstSensorGeometry::panelsEndInsideTheWindow()
