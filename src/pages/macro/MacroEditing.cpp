@@ -97,7 +97,7 @@ bool Macro::AskDelay(int* ms)
 
 void Macro::on_ChooseEvent_activated(int index)
 {
-    const bool macroShown = ui->listWidgetHong->currentItem() != nullptr;
+    const bool macroShown = ChosenMacro() != nullptr;
     switch (index) {
     case 1:
     case 2: {
@@ -153,7 +153,7 @@ void Macro::on_Amend_clicked()
 
 void Macro::on_DeleteKey_clicked()
 {
-    if (RefusedWhileRecording() || !ui->listWidgetHong->currentItem())
+    if (RefusedWhileRecording() || !ChosenMacro())
         return;
     QListWidget* list = ui->listWidgetKey;
     const MacroRemoval removal = Removal(PlaceOf(list));

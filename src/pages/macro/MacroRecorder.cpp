@@ -6,7 +6,6 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/macro/VirtualKeyNames.h"
-#include "widgets/ExeIsRun.h"
 #include "widgets/KeyNumberLimit.h"
 
 namespace {
@@ -37,13 +36,8 @@ void Macro::ShowRecordingLayout(bool recording)
 
 void Macro::on_StartRecord_clicked()
 {
-    if (ui->listWidgetHong->currentRow() < 0) {
-        ExeIsRun notice;
-        notice.ShowSelectMacroFirst();
-        SmallDialog::PlaceOver(&notice, this, kNoticeDx, kNoticeDy);
-        notice.exec();
+    if (RefusedWithoutMacro())
         return;
-    }
     EnableEditing(false);
     PostMsg::Instance()->EmitSigStartRecord(0);
     KeyEventCount = 0;

@@ -2,6 +2,7 @@
 #include "DialogAnswers.h"
 #include "ExportBytes.h"
 #include "FailingWrites.h"
+#include "MacroBlocks.h"
 #include "MacroTestFiles.h"
 #include "TestEnvironment.h"
 #include "device/GlobalState.h"
@@ -22,6 +23,8 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace macrotest;
 
@@ -82,11 +85,17 @@ private slots:
     void failedSaveKeepsOldFile();
     void refusedWhileRecording();
     void contextMenus();
+    void nothingActsOnAnUnselectedMacro_data();
+    void nothingActsOnAnUnselectedMacro();
+    void aClickedMacroStillActs();
 
     void roundTrip_data();
     void roundTrip();
     void importRefused_data();
     void importRefused();
+    void longMacroFilesStayClosed_data();
+    void longMacroFilesStayClosed();
+    void fullLengthExportImports();
 
 private:
     Macro& Page();
@@ -99,6 +108,7 @@ private:
     void Click(const char* button) { Child<QAbstractButton>(button)->click(); }
     void Select(const QString& name);
     Events ShownEvents();
+    void FocusAwayAndBack();
     QStringList MacroNames();
     QStringList FolderFiles() { return QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden); }
 
@@ -465,6 +475,97 @@ void TestMacroPage::refusedWhileRecording()
     QVERIFY(signals_.isEmpty());
 }
 
+// The focus leaves the macro list and comes back to it, as after a page switch.
+void TestMacroPage::FocusAwayAndBack()
+{
+    Page().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Page()));
+    Child<QWidget>("DelayTime")->setFocus(Qt::OtherFocusReason);
+    List("listWidgetHong")->setFocus(Qt::OtherFocusReason);
+    QVERIFY(List("listWidgetHong")->hasFocus());
+}
+
+void TestMacroPage::nothingActsOnAnUnselectedMacro_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("action");
+    for (const char* road : {"empty part clicked", "rebuilt from the mouse"}) {
+        for (const char* action : {"StartRecord", "Save", "DeleteHong", "rename"})
+            QTest::addRow("%s, %s", road, action) << road << action;
+    }
+}
+
+// No macro shows as selected: Qt may still have made a row current, which no action takes.
+void TestMacroPage::nothingActsOnAnUnselectedMacro()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, action);
+    const QByteArray first = "254\n0x04 1 0\n";
+    WriteFile(MacroStore::Folder() + "/a.ini", first);
+    WriteFile(MacroStore::Folder() + "/b.ini", "1\n");
+    QListWidget* list = List("listWidgetHong");
+    if (road == "empty part clicked") {
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 40));
+    } else {
+        FlashDataMap image{};
+        std::memcpy(&image.MacroBlocks[2], CopyMacroBlock("c").constData(), sizeof(MacroBlock));
+        image.KeyAssignments[2].Value2 = 1;
+        Page().SlotButtonToMacro(image, 2);
+    }
+    FocusAwayAndBack();
+    QVERIFY2(!list->currentItem() || list->currentItem()->isSelected(), "a row is current but not selected");
+    QVERIFY(list->selectedItems().isEmpty());
+    const QByteArray rebuilt = ReadFile(MacroStore::Folder() + "/c.ini");
+    const QStringList names = MacroNames();
+
+    QString notice;
+    AnswerNotice(&notice);
+    if (action == "Save") {
+        kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick")); // a change makes Save active
+        QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
+    }
+    if (action == "rename")
+        QMetaObject::invokeMethod(&Page(), "RenameMacro");
+    else
+        QTest::mouseClick(Child<QAbstractButton>(action.toLatin1().constData()), Qt::LeftButton);
+    if (g_macroRecording)
+        Click("StopRecord");
+
+    QCOMPARE(notice, Text("DialogSelectMacroFirst"));
+    QCOMPARE(MacroNames(), names);
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/a.ini"), first);
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/b.ini"), QByteArray("1\n"));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/c.ini"), rebuilt);
+    QVERIFY(signals_.isEmpty());
+}
+
+// A macro the user clicks is selected, and every action takes it, whatever the focus did.
+void TestMacroPage::aClickedMacroStillActs()
+{
+    WriteFile(MacroStore::Folder() + "/a.ini", "1\n");
+    WriteFile(MacroStore::Folder() + "/b.ini", "254\n0x04 1 0\n");
+    QListWidget* list = List("listWidgetHong");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    FocusAwayAndBack();
+    QCOMPARE(ShownEvents(), (Events{{"A", false}}));
+    kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick"));
+    Click("Save");
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/b.ini"), QByteArray("255\n0x04 1 0\n"));
+    QCOMPARE(signals_, QStringList{"upd:b:1"});
+    Click("StartRecord");
+    QVERIFY(g_macroRecording);
+    Click("StopRecord");
+    kvtest::AnswerNext("NewHong");
+    Click("DeleteHong");
+    QCOMPARE(MacroNames(), QStringList{"a"});
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/a.ini"), QByteArray("1\n"));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/b.ini"), QByteArray("missing"));
+    // After the delete no row is current, and the focus coming back makes none.
+    FocusAwayAndBack();
+    QVERIFY(!list->currentItem());
+}
+
 void TestMacroPage::contextMenus()
 {
     WriteFile(MacroStore::Folder() + "/m.ini", "1\n");
@@ -586,6 +687,10 @@ void TestMacroPage::importRefused_data()
     QTest::newRow("path name") << Header("../imp", "254", 0);
     QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF));
     QTest::newRow("huge count") << Header("imp", "1", 0x7FFFFFFF);
+    QByteArray tooLong = Header("imp", "1", MaxMacroItems + 1);
+    for (int i = 0; i <= MaxMacroItems; ++i)
+        tooLong += i % 2 ? DelayItem("10ms", U32(0xFFFFFFFF)) : KeyItem("A", U32(0xFFFFFFFF), i % 4 == 2);
+    QTest::newRow("one event more than a key holds") << tooLong;
 }
 
 void TestMacroPage::importRefused()
@@ -602,6 +707,68 @@ void TestMacroPage::importRefused()
     QCOMPARE(notice, Text("DialogMacroImportFail"));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
+}
+
+void TestMacroPage::longMacroFilesStayClosed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QByteArray oneTooMany = "1\n";
+    for (int i = 0; i <= MaxMacroItems; ++i)
+        oneTooMany += i % 2 ? "10ms\n" : "0x04 1 0\n";
+    QTest::newRow("one event more than a key holds") << oneTooMany;
+    QByteArray huge = "1\n";
+    while (huge.size() < (1 << 20))
+        huge += "1\n";
+    QTest::newRow("1 MiB") << huge;
+}
+
+// A macro file longer than any the page makes is not shown and cannot be saved over; the
+// macro that fits next to it opens as before.
+void TestMacroPage::longMacroFilesStayClosed()
+{
+    QFETCH(QByteArray, file);
+    const QString path = MacroStore::Folder() + "/big.ini";
+    WriteFile(path, file);
+    QByteArray full = "254\n";
+    for (int i = 0; i < MaxMacroItems; ++i)
+        full += i % 2 ? "10ms\n" : "0x04 1 0\n";
+    WriteFile(MacroStore::Folder() + "/full.ini", full);
+    QString notice;
+    AnswerNotice(&notice);
+    QListWidget* list = List("listWidgetHong");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(notice, Text("DialogMacroTooLong"));
+    QVERIFY(ShownEvents().isEmpty());
+    QVERIFY(list->selectedItems().isEmpty());
+    // Nothing is shown that Save could write over the file.
+    kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick"));
+    AnswerNotice(&notice);
+    Click("Save");
+    QCOMPARE(notice, Text("DialogSelectMacroFirst"));
+    QCOMPARE(ReadFile(path), file);
+    QVERIFY(signals_.isEmpty());
+    // A macro as long as a full recording opens whole.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(ShownEvents().size(), MaxMacroItems);
+    QVERIFY(Child<QCheckBox>("ReUntilLoose")->isChecked());
+}
+
+// The longest export the limit lets through imports whole; importRefused has the one item more.
+void TestMacroPage::fullLengthExportImports()
+{
+    using namespace exportbytes;
+    QByteArray bytes = Header("imp", "1", MaxMacroItems);
+    for (int i = 0; i < MaxMacroItems; ++i)
+        bytes += i % 2 ? DelayItem("10ms", U32(0xFFFFFFFF)) : KeyItem("A", U32(0xFFFFFFFF), i % 4 == 2);
+    const QString path = env_->UserDir() + "/full.export";
+    WriteFile(path, bytes);
+    Page();
+    FileChooser::QueueAnswerForTesting(path);
+    QMetaObject::invokeMethod(&Page(), "InPortMacro");
+    QCOMPARE(MacroNames(), QStringList{"imp"});
+    QCOMPARE(ShownEvents().size(), MaxMacroItems);
+    QCOMPARE(ParseMacroFile(ReadFile(MacroStore::Folder() + "/imp.ini"), g_mouseButtonName).items.size(),
+             MaxMacroItems);
 }
 
 QTEST_MAIN(TestMacroPage)
