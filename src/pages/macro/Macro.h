@@ -95,6 +95,7 @@ private:
     void EnableEditing(bool enabled);
     void ShowRecordingLayout(bool recording);
     void RecordDelayBeforeFirstKey();
+    // The event limit notice; a running recording ends first.
     void ReachedKeyLimit();
     bool AskKeyName(QString* name);
     bool AskDelay(int* ms);
@@ -112,6 +113,8 @@ private:
     bool RefusedWhileRecording();
     // True, after the select-a-macro-first notice, when no macro is chosen.
     bool RefusedWithoutMacro();
+    // True, after the limit notice, when `newItems` more events would not fit a macro file.
+    bool RefusedPastLimit(int newItems);
     void ShowNotice(const QString& languageKey, int dy = -50);
     void ShowSameName(int dy = -50);
     QString AskName(int prompt);

@@ -181,6 +181,10 @@ void Macro::on_Save_clicked()
     ShowSaveIdle();
     if (RefusedWithoutMacro())
         return;
+    if (RefusedPastLimit(0)) { // a list the page could not open again stays unsaved
+        ShowSaveActive();
+        return;
+    }
     const QString name = CurrentName();
     CurrentMacroPath = MacroStore::PathFor(name);
     const QByteArray bytes = SerializeMacroFile(RepeatCode(), ItemsOfList(), g_mouseButtonName);

@@ -13,8 +13,10 @@
 #include "widgets/FileChooser.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,6 +63,15 @@ void AnswerNotice(QString* text)
     });
 }
 
+// A macro file of `items` events after the repeat line: key, delay, key, ...
+QByteArray AlternatingFile(int items, const QByteArray& repeat = "1")
+{
+    QByteArray file = repeat + "\n";
+    for (int i = 0; i < items; ++i)
+        file += i % 2 ? "10ms\n" : "0x04 1 0\n";
+    return file;
+}
+
 } // namespace
 
 class TestMacroPage : public QObject {
@@ -96,6 +107,9 @@ private slots:
     void longMacroFilesStayClosed_data();
     void longMacroFilesStayClosed();
     void fullLengthExportImports();
+    void insertsStopAtTheLimit_data();
+    void insertsStopAtTheLimit();
+    void listAtTheLimitSavesAndReopens();
 
 private:
     Macro& Page();
@@ -108,6 +122,8 @@ private:
     void Click(const char* button) { Child<QAbstractButton>(button)->click(); }
     void Select(const QString& name);
     Events ShownEvents();
+    void ClickEvent(int row);
+    void Choose(int entry);
     void FocusAwayAndBack();
     QStringList MacroNames();
     QStringList FolderFiles() { return QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden); }
@@ -174,6 +190,25 @@ Events TestMacroPage::ShownEvents()
     for (int row = 0; row < list->count(); ++row)
         events << qMakePair(list->item(row)->text(), list->item(row)->type() != 0);
     return events;
+}
+
+void TestMacroPage::ClickEvent(int row)
+{
+    QListWidget* list = List("listWidgetKey");
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QCOMPARE(list->currentRow(), row);
+}
+
+// Picks entry `entry` of the insert chooser from its popup.
+void TestMacroPage::Choose(int entry)
+{
+    auto* chooser = Child<QComboBox>("ChooseEvent");
+    chooser->showPopup();
+    QAbstractItemView* view = chooser->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QRect rect = view->visualRect(view->model()->index(entry, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 QStringList TestMacroPage::MacroNames()
@@ -712,10 +747,7 @@ void TestMacroPage::importRefused()
 void TestMacroPage::longMacroFilesStayClosed_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QByteArray oneTooMany = "1\n";
-    for (int i = 0; i <= MaxMacroItems; ++i)
-        oneTooMany += i % 2 ? "10ms\n" : "0x04 1 0\n";
-    QTest::newRow("one event more than a key holds") << oneTooMany;
+    QTest::newRow("one event more than a key holds") << AlternatingFile(MaxMacroItems + 1);
     QByteArray huge = "1\n";
     while (huge.size() < (1 << 20))
         huge += "1\n";
@@ -729,10 +761,7 @@ void TestMacroPage::longMacroFilesStayClosed()
     QFETCH(QByteArray, file);
     const QString path = MacroStore::Folder() + "/big.ini";
     WriteFile(path, file);
-    QByteArray full = "254\n";
-    for (int i = 0; i < MaxMacroItems; ++i)
-        full += i % 2 ? "10ms\n" : "0x04 1 0\n";
-    WriteFile(MacroStore::Folder() + "/full.ini", full);
+    WriteFile(MacroStore::Folder() + "/full.ini", AlternatingFile(MaxMacroItems, "254"));
     QString notice;
     AnswerNotice(&notice);
     QListWidget* list = List("listWidgetHong");
@@ -769,6 +798,90 @@ void TestMacroPage::fullLengthExportImports()
     QCOMPARE(ShownEvents().size(), MaxMacroItems);
     QCOMPARE(ParseMacroFile(ReadFile(MacroStore::Folder() + "/imp.ini"), g_mouseButtonName).items.size(),
              MaxMacroItems);
+}
+
+void TestMacroPage::insertsStopAtTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("current"); // the event clicked first, -1 for none
+    QTest::addColumn<int>("entry");   // of the insert chooser
+    const QByteArray full = AlternatingFile(MaxMacroItems);
+    QByteArray keys = "1\n"; // no delays between the keys: a delay set before one is a new item
+    for (int i = 0; i < MaxMacroItems; ++i)
+        keys += "0x04 1 0\n";
+    QTest::newRow("key press at the end") << full << -1 << 1;
+    QTest::newRow("key release after the first key") << full << 0 << 2;
+    QTest::newRow("key press after a delay") << full << 1 << 1;
+    QTest::newRow("delay between two keys") << keys << 5 << 3;
+    QTest::newRow("left button at the end") << full << -1 << 4;
+    QTest::newRow("back button after the last key") << full << MaxMacroItems - 1 << 8;
+}
+
+// A list as long as the longest macro file the page opens takes no more events: the insert
+// is refused, before any dialog asks for its key or delay, with the recorder's limit notice.
+void TestMacroPage::insertsStopAtTheLimit()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, current);
+    QFETCH(int, entry);
+    const QString path = MacroStore::Folder() + "/full.ini";
+    WriteFile(path, file);
+    Select("full");
+    QCOMPARE(ShownEvents().size(), MaxMacroItems);
+    if (current >= 0)
+        ClickEvent(current);
+    const Events before = ShownEvents();
+    QString seen;
+    kvtest::AnswerNext("NewHong", &seen);
+    Choose(entry);
+    QCOMPARE(seen, QString("KeyNumberLimit"));
+    QCOMPARE(ShownEvents(), before);
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled()); // nothing to save
+    QCOMPARE(ReadFile(path), file);
+}
+
+// The last key that fits goes in, a delay set on the full list replaces one, and the list
+// saved at the limit opens again whole. Save writes no longer list, should one come about.
+void TestMacroPage::listAtTheLimitSavesAndReopens()
+{
+    const QString path = MacroStore::Folder() + "/m.ini";
+    WriteFile(path, AlternatingFile(MaxMacroItems - 2));
+    WriteFile(MacroStore::Folder() + "/other.ini", "1\n");
+    Select("m");
+    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        dialog.show();
+        QTest::keyPress(dialog.windowHandle(), Qt::Key_B);
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    Choose(1);
+    ClickEvent(MaxMacroItems - 1);
+    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        auto* spin = dialog.findChild<QSpinBox*>("spinBox");
+        spin->selectAll();
+        QTest::keyClicks(spin, "300");
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    Choose(3);
+    const Events full = ShownEvents();
+    QCOMPARE(full.size(), MaxMacroItems);
+    QCOMPARE(full.mid(MaxMacroItems - 3), (Events{{"A", false}, {"300ms", false}, {"B", false}}));
+    Click("Save");
+    QCOMPARE(signals_, QStringList{"upd:m:0"});
+    QCOMPARE(ParseMacroFile(ReadFile(path), g_mouseButtonName).items.size(), MaxMacroItems);
+    Select("other");
+    Select("m");
+    QCOMPARE(ShownEvents(), full);
+
+    Page().AddDelayItem(10);
+    Page().AddKeyEventItem("A", true);
+    const QByteArray saved = ReadFile(path);
+    QString seen;
+    kvtest::AnswerNext("NewHong", &seen);
+    Click("Save");
+    QCOMPARE(seen, QString("KeyNumberLimit"));
+    QCOMPARE(ReadFile(path), saved);
+    QCOMPARE(signals_, QStringList{"upd:m:0"});
+    QVERIFY(Child<QAbstractButton>("Save")->isEnabled()); // the events are still there to be cut
 }
 
 QTEST_MAIN(TestMacroPage)
