@@ -12,6 +12,10 @@ namespace FileChooser {
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter);
 QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& filter);
 
+// `path` with the suffix of the filter's first pattern ("bin" of "File(*.bin)") when the
+// file's own name has none; a dot in a folder of the path does not count.
+QString WithFilterSuffix(const QString& path, const QString& filter);
+
 // Test seam: the next dialog returns this answer at once without showing itself.
 void QueueAnswerForTesting(const QString& path);
 

@@ -5,7 +5,9 @@
 
 #include "widgets/FileChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,8 @@ private slots:
     void initTestCase();
     void typedNameGetsTheFilterSuffix_data();
     void typedNameGetsTheFilterSuffix();
+    void suffixFollowsTheFileNameOnly_data();
+    void suffixFollowsTheFileNameOnly();
 
 private:
     QTemporaryDir home_;
@@ -45,6 +49,15 @@ void TstWidgetsFileChooser::typedNameGetsTheFilterSuffix_data()
     QTest::newRow("another suffix is the user's choice") << "File(*.ini)"
                                                          << "macro.txt"
                                                          << "macro.txt";
+    QTest::newRow("profile in a folder with a dot") << "File(*.bin)"
+                                                    << "j.doe/profile"
+                                                    << "j.doe/profile.bin";
+    QTest::newRow("macro in a folder with a dot") << "File(*.ini)"
+                                                  << "a.b/x"
+                                                  << "a.b/x.ini";
+    QTest::newRow("suffix in a folder with a dot") << "File(*.ini)"
+                                                   << "a.b/x.ini"
+                                                   << "a.b/x.ini";
 }
 
 void TstWidgetsFileChooser::typedNameGetsTheFilterSuffix()
@@ -54,6 +67,7 @@ void TstWidgetsFileChooser::typedNameGetsTheFilterSuffix()
     QFETCH(QString, saved);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(saved)).path()));
     kvtest::ModalWatch watch(
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -65,6 +79,51 @@ void TstWidgetsFileChooser::typedNameGetsTheFilterSuffix()
     const QString path = FileChooser::ChooseSaveFile(nullptr, QStringLiteral("FileSave"), filter);
     QVERIFY(watch.Done());
     QCOMPARE(path, folder.filePath(saved));
+}
+
+void TstWidgetsFileChooser::suffixFollowsTheFileNameOnly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("dot in the home folder") << "/home/j.doe/profile"
+                                            << "File(*.bin)"
+                                            << "/home/j.doe/profile.bin";
+    QTest::newRow("dot in a folder, suffix given") << "/tmp/a.b/x.ini"
+                                                   << "File(*.ini)"
+                                                   << "/tmp/a.b/x.ini";
+    QTest::newRow("dot in a folder, no suffix") << "/tmp/a.b/x"
+                                                << "File(*.ini)"
+                                                << "/tmp/a.b/x.ini";
+    QTest::newRow("no dot at all") << "/tmp/x"
+                                   << "File(*.bin)"
+                                   << "/tmp/x.bin";
+    QTest::newRow("another suffix") << "/tmp/x.txt"
+                                    << "File(*.bin)"
+                                    << "/tmp/x.txt";
+    QTest::newRow("two suffixes") << "/tmp/x.tar.gz"
+                                  << "File(*.bin)"
+                                  << "/tmp/x.tar.gz";
+    QTest::newRow("name ending in a dot") << "/tmp/x."
+                                          << "File(*.bin)"
+                                          << "/tmp/x.bin";
+    QTest::newRow("filter without a suffix") << "/home/j.doe/profile"
+                                             << "File(*)"
+                                             << "/home/j.doe/profile";
+    QTest::newRow("cancelled") << ""
+                               << "File(*.bin)"
+                               << "";
+}
+
+void TstWidgetsFileChooser::suffixFollowsTheFileNameOnly()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, filter);
+    QFETCH(QString, result);
+    QCOMPARE(FileChooser::WithFilterSuffix(path, filter), result);
+    // The answer of the save dialog gets the same treatment.
+    FileChooser::QueueAnswerForTesting(path);
+    QCOMPARE(FileChooser::ChooseSaveFile(nullptr, QStringLiteral("FileSave"), filter), result);
 }
 
 QTEST_MAIN(TstWidgetsFileChooser)

@@ -95,16 +95,26 @@ private:
     void EnableEditing(bool enabled);
     void ShowRecordingLayout(bool recording);
     void RecordDelayBeforeFirstKey();
+    // The event limit notice; a running recording ends first.
     void ReachedKeyLimit();
     bool AskKeyName(QString* name);
     bool AskDelay(int* ms);
     int RepeatCode() const;
     void ShowRepeatCode(int code);
     QVector<MacroFileItem> ItemsOfList() const;
+    // The macro the user sees selected in the list. Qt can make a row current without
+    // selecting it (the list taking the focus with no current row): no action takes that row.
+    QListWidgetItem* ChosenMacro() const;
     QString CurrentName() const;
+    // Leaves the list without a current row, and so that the focus coming back makes none.
+    void ClearCurrentMacro();
 
     // Refusals and failures, each shown as a small notice over the page.
     bool RefusedWhileRecording();
+    // True, after the select-a-macro-first notice, when no macro is chosen.
+    bool RefusedWithoutMacro();
+    // True, after the limit notice, when `newItems` more events would not fit a macro file.
+    bool RefusedPastLimit(int newItems);
     void ShowNotice(const QString& languageKey, int dy = -50);
     void ShowSameName(int dy = -50);
     QString AskName(int prompt);

@@ -129,11 +129,13 @@ MacroBlockProblem MacroFileToBlock(const QString& name, const QByteArray& bytes,
     MacroBlock block;
     if (!NamedBlock(name, &block))
         return MacroBlockProblem::NameTooLong;
-    const QVector<QByteArray> lines = SplitMacroFileLines(bytes);
+    MacroFileLines lines(bytes);
+    QByteArray line;
+    lines.Next(&line); // the repeat value
     int i = 0;
     bool any = false;
-    for (int line = 1; line < lines.size(); ++line) {
-        const QStringList parts = QString::fromUtf8(lines[line]).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (lines.Next(&line)) {
+        const QStringList parts = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 3 && parts.size() != 1)
             continue;
         if (i >= MaxMacroEvents)

@@ -13,9 +13,6 @@
 #include <QString>
 #include <QVector>
 
-constexpr int MaxMacroEvents = int(sizeof(MacroBlock::Events) / sizeof(KeyEvent));
-static_assert(MaxMacroEvents == 70, "a macro block holds 70 events");
-
 enum class MacroBlockProblem { None, NameTooLong, TooManyEvents };
 
 // The name a block holds: its Name bytes up to the first zero byte (all 30 when none is),

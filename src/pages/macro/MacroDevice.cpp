@@ -28,7 +28,7 @@ void Macro::SelectOrAddMacro(const QString& name)
         ui->listWidgetHong->setCurrentItem(found.first());
         return;
     }
-    const int row = ui->listWidgetHong->currentRow();
+    const int row = ui->listWidgetHong->row(ChosenMacro());
     if (row >= 0) {
         ui->listWidgetHong->insertItem(row + 1, name);
         return;
@@ -52,14 +52,14 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     // The file is rebuilt in one save: the key's repeat code, then the device's events.
     MacroStore::Write(name, SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2,
                                                MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName));
-    ui->listWidgetHong->setCurrentRow(-1);
+    ClearCurrentMacro();
     PostMsg::Instance()->EmitSigAddMacroButton();
     ui->listWidgetKey->clear();
 }
 
 void Macro::SlotMacroDownLoadData(QString MacroName, int index)
 {
-    if (!IsKeyIndex(index) || !ui->listWidgetHong->currentItem())
+    if (!IsKeyIndex(index) || !ChosenMacro())
         return;
     const KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
     const QString name = MacroName.remove(QChar(0));

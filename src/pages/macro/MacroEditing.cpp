@@ -33,6 +33,13 @@ MacroListPlace PlaceOf(const QListWidget* list)
     return {current ? list->currentRow() : -1, list->count(), current && IsDelay(current)};
 }
 
+// Whether the item before the current one is a delay.
+bool PreviousIsDelay(const QListWidget* list)
+{
+    const int row = list->currentRow();
+    return list->currentItem() && row > 0 && IsDelay(list->item(row - 1));
+}
+
 } // namespace
 
 void Macro::ActivateSave()
@@ -65,9 +72,7 @@ void Macro::InsertMouseButtonItems(const QString& name)
 void Macro::InsertDelayItem(double ms)
 {
     QListWidget* list = ui->listWidgetKey;
-    const MacroListPlace place = PlaceOf(list);
-    const bool previousIsDelay = place.current > 0 && IsDelay(list->item(place.current - 1));
-    const MacroDelayEdit edit = DelayEdit(place, previousIsDelay);
+    const MacroDelayEdit edit = DelayEdit(PlaceOf(list), PreviousIsDelay(list));
     switch (edit.kind) {
     case MacroDelayEdit::Nothing: return;
     case MacroDelayEdit::Replace: delete list->takeItem(edit.row); break;
@@ -95,12 +100,27 @@ bool Macro::AskDelay(int* ms)
     return dialog.Accepted;
 }
 
+// The page opens no macro file longer than MaxMacroItems: an edit that would make the list
+// longer is refused with the notice a recording gives at its limit, which also ends a
+// recording (its keys would otherwise go on filling the list while the notice is open).
+bool Macro::RefusedPastLimit(int newItems)
+{
+    if (ui->listWidgetKey->count() + newItems <= MaxMacroItems)
+        return false;
+    ReachedKeyLimit();
+    return true;
+}
+
+// Inserts that would pass the limit are refused before a dialog asks for their key or delay.
 void Macro::on_ChooseEvent_activated(int index)
 {
-    const bool macroShown = ui->listWidgetHong->currentItem() != nullptr;
+    const bool macroShown = ChosenMacro() != nullptr;
+    const QListWidget* list = ui->listWidgetKey;
     switch (index) {
     case 1:
     case 2: {
+        if (RefusedPastLimit(KeyInsertion(PlaceOf(list), MacroPart::Press).parts.size()))
+            break;
         QString name;
         if (AskKeyName(&name) && macroShown) {
             InsertKeyEventItems(name, index == 1);
@@ -109,6 +129,9 @@ void Macro::on_ChooseEvent_activated(int index)
         break;
     }
     case 3: {
+        const bool adds = DelayEdit(PlaceOf(list), PreviousIsDelay(list)).kind == MacroDelayEdit::InsertBefore;
+        if (RefusedPastLimit(adds ? 1 : 0))
+            break;
         int ms = 0;
         if (AskDelay(&ms) && macroShown && ui->listWidgetKey->currentItem()) {
             InsertDelayItem(ms);
@@ -121,7 +144,7 @@ void Macro::on_ChooseEvent_activated(int index)
     case 6:
     case 7:
     case 8:
-        if (macroShown) {
+        if (macroShown && !RefusedPastLimit(MouseButtonInsertion(PlaceOf(list)).parts.size())) {
             InsertMouseButtonItems(g_mouseButtonName[index - 4]);
             ActivateSave();
         }
@@ -153,7 +176,7 @@ void Macro::on_Amend_clicked()
 
 void Macro::on_DeleteKey_clicked()
 {
-    if (RefusedWhileRecording() || !ui->listWidgetHong->currentItem())
+    if (RefusedWhileRecording() || !ChosenMacro())
         return;
     QListWidget* list = ui->listWidgetKey;
     const MacroRemoval removal = Removal(PlaceOf(list));

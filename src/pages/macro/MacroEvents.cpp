@@ -18,12 +18,28 @@ constexpr int kReleaseType = 1;
 void Macro::LoadMacroList()
 {
     ui->listWidgetHong->addItems(MacroStore::List());
+    ClearCurrentMacro();
+}
+
+QListWidgetItem* Macro::ChosenMacro() const
+{
+    QListWidgetItem* item = ui->listWidgetHong->currentItem();
+    return item && item->isSelected() ? item : nullptr;
 }
 
 QString Macro::CurrentName() const
 {
-    const QListWidgetItem* item = ui->listWidgetHong->currentItem();
+    const QListWidgetItem* item = ChosenMacro();
     return item ? item->text() : QString();
+}
+
+// The view's own setCurrentIndex marks the current index as set on purpose; a list whose
+// current row was only cleared through the selection model gets its first row back as
+// current, unselected, the next time it takes the focus.
+void Macro::ClearCurrentMacro()
+{
+    ui->listWidgetHong->setCurrentIndex(QModelIndex());
+    ui->listWidgetHong->clearSelection();
 }
 
 void Macro::on_listWidgetHong_clicked(const QModelIndex&)
@@ -38,12 +54,18 @@ void Macro::on_listWidgetHong_clicked(const QModelIndex&)
 
 void Macro::LoadMacroFile()
 {
-    if (!ui->listWidgetHong->currentItem())
+    if (!ChosenMacro())
         return;
     const QString name = CurrentName();
     ui->listWidgetKey->clear();
     CurrentMacroPath = MacroStore::PathFor(name);
     const MacroFileContent content = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+    if (content.tooLong) {
+        // Not shown, so not saved over either: the macro stays unselected, its file as it is.
+        ClearCurrentMacro();
+        ShowNotice(QStringLiteral("DialogMacroTooLong"));
+        return;
+    }
     for (const MacroFileItem& item : content.items)
         AddItem(item.text, item.release, item.IsDelay() ? delayIcon_ : item.release ? releaseIcon_ : pressIcon_);
     if (content.hasRepeatLine)
@@ -65,7 +87,7 @@ QListWidgetItem* Macro::NewItem(const QString& text, bool release) const
 
 void Macro::AddKeyEventItem(const QString& name, bool down)
 {
-    if (!ui->listWidgetHong->currentItem())
+    if (!ChosenMacro())
         return;
     AddItem(name, !down, down ? pressIcon_ : releaseIcon_);
     ui->listWidgetKey->setCurrentRow(ui->listWidgetKey->count() - 1);
@@ -75,7 +97,7 @@ void Macro::AddKeyEventItem(const QString& name, bool down)
 
 void Macro::AddDelayItem(double ms)
 {
-    if (!ui->listWidgetHong->currentItem())
+    if (!ChosenMacro())
         return;
     AddItem(QString::number(ms, 'f', 0) + QStringLiteral("ms"), false, delayIcon_);
     ui->listWidgetKey->setCurrentRow(ui->listWidgetKey->count() - 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/macro/MacroFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -36,7 +38,9 @@ QByteArray WriteMacroExport(const MacroExport& data);
 // except a bounded PNG. `out` is changed only when the result is None.
 ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out);
 
-constexpr int MaxExportItems = 1000;
+// No more items than a macro file holds (MaxMacroItems): a longer export is refused before
+// its items are read.
+constexpr int MaxExportItems = MaxMacroItems;
 constexpr int MaxExportTextBytes = 256;
 constexpr int MaxExportIconEntries = 8;
 constexpr int MaxExportPngBytes = 65536;

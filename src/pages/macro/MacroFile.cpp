@@ -9,16 +9,15 @@ bool IsValidRepeatCode(int code)
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse)
 {
     MacroFileContent content;
-    const QVector<QByteArray> lines = SplitMacroFileLines(bytes);
-    if (lines.isEmpty())
+    MacroFileLines lines(bytes);
+    QByteArray line;
+    if (!lines.Next(&line))
         return content;
     content.hasRepeatLine = true;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringList tokens = QString::fromUtf8(lines[i]).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (i == 0) {
-            content.repeatCode = tokens.isEmpty() ? 0 : tokens.first().trimmed().toInt();
-            continue;
-        }
+    const QStringList first = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    content.repeatCode = first.isEmpty() ? 0 : first.first().trimmed().toInt();
+    while (lines.Next(&line)) {
+        const QStringList tokens = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (tokens.size() == 3) {
             const QString name = MacroCodeToKeyName(tokens[0], tokens[1].toInt(), mouse);
             if (tokens[2] == QLatin1String("0\n"))
@@ -28,23 +27,36 @@ MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames&
         } else if (tokens.size() == 1) {
             content.items.append({QString(tokens[0]).remove(QLatin1Char('\n')), false});
         }
+        if (content.items.size() > MaxMacroItems) {
+            content.items.clear();
+            content.tooLong = true;
+            return content;
+        }
     }
     return content;
 }
 
+bool MacroFileLines::Next(QByteArray* line)
+{
+    while (pos_ < bytes_.size()) {
+        const int end = bytes_.indexOf('\n', pos_);
+        const int next = end < 0 ? bytes_.size() : end + 1;
+        *line = bytes_.mid(pos_, next - pos_);
+        pos_ = next;
+        line->replace('\r', QByteArray());
+        if (!line->isEmpty()) // a piece of carriage returns alone is no line
+            return true;
+    }
+    return false;
+}
+
 QVector<QByteArray> SplitMacroFileLines(const QByteArray& bytes)
 {
-    QByteArray text = bytes;
-    text.replace('\r', QByteArray());
-    // Lines keep their "\n": a key line is complete only when its action digit is followed by one.
     QVector<QByteArray> lines;
-    int start = 0;
-    while (start < text.size()) {
-        const int end = text.indexOf('\n', start);
-        const int next = end < 0 ? text.size() : end + 1;
-        lines.append(text.mid(start, next - start));
-        start = next;
-    }
+    MacroFileLines reader(bytes);
+    QByteArray line;
+    while (reader.Next(&line))
+        lines.append(line);
     return lines;
 }
 

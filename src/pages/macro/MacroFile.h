@@ -21,19 +21,42 @@ struct MacroFileItem {
 // A cycle count 1..250 or one of the repeat modes of MacroRepeatCode.
 bool IsValidRepeatCode(int code);
 
+// The events a key of the mouse holds, and the items of the longest event list that fits:
+// key, delay, key, ..., key, as the recorder makes it when it stops at the key limit.
+constexpr int MaxMacroEvents = int(sizeof(MacroBlock::Events) / sizeof(KeyEvent));
+static_assert(MaxMacroEvents == 70, "a macro block holds 70 events");
+constexpr int MaxMacroItems = 2 * MaxMacroEvents - 1;
+
 struct MacroFileContent {
     bool hasRepeatLine = false; // false for an empty file: the repeat mode stays as shown
     int repeatCode = 0;         // the first number of line 1, 0 when none
     QVector<MacroFileItem> items;
+    bool tooLong = false; // more than MaxMacroItems events: refused, `items` stays empty
 };
 
 // The macro file: line 1 the repeat code, then one line per event, "\n" after
 // every line. A key line is "<code> <kind> <0 press|1 release>", a delay line its text.
+// The reading stops at the first event past MaxMacroItems.
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse);
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
 // The event lines alone, as they follow line 1.
 QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
-// The lines of a macro file without carriage returns, each with its "\n" when it has one.
+
+// The lines of a macro file one after the other, without carriage returns, each with its
+// "\n" when it has one; a reader that stops early splits no more of the file.
+class MacroFileLines {
+public:
+    explicit MacroFileLines(const QByteArray& bytes)
+        : bytes_(bytes)
+    {
+    }
+    bool Next(QByteArray* line);
+
+private:
+    const QByteArray& bytes_;
+    int pos_ = 0;
+};
+// All the lines at once.
 QVector<QByteArray> SplitMacroFileLines(const QByteArray& bytes);
 
 // Macro names of the sorted file names of the macro folder.

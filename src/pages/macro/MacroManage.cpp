@@ -22,16 +22,30 @@ namespace {
 constexpr int kDialogDx = -100;
 constexpr int kDialogDy = -50;
 
+// The notice that says what has to come first: a selected macro, or the end of a recording.
+void ShowExeIsRun(QWidget* page, void (ExeIsRun::*showText)())
+{
+    ExeIsRun notice;
+    (notice.*showText)();
+    SmallDialog::PlaceOver(&notice, page, kDialogDx, kDialogDy);
+    notice.exec();
+}
+
 } // namespace
 
 bool Macro::RefusedWhileRecording()
 {
     if (!g_macroRecording)
         return false;
-    ExeIsRun notice;
-    notice.ShowStopRecordFirst();
-    SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
-    notice.exec();
+    ShowExeIsRun(this, &ExeIsRun::ShowStopRecordFirst);
+    return true;
+}
+
+bool Macro::RefusedWithoutMacro()
+{
+    if (ChosenMacro())
+        return false;
+    ShowExeIsRun(this, &ExeIsRun::ShowSelectMacroFirst);
     return true;
 }
 
@@ -112,9 +126,9 @@ void Macro::CreateMewMacro()
 
 void Macro::RenameMacro()
 {
-    QListWidgetItem* item = ui->listWidgetHong->currentItem();
-    if (!item)
+    if (RefusedWithoutMacro())
         return;
+    QListWidgetItem* item = ChosenMacro();
     const QString oldName = item->text();
     const QString newName = AskName(1);
     if (newName.isEmpty() || NameRefused(newName))
@@ -135,25 +149,23 @@ void Macro::RenameMacro()
 
 void Macro::on_DeleteHong_clicked()
 {
-    if (RefusedWhileRecording())
+    if (RefusedWhileRecording() || RefusedWithoutMacro())
         return;
-    const int row = ui->listWidgetHong->currentRow();
-    if (row < 0)
-        return;
+    QListWidgetItem* item = ChosenMacro(); // kept: the list may change while the question is open
     DeleteConfirm confirm;
     SmallDialog::PlaceOver(&confirm, this, kDialogDx, kDialogDy);
     confirm.exec();
     if (!confirm.Accepted)
         return;
-    const QString name = CurrentName();
+    const QString name = item->text();
     if (MacroStore::Remove(name) != MacroStore::Result::Ok) {
         ShowNotice(QStringLiteral("DialogMacroFileFail"));
         return;
     }
     PostMsg::Instance()->EmitSigDeleteMacroButton(MacroPrefix + name);
-    delete ui->listWidgetHong->takeItem(row);
+    delete ui->listWidgetHong->takeItem(ui->listWidgetHong->row(item));
     ui->listWidgetKey->clear();
-    ui->listWidgetHong->setCurrentRow(-1);
+    ClearCurrentMacro();
     ShowSaveIdle(); // nothing is selected that could be saved
 }
 
@@ -167,8 +179,12 @@ void Macro::on_Save_clicked()
     if (RefusedWhileRecording())
         return;
     ShowSaveIdle();
-    if (!ui->listWidgetHong->currentItem())
+    if (RefusedWithoutMacro())
         return;
+    if (RefusedPastLimit(0)) { // a list the page could not open again stays unsaved
+        ShowSaveActive();
+        return;
+    }
     const QString name = CurrentName();
     CurrentMacroPath = MacroStore::PathFor(name);
     const QByteArray bytes = SerializeMacroFile(RepeatCode(), ItemsOfList(), g_mouseButtonName);

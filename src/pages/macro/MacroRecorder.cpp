@@ -6,12 +6,12 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/macro/VirtualKeyNames.h"
-#include "widgets/ExeIsRun.h"
 #include "widgets/KeyNumberLimit.h"
 
 namespace {
 
-constexpr int kKeyLimit = 70;
+// A recorded key and the delay before it.
+constexpr int kItemsPerKey = 2;
 // Where the recorder places its notices.
 constexpr int kNoticeDx = -100;
 constexpr int kNoticeDy = -50;
@@ -37,13 +37,8 @@ void Macro::ShowRecordingLayout(bool recording)
 
 void Macro::on_StartRecord_clicked()
 {
-    if (ui->listWidgetHong->currentRow() < 0) {
-        ExeIsRun notice;
-        notice.ShowSelectMacroFirst();
-        SmallDialog::PlaceOver(&notice, this, kNoticeDx, kNoticeDy);
-        notice.exec();
+    if (RefusedWithoutMacro())
         return;
-    }
     EnableEditing(false);
     PostMsg::Instance()->EmitSigStartRecord(0);
     KeyEventCount = 0;
@@ -97,6 +92,9 @@ void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
     } else {
         PreviousKeyCode = keyCode;
     }
+    // Mouse clicks fill the list too: a key and its delay that no longer fit end the recording.
+    if (RefusedPastLimit(kItemsPerKey))
+        return;
     if (FirstEvent) {
         RecordDelayBeforeFirstKey();
         EventTimer.Restart();
@@ -114,7 +112,7 @@ void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
     }
     ++KeyEventCount;
     AddKeyEventItem(*name, downOrUp);
-    if (KeyEventCount >= kKeyLimit)
+    if (KeyEventCount >= MaxMacroEvents)
         ReachedKeyLimit();
 }
 
@@ -128,11 +126,12 @@ void Macro::RecordDelayBeforeFirstKey()
     AddDelayItem(ui->AutoInsertDelay->isChecked() ? kInsertedDelayMs : ui->DelayTime->value());
 }
 
-// The recording ends as Stop ends it, before the notice says why: the page shows Start
+// A recording ends as Stop ends it, before the notice says why: the page shows Start
 // again and the recorded events can be saved.
 void Macro::ReachedKeyLimit()
 {
-    on_StopRecord_clicked();
+    if (g_macroRecording)
+        on_StopRecord_clicked();
     KeyNumberLimit notice;
     SmallDialog::PlaceOver(&notice, this, kNoticeDx, kNoticeDy);
     notice.exec();

@@ -35,7 +35,7 @@ QByteArray IconRecordOf(const QIcon& icon)
 
 void Macro::ExPortMacro()
 {
-    if (!ui->listWidgetHong->currentItem())
+    if (RefusedWithoutMacro())
         return;
     const QString path = FileChooser::ChooseSaveFile(this, QStringLiteral("FileSave"), kFilter);
     if (path.isEmpty())

@@ -332,9 +332,14 @@ void TestMacroBridge::oversizeRefused()
 {
     QFETCH(int, events);
     QFETCH(bool, sent);
-    WriteFile(MacroStore::PathFor(QStringLiteral("Long")), KeyLines(events));
+    // A macro file holds no more than a key does: the events past it are inserted on the page.
+    WriteFile(MacroStore::PathFor(QStringLiteral("Long")), KeyLines(qMin(events, 70)));
     page_.reset();
     Select(QStringLiteral("Long"));
+    for (int i = 70; i < events; ++i) {
+        Page().AddDelayItem(10);
+        Page().AddKeyEventItem(QStringLiteral("A"), true);
+    }
     QCOMPARE(List("listWidgetKey")->count(), 2 * events - 1);
     const QByteArray before = fixture_->MouseFlash();
     QString seen;

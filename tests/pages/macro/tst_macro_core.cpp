@@ -49,6 +49,8 @@ private slots:
     void serialize();
     void parse_data();
     void parse();
+    void longFileRefused_data();
+    void longFileRefused();
     void listing();
 
     void store();
@@ -293,6 +295,42 @@ void TestMacroCore::parse()
     QCOMPARE(content.hasRepeatLine, hasRepeat);
     QCOMPARE(content.repeatCode, repeat);
     QCOMPARE(content.items, items);
+}
+
+// Key and delay lines in turn, `count` of them, after the repeat line.
+static QByteArray AlternatingLines(int count, const char* lineEnd = "\n")
+{
+    QByteArray file = QByteArray("1") + lineEnd;
+    for (int i = 0; i < count; ++i)
+        file += (i % 2 == 0 ? QByteArray("0x04 1 0") : QByteArray("10ms")) + lineEnd;
+    return file;
+}
+
+void TestMacroCore::longFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("as long as a full recording") << AlternatingLines(MaxMacroItems) << MaxMacroItems;
+    QTest::newRow("with CR LF") << AlternatingLines(MaxMacroItems, "\r\n") << MaxMacroItems;
+    QTest::newRow("skipped lines do not count") << AlternatingLines(MaxMacroItems) + "0x04 1\n0x04 1 0 9\n"
+                                                << MaxMacroItems;
+    QTest::newRow("one event more") << AlternatingLines(MaxMacroItems + 1) << -1;
+    QTest::newRow("one event more, no line end") << AlternatingLines(MaxMacroItems) + "5ms" << -1;
+    QByteArray huge = "1\n";
+    while (huge.size() < (1 << 20))
+        huge += "1\n";
+    QTest::newRow("1 MiB of one-digit lines") << huge << -1;
+}
+
+// A file with more events than a key of the mouse holds is refused whole, not cut.
+void TestMacroCore::longFileRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, shown);
+    const MacroFileContent content = ParseMacroFile(bytes, kMouse);
+    QVERIFY(content.hasRepeatLine);
+    QCOMPARE(content.tooLong, shown < 0);
+    QCOMPARE(content.items.size(), qMax(shown, 0));
 }
 
 void TestMacroCore::listing()

@@ -2,6 +2,7 @@
 #include "DialogAnswers.h"
 #include "ExportBytes.h"
 #include "FailingWrites.h"
+#include "MacroBlocks.h"
 #include "MacroTestFiles.h"
 #include "TestEnvironment.h"
 #include "device/GlobalState.h"
@@ -12,8 +13,10 @@
 #include "widgets/FileChooser.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,6 +25,8 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <cstring>
 
 using namespace macrotest;
 
@@ -58,6 +63,15 @@ void AnswerNotice(QString* text)
     });
 }
 
+// A macro file of `items` events after the repeat line: key, delay, key, ...
+QByteArray AlternatingFile(int items, const QByteArray& repeat = "1")
+{
+    QByteArray file = repeat + "\n";
+    for (int i = 0; i < items; ++i)
+        file += i % 2 ? "10ms\n" : "0x04 1 0\n";
+    return file;
+}
+
 } // namespace
 
 class TestMacroPage : public QObject {
@@ -82,11 +96,20 @@ private slots:
     void failedSaveKeepsOldFile();
     void refusedWhileRecording();
     void contextMenus();
+    void nothingActsOnAnUnselectedMacro_data();
+    void nothingActsOnAnUnselectedMacro();
+    void aClickedMacroStillActs();
 
     void roundTrip_data();
     void roundTrip();
     void importRefused_data();
     void importRefused();
+    void longMacroFilesStayClosed_data();
+    void longMacroFilesStayClosed();
+    void fullLengthExportImports();
+    void insertsStopAtTheLimit_data();
+    void insertsStopAtTheLimit();
+    void listAtTheLimitSavesAndReopens();
 
 private:
     Macro& Page();
@@ -99,6 +122,9 @@ private:
     void Click(const char* button) { Child<QAbstractButton>(button)->click(); }
     void Select(const QString& name);
     Events ShownEvents();
+    void ClickEvent(int row);
+    void Choose(int entry);
+    void FocusAwayAndBack();
     QStringList MacroNames();
     QStringList FolderFiles() { return QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden); }
 
@@ -164,6 +190,25 @@ Events TestMacroPage::ShownEvents()
     for (int row = 0; row < list->count(); ++row)
         events << qMakePair(list->item(row)->text(), list->item(row)->type() != 0);
     return events;
+}
+
+void TestMacroPage::ClickEvent(int row)
+{
+    QListWidget* list = List("listWidgetKey");
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    QCOMPARE(list->currentRow(), row);
+}
+
+// Picks entry `entry` of the insert chooser from its popup.
+void TestMacroPage::Choose(int entry)
+{
+    auto* chooser = Child<QComboBox>("ChooseEvent");
+    chooser->showPopup();
+    QAbstractItemView* view = chooser->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QRect rect = view->visualRect(view->model()->index(entry, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 QStringList TestMacroPage::MacroNames()
@@ -465,6 +510,97 @@ void TestMacroPage::refusedWhileRecording()
     QVERIFY(signals_.isEmpty());
 }
 
+// The focus leaves the macro list and comes back to it, as after a page switch.
+void TestMacroPage::FocusAwayAndBack()
+{
+    Page().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Page()));
+    Child<QWidget>("DelayTime")->setFocus(Qt::OtherFocusReason);
+    List("listWidgetHong")->setFocus(Qt::OtherFocusReason);
+    QVERIFY(List("listWidgetHong")->hasFocus());
+}
+
+void TestMacroPage::nothingActsOnAnUnselectedMacro_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("action");
+    for (const char* road : {"empty part clicked", "rebuilt from the mouse"}) {
+        for (const char* action : {"StartRecord", "Save", "DeleteHong", "rename"})
+            QTest::addRow("%s, %s", road, action) << road << action;
+    }
+}
+
+// No macro shows as selected: Qt may still have made a row current, which no action takes.
+void TestMacroPage::nothingActsOnAnUnselectedMacro()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, action);
+    const QByteArray first = "254\n0x04 1 0\n";
+    WriteFile(MacroStore::Folder() + "/a.ini", first);
+    WriteFile(MacroStore::Folder() + "/b.ini", "1\n");
+    QListWidget* list = List("listWidgetHong");
+    if (road == "empty part clicked") {
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 40));
+    } else {
+        FlashDataMap image{};
+        std::memcpy(&image.MacroBlocks[2], CopyMacroBlock("c").constData(), sizeof(MacroBlock));
+        image.KeyAssignments[2].Value2 = 1;
+        Page().SlotButtonToMacro(image, 2);
+    }
+    FocusAwayAndBack();
+    QVERIFY2(!list->currentItem() || list->currentItem()->isSelected(), "a row is current but not selected");
+    QVERIFY(list->selectedItems().isEmpty());
+    const QByteArray rebuilt = ReadFile(MacroStore::Folder() + "/c.ini");
+    const QStringList names = MacroNames();
+
+    QString notice;
+    AnswerNotice(&notice);
+    if (action == "Save") {
+        kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick")); // a change makes Save active
+        QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
+    }
+    if (action == "rename")
+        QMetaObject::invokeMethod(&Page(), "RenameMacro");
+    else
+        QTest::mouseClick(Child<QAbstractButton>(action.toLatin1().constData()), Qt::LeftButton);
+    if (g_macroRecording)
+        Click("StopRecord");
+
+    QCOMPARE(notice, Text("DialogSelectMacroFirst"));
+    QCOMPARE(MacroNames(), names);
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/a.ini"), first);
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/b.ini"), QByteArray("1\n"));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/c.ini"), rebuilt);
+    QVERIFY(signals_.isEmpty());
+}
+
+// A macro the user clicks is selected, and every action takes it, whatever the focus did.
+void TestMacroPage::aClickedMacroStillActs()
+{
+    WriteFile(MacroStore::Folder() + "/a.ini", "1\n");
+    WriteFile(MacroStore::Folder() + "/b.ini", "254\n0x04 1 0\n");
+    QListWidget* list = List("listWidgetHong");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    FocusAwayAndBack();
+    QCOMPARE(ShownEvents(), (Events{{"A", false}}));
+    kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick"));
+    Click("Save");
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/b.ini"), QByteArray("255\n0x04 1 0\n"));
+    QCOMPARE(signals_, QStringList{"upd:b:1"});
+    Click("StartRecord");
+    QVERIFY(g_macroRecording);
+    Click("StopRecord");
+    kvtest::AnswerNext("NewHong");
+    Click("DeleteHong");
+    QCOMPARE(MacroNames(), QStringList{"a"});
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/a.ini"), QByteArray("1\n"));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/b.ini"), QByteArray("missing"));
+    // After the delete no row is current, and the focus coming back makes none.
+    FocusAwayAndBack();
+    QVERIFY(!list->currentItem());
+}
+
 void TestMacroPage::contextMenus()
 {
     WriteFile(MacroStore::Folder() + "/m.ini", "1\n");
@@ -586,6 +722,10 @@ void TestMacroPage::importRefused_data()
     QTest::newRow("path name") << Header("../imp", "254", 0);
     QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF));
     QTest::newRow("huge count") << Header("imp", "1", 0x7FFFFFFF);
+    QByteArray tooLong = Header("imp", "1", MaxMacroItems + 1);
+    for (int i = 0; i <= MaxMacroItems; ++i)
+        tooLong += i % 2 ? DelayItem("10ms", U32(0xFFFFFFFF)) : KeyItem("A", U32(0xFFFFFFFF), i % 4 == 2);
+    QTest::newRow("one event more than a key holds") << tooLong;
 }
 
 void TestMacroPage::importRefused()
@@ -602,6 +742,146 @@ void TestMacroPage::importRefused()
     QCOMPARE(notice, Text("DialogMacroImportFail"));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
+}
+
+void TestMacroPage::longMacroFilesStayClosed_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("one event more than a key holds") << AlternatingFile(MaxMacroItems + 1);
+    QByteArray huge = "1\n";
+    while (huge.size() < (1 << 20))
+        huge += "1\n";
+    QTest::newRow("1 MiB") << huge;
+}
+
+// A macro file longer than any the page makes is not shown and cannot be saved over; the
+// macro that fits next to it opens as before.
+void TestMacroPage::longMacroFilesStayClosed()
+{
+    QFETCH(QByteArray, file);
+    const QString path = MacroStore::Folder() + "/big.ini";
+    WriteFile(path, file);
+    WriteFile(MacroStore::Folder() + "/full.ini", AlternatingFile(MaxMacroItems, "254"));
+    QString notice;
+    AnswerNotice(&notice);
+    QListWidget* list = List("listWidgetHong");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(notice, Text("DialogMacroTooLong"));
+    QVERIFY(ShownEvents().isEmpty());
+    QVERIFY(list->selectedItems().isEmpty());
+    // Nothing is shown that Save could write over the file.
+    kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick"));
+    AnswerNotice(&notice);
+    Click("Save");
+    QCOMPARE(notice, Text("DialogSelectMacroFirst"));
+    QCOMPARE(ReadFile(path), file);
+    QVERIFY(signals_.isEmpty());
+    // A macro as long as a full recording opens whole.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(ShownEvents().size(), MaxMacroItems);
+    QVERIFY(Child<QCheckBox>("ReUntilLoose")->isChecked());
+}
+
+// The longest export the limit lets through imports whole; importRefused has the one item more.
+void TestMacroPage::fullLengthExportImports()
+{
+    using namespace exportbytes;
+    QByteArray bytes = Header("imp", "1", MaxMacroItems);
+    for (int i = 0; i < MaxMacroItems; ++i)
+        bytes += i % 2 ? DelayItem("10ms", U32(0xFFFFFFFF)) : KeyItem("A", U32(0xFFFFFFFF), i % 4 == 2);
+    const QString path = env_->UserDir() + "/full.export";
+    WriteFile(path, bytes);
+    Page();
+    FileChooser::QueueAnswerForTesting(path);
+    QMetaObject::invokeMethod(&Page(), "InPortMacro");
+    QCOMPARE(MacroNames(), QStringList{"imp"});
+    QCOMPARE(ShownEvents().size(), MaxMacroItems);
+    QCOMPARE(ParseMacroFile(ReadFile(MacroStore::Folder() + "/imp.ini"), g_mouseButtonName).items.size(),
+             MaxMacroItems);
+}
+
+void TestMacroPage::insertsStopAtTheLimit_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("current"); // the event clicked first, -1 for none
+    QTest::addColumn<int>("entry");   // of the insert chooser
+    const QByteArray full = AlternatingFile(MaxMacroItems);
+    QByteArray keys = "1\n"; // no delays between the keys: a delay set before one is a new item
+    for (int i = 0; i < MaxMacroItems; ++i)
+        keys += "0x04 1 0\n";
+    QTest::newRow("key press at the end") << full << -1 << 1;
+    QTest::newRow("key release after the first key") << full << 0 << 2;
+    QTest::newRow("key press after a delay") << full << 1 << 1;
+    QTest::newRow("delay between two keys") << keys << 5 << 3;
+    QTest::newRow("left button at the end") << full << -1 << 4;
+    QTest::newRow("back button after the last key") << full << MaxMacroItems - 1 << 8;
+}
+
+// A list as long as the longest macro file the page opens takes no more events: the insert
+// is refused, before any dialog asks for its key or delay, with the recorder's limit notice.
+void TestMacroPage::insertsStopAtTheLimit()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, current);
+    QFETCH(int, entry);
+    const QString path = MacroStore::Folder() + "/full.ini";
+    WriteFile(path, file);
+    Select("full");
+    QCOMPARE(ShownEvents().size(), MaxMacroItems);
+    if (current >= 0)
+        ClickEvent(current);
+    const Events before = ShownEvents();
+    QString seen;
+    kvtest::AnswerNext("NewHong", &seen);
+    Choose(entry);
+    QCOMPARE(seen, QString("KeyNumberLimit"));
+    QCOMPARE(ShownEvents(), before);
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled()); // nothing to save
+    QCOMPARE(ReadFile(path), file);
+}
+
+// The last key that fits goes in, a delay set on the full list replaces one, and the list
+// saved at the limit opens again whole. Save writes no longer list, should one come about.
+void TestMacroPage::listAtTheLimitSavesAndReopens()
+{
+    const QString path = MacroStore::Folder() + "/m.ini";
+    WriteFile(path, AlternatingFile(MaxMacroItems - 2));
+    WriteFile(MacroStore::Folder() + "/other.ini", "1\n");
+    Select("m");
+    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        dialog.show();
+        QTest::keyPress(dialog.windowHandle(), Qt::Key_B);
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    Choose(1);
+    ClickEvent(MaxMacroItems - 1);
+    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        auto* spin = dialog.findChild<QSpinBox*>("spinBox");
+        spin->selectAll();
+        QTest::keyClicks(spin, "300");
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    Choose(3);
+    const Events full = ShownEvents();
+    QCOMPARE(full.size(), MaxMacroItems);
+    QCOMPARE(full.mid(MaxMacroItems - 3), (Events{{"A", false}, {"300ms", false}, {"B", false}}));
+    Click("Save");
+    QCOMPARE(signals_, QStringList{"upd:m:0"});
+    QCOMPARE(ParseMacroFile(ReadFile(path), g_mouseButtonName).items.size(), MaxMacroItems);
+    Select("other");
+    Select("m");
+    QCOMPARE(ShownEvents(), full);
+
+    Page().AddDelayItem(10);
+    Page().AddKeyEventItem("A", true);
+    const QByteArray saved = ReadFile(path);
+    QString seen;
+    kvtest::AnswerNext("NewHong", &seen);
+    Click("Save");
+    QCOMPARE(seen, QString("KeyNumberLimit"));
+    QCOMPARE(ReadFile(path), saved);
+    QCOMPARE(signals_, QStringList{"upd:m:0"});
+    QVERIFY(Child<QAbstractButton>("Save")->isEnabled()); // the events are still there to be cut
 }
 
 QTEST_MAIN(TestMacroPage)

@@ -83,6 +83,8 @@ private slots:
     void recordingLocksThePage();
     void leavingThePageEndsRecording();
     void mouseClicksWhileRecording();
+    void mouseClicksFillTheList_data();
+    void mouseClicksFillTheList();
 
     void edits_data();
     void edits();
@@ -310,6 +312,38 @@ void TestMacroRecord::mouseClicksWhileRecording()
     QCOMPARE(ListText(Events()), (QStringList{"+" + left, "10ms", "-" + left, "10ms", "+A", "30ms", "-A", "10ms",
                                               "+" + right, "10ms", "-" + right}));
     QCOMPARE(Events()->currentRow(), Events()->count() - 1);
+}
+
+void TestMacroRecord::mouseClicksFillTheList_data()
+{
+    QTest::addColumn<QString>("last"); // "click", or keys typed
+    QTest::newRow("one click more") << "click";
+    QTest::newRow("a key") << "A+";
+    QTest::newRow("a key without a name") << "F13+";
+}
+
+// Clicks count toward no key limit, but fill the list: once no key with its delay fits,
+// the next click or key ends the recording with the limit notice and adds nothing.
+void TestMacroRecord::mouseClicksFillTheList()
+{
+    QFETCH(QString, last);
+    SelectMacro();
+    Click("StartRecord");
+    for (int click = 0; click < (MaxMacroItems + 1) / 4; ++click) // press, delay, release, delay
+        QTest::mouseClick(&Page(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(Events()->count(), MaxMacroItems);
+    QString seen;
+    kvtest::AnswerNext("NewHong", &seen);
+    if (last == "click")
+        QTest::mouseClick(&Page(), Qt::LeftButton, {}, QPoint(5, 5));
+    else
+        Type(PageWindow(), last, &clock_);
+    QCOMPARE(seen, QString("KeyNumberLimit"));
+    QCOMPARE(Events()->count(), MaxMacroItems);
+    QVERIFY(!g_macroRecording);
+    QVERIFY(!platform::RecorderHook::IsInstalled());
+    QCOMPARE(recordSignals_, (QList<int>{0, 1}));
+    QVERIFY(Child<QAbstractButton>("StartRecord")->isVisibleTo(&Page()));
 }
 
 void TestMacroRecord::edits_data()
