@@ -140,6 +140,8 @@ private slots:
     void sensorPageWritesRateAndDpi();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
+    void headerShowsAMouseThatStopsAnsweringOffline_data();
+    void headerShowsAMouseThatStopsAnsweringOffline();
     void normalStartAndRecordedKeysPrintNothing_data();
     void normalStartAndRecordedKeysPrintNothing();
 };
@@ -609,6 +611,62 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     QCOMPARE(macroOnMouse(), block);
     QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),
              int(KeyFunctionType::Macro));
+}
+
+void TstE2eProgram::headerShowsAMouseThatStopsAnsweringOffline_data()
+{
+    QTest::addColumn<bool>("bootMode"); // else switched off
+    QTest::newRow("switched off") << false;
+    QTest::newRow("boot mode behind its receiver") << true;
+}
+
+// The mouse behind the receiver goes silent: the header shows it offline, without a
+// battery figure, until the mouse reports again.
+void TstE2eProgram::headerShowsAMouseThatStopsAnsweringOffline()
+{
+    QFETCH(bool, bootMode);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    QVERIFY(NoUpdateDialog(window));
+    Dialog* page = window->DevicePage();
+    auto* connection = page->findChild<QLabel*>(QStringLiteral("label_4"));
+    auto* figure = page->findChild<QLabel*>(QStringLiteral("label_2"));
+    const QString folder = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
+    const auto header = [&] {
+        QStringList shown;
+        for (const char* picture : {"OnLineWifi.png", "OnLineUsb.png", "DisOnline.png"})
+            if (connection->styleSheet().contains(folder + QLatin1String(picture)))
+                shown << QLatin1String(picture);
+        for (const char* gauge : {"BatteryButtonC", "progressBar", "label_2"})
+            if (page->findChild<QWidget*>(QLatin1String(gauge))->isVisible())
+                shown << QLatin1String(gauge);
+        return shown;
+    };
+    const QStringList online{"OnLineWifi.png", "BatteryButtonC", "progressBar", "label_2"};
+    QTRY_COMPARE_WITH_TIMEOUT(header(), online, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(figure->text(), QStringLiteral("80%"), 10000);
+
+    const QString mouse = QStringLiteral("M1");
+    if (bootMode)
+        hidusb::SimBus::setMode(mouse, hidusb::DeviceMode::Boot);
+    else
+        hidusb::SimBus::setPowered(mouse, false);
+    QTRY_COMPARE_WITH_TIMEOUT(header(), QStringList{"DisOnline.png"}, 5000);
+    // It stays so while the mouse is silent.
+    QTest::qWait(1500);
+    QCOMPARE(header(), QStringList{"DisOnline.png"});
+
+    hidusb::SimBus::setBattery(mouse, 55, false);
+    if (bootMode)
+        hidusb::SimBus::setMode(mouse, hidusb::DeviceMode::Normal);
+    else
+        hidusb::SimBus::setPowered(mouse, true);
+    QTRY_COMPARE_WITH_TIMEOUT(header(), online, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(figure->text(), QStringLiteral("55%"), 10000);
+    QVERIFY(NoUpdateDialog(window));
 }
 
 void TstE2eProgram::normalStartAndRecordedKeysPrintNothing_data()
