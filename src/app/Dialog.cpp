@@ -5,6 +5,7 @@
 #include "device/ConfigIni.h"
 #include "device/DebugLog.h"
 #include "device/DeviceCache.h"
+#include "device/DeviceOnline.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/UpDataParam.h"
@@ -22,6 +23,7 @@
 
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -109,6 +111,8 @@ void Dialog::FinishBuilding()
     PostMsg::Connect(&PostMsg::SigUpDataParam, this, &Dialog::SlotUpDataParam);
     PostMsg::Connect(&PostMsg::SigStartRecord, this, &Dialog::SlotStartRecord);
     PostMsg::Connect(&PostMsg::SigBattery, this, &Dialog::SlotBattery);
+    if (g_onlineCheckTimer)
+        connect(g_onlineCheckTimer, &QTimer::timeout, this, &Dialog::CheckMouseOnline);
     ui->label_3->hide();
     built_ = true;
 }
@@ -242,9 +246,32 @@ void Dialog::SlotSecondDialog()
 
 void Dialog::SlotIsUsb(bool Usb, bool)
 {
-    ui->label_4->setStyleSheet(StyleSheets::Background(
-        QStringLiteral("QLabel"),
-        picturePath_ + (Usb ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png"))));
+    connectionPicture_ = Usb ? QStringLiteral("OnLineUsb.png") : QStringLiteral("OnLineWifi.png");
+    ShowMouseOnline(true);
+}
+
+void Dialog::CheckMouseOnline()
+{
+    // A mouse switched off, out of range or in boot mode sends nothing: the online
+    // check's tick asks whether the mouse the header shows still answers.
+    if (mouseOnline_ && g_sessionActive == 1 && g_scanEnabled && isVisible() && !IsDeviceOnline(g_devicePath))
+        ShowMouseOnline(false);
+}
+
+void Dialog::ShowMouseOnline(bool online)
+{
+    // Offline until the mouse reports again: the offline mark, and no battery figure.
+    mouseOnline_ = online;
+    const QString picture = online ? connectionPicture_ : QStringLiteral("DisOnline.png");
+    const QString sheet = picture.isEmpty() ? QString()
+                                            : StyleSheets::Background(QStringLiteral("QLabel"), picturePath_ + picture);
+    // Battery reports come often; a sheet set again would polish the label again.
+    if (ui->label_4->styleSheet() != sheet)
+        ui->label_4->setStyleSheet(sheet);
+    for (QWidget* gauge : {static_cast<QWidget*>(ui->BatteryButtonC), static_cast<QWidget*>(ui->progressBar),
+                           static_cast<QWidget*>(ui->label_2)})
+        gauge->setVisible(online);
+    ui->label->setVisible(online && charging_);
 }
 
 void Dialog::SlotUpDataParam(int index)
@@ -272,7 +299,8 @@ void Dialog::SlotStartRecord(int index)
 
 void Dialog::SlotBattery(bool IsCharg, int Number, bool IsText)
 {
-    ui->label->setVisible(IsCharg);
+    charging_ = IsCharg;
+    ShowMouseOnline(true);
     ui->progressBar->setValue(Number);
     ui->label_2->setText(IsText ? QString::number(Number) + QLatin1Char('%') : QString::number(Number));
     const QString chunk = Number <= kLowBattery ? QStringLiteral("rgb(152, 43, 34)")

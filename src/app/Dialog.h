@@ -74,6 +74,8 @@ private:
     QList<QWidget*> PagesInStackOrder() const;
     void ShowPage(QWidget* page);
     QList<QToolButton*> NavigationButtons() const;
+    void CheckMouseOnline();
+    void ShowMouseOnline(bool online);
 
     std::unique_ptr<Ui::Dialog> ui;
     QButtonGroup* navigation_ = nullptr;
@@ -89,4 +91,9 @@ private:
     int buildStep_ = 0;
     bool built_ = false;
     int readyStep_ = 0;
+    // The header: the connection picture of the last report (none before it), and
+    // whether the mouse answers.
+    QString connectionPicture_;
+    bool mouseOnline_ = true;
+    bool charging_ = false;
 };

@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -151,7 +152,7 @@ void DialogMain::StartDevicePage()
 
 void DialogMain::FinishDevicePage()
 {
-    AnnounceLanguage();
+    HandLanguageTo(devicePage);
     if (fontFactor != 1.0)
         ScaleWidgetFonts(devicePage, fontFactor, FontScaleNames::TopWindow);
 }
@@ -216,6 +217,30 @@ void DialogMain::AnnounceLanguage()
     hub->EmitSigAllLanguage(g_languageIndex);
 }
 
+void DialogMain::HandLanguageTo(QWidget* pages)
+{
+    // The pages built after the start missed the language the window announced. They
+    // take it now, in the order of the announcement, and only they: announced again
+    // through the hub, it would also put the default texts back into every dialog open
+    // on the home page (a question, the pairing dialog's caption).
+    const auto hand = [pages](const char* signature, auto... arguments) {
+        // A part's slot may delete other parts (lists refilled): each is looked at when its turn comes.
+        QList<QPointer<QObject>> parts;
+        for (QObject* part : pages->findChildren<QObject*>())
+            if (part->metaObject()->indexOfSlot(signature) >= 0)
+                parts.append(part);
+        for (const QPointer<QObject>& part : parts) {
+            if (part) {
+                const QMetaObject* meta = part->metaObject();
+                meta->method(meta->indexOfSlot(signature)).invoke(part, Qt::DirectConnection, arguments...);
+            }
+        }
+    };
+    hand("SlotAutoLan()");
+    hand("SlotLanguageSameB(int)", Q_ARG(int, g_languageIndex));
+    hand("SlotAllLanguage(int)", Q_ARG(int, g_languageIndex));
+}
+
 void DialogMain::MoveOldLanguageChoice()
 {
     platform::RegistryStore& registry = platform::RegistryStore::instance();
@@ -273,6 +298,7 @@ void DialogMain::HideToTray()
 {
     // Without a tray the hidden window could not be reached again.
     if (!platform::TrayAvailable()) {
+        minimisedForTray = true;
         showMinimized();
         return;
     }
@@ -332,6 +358,18 @@ void DialogMain::on_activatedSysTrayIcon(QSystemTrayIcon::ActivationReason reaso
         break;
     default: break;
     }
+}
+
+void DialogMain::changeEvent(QEvent* event)
+{
+    // Back from the minimise that stands in for the tray: the mouse is driven again,
+    // as when the tray icon brings the window back.
+    if (event->type() == QEvent::WindowStateChange && minimisedForTray && !isMinimized()) {
+        minimisedForTray = false;
+        if (DevicePageShown())
+            UsbServer_SetPCDriverStatus(true);
+    }
+    QDialog::changeEvent(event);
 }
 
 void DialogMain::slotActionMain()

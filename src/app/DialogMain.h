@@ -45,6 +45,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -62,6 +63,7 @@ public slots:
 private:
     void MoveOldLanguageChoice();
     void AnnounceLanguage();
+    void HandLanguageTo(QWidget* pages);
     void StartDevicePage();
     void FinishDevicePage();
     void DevicePageSlice();
@@ -89,6 +91,8 @@ private:
     QPoint pressWindowPos;
     QPoint dragOffset;
     bool trayActivationConnected = false;
+    // Minimised because no tray could take the window: the driver status went off.
+    bool minimisedForTray = false;
     double fontFactor = 1.0;
     QFont unscaledStackFont;
     QTimer* idleBuild = nullptr;

@@ -30,6 +30,9 @@ struct SettingsProgram {
 // (a ":"-separated list): those of the named desktops first, then all the others.
 QList<SettingsProgram> MouseSettingsCandidates(const QString& currentDesktop);
 
+// Whether `text` is an http or https address with a host, the only links handed on.
+bool IsWebAddress(const QString& text);
+
 // Opens `text` with the desktop only when it is an http or https address with a host;
 // false (and nothing opened) for anything else, and when the desktop could not open it.
 bool OpenWebLink(const QString& text);

@@ -1,11 +1,12 @@
 #include "platform/DesktopCommands.h"
 
+#include "device/DebugLog.h"
 #include "platform/ServiceInstance.h"
 
-#include <QDebug>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -27,6 +28,32 @@ constexpr DesktopPrograms Programs[] = {
     {"LXQt", "lxqt-config-input", nullptr},
 };
 
+// While it lives, what Qt writes on this thread becomes a trace line: Qt says on the
+// terminal when it finds no browser, and the program tells the user itself. Other
+// threads' messages go where they went.
+class TraceOnlyMessages {
+public:
+    TraceOnlyMessages()
+    {
+        s_thread = QThread::currentThread();
+        s_previous = qInstallMessageHandler(&TraceOnlyMessages::Handle);
+    }
+    ~TraceOnlyMessages() { qInstallMessageHandler(s_previous); }
+    TraceOnlyMessages(const TraceOnlyMessages&) = delete;
+    TraceOnlyMessages& operator=(const TraceOnlyMessages&) = delete;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (QThread::currentThread() != s_thread)
+            s_previous(type, context, message);
+        else if (lcTrace().isDebugEnabled())
+            s_previous(QtDebugMsg, context, message);
+    }
+    static inline QThread* s_thread = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 class DesktopProcesses : public DesktopCommands {
 public:
     bool openMouseSettings() override
@@ -38,7 +65,11 @@ public:
         }
         return false;
     }
-    bool openWebLink(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool openWebLink(const QUrl& url) override
+    {
+        const TraceOnlyMessages quiet;
+        return QDesktopServices::openUrl(url);
+    }
 };
 
 } // namespace
@@ -64,16 +95,21 @@ QList<SettingsProgram> MouseSettingsCandidates(const QString& currentDesktop)
     return candidates;
 }
 
-bool OpenWebLink(const QString& text)
+bool IsWebAddress(const QString& text)
 {
     const QUrl url(text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty()) {
-        qWarning() << "not opening a link that is no web address:" << text;
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+bool OpenWebLink(const QString& text)
+{
+    if (!IsWebAddress(text)) {
+        qCDebug(lcTrace) << "not opening a link that is no web address:" << text;
         return false;
     }
-    return DesktopCommands::instance().openWebLink(url);
+    return DesktopCommands::instance().openWebLink(QUrl(text, QUrl::TolerantMode));
 }
 
 DesktopCommands& DesktopCommands::instance()

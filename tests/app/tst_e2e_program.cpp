@@ -90,6 +90,16 @@ bool NoUpdateDialog(DialogMain* window)
     return !(g_repairDialog && g_repairDialog->isVisible()) && !QApplication::activeModalWidget();
 }
 
+// The default bus, the program started, the mouse's tile clicked and the session up
+// without an update dialog; null when any of it fails.
+DialogMain* OpenDefaultSession(TestEnvironment& env, ProgramStart& start)
+{
+    if (!PrepareDefaultBus(env))
+        return nullptr;
+    DialogMain* window = StartAndClickTile(start);
+    return window && NoUpdateDialog(window) ? window : nullptr;
+}
+
 // Whether `area` draws the model's own mouse (mouse<model>.png) and not the placeholder
 // (mouse0.png): nine in ten of the pixels where the two pictures differ, outside the
 // markers standing on it, show the model's drawing.
@@ -140,6 +150,8 @@ private slots:
     void sensorPageWritesRateAndDpi();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
+    void headerShowsAMouseThatStopsAnsweringOffline_data();
+    void headerShowsAMouseThatStopsAnsweringOffline();
     void normalStartAndRecordedKeysPrintNothing_data();
     void normalStartAndRecordedKeysPrintNothing();
 };
@@ -355,11 +367,9 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
 void TstE2eProgram::macroPageCreatesMacro()
 {
     TestEnvironment env(TestEnvironment::ForHome());
-    QVERIFY(PrepareDefaultBus(env));
     ProgramStart start;
-    DialogMain* window = StartAndClickTile(start);
+    DialogMain* window = OpenDefaultSession(env, start);
     QVERIFY(window);
-    QVERIFY(NoUpdateDialog(window));
 
     // The macro page: a new macro by its button and the name dialog.
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
@@ -552,11 +562,9 @@ void TstE2eProgram::settingsFirmwareUpdate()
 void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
 {
     TestEnvironment env(TestEnvironment::ForHome());
-    QVERIFY(PrepareDefaultBus(env));
     ProgramStart start;
-    DialogMain* window = StartAndClickTile(start);
+    DialogMain* window = OpenDefaultSession(env, start);
     QVERIFY(window);
-    QVERIFY(NoUpdateDialog(window));
     QWidget* device = window->DevicePage();
 
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
@@ -609,6 +617,61 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     QCOMPARE(macroOnMouse(), block);
     QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),
              int(KeyFunctionType::Macro));
+}
+
+void TstE2eProgram::headerShowsAMouseThatStopsAnsweringOffline_data()
+{
+    QTest::addColumn<QString>("silence");
+    QTest::newRow("switched off") << "power";
+    QTest::newRow("boot mode behind its receiver") << "boot";
+}
+
+// The mouse behind the receiver goes silent: the header shows it offline, without a
+// battery figure, until the mouse reports again.
+void TstE2eProgram::headerShowsAMouseThatStopsAnsweringOffline()
+{
+    QFETCH(QString, silence);
+    const QString mouse = QStringLiteral("M1");
+    const auto silent = [&](bool on) {
+        if (silence == QLatin1String("boot"))
+            hidusb::SimBus::setMode(mouse, on ? hidusb::DeviceMode::Boot : hidusb::DeviceMode::Normal);
+        else
+            hidusb::SimBus::setPowered(mouse, !on);
+    };
+    TestEnvironment env(TestEnvironment::ForHome());
+    ProgramStart start;
+    DialogMain* window = OpenDefaultSession(env, start);
+    QVERIFY(window);
+    Dialog* page = window->DevicePage();
+    auto* connection = page->findChild<QLabel*>(QStringLiteral("label_4"));
+    const QString folder = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
+    // The connection picture and the battery gauge's parts that show.
+    const auto header = [&] {
+        QStringList shown;
+        for (const char* picture : {"OnLineWifi.png", "OnLineUsb.png", "DisOnline.png"})
+            if (connection->styleSheet().contains(folder + QLatin1String(picture)))
+                shown << QLatin1String(picture);
+        for (const char* gauge : {"BatteryButtonC", "progressBar", "label_2"})
+            if (page->findChild<QWidget*>(QLatin1String(gauge))->isVisible())
+                shown << QLatin1String(gauge);
+        return shown;
+    };
+    const auto figure = [page] { return page->findChild<QLabel*>(QStringLiteral("label_2"))->text(); };
+    const QStringList online{"OnLineWifi.png", "BatteryButtonC", "progressBar", "label_2"};
+    QTRY_COMPARE_WITH_TIMEOUT(header(), online, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(figure(), QStringLiteral("80%"), 10000);
+
+    silent(true);
+    QTRY_COMPARE_WITH_TIMEOUT(header(), QStringList{"DisOnline.png"}, 5000);
+    // It stays so while the mouse is silent.
+    QTest::qWait(1500);
+    QCOMPARE(header(), QStringList{"DisOnline.png"});
+
+    hidusb::SimBus::setBattery(mouse, 55, false);
+    silent(false);
+    QTRY_COMPARE_WITH_TIMEOUT(header(), online, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(figure(), QStringLiteral("55%"), 10000);
+    QVERIFY(NoUpdateDialog(window));
 }
 
 void TstE2eProgram::normalStartAndRecordedKeysPrintNothing_data()

@@ -40,8 +40,12 @@ private slots:
     void tilesPaintTheirPixels();
     void devicePageBuiltLateHasTheScaledFonts();
     void devicePageBuiltLateSpeaksTheChosenLanguage();
+    void devicePageFinishedUnderAnOpenDialogLeavesItsTexts_data();
+    void devicePageFinishedUnderAnOpenDialogLeavesItsTexts();
     void trayRoad();
     void withoutTrayTheWindowMinimises();
+    void withoutTrayTheDriverComesBackWithTheWindow_data();
+    void withoutTrayTheDriverComesBackWithTheWindow();
     void keys();
     void offlineNotice();
     void spaceOnTheDevicePagePairsAndRestartsTheReports();
@@ -301,8 +305,89 @@ void TstShellDialogMain::devicePageBuiltLateSpeaksTheChosenLanguage()
     auto* settings = window_->DevicePage()->findChild<FormSetting*>();
     QVERIFY(settings);
     QCOMPARE(settings->findChild<QLabel*>(QStringLiteral("label_3"))->text(), chosen);
+    // The settings page lists the languages and shows the chosen one.
+    auto* settingsCombo = settings->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    QCOMPARE(settingsCombo->count(), combo->count());
+    QCOMPARE(settingsCombo->currentIndex(), 1);
     QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(g_languageIndex, 1);
+}
+
+// Every text a dialog shows, by object name.
+QStringList Texts(const QWidget* dialog)
+{
+    QStringList texts;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->objectName() + QLatin1Char('=') + label->text();
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        texts << button->objectName() + QLatin1Char('=') + button->text();
+    return texts;
+}
+
+void TstShellDialogMain::devicePageFinishedUnderAnOpenDialogLeavesItsTexts_data()
+{
+    QTest::addColumn<QString>("roster");
+    QTest::addColumn<QString>("storedMouseVersion");
+    QTest::addColumn<QString>("dialog");
+    const QString receiverAt103 = hometest::Roster(
+        {hometest::Receiver("R4", 4, 1, "Firmware = 0x0103"), hometest::Mouse("M1", 3, "PairedTo = R4")});
+    QTest::newRow("receiver update question") << hometest::DefaultRoster() << "v1.06"
+                                              << "ContainReset";
+    QTest::newRow("cable notice") << receiverAt103 << "v1.05"
+                                  << "UpDateWarning";
+    QTest::newRow("pairing dialog after a pairing") << hometest::DefaultRoster() << ""
+                                                    << "Match";
+}
+
+// The device page is built in idle slices while the home page shows: a dialog opened
+// there meanwhile keeps its texts when the build ends.
+void TstShellDialogMain::devicePageFinishedUnderAnOpenDialogLeavesItsTexts()
+{
+    QFETCH(QString, roster);
+    QFETCH(QString, storedMouseVersion);
+    QFETCH(QString, dialog);
+    QVERIFY(env_->ResetBus(roster));
+    if (!storedMouseVersion.isEmpty())
+        env_->registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), storedMouseVersion);
+    NewWindow();
+    QVERIFY(!window_->findChild<Dialog*>());
+
+    QStringList before;
+    QStringList after;
+    bool built = false;
+    hometest::ModalWatch watch([&](QWidget* modal) {
+        if (auto* pairing = qobject_cast<Match*>(modal)) {
+            // Paired: the caption says so.
+            PostMsg::Instance()->EmitSigTimerStop();
+            PostMsg::Instance()->EmitSigButtonEnable(1);
+            QVERIFY(pairing->findChild<QAbstractButton*>(QStringLiteral("MatchButton"))->text()
+                    == LanguageText(g_langMousePair, g_languageIndex, QStringLiteral("PairSuccess")));
+        }
+        before = Texts(modal);
+        window_->BuildDevicePageWhenIdle();
+        window_->HomePage()->update();
+        built = QTest::qWaitFor(
+            [this] {
+                auto* page = window_->findChild<Dialog*>();
+                return page && page->IsBuilt();
+            },
+            10000);
+        after = Texts(modal);
+        modal->close();
+    });
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Space);
+    QVERIFY(watch.Done());
+    QVERIFY(built);
+    QVERIFY(before.size() > 1);
+    QCOMPARE(after, before);
+
+    // The pages built meanwhile speak the language.
+    auto* settings = window_->DevicePage()->findChild<FormSetting*>();
+    auto* settingsCombo = settings->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    QVERIFY(settingsCombo->count() > 1);
+    QCOMPARE(settingsCombo->currentIndex(), g_languageIndex);
+    QCOMPARE(settings->findChild<QLabel*>(QStringLiteral("label_3"))->text(),
+             LanguageText(g_langMouseSettings, g_languageIndex, QStringLiteral("DeviceInfo")));
 }
 
 void TstShellDialogMain::trayRoad()
@@ -363,6 +448,43 @@ void TstShellDialogMain::withoutTrayTheWindowMinimises()
     PostMsg::Instance()->EmitSigChangeSize(2);
     QTRY_VERIFY(window_->isMinimized());
     QVERIFY(!window_->TrayIcon()->isVisible());
+}
+
+void TstShellDialogMain::withoutTrayTheDriverComesBackWithTheWindow_data()
+{
+    QTest::addColumn<bool>("devicePage");
+    QTest::addColumn<QStringList>("minimised");
+    QTest::addColumn<QStringList>("restored");
+    QTest::newRow("device page") << true << QStringList{"UsbServer_SetPCDriverStatus(0)"}
+                                 << QStringList{"UsbServer_SetPCDriverStatus(1)"};
+    QTest::newRow("home page") << false << QStringList() << QStringList();
+}
+
+// Without a tray the minimise buttons minimise the window; the device page's tells the
+// mouse the driver has gone, and the driver is back when the window is.
+void TstShellDialogMain::withoutTrayTheDriverComesBackWithTheWindow()
+{
+    QFETCH(bool, devicePage);
+    QFETCH(QStringList, minimised);
+    QFETCH(QStringList, restored);
+    platform::SetTrayAvailableForTesting(false);
+    NewWindow();
+    if (devicePage)
+        PostMsg::Instance()->EmitSigChangeMainDialog(1);
+    hidusb::SimBus::clearLog();
+    PostMsg::Instance()->EmitSigChangeSize(devicePage ? 0 : 2);
+    QTRY_VERIFY(window_->isMinimized());
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), minimised);
+
+    hidusb::SimBus::clearLog();
+    window_->showNormal();
+    QTRY_VERIFY(!window_->isMinimized());
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), restored);
+    // Once only: a later change of the window's state is not a return.
+    hidusb::SimBus::clearLog();
+    window_->showMaximized();
+    window_->showNormal();
+    QVERIFY(Calls({"UsbServer_SetPCDriverStatus"}).isEmpty());
 }
 
 void TstShellDialogMain::keys()
@@ -485,8 +607,9 @@ void TstShellDialogMain::spaceOnTheHomePage()
                     repairBegun = dialog && dialog->RepairPending() && dialog->RepairMode() == 0;
                     // The dialog stays while the flash runs; it closes once the end view is there.
                     auto* close = repair->findChild<QAbstractButton*>(QStringLiteral("CloseButton"));
-                    QTest::qWaitFor([close] { return close && close->isEnabled(); }, 10000);
+                    const bool ended = QTest::qWaitFor([close] { return close && close->isEnabled(); }, 10000);
                     repair->close();
+                    QVERIFY(ended);
                 },
                 "UpDateRepair");
             hometest::ClickIn(question, "OK");

@@ -48,6 +48,7 @@ Dialog Battery.png 43x20
 Dialog Charg.png 17x7
 Dialog OnLineUsb.png 32x32
 Dialog OnLineWifi.png 32x32
+Dialog DisOnline.png 32x32
 DialogChange MainBack.png 1020x700
 DialogChange Close.png 20x20
 DialogChange CloseHover.png 20x20

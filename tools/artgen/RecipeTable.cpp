@@ -73,6 +73,10 @@ public:
         add(folder, "Reduce.png", {14, 4}, sliderStep(Glyph::Minus));
         add(folder, "Add.png", {14, 14}, sliderStep(Glyph::Plus));
     }
+    void offlineMark(const char* folder)
+    {
+        add(folder, "DisOnline.png", {32, 32}, icon(Glyph::NoSignal, palette::muted));
+    }
     void connections(const char* folder)
     {
         add(folder, "OnLineUsb.png", {32, 32}, icon(Glyph::Plug, palette::accent));
@@ -124,6 +128,7 @@ void topWindow(Table& t)
              [](State s) { return glyphButton(Glyph::Back, s); });
     t.add(f, "Battery.png", {43, 20}, battery());
     t.add(f, "Charg.png", {17, 7}, charge());
+    t.offlineMark(f);
     t.connections(f);
 }
 
@@ -145,7 +150,7 @@ void homePage(Table& t)
     t.onGround(f, "Unknow.png", {284, 360}, tile(Device::Unknown, false), palette::base);
     t.onGround(f, "DisOnlin1.png", {284, 360}, tile(Device::Mouse, false), palette::base);
     t.onGround(f, "OnLine1.png", {284, 360}, tile(Device::Mouse, true), palette::base);
-    t.add(f, "DisOnline.png", {32, 32}, icon(Glyph::NoSignal, palette::muted));
+    t.offlineMark(f);
     t.connections(f);
     for (const char* k : {"1K", "2K", "4K", "8K"})
         t.add(f, QString::fromLatin1(k) + "Hz.png", {42, 26}, badge(QString::fromLatin1(k)));

@@ -119,6 +119,9 @@ void FormSetting::on_pushButton_clicked()
 void FormSetting::on_pushButton_3_clicked()
 {
     // Only http and https addresses with a host reach the desktop.
-    if (!platform::OpenWebLink(ui->pushButton_3->text()))
+    const QString link = ui->pushButton_3->text();
+    if (!platform::IsWebAddress(link))
+        ShowNothingOpened("WebLinkRefused");
+    else if (!platform::OpenWebLink(link))
         ShowNothingOpened("WebLinkFailed");
 }

@@ -4,6 +4,7 @@
 
 #include "DialogAnswers.h"
 #include "PageFixture.h"
+#include "WarningCatcher.h"
 
 #include "device/GlobalState.h"
 #include "device/MacroIni.h"
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -104,6 +107,7 @@ private slots:
     void webLink();
     void nothingToOpenWithTellsTheUser_data();
     void nothingToOpenWithTellsTheUser();
+    void webLinkWithoutABrowserPrintsNothing();
     void resetOffline();
     void resetCancelled();
     void resetConfirmed();
@@ -223,36 +227,82 @@ void SettingsControlsTest::webLink()
 void SettingsControlsTest::nothingToOpenWithTellsTheUser_data()
 {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("link"); // null: the company's address
     QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("handedOn"); // requests that reached the desktop
     QTest::addColumn<int>("language");
     for (int language = 0; language < 3; ++language) {
         const QByteArray suffix = " / language " + QByteArray::number(language);
-        QTest::newRow("system mouse settings" + suffix) << "pushButton"
-                                                        << "MouseSettingsFailed" << language;
-        QTest::newRow("web link" + suffix) << "pushButton_3"
-                                           << "WebLinkFailed" << language;
+        QTest::newRow("system mouse settings" + suffix)
+            << "pushButton" << QString() << "MouseSettingsFailed" << 1 << language;
+        QTest::newRow("web link" + suffix) << "pushButton_3" << QString() << "WebLinkFailed" << 1 << language;
+        QTest::newRow("refused link" + suffix) << "pushButton_3"
+                                               << "file:///etc/passwd"
+                                               << "WebLinkRefused" << 0 << language;
     }
 }
 
+// The notice says why nothing opened, and that is all: nothing goes to the terminal.
 void SettingsControlsTest::nothingToOpenWithTellsTheUser()
 {
     QFETCH(QString, button);
+    QFETCH(QString, link);
     QFETCH(QString, key);
+    QFETCH(int, handedOn);
     QFETCH(int, language);
     SettingsPage settings;
     g_languageIndex = language;
     emit PostMsg::Instance()->SigAllLanguage(language);
     settings.desktop.opens = false;
+    if (!link.isNull())
+        settings.Get(qPrintable(button))->setText(link);
     QString shown;
     AnswerNextWith([&shown](SmallDialog& notice) {
         shown = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
         ClickIn(&notice, "NewHong");
     });
+    const WarningCatcher terminal(true);
     QTest::mouseClick(settings.Get(qPrintable(button)), Qt::LeftButton);
+    QVERIFY2(WarningCatcher::messages().isEmpty(), qPrintable(WarningCatcher::messages().join('|')));
     QCOMPARE(PendingAnswers(), 0);
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown, LanguageText(g_langMouseSettings, language, key));
-    QCOMPARE(settings.desktop.mouseSettingsCalls + settings.desktop.webLinks.size(), 1);
+    QCOMPARE(settings.desktop.mouseSettingsCalls + settings.desktop.webLinks.size(), handedOn);
+}
+
+// On a desktop where Qt finds no web browser the link opens nothing and the user is
+// told; Qt's own line about it does not reach the terminal.
+void SettingsControlsTest::webLinkWithoutABrowserPrintsNothing()
+{
+    SettingsPage settings;
+    platform::DesktopCommands::setInstanceForTesting(nullptr);
+    QTemporaryDir emptyFolder;
+    QVERIFY(emptyFolder.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    const QByteArray defaultBrowser = qgetenv("DEFAULT_BROWSER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qputenv("BROWSER", browser);
+        qputenv("DEFAULT_BROWSER", defaultBrowser);
+    });
+    // No program to look for and no browser named.
+    qputenv("PATH", QFile::encodeName(emptyFolder.path()));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    QString shown;
+    AnswerNextWith([&shown](SmallDialog& notice) {
+        shown = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+        ClickIn(&notice, "NewHong");
+    });
+    QStringList printed;
+    {
+        const WarningCatcher terminal(true);
+        QTest::mouseClick(settings.Get("pushButton_3"), Qt::LeftButton);
+        printed = WarningCatcher::messages();
+    }
+    QVERIFY2(printed.isEmpty(), qPrintable(printed.join('|')));
+    QCOMPARE(shown, LanguageText(g_langMouseSettings, g_languageIndex, QStringLiteral("WebLinkFailed")));
 }
 
 void SettingsControlsTest::resetOffline()
