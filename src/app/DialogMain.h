@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/QtTranslation.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
@@ -89,6 +91,8 @@ private:
     QPoint pressWindowPos;
     QPoint dragOffset;
     bool trayActivationConnected = false;
+    // Qt's own dialogs, buttons and menus follow the chosen language.
+    QtTranslation qtTexts;
     double fontFactor = 1.0;
     QFont unscaledStackFont;
     QTimer* idleBuild = nullptr;
