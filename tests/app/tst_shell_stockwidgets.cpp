@@ -5,6 +5,7 @@
 #include "tst_shell_support.h"
 
 #include "app/ApplicationTheme.h"
+#include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "device/MacroIni.h"
 #include "language/LanguageList.h"
@@ -13,6 +14,7 @@
 #include "widgets/FileChooser.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -106,18 +108,26 @@ void TstShellStockWidgets::qtTextsFollowTheChosenLanguage()
         QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
     MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
     DialogMain window;
+    auto* languages = window.HomePage()->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    QVERIFY(languages);
+    const QStringList items = EnabledLanguageItems();
+    QCoreApplication::processEvents();
     QCOMPARE(StockCancelText(), cancel);
+    // The program's own texts stay those of the language tables.
+    QCOMPARE(languages->currentText(), items.at(index));
     WithOpenFileDialog(&window, [&fileName](QFileDialog* dialog) {
         auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
         QVERIFY(label);
         QCOMPARE(label->text(), fileName);
     });
 
-    const QStringList items = EnabledLanguageItems();
     ChooseLanguage(0, items.at(0));
+    QCoreApplication::processEvents();
     QCOMPARE(StockCancelText(), QStringLiteral("Cancel"));
     ChooseLanguage(index, items.at(index));
+    QCoreApplication::processEvents();
     QCOMPARE(StockCancelText(), cancel);
+    QCOMPARE(languages->currentText(), items.at(index));
 }
 
 // The macro list's context menu: dark behind its light entries.
@@ -144,7 +154,8 @@ void TstShellStockWidgets::fileDialogIsDark()
     Macro page(nullptr);
     WithOpenFileDialog(&page, [](QFileDialog* dialog) {
         const QImage image = dialog->grab().toImage();
-        QVERIFY2(Dark(image.pixelColor(2, image.height() / 2)), qPrintable(image.pixelColor(2, image.height() / 2).name()));
+        QVERIFY2(Dark(image.pixelColor(2, image.height() / 2)),
+                 qPrintable(image.pixelColor(2, image.height() / 2).name()));
         auto* list = dialog->findChild<QWidget*>(QStringLiteral("listView"));
         QVERIFY(list);
         const QPoint inList = list->mapTo(dialog, QPoint(list->width() - 5, list->height() - 5));
