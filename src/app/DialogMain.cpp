@@ -256,6 +256,7 @@ void DialogMain::SlotAllLanguage(int index)
     exitText = LanguageText(g_langMouseHome, index, QStringLiteral("Exit"));
     // The cable notice that the home page's tile selection and the Space key show.
     g_wiredModeText = LanguageText(g_langMouseHome, index, QStringLiteral("WiredMode"));
+    qtTexts.Follow(index);
 }
 
 bool DialogMain::DevicePageShown() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/QtTranslation.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
@@ -93,6 +95,8 @@ private:
     bool trayActivationConnected = false;
     // Minimised because no tray could take the window: the driver status went off.
     bool minimisedForTray = false;
+    // Qt's own dialogs, buttons and menus follow the chosen language.
+    QtTranslation qtTexts;
     double fontFactor = 1.0;
     QFont unscaledStackFont;
     QTimer* idleBuild = nullptr;

@@ -10,19 +10,19 @@
 const QVector<LanguageRow>& LanguageRows()
 {
     static const QVector<LanguageRow> rows{
-        {"English", "en.json", "English", "en"},
-        {"zh-CN", "zh-CN.json", "简体中文", "cn"},
-        {"zh-CNtr", "zh-TW.json", "繁体中文", "cntr"},
-        {"Arbic", "ar.json", "Arbic", "ar"},
-        {"Japanese", "ja.json", "Japanese", "ja"},
-        {"Korean", "ko.json", "Korean", "ko"},
-        {"Russian", "ru.json", "Russian", "ru"},
-        {"Turkey", "tr.json", "Turkey", "tk"},
-        {"Polski", "Polski.json", "Polski", "pl"},
-        {"Pt", "pt.json", "Portuguese", "pty"},
-        {"XBY", "es.json", "Spanish", "xby"},
-        {"De", "de.json", "German", "De"},
-        {"Fr", "fr.json", "French", "Fr"},
+        {"English", "en.json", "English", "en", ""},
+        {"zh-CN", "zh-CN.json", "简体中文", "cn", "zh_CN"},
+        {"zh-CNtr", "zh-TW.json", "繁体中文", "cntr", "zh_TW"},
+        {"Arbic", "ar.json", "Arbic", "ar", "ar"},
+        {"Japanese", "ja.json", "Japanese", "ja", "ja"},
+        {"Korean", "ko.json", "Korean", "ko", "ko"},
+        {"Russian", "ru.json", "Russian", "ru", "ru"},
+        {"Turkey", "tr.json", "Turkey", "tk", "tr"},
+        {"Polski", "Polski.json", "Polski", "pl", "pl"},
+        {"Pt", "pt.json", "Portuguese", "pty", "pt"},
+        {"XBY", "es.json", "Spanish", "xby", "es"},
+        {"De", "de.json", "German", "De", "de"},
+        {"Fr", "fr.json", "French", "Fr", "fr"},
     };
     return rows;
 }
@@ -54,6 +54,16 @@ QStringList EnabledLanguageItems()
             items << QString::fromUtf8(row.itemText);
     }
     return items;
+}
+
+QString QtLocaleOfLanguage(int index)
+{
+    int enabled = 0;
+    for (const LanguageRow& row : LanguageRows()) {
+        if (Enabled(row) && enabled++ == index)
+            return QString::fromLatin1(row.qtLocale);
+    }
+    return QString();
 }
 
 QString LanguageCodeForItem(const QString& itemText)

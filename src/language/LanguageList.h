@@ -10,6 +10,7 @@ struct LanguageRow {
     const char* file;      // Language/<file> beside the executable
     const char* itemText;  // the text of the language combo boxes (UTF-8)
     const char* code;      // g_languageCode while the language is chosen
+    const char* qtLocale;  // the locale of Qt's own translations; "" for Qt's own English
 };
 
 const QVector<LanguageRow>& LanguageRows();
@@ -18,6 +19,9 @@ const QVector<LanguageRow>& LanguageRows();
 QStringList EnabledLanguageFiles();
 // Combo box texts of the enabled languages, language index order.
 QStringList EnabledLanguageItems();
+// The locale of Qt's own translations ("zh_CN") for the enabled language at `index`; "" for
+// English and for an index that names no enabled language.
+QString QtLocaleOfLanguage(int index);
 // The language code of a combo box text; "" for a text that is no language's.
 QString LanguageCodeForItem(const QString& itemText);
 

@@ -58,4 +58,9 @@ QString SliderStyleSheet(const QString& dir);
 // <dir>Open.png while checked, centred, not repeated, no border.
 QString Toggle(const QString& selector, const QString& dir);
 
+// The pages' dark vertical scroll bar, ScrollBarWidth wide: a grey handle on a dark track,
+// the arrows the pictures Up.png and Down.png of `dir` on dark buttons at both ends.
+constexpr int ScrollBarWidth = 20;
+QString ScrollBar(const QString& dir);
+
 } // namespace StyleSheets

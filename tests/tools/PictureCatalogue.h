@@ -190,11 +190,13 @@ Light ColorK.png 28x28
 Light ColorL.png 28x28
 Light ColorM.png 28x28
 Light ColorN.png 28x28
-Light Mode1.png free 24x96
+Light Mode1.png free 24x134
 Light Mode2.png free 12x96
 Light Mode3.png free 12x160
 Light CheckBoxCheck.png free 16x16
 Light CheckBox2.png free 16x16
+Light Up.png 15x15
+Light Down.png 15x15
 Advanced Title.png 16x10
 Advanced Tips.png 16x16
 Advanced CheckBox.png 16x16

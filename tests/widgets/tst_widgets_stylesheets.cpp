@@ -88,6 +88,22 @@ void TstWidgetsStyleSheets::builtText_data()
         << QStringLiteral(
                "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
                "background-image: url(/app/Picture/Dialog/OnLine1.png);color: rgb(255, 255, 255);}");
+    QTest::newRow("scroll bar")
+        << Builder([] { return ScrollBar(QStringLiteral("/app/Picture/Light/")); })
+        << QStringLiteral(
+               "QScrollBar:vertical{width:20px;margin:22px 0px 22px 0px;background:rgb(30,30,30);"
+               "color:rgb(30,30,30);}QScrollBar::handle:vertical{background:rgb(117,117,117);"
+               "border-radius:3px;min-height:30px;margin:2px 4px 2px 6px;}"
+               "QScrollBar::handle:vertical:pressed{background:rgb(117,117,117);}"
+               "QScrollBar::add-line:vertical{height:25px;background:rgb(30,30,30);"
+               "subcontrol-position:bottom;subcontrol-origin:margin;}"
+               "QScrollBar::sub-line:vertical{height:25px;background:rgb(30,30,30);"
+               "subcontrol-position:top;subcontrol-origin:margin;}"
+               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
+               "background:rgb(30,30,30);}QScrollBar::up-arrow:vertical{border-image: "
+               "url(/app/Picture/Light/Up.png);width:15px;height:15px;margin:1px 2px 1px 4px;}"
+               "QScrollBar::down-arrow:vertical{border-image: url(/app/Picture/Light/Down.png);"
+               "width:15px;height:15px;margin:1px 2px 1px 4px;}");
 }
 
 void TstWidgetsStyleSheets::builtText()

@@ -67,6 +67,12 @@ public:
         add(folder, "Open.png", {36, 18}, toggle(true));
     }
     void title(const char* folder) { add(folder, "Title.png", {16, 10}, sectionMark()); }
+    // The arrows of the pages' dark scroll bar.
+    void scrollArrows(const char* folder)
+    {
+        add(folder, "Up.png", {15, 15}, glyphButton(Glyph::ChevronUp, State::Normal));
+        add(folder, "Down.png", {15, 15}, glyphButton(Glyph::ChevronDown, State::Normal));
+    }
     void tipsIcon(const char* folder) { add(folder, "Tips.png", {16, 16}, tips()); }
     void steps(const char* folder)
     {
@@ -210,8 +216,7 @@ void macroPage(Table& t)
         kNormalAndHover);
     t.checkPair(f, "CheckBox.png", "CheckBoxCheck.png");
     t.comboSet(f, {181, 30}, palette::raised);
-    t.add(f, "Up.png", {15, 15}, glyphButton(Glyph::ChevronUp, State::Normal));
-    t.add(f, "Down.png", {15, 15}, glyphButton(Glyph::ChevronDown, State::Normal));
+    t.scrollArrows(f);
     t.add(f, "MacroDown.png", {16, 16}, icon(Glyph::ArrowDown, palette::accent));
     t.add(f, "MacroUp.png", {16, 16}, icon(Glyph::ArrowUp, palette::muted));
     t.add(f, "MacroTime.png", {16, 16}, icon(Glyph::Clock, palette::muted));
@@ -251,7 +256,8 @@ void lightPage(Table& t)
     t.add(f, "PreviewColor.png", {60, 60}, previewSwatch());
     t.steps(f);
     t.swatches(f, {28, 28});
-    t.add(f, "Mode1.png", {24, 96}, ledColumn());
+    // One mark beside each of the three LED rows (combos 34 px high, 50 px apart).
+    t.add(f, "Mode1.png", {24, 134}, ledColumn(50));
     t.add(f, "Mode2.png", {12, 96}, legendBar({{0, 255, 0}, {255, 255, 0}, {255, 128, 0}, {255, 0, 0}}));
     // Report-rate legend, 8000 Hz down to 125 Hz.
     t.add(f, "Mode3.png", {12, 160},
@@ -263,6 +269,7 @@ void lightPage(Table& t)
                      {49, 0, 253},
                      {244, 39, 23}}));
     t.checkPair(f, "CheckBox2.png", "CheckBoxCheck.png");
+    t.scrollArrows(f);
 }
 
 void advancedPage(Table& t)

@@ -392,14 +392,16 @@ Recipe legendBar(std::vector<QColor> colours)
     };
 }
 
-Recipe ledColumn()
+Recipe ledColumn(int pitch)
 {
-    return [](QPainter& p, const QSize& size) {
+    return [pitch](QPainter& p, const QSize& size) {
         constexpr int leds = 3;
         const qreal r = size.width() / 2.0 - 4;
         const qreal x = size.width() / 2.0;
+        // The marks stand `pitch` apart, centred in the picture's height.
+        const qreal first = (size.height() - (leds - 1) * pitch) / 2.0;
         for (int i = 0; i < leds; ++i) {
-            const QPointF c(x, (i + 0.5) * size.height() / leds);
+            const QPointF c(x, first + i * pitch);
             ring(p, c, r, 2, palette::accent);
             disc(p, c, r / 2.5, palette::accent);
         }

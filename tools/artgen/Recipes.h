@@ -59,6 +59,7 @@ Recipe swatch(const QColor& colour);
 Recipe previewSwatch();
 Recipe hueStrip();
 Recipe legendBar(std::vector<QColor> colours);
-Recipe ledColumn();
+// Three LED marks, one beside each of three rows `pitch` pixels apart.
+Recipe ledColumn(int pitch);
 
 } // namespace artgen

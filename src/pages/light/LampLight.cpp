@@ -8,26 +8,43 @@
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
+#include "platform/AppPaths.h"
+#include "widgets/StyleSheets.h"
 
+#include <QFrame>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace {
 
 // What the window shows of the page: the device page's stack starts 90 px down a 700 px
 // window, and the tab's pane starts a few pixels lower still.
 constexpr int VisibleHeight = 600;
-constexpr int ScrollBarWidth = 13;
-// Between the receiver indicators' last line and the mouse light's title.
+// The header's separator line crosses the page 20 px down; the sheet shows, and its bar
+// stands, from the first panel's top on, below it.
+constexpr int SheetTop = 30;
+// The page shows 879 px of its width; the bar ends a little short of the window's edge,
+// over the sheet's empty right margin.
+constexpr int BarRight = 875;
+// Between one panel's lowest control and the title of a panel moved below it.
 constexpr int PanelGap = 20;
 // Below the lowest control when the sheet scrolls.
 constexpr int BottomMargin = 10;
-const char* const ScrollSheet =
-    "QScrollArea{background: transparent;}QScrollArea > QWidget > QWidget{background: transparent;}"
-    "QScrollBar:vertical{width: 13px; background: rgb(30,30,30); margin: 25px 2px 25px 2px;}"
-    "QScrollBar::handle:vertical{background: rgb(117,117,117); border-radius: 3px; min-height: 30px;}"
-    "QScrollBar::add-line:vertical{height: 25px; subcontrol-position: bottom; subcontrol-origin: margin;}"
-    "QScrollBar::sub-line:vertical{height: 25px; subcontrol-position: top; subcontrol-origin: margin;}";
+
+// A scroll area whose view reaches `top` pixels above the area and `right` pixels under
+// its bar: the sheet stands where it would without the area, what scrolls above the area is
+// cut off, and the bar covers the sheet's empty right edge.
+class OverhangingScrollArea : public QScrollArea {
+public:
+    OverhangingScrollArea(QWidget* parent, int top, int right)
+        : QScrollArea(parent)
+    {
+        setViewportMargins(0, -top, -right, 0);
+    }
+};
 
 } // namespace
 
@@ -36,16 +53,25 @@ LampLight::LampLight(QWidget* parent)
     , ui(new Ui::LampLight)
 {
     ui->setupUi(this);
-    mouseLightPlace_ = ui->FrameMouseLight->pos();
-    // The panels' sheet scrolls inside the part of the page the window shows, its bar
-    // beside the panels.
-    ui->tabWidget->resize(ui->LightPage->width() + ScrollBarWidth, VisibleHeight);
-    auto* scroll = new QScrollArea(ui->tab);
+    stackOrder_ = {ui->frameEffect, ui->FrameReceiveLight, ui->FrameThreeLed, ui->FrameOneLed, ui->FrameMouseLight};
+    for (const QWidget* panel : stackOrder_)
+        formPlaces_ << panel->pos();
+    // The panels' sheet scrolls inside the part of the page the window shows, below the
+    // header's line, its bar beside the panels; unscrolled, the panels stand where the form
+    // puts them.
+    ui->tabWidget->resize(BarRight, VisibleHeight);
+    auto* scroll = new OverhangingScrollArea(ui->tab, SheetTop,
+                                             ui->LightPage->width() + StyleSheets::ScrollBarWidth - BarRight);
     scroll->setObjectName(QStringLiteral("LightScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QLatin1String(ScrollSheet));
-    scroll->setGeometry(0, 0, ui->tabWidget->width(), VisibleHeight);
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea{background: transparent;}QScrollArea > QWidget > QWidget{background: transparent;}"));
+    // The bar's own sheet: through the area's, a page built in steps while hidden would lay
+    // the bar out at the platform style's width.
+    scroll->verticalScrollBar()->setStyleSheet(
+        StyleSheets::ScrollBar(platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/")));
+    scroll->setGeometry(0, SheetTop, BarRight, VisibleHeight - SheetTop);
     scroll->setWidget(ui->LightPage);
     ui->verticalScrollBar->hide();
     ui->tabWidget->setStyleSheet(
@@ -108,25 +134,35 @@ void LampLight::ShowPanels()
     KeepPanelsApart();
 }
 
+QRect LampLight::PanelControls(const QWidget* panel)
+{
+    QRect area;
+    for (const QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool group = child->metaObject() == &QFrame::staticMetaObject
+                           && child->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        area |= group ? PanelControls(child) : child->geometry();
+    }
+    return area.translated(panel->pos());
+}
+
 void LampLight::KeepPanelsApart()
 {
-    // A panel's content: all its controls, those its current mode hides included.
-    const auto content = [](const QWidget* panel) {
-        QRect area;
-        for (const QWidget* control : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            area |= control->geometry();
-        return area.translated(panel->pos());
-    };
-    QPoint place = mouseLightPlace_;
-    if (!ui->FrameThreeLed->isHidden() && !ui->FrameMouseLight->isHidden()) {
-        const int titleTop = content(ui->FrameMouseLight).top() - ui->FrameMouseLight->y();
-        place.setY(qMax(place.y(), content(ui->FrameThreeLed).bottom() + 1 + PanelGap - titleTop));
-    }
-    ui->FrameMouseLight->move(place);
+    // Top to bottom, each shown panel stands where the form puts it unless its controls
+    // would lie over those of a panel above it; then it moves below them all.
+    QVector<QRect> placed;
     int end = 0;
-    for (const QWidget* panel : ui->LightPage->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!panel->isHidden())
-            end = qMax(end, content(panel).bottom() + 1);
+    for (int i = 0; i < stackOrder_.size(); ++i) {
+        QWidget* panel = stackOrder_.at(i);
+        panel->move(formPlaces_.at(i));
+        if (panel->isHidden())
+            continue;
+        QRect area = PanelControls(panel);
+        if (std::any_of(placed.cbegin(), placed.cend(), [&area](const QRect& r) { return r.intersects(area); })) {
+            panel->move(panel->x(), panel->y() + end + PanelGap - area.top());
+            area = PanelControls(panel);
+        }
+        placed << area;
+        end = qMax(end, area.bottom() + 1);
     }
     ui->LightPage->resize(ui->LightPage->width(), qMax(VisibleHeight, end + BottomMargin));
 }
@@ -252,6 +288,7 @@ void LampLight::SlotUpDataDPILed(FlashDataMap DataMap)
 void LampLight::ShowOneLedByCable()
 {
     ui->FrameOneLed->setVisible(Switch("OneLed") && !g_selectedDevice.Wired);
+    KeepPanelsApart();
 }
 
 void LampLight::SlotForm()
@@ -268,9 +305,11 @@ void LampLight::SlotRGBValue(DongleRGB* Rgb)
 {
     if (!Switch("OneLed")) {
         ui->FrameOneLed->hide();
+        KeepPanelsApart();
         return;
     }
     ui->FrameOneLed->show();
+    KeepPanelsApart();
     const QStringList advanced = ConfigIni::Instance()->ValueList(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex),
                                                                   QStringLiteral("Adveanced"));
     // A list without a second item names no receiver LED setting.

@@ -3,6 +3,9 @@
 #include "FlashDataMap.h"
 #include "HIDUsb.h"
 
+#include <QPoint>
+#include <QRect>
+#include <QVector>
 #include <QWidget>
 
 namespace Ui {
@@ -18,6 +21,10 @@ class LampLight : public QWidget {
 public:
     explicit LampLight(QWidget* parent);
     ~LampLight() override;
+
+    // Where a panel's controls lie in the panel's parent, those its current mode hides
+    // included; the controls of a plain frame that groups them count, not the frame.
+    static QRect PanelControls(const QWidget* panel);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -43,10 +50,12 @@ private:
     void ShowPanels();
     void ShowOneLedByCable();
     bool Switch(const char* key) const;
-    // The mouse light moves below the receiver indicators while both show; the panels
-    // then need more height than the window has, and the page scrolls.
+    // A shown panel that would lie over one above it moves below; the panels may then
+    // need more height than the window has, and the page scrolls.
     void KeepPanelsApart();
 
     Ui::LampLight* ui;
-    QPoint mouseLightPlace_;
+    // The panels top to bottom, and where the form puts each.
+    QVector<QWidget*> stackOrder_;
+    QVector<QPoint> formPlaces_;
 };

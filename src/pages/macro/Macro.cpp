@@ -84,22 +84,7 @@ QString Macro::ListSheet(const QString& objectName) const
     return id + QStringLiteral("{background-color: transparent;color: rgb(255, 255, 255);outline: 0px;}") + id
            + QStringLiteral("::item:selected:active ") + selected + id + QStringLiteral("::item:selected:!active ")
            + selected + id + QStringLiteral("::item:hover {background: transparent;}")
-           + QStringLiteral(
-               "QScrollBar:vertical{width:20px;margin:22px 0px 22px 0px;background:rgb(30,30,30);color:rgb(30,30,30);}"
-               "QScrollBar::handle:vertical{background:rgb(117,117,117);border-radius:3px;min-height:30px;"
-               "margin:2px 4px 2px 6px;}"
-               "QScrollBar::handle:vertical:pressed{background:rgb(117,117,117);}"
-               "QScrollBar::add-line:vertical{height:25px;background:rgb(30,30,30);subcontrol-position:bottom;"
-               "subcontrol-origin:margin;}"
-               "QScrollBar::sub-line:vertical{height:25px;background:rgb(30,30,30);subcontrol-position:top;"
-               "subcontrol-origin:margin;}"
-               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgb(30,30,30);}")
-           + QStringLiteral(
-                 "QScrollBar::up-arrow:vertical{border-image: url(%1Up.png);width:15px;height:15px;"
-                 "margin:1px 2px 1px 4px;}"
-                 "QScrollBar::down-arrow:vertical{border-image: url(%1Down.png);width:15px;height:15px;"
-                 "margin:1px 2px 1px 4px;}")
-                 .arg(PictureDir);
+           + StyleSheets::ScrollBar(PictureDir);
 }
 
 // A button with its picture <name>.png, <name>Hover.png under the mouse and,

@@ -1,0 +1,170 @@
+// Qt's own widgets in the program: the stock buttons and the file dialogs speak the chosen
+// language (from the translations the system ships for Qt) and switch with it, and the
+// macro list's context menu and the file dialogs wear the program's dark look.
+
+#include "tst_shell_support.h"
+
+#include "app/ApplicationTheme.h"
+#include "app/DialogChange.h"
+#include "app/DialogMain.h"
+#include "device/MacroIni.h"
+#include "language/LanguageList.h"
+#include "language/QtTranslation.h"
+#include "pages/macro/Macro.h"
+#include "widgets/FileChooser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using namespace shelltest;
+
+namespace {
+
+// The stock Cancel button's text as Qt shows it now.
+QString StockCancelText()
+{
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
+}
+
+// Runs `look` on the program's open-file dialog (as the macro import opens it) while it
+// shows, then closes it.
+void WithOpenFileDialog(QWidget* parent, const std::function<void(QFileDialog*)>& look)
+{
+    QTimer::singleShot(0, [look] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        look(dialog);
+        dialog->reject();
+    });
+    FileChooser::ChooseOpenFile(parent, QStringLiteral("SelectFile"), QStringLiteral("File(*.ini)"));
+}
+
+// Whether the pixel is dark: the program's panels, not the platform's light grey.
+bool Dark(const QColor& colour)
+{
+    return qGray(colour.rgb()) < 80;
+}
+
+} // namespace
+
+class TstShellStockWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void qtTextsFollowTheChosenLanguage_data();
+    void qtTextsFollowTheChosenLanguage();
+    void contextMenuIsDark();
+    void fileDialogIsDark();
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+};
+
+void TstShellStockWidgets::init()
+{
+    env_ = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
+    QVERIFY(env_->ResetBus(hometest::DefaultRoster()));
+    ApplyApplicationTheme();
+}
+
+void TstShellStockWidgets::cleanup()
+{
+    qApp->setStyleSheet(QString());
+    env_.reset();
+}
+
+void TstShellStockWidgets::qtTextsFollowTheChosenLanguage_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("English") << 0 << "Cancel"
+                             << "File &name:";
+    QTest::newRow("Simplified Chinese") << 1 << QString::fromUtf8("取消") << QString::fromUtf8("文件名称(&N)：");
+    QTest::newRow("Traditional Chinese") << 2 << QString::fromUtf8("取消") << QString::fromUtf8("檔名(&N)：");
+}
+
+// Started in a language, the program shows Qt's texts in it; choosing English brings back
+// Qt's own, and choosing the language again its translation.
+void TstShellStockWidgets::qtTextsFollowTheChosenLanguage()
+{
+    QFETCH(int, index);
+    QFETCH(QString, cancel);
+    QFETCH(QString, fileName);
+    if (!QFile::exists(QtTranslation::Folder() + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
+    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(index));
+    DialogMain window;
+    auto* languages = window.HomePage()->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    QVERIFY(languages);
+    const QStringList items = EnabledLanguageItems();
+    QCoreApplication::processEvents();
+    QCOMPARE(StockCancelText(), cancel);
+    // The program's own texts stay those of the language tables.
+    QCOMPARE(languages->currentText(), items.at(index));
+    WithOpenFileDialog(&window, [&fileName](QFileDialog* dialog) {
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), fileName);
+    });
+
+    ChooseLanguage(0, items.at(0));
+    QCoreApplication::processEvents();
+    QCOMPARE(StockCancelText(), QStringLiteral("Cancel"));
+    ChooseLanguage(index, items.at(index));
+    QCoreApplication::processEvents();
+    QCOMPARE(StockCancelText(), cancel);
+    QCOMPARE(languages->currentText(), items.at(index));
+}
+
+// The macro list's context menu: dark behind its light entries.
+void TstShellStockWidgets::contextMenuIsDark()
+{
+    Macro page(nullptr);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const auto menu = page.ContextMenuFor(QPoint(5, 400));
+    QCOMPARE(menu->actions().size(), 2);
+    menu->popup(page.mapToGlobal(QPoint(100, 100)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    const QImage image = menu->grab().toImage();
+    const QRect entry = menu->actionGeometry(menu->actions().at(0));
+    QVERIFY2(Dark(image.pixelColor(entry.right() - 3, entry.center().y())),
+             qPrintable(image.pixelColor(entry.right() - 3, entry.center().y()).name()));
+    QVERIFY2(Dark(image.pixelColor(image.width() / 2, 1)), qPrintable(image.pixelColor(image.width() / 2, 1).name()));
+    menu->close();
+}
+
+// The file dialog: its body and its file list are dark, its texts light.
+void TstShellStockWidgets::fileDialogIsDark()
+{
+    Macro page(nullptr);
+    WithOpenFileDialog(&page, [](QFileDialog* dialog) {
+        const QImage image = dialog->grab().toImage();
+        QVERIFY2(Dark(image.pixelColor(2, image.height() / 2)),
+                 qPrintable(image.pixelColor(2, image.height() / 2).name()));
+        auto* list = dialog->findChild<QWidget*>(QStringLiteral("listView"));
+        QVERIFY(list);
+        const QPoint inList = list->mapTo(dialog, QPoint(list->width() - 5, list->height() - 5));
+        QVERIFY2(Dark(image.pixelColor(inList)), qPrintable(image.pixelColor(inList).name()));
+        auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+        QVERIFY(label);
+        QVERIFY(qGray(label->palette().color(label->foregroundRole()).rgb()) > 160);
+    });
+}
+
+QTEST_MAIN(TstShellStockWidgets)
+#include "tst_shell_stockwidgets.moc"
