@@ -168,6 +168,7 @@ private slots:
     void flashEndsInAClosableView_data();
     void flashEndsInAClosableView();
     void escapeAndCloseWaitForTheEndView();
+    void closeButtonLooksDimmedWhileAFlashRuns();
     void stageWithoutFlashSaysWhy_data();
     void stageWithoutFlashSaysWhy();
     void secondUpdateEndsWithItsReason();
@@ -231,6 +232,39 @@ void TstSettingsOutcomes::escapeAndCloseWaitForTheEndView()
     // The end view is there: now Escape (the cancel button's shortcut, which clicks it) closes it.
     QTest::keyClick(g_repairDialog, Qt::Key_Escape);
     QTRY_VERIFY(!g_repairDialog->isVisible());
+}
+
+// While a flash runs the close button is disabled and draws the dimmed picture of the
+// picture generator, not the picture of a close button the user could click.
+void TstSettingsOutcomes::closeButtonLooksDimmedWhileAFlashRuns()
+{
+    UpdateRun run;
+    QVERIFY(run.ok);
+    SimBus::setUpgradeOutcome({UpgradeResult::NeverFinish, {0}, 5});
+    run.OpenDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(g_repairDialog));
+    QAbstractButton* close = run.Control("CloseButton");
+    const auto drawn = [close] { return close->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QImage usable = drawn();
+    run.Confirm();
+    QVERIFY(!close->isEnabled());
+    const QImage dimmed = drawn();
+    const QString folder = run.env.AppDir() + QStringLiteral("/Picture/WarningDialog/");
+    const QImage picture = QImage(folder + QStringLiteral("CloseDisabled.png")).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(dimmed.size(), picture.size());
+    QVERIFY(dimmed != usable);
+    // Every opaque pixel of the dimmed picture is drawn as it stands.
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 255)
+                continue;
+            ++opaque;
+            QCOMPARE(QColor(dimmed.pixel(x, y)), QColor(picture.pixel(x, y)));
+        }
+    }
+    QVERIFY(opaque > picture.width() * picture.height() / 2);
 }
 
 void TstSettingsOutcomes::stageWithoutFlashSaysWhy_data()
