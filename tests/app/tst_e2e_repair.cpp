@@ -193,6 +193,10 @@ void TstE2eRepair::failedUpdateIsRepairedFromTheHomePage()
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(views, QStringList{QStringLiteral("1")}, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!g_updateBusy, 10000);
+    // The failure view stands until the user closes it, also when the scans of the bus
+    // (the mouse went into boot mode) come after the update's end.
+    QTest::qWait(1500);
+    QCOMPARE(message->text(), LanguageText(g_langMouseUpdate, 0, QStringLiteral("DialogUpgradeFail")));
     QCOMPARE(SimBus::state(QStringLiteral("R4-fail")).firmware, quint16(0x0103));
     QCOMPARE(SimBus::state(QStringLiteral("M-fail")).mode, hidusb::DeviceMode::Boot);
     const std::optional<UpdateFailRecord> failure = ReadUpdateFailInfo();
@@ -200,7 +204,7 @@ void TstE2eRepair::failedUpdateIsRepairedFromTheHomePage()
     QCOMPARE(failure->type, MouseImageKind);
 
     // Closing the dialog leaves the program on the home page (the device page's scan may
-    // have gone there already, the mouse being gone), where the repair icon stands.
+    // have gone there already, the selected mouse being gone), where the repair icon stands.
     QVERIFY(close->isEnabled());
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!dialog->isVisible());

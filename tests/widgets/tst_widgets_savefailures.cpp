@@ -112,20 +112,16 @@ void TstWidgetsSaveFailures::unsavedChangeIsToldOnce_data()
     QTest::addColumn<Holds>("holds");
     QTest::addColumn<bool>("heldForTheRun"); // a value not saved still holds until the program ends
     QTest::newRow("firmware record") << QStringLiteral("registry.ini") << QStringLiteral("SaveFailRecord")
-                                     << Save([](int n) { WriteUpdateFailInfo(210, 4, 10, n); })
-                                     << Holds([](int n) { return ReadUpdateFailInfo().value_or(UpdateFailRecord{}).mid == n; })
+                                     << Save([](int n) { WriteUpdateFailInfo(210, 4, 10, n); }) << Holds([](int n) {
+                                            return ReadUpdateFailInfo().value_or(UpdateFailRecord{}).mid == n;
+                                        })
                                      << true;
-    QTest::newRow("settings") << QStringLiteral("Macro.ini") << QStringLiteral("SaveFailSettings")
-                              << Save([](int n) {
-                                     MacroIni::Instance()->SetValue(QStringLiteral("Language"),
-                                                                    QStringLiteral("Language"), QString::number(n));
-                                 })
-                              << Holds([](int n) {
-                                     return MacroIni::Instance()->Value(QStringLiteral("Language"),
-                                                                        QStringLiteral("Language"))
-                                            == QString::number(n);
-                                 })
-                              << true;
+    QTest::newRow("settings") << QStringLiteral("Macro.ini") << QStringLiteral("SaveFailSettings") << Save([](int n) {
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(n));
+    }) << Holds([](int n) {
+        return MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language"))
+               == QString::number(n);
+    }) << true;
     // The mouse's key 7 holds the macro "Mouse", repeated n times.
     const Save fromMouse = [this](int n) {
         if (!m_macroPage)
@@ -135,13 +131,12 @@ void TstWidgetsSaveFailures::unsavedChangeIsToldOnce_data()
         image.KeyAssignments[7] = KeyAssignment{6, 7, uint8_t(n)};
         m_macroPage->SlotButtonToMacro(image, 7);
     };
-    QTest::newRow("macro file") << QStringLiteral("usersetting/MacroPage/Mouse.ini") << QStringLiteral("SaveFailMacro")
-                                << fromMouse
-                                << Holds([](int n) {
-                                       return ReadFile(MacroStore::PathFor(QStringLiteral("Mouse")))
-                                           .startsWith(QByteArray::number(n) + '\n');
-                                   })
-                                << false;
+    QTest::newRow("macro file")
+        << QStringLiteral("usersetting/MacroPage/Mouse.ini") << QStringLiteral("SaveFailMacro") << fromMouse
+        << Holds([](int n) {
+               return ReadFile(MacroStore::PathFor(QStringLiteral("Mouse"))).startsWith(QByteArray::number(n) + '\n');
+           })
+        << false;
 }
 
 void TstWidgetsSaveFailures::unsavedChangeIsToldOnce()

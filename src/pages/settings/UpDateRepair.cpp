@@ -295,8 +295,19 @@ void UpDateRepair::reject()
         QDialog::reject();
 }
 
+bool UpDateRepair::ShowsFlashResult() const
+{
+    // The bar stands in the running view and the end views; only the running view
+    // disables the close button.
+    return !ui->progressBar_2->isHidden() && ui->CloseButton->isEnabled();
+}
+
 void UpDateRepair::SlotRepairCheckUpdate()
 {
+    // A rescan must not replace the result of a flash the user has not seen; the home
+    // page's repair icon resets the view before it asks.
+    if (ShowsFlashResult())
+        return;
     if (CheckRepairNeeded())
         ShowRepairReady();
 }
