@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 
 namespace hidusb {
 
@@ -28,6 +29,9 @@ struct Device : DeviceState {
     Clock::time_point pairStart, pairDeadline;
     int zeroIdentity = 0; // GetDeviceInfo answers still to give with zero ids
     bool refuseBar = false, refuseIndicators = false, refuseLedInfo = false, refuseLongRange = false;
+    // Roster key NextFlash: how the device's next flash ends, whatever the scripted
+    // outcome says; used up by that flash, so the flashes after it go as scripted.
+    std::optional<UpgradeResult> nextFlash;
 
     bool isMouse() const { return kind == DeviceKind::Mouse; }
     bool isReceiver() const { return kind == DeviceKind::Receiver; }

@@ -367,6 +367,18 @@ void RosterReader::readCommon(const IniSection& s, Device& d)
             d.fresh = *f;
         return bool(f);
     });
+    key(s, "NextFlash", [&](const QString& v) {
+        const QString t = v.toLower();
+        if (t == QLatin1String("succeed"))
+            d.nextFlash = UpgradeResult::Succeed;
+        else if (t == QLatin1String("fail"))
+            d.nextFlash = UpgradeResult::Fail;
+        else if (t == QLatin1String("never-finish"))
+            d.nextFlash = UpgradeResult::NeverFinish;
+        else
+            return false;
+        return true;
+    });
 }
 
 void RosterReader::readReceiver(const IniSection& s, Device& d)

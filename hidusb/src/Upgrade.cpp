@@ -150,9 +150,15 @@ void Bus::runJob(std::unique_lock<std::mutex>& lock, const UpgradeJob& job)
             afterChange();
         }
     };
-    if (Device* t = target())
+    UpgradeOutcome o = job.outcome;
+    if (Device* t = target()) {
+        // The roster's NextFlash of the target overrides the scripted end once.
+        if (t->nextFlash) {
+            o.result = *t->nextFlash;
+            t->nextFlash.reset();
+        }
         enterFlashing(*t);
-    const UpgradeOutcome& o = job.outcome;
+    }
     for (int p : o.progress) {
         if (o.result == UpgradeResult::Fail && p > o.failAtPercent)
             break;

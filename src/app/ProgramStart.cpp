@@ -10,6 +10,7 @@
 #include "platform/ScreenMetrics.h"
 #include "platform/SingleInstanceLock.h"
 #include "widgets/ExeIsRun.h"
+#include "widgets/SaveFailureNotice.h"
 #include "widgets/ScaleWidgetFonts.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ ProgramStart::Outcome ProgramStart::Start()
     RemoveStaleUserTemporaries();
 
     window_ = std::make_unique<DialogMain>();
+    new SaveFailureNotice(window_.get()); // a child of the window
     // Only the top window's closing ends the program: while it hides in the tray,
     // a notice or wait dialog that closes is the last visible window, and Qt would
     // otherwise end the program with it.

@@ -1,6 +1,7 @@
 #include "device/MacroIni.h"
 
 #include "device/GlobalState.h"
+#include "device/SaveFailures.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -27,14 +28,20 @@ MacroIni::MacroIni()
     OpenLocked();
 }
 
+std::unique_ptr<QSettings> MacroIni::OpenFile() const
+{
+    auto settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
+    settings->setIniCodec("UTF-8");
+    // Writes go through a temporary file that replaces Macro.ini in one step;
+    // never fall back to rewriting the file in place.
+    settings->setAtomicSyncRequired(true);
+    return settings;
+}
+
 void MacroIni::OpenLocked()
 {
     m_filePath = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
-    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
-    m_settings->setIniCodec("UTF-8");
-    // Writes go through a temporary file that replaces Macro.ini in one step;
-    // never fall back to rewriting the file in place.
-    m_settings->setAtomicSyncRequired(true);
+    m_settings = OpenFile();
     if (m_settings->status() == QSettings::FormatError)
         qWarning("Macro.ini (%s) is malformed; its unreadable part is ignored", qUtf8Printable(m_filePath));
     else if (m_settings->status() == QSettings::AccessError)
@@ -81,11 +88,24 @@ bool MacroIni::Remove(QString group, QString key)
 bool MacroIni::SyncLocked()
 {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    m_settings->sync();
     if (m_settings->status() == QSettings::AccessError) {
+        // A failed save stays in the status for good: a fresh object, given every value
+        // this run holds, tells whether this save works.
+        std::unique_ptr<QSettings> fresh = OpenFile();
+        const QStringList held = m_settings->allKeys();
+        for (const QString& key : fresh->allKeys()) {
+            if (!held.contains(key))
+                fresh->remove(key);
+        }
+        for (const QString& key : held)
+            fresh->setValue(key, m_settings->value(key));
+        m_settings = std::move(fresh);
+    }
+    m_settings->sync();
+    const bool saved = m_settings->status() != QSettings::AccessError;
+    if (!saved)
         qWarning("Macro.ini (%s) could not be written; the change is kept for this run only",
                  qUtf8Printable(m_filePath));
-        return false;
-    }
-    return true;
+    SaveFailures::Note(SaveCause::Settings, saved);
+    return saved;
 }

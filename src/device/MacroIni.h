@@ -19,8 +19,9 @@ public:
     // Group + "/" + key as text; "" when absent.
     QString Value(QString group, QString key);
     QStringList ValueList(QString group, QString key);
-    // Stores the value and writes the file before returning; false (with a warning)
-    // when the file could not be written.
+    // Stores the value and writes the file before returning; false (with a warning, and
+    // told to the user through SaveFailures) when the file could not be written: the
+    // value then holds for this run only.
     bool SetValue(QString group, QString key, QString value);
     bool Remove(QString group, QString key);
 
@@ -30,6 +31,7 @@ public:
 
 private:
     MacroIni();
+    std::unique_ptr<QSettings> OpenFile() const;
     void OpenLocked();
     bool SyncLocked();
 

@@ -1,6 +1,7 @@
 #include "device/UpdateRecords.h"
 
 #include "device/GlobalState.h"
+#include "device/SaveFailures.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
@@ -11,7 +12,13 @@
 
 namespace {
 const QString FailInfoName = QStringLiteral("UpdateFailInfo");
+
+// A record that did not reach the disk holds for this run only: the user is told.
+void Noted(bool saved)
+{
+    SaveFailures::Note(SaveCause::FirmwareRecord, saved);
 }
+} // namespace
 
 QStringList UpdateFailFields()
 {
@@ -28,20 +35,20 @@ std::optional<UpdateFailRecord> ReadUpdateFailInfo()
 
 void WriteUpdateFailInfo(int type, int receiverClass, int cid, int mid)
 {
-    platform::RegistryStore::instance().setValue(
+    Noted(platform::RegistryStore::instance().setValue(
         g_mouseDriveTestKey, FailInfoName,
-        QStringLiteral("%1,%2,%3,%4").arg(type).arg(receiverClass).arg(cid).arg(mid));
+        QStringLiteral("%1,%2,%3,%4").arg(type).arg(receiverClass).arg(cid).arg(mid)));
 }
 
 void RemoveUpdateFailInfo()
 {
-    platform::RegistryStore::instance().remove(g_mouseDriveTestKey, FailInfoName);
+    Noted(platform::RegistryStore::instance().remove(g_mouseDriveTestKey, FailInfoName));
 }
 
 void WriteMouseVersion(const QString& cidText, const QString& midText, const QString& version)
 {
-    platform::RegistryStore::instance().setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer") + cidText + midText,
-                                                 version);
+    Noted(platform::RegistryStore::instance().setValue(g_mouseDriveTestKey,
+                                                       QStringLiteral("MouseVer") + cidText + midText, version));
 }
 
 QString UpdateMarkerPath()

@@ -4,7 +4,8 @@
 // g_mouseDriveTestKey: UpdateFailInfo ("T,C,I,M": the image type whose flash failed,
 // the receiver class, the customer id and the model id, in decimal) and the mouse
 // version MouseVer<CID><MID>; and the empty marker file Exception/UpDateLog.txt in
-// the per-user folder, truncated on every failed flash.
+// the per-user folder, truncated on every failed flash. A record that cannot be
+// written holds for this run and is told to the user (SaveFailures).
 
 #include <QString>
 #include <QStringList>

@@ -41,13 +41,6 @@ std::unique_ptr<QSettings> openSettings(const QString& filePath)
     return settings;
 }
 
-void syncOrWarn(QSettings& settings, const QString& filePath)
-{
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        qWarning("Registry store %s could not be written", qUtf8Printable(filePath));
-}
 } // namespace
 
 RegistryStore& RegistryStore::instance()
@@ -71,26 +64,49 @@ IniRegistryStore::IniRegistryStore(QString filePath)
 QString IniRegistryStore::value(const QString& keyPath, const QString& name) const
 {
     QMutexLocker locker(&fileMutex());
-    const QVariant stored = openSettings(m_filePath)->value(settingsKey(keyPath, name));
+    const QString key = settingsKey(keyPath, name);
+    const auto unwritten = m_unwritten.constFind(key);
+    if (unwritten != m_unwritten.cend())
+        return unwritten->value_or(QString());
+    const QVariant stored = openSettings(m_filePath)->value(key);
     if (stored.type() == QVariant::StringList)
         return stored.toStringList().join(QLatin1Char(','));
     return stored.toString();
 }
 
-void IniRegistryStore::setValue(const QString& keyPath, const QString& name, const QString& value)
+bool IniRegistryStore::setValue(const QString& keyPath, const QString& name, const QString& value)
 {
     QMutexLocker locker(&fileMutex());
-    auto settings = openSettings(m_filePath);
-    settings->setValue(settingsKey(keyPath, name), value);
-    syncOrWarn(*settings, m_filePath);
+    return write(settingsKey(keyPath, name), value);
 }
 
-void IniRegistryStore::remove(const QString& keyPath, const QString& name)
+bool IniRegistryStore::remove(const QString& keyPath, const QString& name)
 {
     QMutexLocker locker(&fileMutex());
+    return write(settingsKey(keyPath, name), std::nullopt);
+}
+
+bool IniRegistryStore::write(const QString& key, const std::optional<QString>& change)
+{
+    m_unwritten.insert(key, change);
     auto settings = openSettings(m_filePath);
-    settings->remove(settingsKey(keyPath, name));
-    syncOrWarn(*settings, m_filePath);
+    // A half-written file never replaces the old one.
+    settings->setAtomicSyncRequired(true);
+    for (auto it = m_unwritten.cbegin(); it != m_unwritten.cend(); ++it) {
+        if (it.value())
+            settings->setValue(it.key(), *it.value());
+        else
+            settings->remove(it.key());
+    }
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    settings->sync();
+    if (settings->status() == QSettings::AccessError) {
+        qWarning("Registry store %s could not be written; the change is kept for this run only",
+                 qUtf8Printable(m_filePath));
+        return false;
+    }
+    m_unwritten.clear();
+    return true;
 }
 
 } // namespace platform

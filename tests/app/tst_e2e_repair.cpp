@@ -1,6 +1,8 @@
 // A firmware update that the power cut in the middle, then the program started again:
 // the home page offers the repair, and the repair brings receiver and mouse back with
-// the shipped versions and forgets the failure.
+// the shipped versions and forgets the failure. And the example bus whose mouse flash
+// fails, walked as its README paragraph tells: the update fails, the home page's repair
+// icon starts the repair, and the repair ends.
 
 #include "SessionSteps.h"
 #include "tst_shell_support.h"
@@ -8,19 +10,24 @@
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
+#include "app/mytoolButtonEnter.h"
 #include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/UpdateRecords.h"
+#include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
 #include "pages/settings/UpdateStages.h"
 
 #include "FirmwareImage.h"
 #include "SimBus.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace shelltest;
@@ -92,6 +99,7 @@ class TstE2eRepair : public QObject {
     Q_OBJECT
 private slots:
     void interruptedUpdateIsRepairedAfterRestart();
+    void failedUpdateIsRepairedFromTheHomePage();
 };
 
 void TstE2eRepair::interruptedUpdateIsRepairedAfterRestart()
@@ -144,6 +152,81 @@ void TstE2eRepair::interruptedUpdateIsRepairedAfterRestart()
     QVERIFY(!ReadUpdateFailInfo());
     QTRY_VERIFY(repair->isHidden());
     QTest::mouseClick(confirm, Qt::LeftButton); // OK closes the dialog
+    QVERIFY(!dialog->isVisible());
+}
+
+void TstE2eRepair::failedUpdateIsRepairedFromTheHomePage()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QFile roster(QStringLiteral(KV_ROSTER_DIR "/update-fails.ini"));
+    QVERIFY(roster.open(QIODevice::ReadOnly));
+    QVERIFY(env.ResetBus(QString::fromUtf8(roster.readAll())));
+    QCOMPARE(SimBus::rosterStatus(), QString());
+    PrepareUserFolders();
+    hidusb::UpgradeOutcome fast; // the roster decides how each flash ends
+    fast.stepDelayMs = 20;
+    SimBus::setUpgradeOutcome(fast);
+
+    // The mouse's tile: the update dialog opens in its ready view.
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(g_homeTileButtons.size(), 1);
+    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
+    g_receiverCheckTimer->setInterval(20);
+    g_mouseCheckTimer->setInterval(20);
+    QTRY_VERIFY_WITH_TIMEOUT(g_repairDialog->isVisible(), 10000);
+    UpDateRepair* dialog = g_repairDialog;
+    auto* confirm = dialog->findChild<QToolButton*>(QStringLiteral("NewHong_2"));
+    auto* close = dialog->findChild<QToolButton*>(QStringLiteral("CloseButton"));
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("ToolText_2"));
+    QTRY_COMPARE_WITH_TIMEOUT(confirm->text(), LanguageText(g_langMouseUpdate, 0, QStringLiteral("DialogUpgradeStart")),
+                              10000);
+
+    // Start: the receiver is flashed, the mouse's flash fails and the dialog says so.
+    QStringList views;
+    PostMsg::Connect(&PostMsg::SigProgress, window, [&views](int, int kind) {
+        if (kind != 0)
+            views << QString::number(kind);
+    });
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(views, QStringList{QStringLiteral("1")}, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!g_updateBusy, 10000);
+    // The failure view stands until the user closes it, also when the scans of the bus
+    // (the mouse went into boot mode) come after the update's end.
+    QTest::qWait(1500);
+    QCOMPARE(message->text(), LanguageText(g_langMouseUpdate, 0, QStringLiteral("DialogUpgradeFail")));
+    QCOMPARE(SimBus::state(QStringLiteral("R4-fail")).firmware, quint16(0x0103));
+    QCOMPARE(SimBus::state(QStringLiteral("M-fail")).mode, hidusb::DeviceMode::Boot);
+    const std::optional<UpdateFailRecord> failure = ReadUpdateFailInfo();
+    QVERIFY(failure);
+    QCOMPARE(failure->type, MouseImageKind);
+
+    // Closing the dialog leaves the program on the home page (the device page's scan may
+    // have gone there already, the selected mouse being gone), where the repair icon stands.
+    QVERIFY(close->isEnabled());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    auto* mainStack = window->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetMain"));
+    QTRY_COMPARE_WITH_TIMEOUT(mainStack->currentWidget(), window->HomePage(), 10000);
+    auto* repair = window->HomePage()->findChild<QPushButton*>(QStringLiteral("Repair"));
+    QTRY_VERIFY_WITH_TIMEOUT(repair->isVisible(), 10000);
+
+    // The repair icon: the repair's ready view, then Start, and the repair ends well.
+    QTest::mouseClick(repair, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QTRY_COMPARE(message->text(), LanguageText(g_langMouseHome, 0, QStringLiteral("ReadyUpdate")));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QVERIFY(g_repairRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(!g_repairRunning, 20000);
+    QTRY_COMPARE(message->text(), LanguageText(g_langMouseUpdate, 0, QStringLiteral("DialogUpgradeSuccess")));
+    QVERIFY(close->isEnabled());
+    QCOMPARE(SimBus::state(QStringLiteral("M-fail")).mode, hidusb::DeviceMode::Normal);
+    QCOMPARE(SimBus::state(QStringLiteral("M-fail")).firmware, quint16(0x0106));
+    QVERIFY(!ReadUpdateFailInfo());
+    QTRY_VERIFY(repair->isHidden());
+    QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
 }
 

@@ -54,6 +54,8 @@ write("roster", "several", "; two receivers\n[Bus]\nVid = 4B56\nCid = 10\nMid = 
       "[M2]\nKind = mouse\nPairedTo = R8\nFactoryFlash = missing.flash\nMid = 0x10\n")
 write("roster", "bad-values", "[Bus]\nDevices = M1, M1, X\nLatencyMs = -1\nUnknown = 1\n[M1]\nKind = cat\nPort = 99\n"
       "[X]\nKind = receiver\nClass = 3\nPairedTo = M1\n")
+write("roster", "next-flash", "[Bus]\nDevices = R4, M1, M2\nPersist = 0\n[R4]\nKind = receiver\nClass = 4\nPort = 1\n"
+      "NextFlash = never-finish\n[M1]\nKind = mouse\nCable = 1\nNextFlash = fail\n[M2]\nKind = mouse\nNextFlash = later\n")
 
 # Persisted memory: selector byte, state text, zero byte, flash file.
 write("devicememory", "mouse", b"\x01[State]\nAddress=A1B2C3\nFirmware=0105\nProfile=1\nMode=normal\n\x00"

@@ -145,10 +145,10 @@ void TestRoster::badValuesKeepDefaults()
     QVERIFY(
         bus.start(QStringLiteral("[Bus]\nDevices = R2, M1, M1, bad name, M5\nLatencyMs = soon\n"
                                  "[R2]\nKind = receiver\nClass = 2\nPort = 1\nLongRange = maybe\n"
-                                 "[M1]\nKind = mouse\nBattery = 200\nColour = red\nPairedTo = R2\n"
+                                 "[M1]\nKind = mouse\nBattery = 200\nColour = red\nPairedTo = R2\nNextFlash = soon\n"
                                  "[M5]\nKind = mouse\nPort = 1\n")));
     QCOMPARE(SimBus::devices(), QStringList({"R2", "M1"}));
-    QCOMPARE(g_warnings.size(), 7); // latency, duplicate, name, long range, battery, colour, port 1 taken
+    QCOMPARE(g_warnings.size(), 8); // latency, duplicate, name, long range, battery, colour, flash, port 1 taken
     QVERIFY(SimBus::rosterStatus().contains(QLatin1String("line 3")));
     QCOMPARE(SimBus::state("M1").battery, 100);
     QCOMPARE(SimBus::state("M1").port, 2); // the first free port
@@ -190,6 +190,8 @@ void TestRoster::exampleRosters_data()
         << "unpaired-receiver.ini" << QStringList{"R2", "M-new"} << QStringList{"R2"};
     QTest::newRow("update demo") << "update-demo.ini" << QStringList{"R4-demo", "M-demo"}
                                  << QStringList{"R4-demo", "M-demo"};
+    QTest::newRow("update that fails") << "update-fails.ini" << QStringList{"R4-fail", "M-fail"}
+                                       << QStringList{"R4-fail", "M-fail"};
 }
 
 void TestRoster::exampleRosters()
@@ -207,8 +209,8 @@ void TestRoster::exampleRosters()
     for (const QString& name : devices) {
         const DeviceState state = SimBus::state(name);
         QCOMPARE(state.present, present.contains(name));
-        // Only the update demo runs older firmware than the shipped images (v1.06, v1.03).
-        const bool older = file == QLatin1String("update-demo.ini");
+        // Only the update rosters run older firmware than the shipped images (v1.06, v1.03).
+        const bool older = file.startsWith(QLatin1String("update-"));
         const int newest = state.kind == DeviceKind::Mouse ? 0x0106 : 0x0103;
         QCOMPARE(int(state.firmware) < newest, older);
     }

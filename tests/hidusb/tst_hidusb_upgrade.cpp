@@ -106,6 +106,8 @@ private slots:
 
     void outcomes_data();
     void outcomes();
+    void rosterSetsTheNextFlashOnly_data();
+    void rosterSetsTheNextFlashOnly();
     void refusals_data();
     void refusals();
     void countsBootDevices();
@@ -164,6 +166,47 @@ void TestUpgrade::outcomes()
     int count = -1;
     QCOMPARE(UsbUpgradeC_FindBootDevices(bytesOf(kMouseImage), &count), 1);
     QCOMPARE(count, modeAfter == int(DeviceMode::Boot) ? 1 : 0);
+}
+
+void TestUpgrade::rosterSetsTheNextFlashOnly_data()
+{
+    QTest::addColumn<QString>("nextFlash");
+    QTest::addColumn<int>("scripted");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString fails = QStringLiteral("1:0 1:50 2:3");
+    const QString succeeds = QStringLiteral("1:0 1:50 1:100 2:1");
+    QTest::newRow("fail") << "fail" << int(UpgradeResult::Succeed) << fails << succeeds;
+    QTest::newRow("never-finish") << "Never-Finish" << int(UpgradeResult::Succeed) << "1:0 1:50 1:100" << succeeds;
+    QTest::newRow("succeed over a scripted failure") << "succeed" << int(UpgradeResult::Fail) << succeeds << fails;
+}
+
+// The roster key NextFlash of the cable mouse M2 decides how its next flash ends, once:
+// the flash after it ends as scripted (here after a restart of the program's side, as a
+// repair would flash it).
+void TestUpgrade::rosterSetsTheNextFlashOnly()
+{
+    QFETCH(QString, nextFlash);
+    QFETCH(int, scripted);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QVERIFY(SimBus::reset(kit::roster() + QStringLiteral("NextFlash = ") + nextFlash + QLatin1Char('\n'), bus.dir()));
+    QCOMPARE(SimBus::rosterStatus(), QString());
+    SimBus::setUpgradeOutcome(fast(UpgradeResult(scripted)));
+    QCOMPARE(UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000), 1);
+    if (!first.endsWith(QLatin1String("2:1")) && !first.contains(QLatin1String("2:3"))) {
+        QTRY_COMPARE(messages().size(), 3);
+        SimBus::abortUpgrade();
+    }
+    QVERIFY(SimBus::waitIdle(5000));
+    QCOMPARE(trace(), first);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_messages.clear();
+    }
+    QCOMPARE(UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000), 1);
+    QVERIFY(SimBus::waitIdle(5000));
+    QCOMPARE(trace(), second);
 }
 
 void TestUpgrade::refusals_data()

@@ -6,6 +6,7 @@
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "device/SaveFailures.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
 
@@ -50,8 +51,11 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     ui->listWidgetKey->clear();
     SelectOrAddMacro(name);
     // The file is rebuilt in one save: the key's repeat code, then the device's events.
-    MacroStore::Write(name, SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2,
-                                               MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName));
+    // A save that fails (a full disk) keeps the old file and is told to the user.
+    const MacroStore::Result saved = MacroStore::Write(
+        name, SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2, MacroBlockItems(block, g_mouseButtonName),
+                                 g_mouseButtonName));
+    SaveFailures::Note(SaveCause::MacroFile, saved == MacroStore::Result::Ok);
     ClearCurrentMacro();
     PostMsg::Instance()->EmitSigAddMacroButton();
     ui->listWidgetKey->clear();

@@ -128,6 +128,10 @@ bool FormSetting::ChechIsUpDate()
 
 void FormSetting::SlotCheckUpdate()
 {
+    // The device page's rescan after a flash (the device leaving boot mode or going
+    // into it) leaves the flash's result standing until the user closes it.
+    if (g_repairDialog->ShowsFlashResult())
+        return;
     if (ChechIsUpDate())
         g_repairDialog->ShowRepairReady();
 }

@@ -35,7 +35,7 @@ Row ProgressRow(int kind)
     switch (kind) {
     case 1: return FailedRow;
     case 2: return DoneRow;
-    case 3: return Row{{}, {Off}};
+    case 3: return Row{{}, {Off}, {}};
     case 4: return Row{{}, {Off}, {}, -1, Text::Keep, -1, 0};
     case 5: {
         Row row = FailedRow;
@@ -79,7 +79,10 @@ UpDateRepair::UpDateRepair(QWidget* parent)
                                     .arg(StyleSheets::ColourRule(Colour(QStringLiteral("ButtonColor"))), pictureDir_);
     StyleSheetOnShow::Apply(ui->NewHong, buttonSheet);
     StyleSheetOnShow::Apply(ui->NewHong_2, buttonSheet);
-    StyleSheetOnShow::Apply(ui->CloseButton, StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close")));
+    // Disabled while a flash runs: then dimmed (the rule last, over hover and pressed).
+    StyleSheetOnShow::Apply(ui->CloseButton, StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close"))
+                                                 + QStringLiteral("QToolButton:disabled{background-image: url(")
+                                                 + pictureDir_ + QStringLiteral("CloseDisabled.png);}"));
     ui->progressBar_2->setStyleSheet(
         QStringLiteral("QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
                        "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}"));
@@ -292,8 +295,19 @@ void UpDateRepair::reject()
         QDialog::reject();
 }
 
+bool UpDateRepair::ShowsFlashResult() const
+{
+    // The bar stands in the running view and the end views; only the running view
+    // disables the close button.
+    return !ui->progressBar_2->isHidden() && ui->CloseButton->isEnabled();
+}
+
 void UpDateRepair::SlotRepairCheckUpdate()
 {
+    // A rescan must not replace the result of a flash the user has not seen; the home
+    // page's repair icon resets the view before it asks.
+    if (ShowsFlashResult())
+        return;
     if (CheckRepairNeeded())
         ShowRepairReady();
 }

@@ -31,6 +31,9 @@ public:
     void ShowRepairError();
     void ShowRepairRunning();
     void SetMessageText(const QString& text);
+    // The end view of a flash (its result over the progress bar) stands and waits for
+    // the user; the scans' re-checks leave it alone.
+    bool ShowsFlashResult() const;
 
     // Escape and the window's close end here (not a slot of its own): ignored while
     // a flash runs.

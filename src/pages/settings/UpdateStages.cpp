@@ -269,6 +269,7 @@ void UpdateStages::Start()
     }
     s_endViewShown = false;
     noFlashReason_ = QStringLiteral("newTips");
+    receiverEnded_ = mouseEnded_ = false;
     ResetBootCounts();
     m_host.ShowRunning();
     const bool receiverFound = SelectUpdateImage(ReceiverImageKind, m_host.ShownVersion(ReceiverImageKind),
@@ -280,6 +281,8 @@ void UpdateStages::Start()
                && !ReceiverNoImage) {
         BeginStage(ReceiverImageKind);
     } else if (ReceiverNoImage) {
+        // Known to have nothing to flash: the receiver's part of this update is over.
+        receiverEnded_ = true;
         m_host.SetUpgradeStyle(false);
         ClearUpdateMarks();
         Continue();
@@ -326,12 +329,14 @@ void UpdateStages::StartMouseStage()
 void UpdateStages::Continue()
 {
     ResetBootCounts();
-    const auto doneOrNoImage = [](int state) { return state == StageDone || state == StageNoImage; };
-    if (g_mouseUpdateAvailable && doneOrNoImage(g_receiverUpdateState)) {
+    const auto doneOrNoImage = [](bool ended, int state) {
+        return ended && (state == StageDone || state == StageNoImage);
+    };
+    if (g_mouseUpdateAvailable && doneOrNoImage(receiverEnded_, g_receiverUpdateState)) {
         StageChained = true;
         StartMouseStage();
     }
-    if (g_receiverUpdateAvailable && doneOrNoImage(g_mouseUpdateState)) {
+    if (g_receiverUpdateAvailable && doneOrNoImage(mouseEnded_, g_mouseUpdateState)) {
         StageChained = true;
         StartReceiverStage();
     }
@@ -515,6 +520,7 @@ void UpdateStages::Finish(int imageType)
 void UpdateStages::EndStage(int imageType)
 {
     (imageType == ReceiverImageKind ? ReceiverStageActive : MouseStageActive) = false;
+    (imageType == ReceiverImageKind ? receiverEnded_ : mouseEnded_) = true;
     Finish(imageType);
     StageChained = false;
     m_host.StopTimers();

@@ -73,7 +73,9 @@ public:
     // Starts the receiver stage, or the mouse stage, when the other one is not active.
     void StartReceiverStage();
     void StartMouseStage();
-    // After the receiver stage: the stages that are still due.
+    // After the receiver stage: the stages that are still due. Only a stage that ended
+    // in this update (since the last Start) chains the other one: the states an earlier
+    // update left behind chain nothing.
     void Continue();
     // One timer tick of the stage of `imageType`, whose device runs `currentVersion`.
     void Step(int imageType, const QString& currentVersion);
@@ -111,6 +113,9 @@ private:
     int* BootCount(int receiverClass);
 
     UpdateStageHost& m_host;
+    // The receiver stage, the mouse stage has ended (or had nothing to flash) in this update.
+    bool receiverEnded_ = false;
+    bool mouseEnded_ = false;
     // Language key of why the stage that ended last flashed nothing; empty after a flash.
     QString noFlashReason_;
 };

@@ -168,8 +168,10 @@ private slots:
     void flashEndsInAClosableView_data();
     void flashEndsInAClosableView();
     void escapeAndCloseWaitForTheEndView();
+    void closeButtonLooksDimmedWhileAFlashRuns();
     void stageWithoutFlashSaysWhy_data();
     void stageWithoutFlashSaysWhy();
+    void secondUpdateEndsWithItsReason();
     void silentRepairEndsAsFailed();
     void damagedImagesAreRefused_data();
     void damagedImagesAreRefused();
@@ -232,6 +234,39 @@ void TstSettingsOutcomes::escapeAndCloseWaitForTheEndView()
     QTRY_VERIFY(!g_repairDialog->isVisible());
 }
 
+// While a flash runs the close button is disabled and draws the dimmed picture of the
+// picture generator, not the picture of a close button the user could click.
+void TstSettingsOutcomes::closeButtonLooksDimmedWhileAFlashRuns()
+{
+    UpdateRun run;
+    QVERIFY(run.ok);
+    SimBus::setUpgradeOutcome({UpgradeResult::NeverFinish, {0}, 5});
+    run.OpenDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(g_repairDialog));
+    QAbstractButton* close = run.Control("CloseButton");
+    const auto drawn = [close] { return close->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QImage usable = drawn();
+    run.Confirm();
+    QVERIFY(!close->isEnabled());
+    const QImage dimmed = drawn();
+    const QString folder = run.env.AppDir() + QStringLiteral("/Picture/WarningDialog/");
+    const QImage picture = QImage(folder + QStringLiteral("CloseDisabled.png")).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(dimmed.size(), picture.size());
+    QVERIFY(dimmed != usable);
+    // Every opaque pixel of the dimmed picture is drawn as it stands.
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 255)
+                continue;
+            ++opaque;
+            QCOMPARE(QColor(dimmed.pixel(x, y)), QColor(picture.pixel(x, y)));
+        }
+    }
+    QVERIFY(opaque > picture.width() * picture.height() / 2);
+}
+
 void TstSettingsOutcomes::stageWithoutFlashSaysWhy_data()
 {
     QTest::addColumn<QString>("roster");
@@ -264,6 +299,46 @@ void TstSettingsOutcomes::stageWithoutFlashSaysWhy()
                                 ? LanguageText(g_langKeyboardUpdate, g_languageIndex, reason)
                                 : Home(qPrintable(reason)));
     QVERIFY(g_scanEnabled);
+    QTest::mouseClick(run.Control("CloseButton"), Qt::LeftButton);
+    QVERIFY(!g_repairDialog->isVisible());
+}
+
+// One update ends well; later in the same run a second receiver waits in boot mode, and
+// the next update's receiver stage counts two receivers. That update ends with its own
+// reason in a view the user can close: the first update's finished mouse stage chains
+// nothing (it used to start the receiver stage again at every end, for good).
+void TstSettingsOutcomes::secondUpdateEndsWithItsReason()
+{
+    UpdateRun run(
+        CableMouseBus(QStringLiteral("[R9]\nKind = receiver\nClass = 4\nPort = 2\nMode = boot\nPlugged = 0\n"),
+                      QStringLiteral(", R9")));
+    QVERIFY(run.ok);
+    SimBus::setUpgradeOutcome({UpgradeResult::Succeed, {0, 100}, 5});
+    g_receiverUpdateAvailable = g_mouseUpdateAvailable = true;
+    run.OpenDialog();
+    run.Confirm();
+    QVERIFY(run.RunToEnd());
+    QCOMPARE(run.Message(), Update("DialogUpgradeSuccess"));
+    QCOMPARE(g_mouseUpdateState.load(), 2);
+    QTest::mouseClick(run.Control("CloseButton"), Qt::LeftButton);
+
+    QVERIFY(SimBus::plug(QStringLiteral("R9")));
+    // The device page's scan sees the bus change; both devices are offered an update
+    // again, as a version report would do.
+    emit PostMsg::Instance()->SigSetver(4);
+    run.ShowVersions(QStringLiteral("v1.02"), QStringLiteral("v1.05"));
+    g_receiverUpdateAvailable = g_mouseUpdateAvailable = true;
+    run.OpenDialog();
+    QCOMPARE(run.Message(), Home("ReadyUpdate"));
+    run.Confirm();
+    QVERIFY(run.RunToEnd(60));
+
+    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 2);
+    QVERIFY(g_repairDialog->isVisible());
+    QVERIFY(run.Closable());
+    QCOMPARE(run.Message(), Home("SameDevice"));
+    QVERIFY(g_scanEnabled);
+    QVERIFY(!g_updateBusy);
     QTest::mouseClick(run.Control("CloseButton"), Qt::LeftButton);
     QVERIFY(!g_repairDialog->isVisible());
 }

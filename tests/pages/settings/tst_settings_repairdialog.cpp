@@ -62,6 +62,7 @@ private slots:
     void closing();
     void confirm();
     void languageChangesTheNoticeAtOnce();
+    void sharedTextsFitUpdateAndRepair();
 
 private:
     void Progress(UpDateRepair& dialog, int value, int kind);
@@ -232,6 +233,22 @@ void RepairDialogTest::languageChangesTheNoticeAtOnce()
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("ToolText"))->text(),
              LanguageText(g_langMouseHome, other, QStringLiteral("WarnUpdate")));
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("ToolText_2"))->text(), QStringLiteral("message"));
+}
+
+// The notice label and the ready text stand in the update's views and in the repair's
+// alike: in no language do they speak of one of the two.
+void RepairDialogTest::sharedTextsFitUpdateAndRepair()
+{
+    static const QRegularExpression eitherRoad(QStringLiteral("update|repair|更新|升级|升級|修复|修復"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QCOMPARE(g_langMouseHome.size(), 3);
+    for (int index = 0; index < g_langMouseHome.size(); ++index) {
+        for (const char* key : {"WarnUpdate", "ReadyUpdate"}) {
+            const QString text = LanguageText(g_langMouseHome, index, QLatin1String(key));
+            QVERIFY2(!text.isEmpty() && !eitherRoad.match(text).hasMatch(),
+                     qPrintable(QStringLiteral("%1 of language %2: %3").arg(QLatin1String(key)).arg(index).arg(text)));
+        }
+    }
 }
 
 QTEST_MAIN(RepairDialogTest)

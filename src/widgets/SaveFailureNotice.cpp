@@ -1,0 +1,41 @@
+#include "widgets/SaveFailureNotice.h"
+
+#include "device/GlobalState.h"
+#include "device/SaveFailures.h"
+#include "language/LanguageTables.h"
+#include "widgets/UpDateWarning.h"
+
+#include <QWidget>
+
+namespace {
+
+// The text of each cause, in the home table.
+QString TextKey(int cause)
+{
+    switch (SaveCause(cause)) {
+    case SaveCause::FirmwareRecord: return QStringLiteral("SaveFailRecord");
+    case SaveCause::Settings: return QStringLiteral("SaveFailSettings");
+    case SaveCause::MacroFile: return QStringLiteral("SaveFailMacro");
+    }
+    return QString();
+}
+
+} // namespace
+
+SaveFailureNotice::SaveFailureNotice(QWidget* window)
+    : QObject(window)
+    , window_(window)
+{
+    // Queued: the failure may come from the device library's thread, or from a writer
+    // that holds its file's lock; the notice waits for the event loop.
+    connect(SaveFailures::Instance(), &SaveFailures::Failed, this, &SaveFailureNotice::Show, Qt::QueuedConnection);
+}
+
+void SaveFailureNotice::Show(int cause)
+{
+    UpDateWarning notice;
+    notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause)));
+    if (window_)
+        SmallDialog::PlaceOver(&notice, window_, 0, 0);
+    notice.exec();
+}

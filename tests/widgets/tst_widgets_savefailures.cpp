@@ -1,0 +1,176 @@
+// A change that cannot be saved to the user's files (a full disk: every write is cut
+// short) is told in the program's notice, once for a run of failing saves of one file,
+// and again only after a save of it has worked; the earlier file stays as it was. The
+// firmware record (registry.ini), the settings (Macro.ini) and a macro file rebuilt from
+// the mouse.
+
+#include "DialogAnswers.h"
+#include "FailingWrites.h"
+#include "MacroBlocks.h"
+#include "TestEnvironment.h"
+
+#include "device/GlobalState.h"
+#include "device/MacroIni.h"
+#include "device/SaveFailures.h"
+#include "device/UpdateRecords.h"
+#include "language/LanguageTables.h"
+#include "pages/macro/Macro.h"
+#include "pages/macro/MacroStore.h"
+#include "platform/RegistryStore.h"
+#include "widgets/SaveFailureNotice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+using namespace kvtest;
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One save of the kind under test, with the `n`th value.
+using Save = std::function<void(int n)>;
+// Whether the saved value `n` is what the program holds now.
+using Holds = std::function<bool(int n)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Holds)
+
+class TstWidgetsSaveFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void unsavedChangeIsToldOnce_data();
+    void unsavedChangeIsToldOnce();
+
+private:
+    // The notices shown since the last call, by their texts.
+    QStringList TakeNotices();
+
+    TestEnvironment m_env{TestEnvironment::ForHome()};
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<platform::IniRegistryStore> m_registry;
+    std::unique_ptr<Macro> m_macroPage;
+    QStringList m_notices;
+};
+
+void TstWidgetsSaveFailures::init()
+{
+    SaveFailures::ResetForTesting();
+    ClearAnswers();
+    m_notices.clear();
+    m_window = std::make_unique<QWidget>();
+    new SaveFailureNotice(m_window.get());
+    // The real file store, in the test's own per-user folder.
+    m_registry = std::make_unique<platform::IniRegistryStore>(m_env.UserDir() + QStringLiteral("/registry.ini"));
+    platform::RegistryStore::setInstanceForTesting(m_registry.get());
+    MacroIni::Instance()->ReloadForTesting();
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+}
+
+void TstWidgetsSaveFailures::cleanup()
+{
+    m_macroPage.reset();
+    m_window.reset();
+    platform::RegistryStore::setInstanceForTesting(&m_env.registry);
+    m_registry.reset();
+    ClearAnswers();
+}
+
+QStringList TstWidgetsSaveFailures::TakeNotices()
+{
+    // The notice comes queued: give it a few passes of the event loop.
+    for (int pass = 0; pass < 5; ++pass) {
+        AnswerNextWith([this](SmallDialog& dialog) {
+            m_notices << dialog.findChild<QLabel*>(QStringLiteral("label"))->text();
+            ClickIn(&dialog, "NewHong");
+        });
+        QCoreApplication::processEvents();
+        ClearAnswers();
+    }
+    return std::exchange(m_notices, {});
+}
+
+void TstWidgetsSaveFailures::unsavedChangeIsToldOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Save>("save");
+    QTest::addColumn<Holds>("holds");
+    QTest::addColumn<bool>("heldForTheRun"); // a value not saved still holds until the program ends
+    QTest::newRow("firmware record") << QStringLiteral("registry.ini") << QStringLiteral("SaveFailRecord")
+                                     << Save([](int n) { WriteUpdateFailInfo(210, 4, 10, n); }) << Holds([](int n) {
+                                            return ReadUpdateFailInfo().value_or(UpdateFailRecord{}).mid == n;
+                                        })
+                                     << true;
+    QTest::newRow("settings") << QStringLiteral("Macro.ini") << QStringLiteral("SaveFailSettings") << Save([](int n) {
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(n));
+    }) << Holds([](int n) {
+        return MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language"))
+               == QString::number(n);
+    }) << true;
+    // The mouse's key 7 holds the macro "Mouse", repeated n times.
+    const Save fromMouse = [this](int n) {
+        if (!m_macroPage)
+            m_macroPage = std::make_unique<Macro>(nullptr);
+        FlashDataMap image{};
+        std::memcpy(&image.MacroBlocks[7], CopyMacroBlock("Mouse").constData(), sizeof(MacroBlock));
+        image.KeyAssignments[7] = KeyAssignment{6, 7, uint8_t(n)};
+        m_macroPage->SlotButtonToMacro(image, 7);
+    };
+    QTest::newRow("macro file")
+        << QStringLiteral("usersetting/MacroPage/Mouse.ini") << QStringLiteral("SaveFailMacro") << fromMouse
+        << Holds([](int n) {
+               return ReadFile(MacroStore::PathFor(QStringLiteral("Mouse"))).startsWith(QByteArray::number(n) + '\n');
+           })
+        << false;
+}
+
+void TstWidgetsSaveFailures::unsavedChangeIsToldOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(Save, save);
+    QFETCH(Holds, holds);
+    QFETCH(bool, heldForTheRun);
+    const QString path = m_env.UserDir() + QLatin1Char('/') + file;
+    save(1);
+    QCOMPARE(TakeNotices(), QStringList());
+    const QByteArray earlier = ReadFile(path);
+    QVERIFY(!earlier.isEmpty());
+    {
+        FailingWrites full(m_env.UserDir(), FailingWrites::Folder::Writable);
+        save(2);
+        save(3);
+        QCOMPARE(ReadFile(path), earlier);
+    }
+    QCOMPARE(holds(3), heldForTheRun);
+    QCOMPARE(TakeNotices(), QStringList{LanguageText(g_langMouseHome, 0, text)});
+    QVERIFY(!LanguageText(g_langMouseHome, 0, text).isEmpty());
+    // Room again: the save works and takes what was kept; a later failure is told again.
+    save(4);
+    QVERIFY(ReadFile(path) != earlier);
+    QVERIFY(holds(4));
+    QCOMPARE(TakeNotices(), QStringList());
+    {
+        FailingWrites full(m_env.UserDir(), FailingWrites::Folder::Writable);
+        save(5);
+    }
+    QCOMPARE(TakeNotices(), QStringList{LanguageText(g_langMouseHome, 0, text)});
+}
+
+QTEST_MAIN(TstWidgetsSaveFailures)
+#include "tst_widgets_savefailures.moc"
