@@ -35,7 +35,7 @@ Row ProgressRow(int kind)
     switch (kind) {
     case 1: return FailedRow;
     case 2: return DoneRow;
-    case 3: return Row{{}, {Off}};
+    case 3: return Row{{}, {Off}, {}};
     case 4: return Row{{}, {Off}, {}, -1, Text::Keep, -1, 0};
     case 5: {
         Row row = FailedRow;
