@@ -8,6 +8,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
+case "$seconds" in
+  '' | *[!0-9]*) echo "usage: $0 [SECONDS] [harness...]" >&2; exit 2 ;;
+esac
+harnesses=("$@")
+if [ ${#harnesses[@]} -eq 0 ]; then
+  for source in tests/fuzz/fuzz_*.cpp; do
+    name=$(basename "$source" .cpp)
+    harnesses+=("${name#fuzz_}")
+  done
+fi
+# A misspelled name is a missing harness (exit 2), never a fault found (exit 1).
+for h in "${harnesses[@]}"; do
+  if [ ! -f "tests/fuzz/fuzz_$h.cpp" ]; then
+    echo "no harness named $h; the harnesses are:" $(cd tests/fuzz && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//') >&2
+    exit 2
+  fi
+done
 ./scripts/setup.sh
 
 # clang and its libFuzzer runtime, installed here because only fuzzing needs them.
@@ -23,14 +40,6 @@ if ! command -v clang++ >/dev/null || ! probe; then
   $sudo apt-get install -y -qq --no-install-recommends clang
   probe || $sudo apt-get install -y -qq --no-install-recommends \
     "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
-fi
-
-harnesses=("$@")
-if [ ${#harnesses[@]} -eq 0 ]; then
-  for source in tests/fuzz/fuzz_*.cpp; do
-    name=$(basename "$source" .cpp)
-    harnesses+=("${name#fuzz_}")
-  done
 fi
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g"

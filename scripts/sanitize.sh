@@ -3,9 +3,25 @@
 #   asan  AddressSanitizer + UndefinedBehaviorSanitizer build in ./build-asan, the whole suite;
 #   tsan  ThreadSanitizer build in ./build-tsan, the tests that carry the CTest label "threaded"
 #         (every test where the device library's threads run), with tests/tsan.supp.
-# Usage: scripts/sanitize.sh [asan|tsan]...   (both when none is named)
+# Usage: scripts/sanitize.sh [--check] [asan|tsan]...   (both when none is named)
+# --check (./test.sh) builds and runs nothing: it configures the named builds and checks that
+# each has tests to run (and the suppressions file), as a quick sign that the script still works.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+check=0
+if [ "${1:-}" = --check ]; then
+  check=1
+  shift
+fi
+steps=("$@")
+[ ${#steps[@]} -eq 0 ] && steps=(asan tsan)
+for step in "${steps[@]}"; do
+  case "$step" in
+    asan | tsan) ;;
+    *) echo "usage: $0 [--check] [asan|tsan]..." >&2; exit 2 ;;
+  esac
+done
 ./scripts/setup.sh
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export QT_QPA_PLATFORM=offscreen
@@ -21,6 +37,11 @@ configure() {   # folder, sanitizer flags
 
 run_asan() {
   configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+  if [ $check = 1 ]; then
+    ctest --test-dir build-asan -N | grep -q '^Total Tests: [1-9]' || { echo "asan: no tests" >&2; exit 1; }
+    echo "asan: configured"
+    return
+  fi
   cmake --build build-asan -j "$jobs"
   # Leaks are not looked for: Qt keeps its own singletons to the end of the process.
   # No signal stacks of ASan's own: the crash handler's tests look at threads without one.
@@ -36,6 +57,16 @@ run_tsan() {
   while read -r name; do targets+=(--target "$name"); done < <(
     ctest --test-dir build-tsan -N -L '^threaded$' | sed -n 's/^ *Test *#[0-9]*: *//p')
   [ ${#targets[@]} -gt 0 ] || { echo "no test carries the label threaded" >&2; exit 1; }
+  if [ $check = 1 ]; then
+    [ -f tests/tsan.supp ] || { echo "tests/tsan.supp is missing" >&2; exit 1; }
+    # Every labelled test is a target of its own name, as the build line below expects.
+    ninja -C build-tsan -t targets all | cut -d: -f1 >build-tsan/targets.txt
+    for t in "${targets[@]}"; do
+      [ "$t" = --target ] || grep -qx "$t" build-tsan/targets.txt || { echo "tsan: no target $t" >&2; exit 1; }
+    done
+    echo "tsan: configured, $((${#targets[@]} / 2)) labelled tests"
+    return
+  fi
   cmake --build build-tsan -j "$jobs" "${targets[@]}"
   # Qt is not built with ThreadSanitizer: the accesses its own code makes are not looked at.
   local options="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
@@ -43,12 +74,6 @@ run_tsan() {
     ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 --no-tests=error -L '^threaded$'
 }
 
-steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(asan tsan)
 for step in "${steps[@]}"; do
-  case "$step" in
-    asan) run_asan ;;
-    tsan) run_tsan ;;
-    *) echo "usage: $0 [asan|tsan]..." >&2; exit 2 ;;
-  esac
+  "run_$step"
 done

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (Xvfb for the X server pass,
-# the translations of Qt's own dialogs);
+          xvfb xauth xdotool fonts-wqy-microhei clang-format valgrind qttranslations5-l10n)
 # does nothing when they are there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
           libqt5svg5-dev libssl-dev openssl libbenchmark-dev zlib1g-dev libxtst-dev
-          xvfb xauth xdotool qttranslations5-l10n)
+          xvfb xauth xdotool fonts-wqy-microhei clang-format valgrind qttranslations5-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

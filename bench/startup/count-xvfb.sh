@@ -3,6 +3,7 @@
 # Xvfb: instructions (callgrind) and resident memory at the first paint (a run
 # without valgrind), with the GL integration left to the environment and without it.
 # Usage: bench/startup/count-xvfb.sh [build folder]
+# KV_SMOKE=1 (./test.sh) counts the pass without the GL integration only.
 set -euo pipefail
 build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
 . "$(dirname "$0")/../../scripts/xvfb.sh"
@@ -21,7 +22,9 @@ first_paint() {
     QT_PLUGIN_PATH="$build/bench/startup/plugins" QT_QPA_GENERIC_PLUGINS=kvfirstpaint "$@" 2>&1 >/dev/null || true
 }
 
-for gl in default none; do
+passes=(default none)
+[ "${KV_SMOKE:-}" = 1 ] && passes=(none)
+for gl in "${passes[@]}"; do
   if [ $gl = none ]; then export QT_XCB_GL_INTEGRATION=none; else unset QT_XCB_GL_INTEGRATION; fi
   declare -A ir kb
   for exe in stage/KV390X bench/bin/startup_probe; do

@@ -3,9 +3,12 @@
 # home page, then on the device page (the tile in the middle of the window clicked),
 # on Xvfb with the simulated bus and fresh per-user folders.
 # Usage: bench/startup/idle-xvfb.sh [build folder] [seconds per page, default 60]
+# KV_SMOKE=1 (./test.sh, with 1 second per page) lets each page settle for 1 second, not 5.
 set -euo pipefail
 build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
 seconds=${2:-60}
+settle=5
+[ "${KV_SMOKE:-}" = 1 ] && settle=1
 . "$(dirname "$0")/../../scripts/xvfb.sh"
 need_tools Xvfb xdotool
 start_xvfb
@@ -31,11 +34,11 @@ idle_cost() {
 }
 
 window=$(DISPLAY=$display xdotool search --sync --onlyvisible --pid $program --name KV390X | head -n 1)
-sleep 5
+sleep "$settle"
 echo "home page:   $(idle_cost) % of a core"
 DISPLAY=$display xdotool mousemove --window "$window" 510 380 click 1
-sleep 5
+sleep "$settle"
 # The firmware notice that opens with the device page.
 DISPLAY=$display xdotool key Escape
-sleep 2
+sleep "$settle"
 echo "device page: $(idle_cost) % of a core"

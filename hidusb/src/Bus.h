@@ -121,7 +121,7 @@ public:
     bool idle() const; // queues empty, no callback running
 
     // --- building
-    void build(const class Roster& roster, const QString& explicitDataDir);
+    void build(const struct Roster& roster, const QString& explicitDataDir);
     void cancelWork(); // ends session and jobs (SimBus::reset)
 
     mutable std::mutex mutex;

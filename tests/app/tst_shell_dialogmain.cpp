@@ -607,9 +607,9 @@ void TstShellDialogMain::spaceOnTheHomePage()
                     repairBegun = dialog && dialog->RepairPending() && dialog->RepairMode() == 0;
                     // The dialog stays while the flash runs; it closes once the end view is there.
                     auto* close = repair->findChild<QAbstractButton*>(QStringLiteral("CloseButton"));
-                    const bool ended = QTest::qWaitFor([close] { return close && close->isEnabled(); }, 10000);
+                    const bool closable = QTest::qWaitFor([close] { return close && close->isEnabled(); }, 10000);
                     repair->close();
-                    QVERIFY(ended);
+                    QVERIFY2(closable, "the repair dialog keeps its close button disabled");
                 },
                 "UpDateRepair");
             hometest::ClickIn(question, "OK");

@@ -111,12 +111,31 @@ write("imagecache", "whole", struct.pack(">I", IMAGE_SIZE) + bytes(range(256)) *
 write("imagecache", "wrong-length", struct.pack(">I", 100) + bytes(IMAGE_SIZE))
 write("imagecache", "short", struct.pack(">I", IMAGE_SIZE) + bytes(10))
 
-# Profile export.
+# Profile export: every file of another size is refused before it is read, and libFuzzer never
+# grows an input past its largest seed, so every seed has the profile's exact size.
+PROFILE_FIELD = 12
+PROFILE_SIZE = 3 * 4 + 2 * PROFILE_FIELD + IMAGE_SIZE
+
+
+def field(text):
+    return qbytes(text.ljust(PROFILE_FIELD, b"\x00"))
+
+
+def profile(name, data):
+    assert len(data) == PROFILE_SIZE, (name, len(data))
+    write("profileimport", name, data)
+
+
 image = bytearray(IMAGE_SIZE)
-write("profileimport", "whole", qbytes(b"Tolvu\x00") + qbytes(b"3950\x00") + qbytes(bytes(image)))
-write("profileimport", "other-model", qbytes(b"Tolvu") + qbytes(b"3335") + qbytes(bytes(image)))
-write("profileimport", "not-a-profile", qbytes(b"Other") + b"\xff\xff\xff\xff")
-write("profileimport", "trailing-data", qbytes(b"Tolvu") + qbytes(b"3950") + qbytes(bytes(image)) + b"more")
+image[1] = 4                          # DPI stage count
+profile("whole", field(b"Tolvu") + field(b"3950") + qbytes(bytes(image)))
+profile("other-model", field(b"Tolvu") + field(b"3335") + qbytes(bytes(image)))
+no_stages = bytearray(image)
+no_stages[1] = 0
+profile("no-stages", field(b"Tolvu") + field(b"3950") + qbytes(bytes(no_stages)))
+profile("not-a-profile", field(b"Other") + bytes(PROFILE_SIZE - 16))
+profile("trailing-data", field(b"Tolvu") + field(b"3950") + qbytes(bytes(image[:-4])) + b"more")
+profile("image-cut-short", field(b"Tolvu") + field(b"3950") + struct.pack(">I", IMAGE_SIZE + 4) + bytes(image))
 
 # Firmware image header, laid out like the images of tools/fwgen: version at 16
 # (low byte minor), kind at 20, CID at 21, MID at 22, image name at 87.

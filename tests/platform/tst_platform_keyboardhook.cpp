@@ -184,21 +184,20 @@ struct Seen {
     bool operator==(const Seen& o) const { return vk == o.vk && down == o.down && repeat == o.repeat; }
 };
 
+// What a failed comparison of two lists prints (found by QCOMPARE through the element type).
+char* toString(const QVector<Seen>& seen)
+{
+    QByteArray text;
+    for (const Seen& s : seen)
+        text += "(" + QByteArray::number(s.vk, 16) + (s.down ? ",down" : ",up") + (s.repeat ? ",repeat)" : ")");
+    return qstrdup(text.constData());
+}
+
 } // namespace
 
 using HookEvents = QVector<QPair<HookMessage, int>>;
 Q_DECLARE_METATYPE(HookMessage)
 Q_DECLARE_METATYPE(Seen)
-
-namespace QTest {
-template <>
-char* toString(const Seen& s)
-{
-    return qstrdup(
-        QByteArray("(" + QByteArray::number(s.vk, 16) + (s.down ? ",down" : ",up") + (s.repeat ? ",repeat)" : ")"))
-            .constData());
-}
-} // namespace QTest
 
 class KeyboardHookTest : public QObject {
     Q_OBJECT

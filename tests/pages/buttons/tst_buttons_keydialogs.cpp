@@ -4,12 +4,14 @@
 #include "DialogAnswers.h"
 #include "WriterPageSupport.h"
 
+#include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/buttons/FireKey.h"
 #include "pages/buttons/GroupKey.h"
 #include "platform/KeyboardHook.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -62,6 +64,8 @@ private slots:
     void fireKeyDialog_data();
     void fireKeyDialog();
     void fireKeyClamps();
+    void fireKeyTellsTheRange_data();
+    void fireKeyTellsTheRange();
     void groupKeyDialog_data();
     void groupKeyDialog();
     void groupKeyRefusesAFourthPart();
@@ -146,6 +150,48 @@ void ButtonKeyDialogsTest::fireKeyClamps()
     QTest::mouseClick(dialog.findChild<QAbstractButton*>("NewHong"), Qt::LeftButton);
     QVERIFY(dialog.IntervalValue >= 10 && dialog.IntervalValue <= 255);
     QVERIFY(dialog.CountValue >= 0 && dialog.CountValue <= 3);
+}
+
+void ButtonKeyDialogsTest::fireKeyTellsTheRange_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("tipRange");
+    QTest::addColumn<QString>("heldWhenZero");
+    // In English the 0 is not left alone at the end of a line.
+    QTest::newRow("English") << 0 << "(0 to 3)"
+                             << "0\u00a0keeps firing while the key is held";
+    QTest::newRow("Simplified Chinese") << 1 << "（0–3）"
+                                        << "设为 0 时按住按键一直发送";
+    QTest::newRow("Traditional Chinese") << 2 << "（0–3）"
+                                         << "設為 0 時按住按鍵持續送出";
+}
+
+// A count outside 0 to 3 is refused as it is typed, so the caption over the box names the
+// range, and the tip says it too, with what 0 does; both stand whole in their place.
+void ButtonKeyDialogsTest::fireKeyTellsTheRange()
+{
+    QFETCH(int, language);
+    QFETCH(QString, tipRange);
+    QFETCH(QString, heldWhenZero);
+    kvtest::TestEnvironment env(kvtest::TestEnvironment::Options{true, 0, -1}); // the staged language files
+    g_languageIndex = language;
+    PostMsg::Instance()->EmitSigAllLanguage(language);
+    FireKey dialog;
+    dialog.show();
+    const auto* caption = dialog.findChild<QLabel*>("label");
+    const auto* tip = dialog.findChild<QLabel*>("label_3");
+    const QString range = QStringLiteral("0–3");
+    QVERIFY2(caption->text().contains(range), qPrintable(caption->text()));
+    QVERIFY2(tip->text().contains(tipRange), qPrintable(tip->text()));
+    QVERIFY2(tip->text().contains(heldWhenZero), qPrintable(tip->text()));
+    const int captionWidth = caption->fontMetrics().horizontalAdvance(caption->text());
+    QVERIFY2(captionWidth <= caption->width(), qPrintable(caption->text() + ": " + QString::number(captionWidth)));
+    const QRect wrapped = tip->fontMetrics().boundingRect(QRect(0, 0, tip->width(), 0),
+                                                          Qt::AlignHCenter | Qt::TextWordWrap, tip->text());
+    const int aboveButtons = dialog.findChild<QWidget*>("NewHong")->y() - tip->y();
+    QVERIFY2(wrapped.height() <= aboveButtons, qPrintable(QString::number(wrapped.height())));
+    g_languageIndex = 0;
+    PostMsg::Instance()->EmitSigAllLanguage(0);
 }
 
 void ButtonKeyDialogsTest::groupKeyDialog_data()
