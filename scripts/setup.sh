@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-          xvfb xauth xdotool fonts-wqy-microhei clang-format valgrind qttranslations5-l10n)
+# Installs the Debian packages the build and the tests need (Xvfb and a CJK font for the X server
+# pass and the screenshots, the translations of Qt's own dialogs; clang-format and valgrind for the
+# short runs of the scripts);
 # does nothing when they are there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
