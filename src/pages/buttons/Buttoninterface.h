@@ -4,6 +4,8 @@
 // the two-level function chooser, the profile slot and the debounce options. It creates the
 // session's worker and ends it when it goes.
 
+#include "pages/macro/MacroFolderListing.h"
+
 #include "FlashDataMap.h"
 
 #include <QList>
@@ -199,6 +201,7 @@ private:
     void ApplyBorderSheets();
     void BuildMacroButtons();
     void FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font);
+    void UncheckMacroButtons();
     // Navigation.
     std::array<QToolButton*, 16> RowButtons() const;
     void SelectRowFromMarker(int row);
@@ -256,6 +259,8 @@ private:
     int FireKeyCount = 3;
     QString ButtonColor;
     QWidget* MacroButtonPanel = nullptr;
+    MacroFolderListing macroListing_;  // the files MacroButtons were built from
+    bool macroButtonsRebuilt_ = false; // built by SlotAddMacroButton, not only by the constructor
     QString PictureDir;
     QString MacroPrefix;
     QString ProfilePrefix;

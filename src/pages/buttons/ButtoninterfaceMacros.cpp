@@ -56,45 +56,72 @@ void Buttoninterface::BuildMacroButtons()
     MacroButtonLayout->setSizeConstraint(QLayout::SetFixedSize);
     MacroButtonPanel = new QWidget(this);
     MacroButtonPanel->setFixedSize(205, 220);
-    MacroButtonPanel->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));
+    // One sheet for the panel and every macro button in it: a sheet per button would be
+    // parsed and kept once per button.
+    MacroButtonPanel->setStyleSheet(
+        QStringLiteral("*{background-color:transparent;border:none;}QToolButton{color: rgb(") + ButtonColor
+        + QStringLiteral(";);border-image: url(") + PictureDir
+        + QStringLiteral("CMenuTitle.png);}QToolButton:hover{background-image: none;}"
+                         "QToolButton:checked{border-image: url(")
+        + PictureDir + QStringLiteral("CMenuTitleChecked.png);}"));
     MacroButtonPanel->setLayout(MacroButtonLayout);
     Form->scrollArea_7->setWidget(MacroButtonPanel);
 
-    QStringList files = MacroStore::Files();
+    macroListing_.Refresh();
+    QStringList files = macroListing_.Files();
     const auto xml = std::find_if(files.cbegin(), files.cend(), IsXml);
     if (xml != files.cend())
         files.removeAt(int(xml - files.cbegin()));
     FillMacroButtons(files, false, QFont(QStringLiteral("微软雅黑"), 9));
 }
 
+// Built again only when the folder's files changed: the list of an unchanged folder is the
+// one a rebuild would make, with no macro button checked.
 void Buttoninterface::SlotAddMacroButton()
 {
-    qDeleteAll(MacroButtons);
-    MacroButtons.clear();
     QFont font(QStringLiteral("微软雅黑"));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     font.setPointSizeF(9.0 / (dpi / 96.0));
-    FillMacroButtons(MacroStore::Files(), true, font);
+    const bool changed = macroListing_.Refresh();
+    const QStringList& files = macroListing_.Files();
+    // The constructor's list differs from a rebuild's only when a file name holds "xml".
+    if (changed || (!macroButtonsRebuilt_ && std::any_of(files.cbegin(), files.cend(), IsXml))) {
+        qDeleteAll(MacroButtons);
+        MacroButtons.clear();
+        FillMacroButtons(files, true, font);
+    } else {
+        UncheckMacroButtons();
+        // Every button has the same font.
+        const QFont shown = MacroButtons.isEmpty() ? font : MacroButtons.first()->font();
+        if (shown.family() != font.family() || shown.pointSizeF() != font.pointSizeF()) {
+            for (QToolButton* button : MacroButtons)
+                button->setFont(font);
+        }
+    }
+    macroButtonsRebuilt_ = true;
+}
+
+void Buttoninterface::UncheckMacroButtons()
+{
+    QAbstractButton* checked = FunctionGroup->checkedButton();
+    if (!checked || checked->parentWidget() != MacroButtonPanel)
+        return;
+    FunctionGroup->setExclusive(false);
+    checked->setChecked(false);
+    FunctionGroup->setExclusive(true);
 }
 
 // One button per file (its name without ".ini"), then hidden fillers for a short list; the
-// fillers count every listed file, skipped ones too.
+// fillers count every listed file, skipped ones too. Their look is the panel's sheet.
 void Buttoninterface::FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font)
 {
-    const QString sheet = QStringLiteral("QToolButton{color: rgb(") + ButtonColor
-                          + QStringLiteral(";);border-image: url(") + PictureDir
-                          + QStringLiteral(
-                              "CMenuTitle.png);}QToolButton:hover{background-image: none;}"
-                              "QToolButton:checked{border-image: url(")
-                          + PictureDir + QStringLiteral("CMenuTitleChecked.png);}");
     auto addButton = [&](const QString& text, int height) {
         auto* button = new QToolButton(MacroButtonPanel);
         button->setText(text);
         button->setFont(font);
         button->setCheckable(true);
         button->setMinimumSize(174, height);
-        button->setStyleSheet(sheet);
         MacroButtonLayout->addWidget(button);
         MacroButtons.append(button);
         return button;

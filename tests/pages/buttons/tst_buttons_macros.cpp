@@ -16,10 +16,14 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace buttontest;
 
@@ -49,6 +53,7 @@ private slots:
     void cleanup();
     void macroButtons_data();
     void macroButtons();
+    void visitRebuildsOnlyAChangedFolder();
     void bindWritesKey_data();
     void bindWritesKey();
     void bindRefused_data();
@@ -158,6 +163,45 @@ void ButtonMacrosTest::macroButtons()
     }
     QCOMPARE(shown, buttons);
     QCOMPARE(hidden, fillers);
+}
+
+// Every visit shows the folder as it is now, but an unchanged folder keeps its buttons (no
+// macro button checked, as after a rebuild); a change made at once after a visit, within
+// one tick of the folder's time, is seen at the next. One sheet on the panel styles them.
+void ButtonMacrosTest::visitRebuildsOnlyAChangedFolder()
+{
+    WriteMacro(QStringLiteral("Paste.ini"), "1\n");
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QCOMPARE(MacroButtons().size(), 7);
+    // A folder last changed an hour ago.
+    const timespec hourAgo{time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(MacroStore::Folder()).constData(), times, 0), 0);
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    const QPointer<QToolButton> copy = MacroButton(QStringLiteral("Copy"));
+    copy->click();
+    QVERIFY(copy->isChecked());
+
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QVERIFY(copy);
+    QVERIFY(!copy->isChecked());
+    QCOMPARE(MacroButtons().first(), copy.data());
+
+    for (const QString& name : {QStringLiteral("Cut"), QStringLiteral("Undo")}) {
+        WriteMacro(name + QStringLiteral(".ini"), "1\n");
+        PostMsg::Instance()->EmitSigAddMacroButton();
+        QVERIFY(MacroButton(name));
+    }
+    QVERIFY(QFile::rename(MacroStore::PathFor(QStringLiteral("Cut")), MacroStore::PathFor(QStringLiteral("Redo"))));
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QStringList shown;
+    for (QToolButton* button : MacroButtons()) {
+        if (!button->text().isEmpty())
+            shown << button->text();
+        QVERIFY(button->styleSheet().isEmpty());
+    }
+    QCOMPARE(shown, (QStringList{"Copy", "Paste", "Redo", "Undo"}));
+    QVERIFY(MacroButtons().first()->parentWidget()->styleSheet().contains(QStringLiteral("CMenuTitleChecked.png")));
 }
 
 void ButtonMacrosTest::bindWritesKey_data()
