@@ -126,11 +126,21 @@ void Buttoninterface::FillMacroButtons(const QStringList& files, bool skipXml, c
         MacroButtons.append(button);
         return button;
     };
+    // The ids the group gives a button added without one (the next below its lowest), found
+    // once: the group would look through all its buttons for each.
+    const QList<QAbstractButton*> members = FunctionGroup->buttons();
+    int id = -2;
+    if (!members.isEmpty()) {
+        id = FunctionGroup->id(members.first());
+        for (QAbstractButton* member : members)
+            id = std::min(id, FunctionGroup->id(member));
+        --id;
+    }
     for (const QString& file : files) {
         if (skipXml && IsXml(file))
             continue;
         QToolButton* button = addButton(QString(file).remove(QStringLiteral(".ini")), 22);
-        FunctionGroup->addButton(button);
+        FunctionGroup->addButton(button, id--);
         connect(button, &QToolButton::clicked, this, &Buttoninterface::slotButtonClicked);
     }
     if (!files.isEmpty() && files.size() < kMacroListRows) {
