@@ -5,23 +5,20 @@
 // visit after the device page was built is made before the timing.
 #include "app/Dialog.h"
 #include "device/GlobalState.h"
-#include "device/PostMsg.h"
 #include "platform/AppPaths.h"
-#include "platform/RegistryStore.h"
 
-#include "HIDUsb.h"
-#include "SimBus.h"
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +27,8 @@ QString MacroFolder()
     return platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage"));
 }
 
-// The folder holds exactly `count` saved macros.
+// The folder holds exactly `count` saved macros and was last changed an hour ago, as a
+// user's folder would be (a folder changed moments ago is listed again at every visit).
 void FillMacroFolder(int count)
 {
     QDir folder(MacroFolder());
@@ -41,6 +39,9 @@ void FillMacroFolder(int count)
         if (file.open(QIODevice::WriteOnly))
             file.write("1\n0x04 1 0\n50ms\n0x04 1 1\n");
     }
+    const timespec hourAgo{time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    utimensat(AT_FDCWD, QFile::encodeName(folder.path()).constData(), times, 0);
 }
 
 void Settle()
@@ -80,19 +81,3 @@ BENCHMARK(BM_ButtonPageVisit)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QTemporaryDir dir; // per-user files stay here
-    platform::AppPaths::setUserRootForTesting(dir.filePath(QStringLiteral("user")));
-    hidusb::SimBus::reset(QString(), dir.filePath(QStringLiteral("simbus")));
-    platform::MemoryRegistryStore registry;
-    platform::RegistryStore::setInstanceForTesting(&registry);
-    PostMsg::Instance();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    platform::RegistryStore::setInstanceForTesting(nullptr);
-    return 0;
-}

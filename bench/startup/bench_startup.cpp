@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -187,71 +188,57 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_ExecToFirstPaint(benchmark::State& state)
+// One of two programs (or folders) whose first paints are compared.
+struct Contender {
+    const char* name; // of its counters
+    QString exe;
+    int macros;
+};
+
+// Launches `a` and `b` to their first paint in turn, each going first every other time.
+// Counters: the medians <name>_ms and <name>_MB of both and a's over b's (time_ratio, rss_ratio).
+void CompareFirstPaints(benchmark::State& state, bool noGl, const Contender& a, const Contender& b)
 {
-    const bool noGl = state.range(0) != 0;
-    const QString program = QStringLiteral(KV_PROGRAM);
-    const QString probe = QStringLiteral(KV_PROBE);
-    std::vector<double> programMs, probeMs, programMb, probeMb;
+    std::vector<double> aMs, bMs, aMb, bMb;
     for (auto _ : state) {
-        // Interleaved, each going first every other time.
-        const bool probeFirst = programMs.size() % 2 == 1;
-        Launch a = RunToFirstPaint(probeFirst ? probe : program, noGl);
-        Launch b = RunToFirstPaint(probeFirst ? program : probe, noGl);
-        if (probeFirst)
-            std::swap(a, b);
-        for (const Launch& l : {a, b})
+        const bool bFirst = aMs.size() % 2 == 1;
+        Launch first = RunToFirstPaint(bFirst ? b.exe : a.exe, noGl, bFirst ? b.macros : a.macros);
+        Launch second = RunToFirstPaint(bFirst ? a.exe : b.exe, noGl, bFirst ? a.macros : b.macros);
+        if (bFirst)
+            std::swap(first, second);
+        for (const Launch& l : {first, second})
             if (!l.error.isEmpty()) {
                 state.SkipWithError(qPrintable(l.error));
                 return;
             }
-        state.SetIterationTime(a.ms / 1000.0);
-        programMs.push_back(a.ms);
-        programMb.push_back(a.residentMb);
-        probeMs.push_back(b.ms);
-        probeMb.push_back(b.residentMb);
+        state.SetIterationTime(first.ms / 1000.0);
+        aMs.push_back(first.ms);
+        aMb.push_back(first.residentMb);
+        bMs.push_back(second.ms);
+        bMb.push_back(second.residentMb);
     }
-    if (programMs.empty())
+    if (aMs.empty())
         return;
-    state.counters["program_ms"] = Median(programMs);
-    state.counters["probe_ms"] = Median(probeMs);
-    state.counters["time_ratio"] = Median(programMs) / Median(probeMs);
-    state.counters["program_MB"] = Median(programMb);
-    state.counters["probe_MB"] = Median(probeMb);
-    state.counters["rss_ratio"] = Median(programMb) / Median(probeMb);
+    state.counters[std::string(a.name) + "_ms"] = Median(aMs);
+    state.counters[std::string(b.name) + "_ms"] = Median(bMs);
+    state.counters["time_ratio"] = Median(aMs) / Median(bMs);
+    state.counters[std::string(a.name) + "_MB"] = Median(aMb);
+    state.counters[std::string(b.name) + "_MB"] = Median(bMb);
+    state.counters["rss_ratio"] = Median(aMb) / Median(bMb);
+}
+
+void BM_ExecToFirstPaint(benchmark::State& state)
+{
+    CompareFirstPaints(state, state.range(0) != 0, {"program", QStringLiteral(KV_PROGRAM), 0},
+                       {"probe", QStringLiteral(KV_PROBE), 0});
 }
 BENCHMARK(BM_ExecToFirstPaint)->ArgName("no_gl")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The program with kManyMacros saved macros against the program with none, interleaved.
+// The program with kManyMacros saved macros against the program with none.
 void BM_ExecToFirstPaintWithMacros(benchmark::State& state)
 {
-    const QString program = QStringLiteral(KV_PROGRAM);
-    std::vector<double> manyMs, emptyMs, manyMb, emptyMb;
-    for (auto _ : state) {
-        const bool emptyFirst = manyMs.size() % 2 == 1;
-        Launch a = RunToFirstPaint(program, true, emptyFirst ? 0 : kManyMacros);
-        Launch b = RunToFirstPaint(program, true, emptyFirst ? kManyMacros : 0);
-        if (emptyFirst)
-            std::swap(a, b);
-        for (const Launch& l : {a, b})
-            if (!l.error.isEmpty()) {
-                state.SkipWithError(qPrintable(l.error));
-                return;
-            }
-        state.SetIterationTime(a.ms / 1000.0);
-        manyMs.push_back(a.ms);
-        manyMb.push_back(a.residentMb);
-        emptyMs.push_back(b.ms);
-        emptyMb.push_back(b.residentMb);
-    }
-    if (manyMs.empty())
-        return;
-    state.counters["macros_ms"] = Median(manyMs);
-    state.counters["empty_ms"] = Median(emptyMs);
-    state.counters["time_ratio"] = Median(manyMs) / Median(emptyMs);
-    state.counters["macros_MB"] = Median(manyMb);
-    state.counters["empty_MB"] = Median(emptyMb);
-    state.counters["rss_ratio"] = Median(manyMb) / Median(emptyMb);
+    CompareFirstPaints(state, true, {"macros", QStringLiteral(KV_PROGRAM), kManyMacros},
+                       {"empty", QStringLiteral(KV_PROGRAM), 0});
 }
 BENCHMARK(BM_ExecToFirstPaintWithMacros)->UseManualTime()->Unit(benchmark::kMillisecond);
 
