@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,7 +67,12 @@ void Buttoninterface::BuildMacroButtons()
                          "QToolButton:checked{border-image: url(")
         + PictureDir + QStringLiteral("CMenuTitleChecked.png);}"));
     MacroButtonPanel->setLayout(MacroButtonLayout);
+    MacroRowsSpace = new QWidget(MacroButtonPanel);
+    MacroButtonLayout->addWidget(MacroRowsSpace);
     Form->scrollArea_7->setWidget(MacroButtonPanel);
+    const QScrollBar* bar = Form->scrollArea_7->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &Buttoninterface::MakeShownMacroButtons);
+    connect(bar, &QScrollBar::rangeChanged, this, &Buttoninterface::MakeShownMacroButtons);
 
     macroListing_.Refresh();
     QStringList files = macroListing_.Files();
@@ -95,8 +102,10 @@ void Buttoninterface::SlotAddMacroButton()
         // Every button has the same font.
         const QFont shown = MacroButtons.isEmpty() ? font : MacroButtons.first()->font();
         if (shown.family() != font.family() || shown.pointSizeF() != font.pointSizeF()) {
-            for (QToolButton* button : MacroButtons)
-                button->setFont(font);
+            for (QToolButton* button : MacroButtons) {
+                if (button)
+                    button->setFont(font);
+            }
         }
     }
     macroButtonsRebuilt_ = true;
@@ -113,43 +122,86 @@ void Buttoninterface::UncheckMacroButtons()
 }
 
 // One button per file (its name without ".ini"), then hidden fillers for a short list; the
-// fillers count every listed file, skipped ones too. Their look is the panel's sheet.
+// fillers count every listed file, skipped ones too. Their look is the panel's sheet. A macro's
+// button is made when the list first shows it; the panel has the room of all of them from the
+// start, so the list scrolls as far as with every button made.
 void Buttoninterface::FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font)
 {
-    auto addButton = [&](const QString& text, int height) {
-        auto* button = new QToolButton(MacroButtonPanel);
-        button->setText(text);
-        button->setFont(font);
-        button->setCheckable(true);
-        button->setMinimumSize(174, height);
-        MacroButtonLayout->addWidget(button);
-        MacroButtons.append(button);
-        return button;
-    };
+    MacroNames.clear();
+    for (const QString& file : files) {
+        if (!skipXml || !IsXml(file))
+            MacroNames.append(QString(file).remove(QStringLiteral(".ini")));
+    }
+    const int macros = MacroNames.size();
+    MacroButtons = QVector<QToolButton*>(macros, nullptr);
     // The ids the group gives a button added without one (the next below its lowest), found
     // once: the group would look through all its buttons for each.
     const QList<QAbstractButton*> members = FunctionGroup->buttons();
-    int id = -2;
+    macroFirstId_ = -2;
     if (!members.isEmpty()) {
-        id = FunctionGroup->id(members.first());
+        macroFirstId_ = FunctionGroup->id(members.first());
         for (QAbstractButton* member : members)
-            id = std::min(id, FunctionGroup->id(member));
-        --id;
+            macroFirstId_ = std::min(macroFirstId_, FunctionGroup->id(member));
+        --macroFirstId_;
     }
-    for (const QString& file : files) {
-        if (skipXml && IsXml(file))
-            continue;
-        QToolButton* button = addButton(QString(file).remove(QStringLiteral(".ini")), 22);
-        FunctionGroup->addButton(button, id--);
-        connect(button, &QToolButton::clicked, this, &Buttoninterface::slotButtonClicked);
+    MacroRowsSpace->setVisible(macros > 0);
+    if (macros > 0) {
+        // Every macro button has the first one's size: the same font, look and minimum size.
+        QToolButton* first = MacroButtonAt(0);
+        first->setFont(font);
+        const QSize row = first->sizeHint().expandedTo(first->minimumSize());
+        const QMargins margins = MacroButtonLayout->contentsMargins();
+        first->setGeometry(QRect(QPoint(margins.left(), margins.top()), row));
+        MacroRowsSpace->setFixedSize(row.width(), macros * row.height() + (macros - 1) * MacroButtonLayout->spacing());
+        MakeShownMacroButtons();
     }
     if (!files.isEmpty() && files.size() < kMacroListRows) {
         for (int i = files.size(); i < kMacroListRows; ++i) {
-            QToolButton* filler = addButton(QString(), 23);
+            auto* filler = new QToolButton(MacroButtonPanel);
+            filler->setFont(font);
+            filler->setCheckable(true);
+            filler->setMinimumSize(174, 23);
             filler->setEnabled(false);
             filler->hide();
+            MacroButtons.append(filler);
+            MacroNames.append(QString());
         }
     }
+}
+
+// The button of the macro at `index` in MacroNames, made on first use at its place in the list.
+QToolButton* Buttoninterface::MacroButtonAt(int index)
+{
+    QToolButton*& button = MacroButtons[index];
+    if (button)
+        return button;
+    button = new QToolButton(MacroButtonPanel);
+    button->setText(MacroNames[index]);
+    if (index > 0)
+        button->setFont(MacroButtons.first()->font());
+    button->setCheckable(true);
+    button->setMinimumSize(174, 22);
+    FunctionGroup->addButton(button, macroFirstId_ - index);
+    connect(button, &QToolButton::clicked, this, &Buttoninterface::slotButtonClicked);
+    const QRect firstRow = MacroButtons.first()->geometry();
+    button->setGeometry(firstRow.translated(0, index * (firstRow.height() + MacroButtonLayout->spacing())));
+    button->show();
+    return button;
+}
+
+// Makes the buttons of the rows the macro list shows, and of a page's height above and below.
+void Buttoninterface::MakeShownMacroButtons()
+{
+    // The fillers of a short list are made with the list.
+    const int rows = MacroRowsSpace->isHidden() ? 0 : int(MacroNames.size());
+    if (rows == 0)
+        return;
+    const int page = std::max(Form->scrollArea_7->viewport()->height(), Form->scrollArea_7->height());
+    const int top = Form->scrollArea_7->verticalScrollBar()->value() - page;
+    const int pitch = MacroButtons.first()->height() + MacroButtonLayout->spacing();
+    const int last = std::min(rows - 1, (top + 3 * page) / pitch);
+    for (int index = std::max(0, top / pitch); index <= last; ++index)
+        MacroButtonAt(index);
 }
 
 void Buttoninterface::slotButtonClicked(bool checked)

@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <cstring>
 #include <ctime>
@@ -54,6 +56,7 @@ private slots:
     void macroButtons_data();
     void macroButtons();
     void visitRebuildsOnlyAChangedFolder();
+    void lastOfManyMacros();
     void bindWritesKey_data();
     void bindWritesKey();
     void bindRefused_data();
@@ -202,6 +205,65 @@ void ButtonMacrosTest::visitRebuildsOnlyAChangedFolder()
     }
     QCOMPARE(shown, (QStringList{"Copy", "Paste", "Redo", "Undo"}));
     QVERIFY(MacroButtons().first()->parentWidget()->styleSheet().contains(QStringLiteral("CMenuTitleChecked.png")));
+}
+
+// A long list scrolls as far as one button per macro would take it, though it keeps no button
+// per macro: a user who scrolls to the last macro sees its button, binds it with a click, and
+// the key's row opens the list on it again.
+void ButtonMacrosTest::lastOfManyMacros()
+{
+    constexpr int kListed = 299; // Copy, M000 to M296, Zulu
+    for (int i = 0; i < kListed - 2; ++i)
+        WriteMacro(QStringLiteral("M%1.ini").arg(i, 3, 10, QLatin1Char('0')), "1\n");
+    WriteMacro(QStringLiteral("Zulu.ini"), "2\n" + kCopyEvents);
+    Bind(QStringLiteral("Button8"), QStringLiteral("Copy"));
+    Find<QStackedWidget>(P().page.get(), QStringLiteral("stackedWidget"))
+        ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_2")));
+    Find<QStackedWidget>(P().page.get(), QStringLiteral("stackedWidget_2"))
+        ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_5")));
+    QCoreApplication::processEvents();
+    auto* area = Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_7"));
+    QWidget* panel = area->widget();
+    QVERIFY(MacroButtons().size() < kListed / 4);
+
+    // The same list with every button made, in a layout as the panel's.
+    QWidget full(area);
+    full.setStyleSheet(panel->styleSheet());
+    auto* layout = new QVBoxLayout(&full);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QToolButton* fullLast = nullptr;
+    for (int i = 0; i < kListed; ++i) {
+        fullLast = new QToolButton(&full);
+        fullLast->setFont(MacroButtons().first()->font());
+        fullLast->setCheckable(true);
+        fullLast->setMinimumSize(174, 22);
+        layout->addWidget(fullLast);
+    }
+    layout->activate();
+    QCOMPARE(panel->size(), full.size());
+
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QToolButton* zulu = MacroButtons().last();
+    QCOMPARE(zulu->text(), QStringLiteral("Zulu"));
+    QCOMPARE(zulu->geometry(), fullLast->geometry());
+    QVERIFY(zulu->isVisible());
+    QVERIFY(area->viewport()->rect().contains(QRect(zulu->mapTo(area->viewport(), QPoint()), zulu->size())));
+    QTest::mouseClick(zulu, Qt::LeftButton);
+    QCOMPARE(P().Button(QStringLiteral("Button8"))->text(), Prefix() + QStringLiteral("Zulu"));
+    QCOMPARE(MacroBlockBytes(P().fixture.MouseRecord().MacroBlocks[7]), CopyMacroBlock("Zulu"));
+
+    // A new macro rebuilds the list; the row's click finds Zulu's new button and scrolls to it.
+    WriteMacro(QStringLiteral("Alpha.ini"), "1\n");
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    bar->setValue(0);
+    QTest::mouseClick(P().Button(QStringLiteral("Button8")), Qt::LeftButton);
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_5"));
+    auto* checked = qobject_cast<QToolButton*>(MacroButtons().first()->group()->checkedButton());
+    QVERIFY(checked && checked->parentWidget() == panel);
+    QCOMPARE(checked->text(), QStringLiteral("Zulu"));
+    QCOMPARE(bar->value(), std::min(bar->maximum(), 15 * (kListed + 1)));
+    QVERIFY(checked->geometry().bottom() > bar->value());
 }
 
 void ButtonMacrosTest::bindWritesKey_data()
