@@ -8,6 +8,8 @@
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
+#include "SimBus.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QThread>
@@ -66,6 +68,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir; // per-user files stay here
     platform::AppPaths::setUserRootForTesting(dir.filePath(QStringLiteral("user")));
+    hidusb::SimBus::reset(QString(), dir.filePath(QStringLiteral("simbus")));
     platform::MemoryRegistryStore registry;
     platform::RegistryStore::setInstanceForTesting(&registry);
     PostMsg::Instance();

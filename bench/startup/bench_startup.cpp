@@ -11,6 +11,11 @@
 // device page, beside the same launch's exec to first paint. Its counter
 // click_ratio is (click to drawn - the pause the program makes after a tile click) /
 // (exec to first paint). It needs an X server (Xvfb: run-xvfb.sh) and says so elsewhere.
+// Its arg macros fills the macro folder first: page_MB is then the resident memory with
+// the device page built over that many saved macros.
+//
+// A third case launches the program with 10,000 saved macros and with an empty macro
+// folder, interleaved: exec to first paint and resident memory at it, and their ratios.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +31,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +43,7 @@ constexpr double kTileClickPauseMs = 150;
 // A user's time from the window showing to a click on its tile: the pointer rests
 // on the tile that long before it presses.
 constexpr unsigned long kUserReachMs = 1000;
+constexpr int kManyMacros = 10000;
 
 struct Launch {
     double ms = 0;
@@ -51,15 +58,28 @@ qint64 MonotonicNs()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// A launch of `exe` with fresh per-user folders, the first-paint plug-in loaded,
-// and the GL integration left to the environment or turned off.
+// `count` saved macros in the macro folder of the per-user folders under `dataHome`.
+void FillMacroFolder(const QString& dataHome, int count)
+{
+    const QDir folder(dataHome + QStringLiteral("/KV390X/usersetting/MacroPage"));
+    QDir().mkpath(folder.path());
+    for (int i = 0; i < count; ++i) {
+        QFile file(folder.filePath(QStringLiteral("Macro %1.ini").arg(i, 5, 10, QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("1\n0x04 1 0\n50ms\n0x04 1 1\n");
+    }
+}
+
+// A launch of `exe` with fresh per-user folders (holding `macros` saved macros), the
+// first-paint plug-in loaded, and the GL integration left to the environment or turned off.
 class PaintWatchedLaunch {
 public:
-    PaintWatchedLaunch(const QString& exe, bool noGl, const QByteArray& click = {})
+    PaintWatchedLaunch(const QString& exe, bool noGl, const QByteArray& click = {}, int macros = 0)
         : exe_(exe)
     {
         for (const char* name : {"data", "config", "run", "simbus"})
             QDir(home_.path()).mkpath(QLatin1String(name));
+        FillMacroFolder(home_.filePath("data"), macros);
         QFile::setPermissions(home_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -149,9 +169,9 @@ Launch Measured(const QList<QByteArray>& words, qint64 startNs)
 }
 
 // Runs `exe` until its first window has painted (the plug-in reports and ends it).
-Launch RunToFirstPaint(const QString& exe, bool noGl)
+Launch RunToFirstPaint(const QString& exe, bool noGl, int macros = 0)
 {
-    PaintWatchedLaunch launch(exe, noGl);
+    PaintWatchedLaunch launch(exe, noGl, {}, macros);
     const QList<QByteArray> words = launch.Next("kv-first-paint");
     if (words.size() != 3) {
         Launch failed;
@@ -168,44 +188,64 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_ExecToFirstPaint(benchmark::State& state)
+// One of two programs (or folders) whose first paints are compared.
+struct Contender {
+    const char* name; // of its counters
+    QString exe;
+    int macros;
+};
+
+// Launches `a` and `b` to their first paint in turn, each going first every other time.
+// Counters: the medians <name>_ms and <name>_MB of both and a's over b's (time_ratio, rss_ratio).
+void CompareFirstPaints(benchmark::State& state, bool noGl, const Contender& a, const Contender& b)
 {
-    const bool noGl = state.range(0) != 0;
-    const QString program = QStringLiteral(KV_PROGRAM);
-    const QString probe = QStringLiteral(KV_PROBE);
-    std::vector<double> programMs, probeMs, programMb, probeMb;
+    std::vector<double> aMs, bMs, aMb, bMb;
     for (auto _ : state) {
-        // Interleaved, each going first every other time.
-        const bool probeFirst = programMs.size() % 2 == 1;
-        Launch a = RunToFirstPaint(probeFirst ? probe : program, noGl);
-        Launch b = RunToFirstPaint(probeFirst ? program : probe, noGl);
-        if (probeFirst)
-            std::swap(a, b);
-        for (const Launch& l : {a, b})
+        const bool bFirst = aMs.size() % 2 == 1;
+        Launch first = RunToFirstPaint(bFirst ? b.exe : a.exe, noGl, bFirst ? b.macros : a.macros);
+        Launch second = RunToFirstPaint(bFirst ? a.exe : b.exe, noGl, bFirst ? a.macros : b.macros);
+        if (bFirst)
+            std::swap(first, second);
+        for (const Launch& l : {first, second})
             if (!l.error.isEmpty()) {
                 state.SkipWithError(qPrintable(l.error));
                 return;
             }
-        state.SetIterationTime(a.ms / 1000.0);
-        programMs.push_back(a.ms);
-        programMb.push_back(a.residentMb);
-        probeMs.push_back(b.ms);
-        probeMb.push_back(b.residentMb);
+        state.SetIterationTime(first.ms / 1000.0);
+        aMs.push_back(first.ms);
+        aMb.push_back(first.residentMb);
+        bMs.push_back(second.ms);
+        bMb.push_back(second.residentMb);
     }
-    if (programMs.empty())
+    if (aMs.empty())
         return;
-    state.counters["program_ms"] = Median(programMs);
-    state.counters["probe_ms"] = Median(probeMs);
-    state.counters["time_ratio"] = Median(programMs) / Median(probeMs);
-    state.counters["program_MB"] = Median(programMb);
-    state.counters["probe_MB"] = Median(probeMb);
-    state.counters["rss_ratio"] = Median(programMb) / Median(probeMb);
+    state.counters[std::string(a.name) + "_ms"] = Median(aMs);
+    state.counters[std::string(b.name) + "_ms"] = Median(bMs);
+    state.counters["time_ratio"] = Median(aMs) / Median(bMs);
+    state.counters[std::string(a.name) + "_MB"] = Median(aMb);
+    state.counters[std::string(b.name) + "_MB"] = Median(bMb);
+    state.counters["rss_ratio"] = Median(aMb) / Median(bMb);
+}
+
+void BM_ExecToFirstPaint(benchmark::State& state)
+{
+    CompareFirstPaints(state, state.range(0) != 0, {"program", QStringLiteral(KV_PROGRAM), 0},
+                       {"probe", QStringLiteral(KV_PROBE), 0});
 }
 BENCHMARK(BM_ExecToFirstPaint)->ArgName("no_gl")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The program with kManyMacros saved macros against the program with none.
+void BM_ExecToFirstPaintWithMacros(benchmark::State& state)
+{
+    CompareFirstPaints(state, true, {"macros", QStringLiteral(KV_PROGRAM), kManyMacros},
+                       {"empty", QStringLiteral(KV_PROGRAM), 0});
+}
+BENCHMARK(BM_ExecToFirstPaintWithMacros)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TileClickToDevicePage(benchmark::State& state)
 {
     const bool noGl = state.range(0) != 0;
+    const int macros = int(state.range(1));
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
         state.SkipWithError("needs an X server with the XTEST extension (bench/startup/run-xvfb.sh)");
         return;
@@ -217,7 +257,7 @@ void BM_TileClickToDevicePage(benchmark::State& state)
     }
     std::vector<double> paintMs, clickMs, pageMb;
     for (auto _ : state) {
-        PaintWatchedLaunch launch(QStringLiteral(KV_PROGRAM), noGl, "btn0,Dialog");
+        PaintWatchedLaunch launch(QStringLiteral(KV_PROGRAM), noGl, "btn0,Dialog", macros);
         const QList<QByteArray> painted = launch.Next("kv-first-paint");
         const QList<QByteArray> at = painted.size() == 3 ? launch.Next("kv-click-at") : QList<QByteArray>();
         if (at.size() != 3) {
@@ -245,7 +285,13 @@ void BM_TileClickToDevicePage(benchmark::State& state)
     state.counters["click_ratio"] = (Median(clickMs) - kTileClickPauseMs) / Median(paintMs);
     state.counters["page_MB"] = Median(pageMb);
 }
-BENCHMARK(BM_TileClickToDevicePage)->ArgName("no_gl")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileClickToDevicePage)
+    ->ArgNames({"no_gl", "macros"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, kManyMacros})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "device/SaveTemporaries.h"
 
+#include "device/SaveWhole.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -74,8 +75,9 @@ void RemoveStaleUserTemporaries()
         if (QFile::exists(lock) && !QFile::remove(lock))
             qWarning("Could not remove the stale lock file %s", qUtf8Printable(lock));
     }
-    RemoveStaleSaveTemporaries(platform::AppPaths::userPath(QStringLiteral("Device_Info")),
-                               QStringLiteral("Device_CID??_MID??.bin"));
-    RemoveStaleSaveTemporaries(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage")),
-                               QStringLiteral("*.ini"));
+    const QDir saving(SaveTemporaryFolder());
+    for (const QString& name : saving.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!QFile::remove(saving.filePath(name)))
+            qWarning("Could not remove the stale temporary file %s", qUtf8Printable(saving.filePath(name)));
+    }
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-// Files written with QSaveFile go through a temporary "<file>.XXXXXX" next to the
-// file (X: a letter, a digit, '-' or '_'), renamed over the file on commit; where the
-// file system has no unnamed temporary files, that name exists for the whole write.
-// QSettings also holds "<file>.lock" while it saves. A program ended during a save
-// leaves them behind; the next start removes them.
+// QSettings saves through a temporary "<file>.XXXXXX" next to the file (X: a letter, a
+// digit, '-' or '_'), renamed over the file on commit, and holds "<file>.lock" while it
+// saves; SaveWhole writes the temporaries of the per-user files in a folder of their own.
+// A program ended during a save leaves them behind; the next start removes them.
 
 #include <QString>
 
@@ -16,7 +15,9 @@ int RemoveStaleSaveTemporaries(const QString& folder, const QString& namePattern
 
 // The program's own: those of Macro.ini and registry.ini in the per-user folder (with
 // their lock files: an empty one, left by a save killed as it began, would hold off
-// every save of the file for half a minute), those of the device image caches in
-// its Device_Info folder and those of the macro files in usersetting/MacroPage. Call only while this instance holds the
-// single-instance claim and before it writes these files, so that nothing is writing them.
+// every save of the file for half a minute) and every file in SaveTemporaryFolder().
+// Other files, also those named like a temporary beside a macro or a cache, are the
+// user's and stay. No folder that grows with the user's files is listed. Call only
+// while this instance holds the single-instance claim and before it writes these
+// files, so that nothing is writing them.
 void RemoveStaleUserTemporaries();

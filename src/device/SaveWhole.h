@@ -7,6 +7,10 @@
 
 // Writes `bytes` to `path` through a temporary that replaces the file only when every byte
 // has reached it; on failure the file stays as it was and *error (when given) says why.
-// QSaveFile alone does not do this: a write cut short (no room, a file-size limit) can
-// stay unreported until the flush inside commit(), which then replaces the file anyway.
+// The temporary of a file in the per-user folder is written in SaveTemporaryFolder(), so
+// that what an interrupted save leaves is found there alone; other files (exports) and
+// a per-user file on another file system get theirs next to the file.
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The per-user folder "Saving": only SaveWhole writes in it, and only its temporaries.
+QString SaveTemporaryFolder();

@@ -16,9 +16,12 @@
 using namespace shelltest;
 
 namespace {
-// Temporaries an interrupted save of Macro.ini, registry.ini and a cache left behind.
-const QStringList kStaleTemporaries{"Macro.ini.Ab12-_", "registry.ini.zz99AA",
-                                    "Device_Info/Device_CID0A_MID03.bin.q1w2e3"};
+// Temporaries an interrupted save of Macro.ini, registry.ini, a cache and a macro left behind.
+const QStringList kStaleTemporaries{"Macro.ini.Ab12-_", "registry.ini.zz99AA", "Saving/Device_CID0A_MID03.bin.0a1b2c3d",
+                                    "Saving/Keep.ini.12345678"};
+// The user's own files, named like temporaries beside the program's files.
+const QStringList kUserFiles{"Macro.ini", "Macro.ini.bak", "usersetting/MacroPage/Keep.ini.backup",
+                             "usersetting/MacroPage/X.ini.abcdef", "Device_Info/Device_CID0A_MID03.bin.q1w2e3"};
 
 bool Plant(const QString& userDir, const QStringList& files)
 {
@@ -176,13 +179,13 @@ void TstShellStart::firstStartShowsTheScaledWindowAndHoldsTheClaim()
     metrics_ = std::make_unique<platform::FixedScreenMetrics>(120);
     platform::ScreenMetrics::setInstanceForTesting(metrics_.get());
     QVERIFY(Plant(env.UserDir(), kStaleTemporaries));
-    QVERIFY(Plant(env.UserDir(), {"Macro.ini", "Macro.ini.bak"}));
+    QVERIFY(Plant(env.UserDir(), kUserFiles));
 
     auto start = std::make_unique<ProgramStart>();
     QCOMPARE(start->Start(), ProgramStart::Outcome::WindowShown);
     // Holding the claim, the start removes the temporaries of its own files, and only those.
     QCOMPARE(Existing(env.UserDir(), kStaleTemporaries), 0);
-    QCOMPARE(Existing(env.UserDir(), {"Macro.ini", "Macro.ini.bak"}), 2);
+    QCOMPARE(Existing(env.UserDir(), kUserFiles), kUserFiles.size());
     DialogMain* window = start->Window();
     QVERIFY(window && window->isVisible());
     QVERIFY(!QApplication::quitOnLastWindowClosed());

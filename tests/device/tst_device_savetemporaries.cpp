@@ -1,7 +1,9 @@
-// Start-up clean-up of the temporaries that interrupted saves leave next to the
-// program's own files: exactly those go, nothing else in the folders does.
+// Start-up clean-up of the temporaries that interrupted saves leave: those of the settings
+// files next to them and whatever lies in the saving folder go, nothing else does, also
+// not a user's file named like a temporary beside a macro or a cache.
 
 #include "device/SaveTemporaries.h"
+#include "device/SaveWhole.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@ private slots:
     void userTemporaries_data();
     void userTemporaries();
     void otherFoldersAndPatterns();
+    void savesLeaveOnlyTheirFile();
 };
 
 void TstDeviceSaveTemporaries::userTemporaries_data()
@@ -23,7 +26,9 @@ void TstDeviceSaveTemporaries::userTemporaries_data()
     QTest::addColumn<bool>("removed");
     QTest::newRow("Macro.ini temporary") << "Macro.ini.aB3-_z" << true;
     QTest::newRow("registry.ini temporary") << "registry.ini.Q1w2E3" << true;
-    QTest::newRow("cache temporary") << "Device_Info/Device_CID0A_MID03.bin.x9Y8z7" << true;
+    QTest::newRow("cache temporary") << "Saving/Device_CID0A_MID03.bin.0a1b2c3d" << true;
+    QTest::newRow("macro temporary") << "Saving/My macro.ini.ffff0000" << true;
+    QTest::newRow("any file in the saving folder") << "Saving/notes" << true;
     QTest::newRow("Macro.ini") << "Macro.ini" << false;
     QTest::newRow("registry.ini") << "registry.ini" << false;
     QTest::newRow("cache file") << "Device_Info/Device_CID0A_MID03.bin" << false;
@@ -38,8 +43,9 @@ void TstDeviceSaveTemporaries::userTemporaries_data()
     QTest::newRow("other name in Device_Info") << "Device_Info/Picture.bin.x9Y8z7" << false;
     QTest::newRow("Macro.ini temporary in a subfolder") << "Log/Macro.ini.aB3-_z" << false;
     QTest::newRow("letter case of the name ignored") << "MACRO.INI.aB3-_z" << true;
-    QTest::newRow("cache temporary, other model") << "Device_Info/device_cid1F_MID0c.bin.x9Y8z7" << true;
-    QTest::newRow("macro temporary") << "usersetting/MacroPage/My macro.ini.Ab3_-z" << true;
+    QTest::newRow("user's file beside a cache") << "Device_Info/Device_CID0A_MID03.bin.x9Y8z7" << false;
+    QTest::newRow("user's backup of a macro") << "usersetting/MacroPage/Keep.ini.backup" << false;
+    QTest::newRow("user's file beside a macro") << "usersetting/MacroPage/X.ini.abcdef" << false;
     QTest::newRow("macro file") << "usersetting/MacroPage/My macro.ini" << false;
     QTest::newRow("macro file named like a temporary") << "usersetting/MacroPage/a.ini.ini" << false;
     QTest::newRow("other file's temporary in the macro folder") << "usersetting/MacroPage/notes.txt.Ab3_-z" << false;
@@ -55,6 +61,7 @@ void TstDeviceSaveTemporaries::userTemporaries()
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Device_Info")));
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Log")));
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("usersetting/MacroPage")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Saving")));
     QFile planted(root.filePath(file));
     QVERIFY(planted.open(QIODevice::WriteOnly));
     planted.write("partial");
@@ -85,6 +92,36 @@ void TstDeviceSaveTemporaries::otherFoldersAndPatterns()
     QCOMPARE(RemoveStaleSaveTemporaries(root.path(), QStringLiteral("*.dat")), 4);
     QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"a.dat", "a.dat.12345", "x.dat.y.123456"}));
+}
+
+// A save of a per-user file replaces it whole, keeps its permissions and leaves nothing in
+// the saving folder or beside the file; so does a save elsewhere (an export).
+void TstDeviceSaveTemporaries::savesLeaveOnlyTheirFile()
+{
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QVERIFY(root.isValid() && elsewhere.isValid());
+    platform::AppPaths::setUserRootForTesting(root.path());
+    const QString macros = root.filePath(QStringLiteral("usersetting/MacroPage"));
+    QVERIFY(QDir().mkpath(macros));
+    QFile old(macros + QStringLiteral("/A.ini"));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(old.setPermissions(permissions));
+
+    QVERIFY(SaveWhole(old.fileName(), "1\n0x04 1 0\n"));
+    QVERIFY(SaveWhole(elsewhere.filePath(QStringLiteral("export.bin")), "Tolvu"));
+    platform::AppPaths::setUserRootForTesting(QString());
+
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("1\n0x04 1 0\n"));
+    const QFile::Permissions others = QFile::ExeOwner | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(old.permissions() & (permissions | others), permissions);
+    QCOMPARE(QDir(macros).entryList(QDir::Files | QDir::Hidden), QStringList{"A.ini"});
+    QCOMPARE(QDir(root.filePath(QStringLiteral("Saving"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.bin"});
 }
 
 QTEST_GUILESS_MAIN(TstDeviceSaveTemporaries)

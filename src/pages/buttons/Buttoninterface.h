@@ -4,6 +4,8 @@
 // the two-level function chooser, the profile slot and the debounce options. It creates the
 // session's worker and ends it when it goes.
 
+#include "pages/macro/MacroFolderListing.h"
+
 #include "FlashDataMap.h"
 
 #include <QList>
@@ -199,6 +201,9 @@ private:
     void ApplyBorderSheets();
     void BuildMacroButtons();
     void FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font);
+    void UncheckMacroButtons();
+    QToolButton* MacroButtonAt(int index);
+    void MakeShownMacroButtons();
     // Navigation.
     std::array<QToolButton*, 16> RowButtons() const;
     void SelectRowFromMarker(int row);
@@ -242,7 +247,10 @@ private:
 
     std::unique_ptr<Ui::Buttoninterface> Form;
     QVBoxLayout* MacroButtonLayout = nullptr;
-    QList<QToolButton*> MacroButtons;
+    // One entry per macro, then the fillers; a macro's button is made (MacroButtonAt) only
+    // once the list scrolls near it, so a long list keeps a null entry for the rest.
+    QVector<QToolButton*> MacroButtons;
+    QStringList MacroNames; // the texts of MacroButtons, made or not
     QButtonGroup* KeyRowGroup = nullptr;
     QButtonGroup* CategoryGroup = nullptr;
     QButtonGroup* FunctionGroup = nullptr;
@@ -256,6 +264,10 @@ private:
     int FireKeyCount = 3;
     QString ButtonColor;
     QWidget* MacroButtonPanel = nullptr;
+    QWidget* MacroRowsSpace = nullptr; // holds the place of every macro button in the panel's layout
+    int macroFirstId_ = -2;            // the group id of the first macro button
+    MacroFolderListing macroListing_;  // the files MacroButtons were built from
+    bool macroButtonsRebuilt_ = false; // built by SlotAddMacroButton, not only by the constructor
     QString PictureDir;
     QString MacroPrefix;
     QString ProfilePrefix;

@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,63 +58,150 @@ void Buttoninterface::BuildMacroButtons()
     MacroButtonLayout->setSizeConstraint(QLayout::SetFixedSize);
     MacroButtonPanel = new QWidget(this);
     MacroButtonPanel->setFixedSize(205, 220);
-    MacroButtonPanel->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));
+    // One sheet for the panel and every macro button in it: a sheet per button would be
+    // parsed and kept once per button.
+    MacroButtonPanel->setStyleSheet(
+        QStringLiteral("*{background-color:transparent;border:none;}QToolButton{color: rgb(") + ButtonColor
+        + QStringLiteral(";);border-image: url(") + PictureDir
+        + QStringLiteral("CMenuTitle.png);}QToolButton:hover{background-image: none;}"
+                         "QToolButton:checked{border-image: url(")
+        + PictureDir + QStringLiteral("CMenuTitleChecked.png);}"));
     MacroButtonPanel->setLayout(MacroButtonLayout);
+    MacroRowsSpace = new QWidget(MacroButtonPanel);
+    MacroButtonLayout->addWidget(MacroRowsSpace);
     Form->scrollArea_7->setWidget(MacroButtonPanel);
+    const QScrollBar* bar = Form->scrollArea_7->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &Buttoninterface::MakeShownMacroButtons);
+    connect(bar, &QScrollBar::rangeChanged, this, &Buttoninterface::MakeShownMacroButtons);
 
-    QStringList files = MacroStore::Files();
+    macroListing_.Refresh();
+    QStringList files = macroListing_.Files();
     const auto xml = std::find_if(files.cbegin(), files.cend(), IsXml);
     if (xml != files.cend())
         files.removeAt(int(xml - files.cbegin()));
     FillMacroButtons(files, false, QFont(QStringLiteral("微软雅黑"), 9));
 }
 
+// Built again only when the folder's files changed: the list of an unchanged folder is the
+// one a rebuild would make, with no macro button checked.
 void Buttoninterface::SlotAddMacroButton()
 {
-    qDeleteAll(MacroButtons);
-    MacroButtons.clear();
     QFont font(QStringLiteral("微软雅黑"));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     font.setPointSizeF(9.0 / (dpi / 96.0));
-    FillMacroButtons(MacroStore::Files(), true, font);
+    const bool changed = macroListing_.Refresh();
+    const QStringList& files = macroListing_.Files();
+    // The constructor's list differs from a rebuild's only when a file name holds "xml".
+    if (changed || (!macroButtonsRebuilt_ && std::any_of(files.cbegin(), files.cend(), IsXml))) {
+        qDeleteAll(MacroButtons);
+        MacroButtons.clear();
+        FillMacroButtons(files, true, font);
+    } else {
+        UncheckMacroButtons();
+        // Every button has the same font.
+        const QFont shown = MacroButtons.isEmpty() ? font : MacroButtons.first()->font();
+        if (shown.family() != font.family() || shown.pointSizeF() != font.pointSizeF()) {
+            for (QToolButton* button : MacroButtons) {
+                if (button)
+                    button->setFont(font);
+            }
+        }
+    }
+    macroButtonsRebuilt_ = true;
+}
+
+void Buttoninterface::UncheckMacroButtons()
+{
+    QAbstractButton* checked = FunctionGroup->checkedButton();
+    if (!checked || checked->parentWidget() != MacroButtonPanel)
+        return;
+    FunctionGroup->setExclusive(false);
+    checked->setChecked(false);
+    FunctionGroup->setExclusive(true);
 }
 
 // One button per file (its name without ".ini"), then hidden fillers for a short list; the
-// fillers count every listed file, skipped ones too.
+// fillers count every listed file, skipped ones too. Their look is the panel's sheet. A macro's
+// button is made when the list first shows it; the panel has the room of all of them from the
+// start, so the list scrolls as far as with every button made.
 void Buttoninterface::FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font)
 {
-    const QString sheet = QStringLiteral("QToolButton{color: rgb(") + ButtonColor
-                          + QStringLiteral(";);border-image: url(") + PictureDir
-                          + QStringLiteral(
-                              "CMenuTitle.png);}QToolButton:hover{background-image: none;}"
-                              "QToolButton:checked{border-image: url(")
-                          + PictureDir + QStringLiteral("CMenuTitleChecked.png);}");
-    auto addButton = [&](const QString& text, int height) {
-        auto* button = new QToolButton(MacroButtonPanel);
-        button->setText(text);
-        button->setFont(font);
-        button->setCheckable(true);
-        button->setMinimumSize(174, height);
-        button->setStyleSheet(sheet);
-        MacroButtonLayout->addWidget(button);
-        MacroButtons.append(button);
-        return button;
-    };
+    MacroNames.clear();
     for (const QString& file : files) {
-        if (skipXml && IsXml(file))
-            continue;
-        QToolButton* button = addButton(QString(file).remove(QStringLiteral(".ini")), 22);
-        FunctionGroup->addButton(button);
-        connect(button, &QToolButton::clicked, this, &Buttoninterface::slotButtonClicked);
+        if (!skipXml || !IsXml(file))
+            MacroNames.append(QString(file).remove(QStringLiteral(".ini")));
+    }
+    const int macros = MacroNames.size();
+    MacroButtons = QVector<QToolButton*>(macros, nullptr);
+    // The ids the group gives a button added without one (the next below its lowest), found
+    // once: the group would look through all its buttons for each.
+    const QList<QAbstractButton*> members = FunctionGroup->buttons();
+    macroFirstId_ = -2;
+    if (!members.isEmpty()) {
+        macroFirstId_ = FunctionGroup->id(members.first());
+        for (QAbstractButton* member : members)
+            macroFirstId_ = std::min(macroFirstId_, FunctionGroup->id(member));
+        --macroFirstId_;
+    }
+    MacroRowsSpace->setVisible(macros > 0);
+    if (macros > 0) {
+        // Every macro button has the first one's size: the same font, look and minimum size.
+        QToolButton* first = MacroButtonAt(0);
+        first->setFont(font);
+        const QSize row = first->sizeHint().expandedTo(first->minimumSize());
+        const QMargins margins = MacroButtonLayout->contentsMargins();
+        first->setGeometry(QRect(QPoint(margins.left(), margins.top()), row));
+        MacroRowsSpace->setFixedSize(row.width(), macros * row.height() + (macros - 1) * MacroButtonLayout->spacing());
+        MakeShownMacroButtons();
     }
     if (!files.isEmpty() && files.size() < kMacroListRows) {
         for (int i = files.size(); i < kMacroListRows; ++i) {
-            QToolButton* filler = addButton(QString(), 23);
+            auto* filler = new QToolButton(MacroButtonPanel);
+            filler->setFont(font);
+            filler->setCheckable(true);
+            filler->setMinimumSize(174, 23);
             filler->setEnabled(false);
             filler->hide();
+            MacroButtons.append(filler);
+            MacroNames.append(QString());
         }
     }
+}
+
+// The button of the macro at `index` in MacroNames, made on first use at its place in the list.
+QToolButton* Buttoninterface::MacroButtonAt(int index)
+{
+    QToolButton*& button = MacroButtons[index];
+    if (button)
+        return button;
+    button = new QToolButton(MacroButtonPanel);
+    button->setText(MacroNames[index]);
+    if (index > 0)
+        button->setFont(MacroButtons.first()->font());
+    button->setCheckable(true);
+    button->setMinimumSize(174, 22);
+    FunctionGroup->addButton(button, macroFirstId_ - index);
+    connect(button, &QToolButton::clicked, this, &Buttoninterface::slotButtonClicked);
+    const QRect firstRow = MacroButtons.first()->geometry();
+    button->setGeometry(firstRow.translated(0, index * (firstRow.height() + MacroButtonLayout->spacing())));
+    button->show();
+    return button;
+}
+
+// Makes the buttons of the rows the macro list shows, and of a page's height above and below.
+void Buttoninterface::MakeShownMacroButtons()
+{
+    // The fillers of a short list are made with the list.
+    const int rows = MacroRowsSpace->isHidden() ? 0 : int(MacroNames.size());
+    if (rows == 0)
+        return;
+    const int page = std::max(Form->scrollArea_7->viewport()->height(), Form->scrollArea_7->height());
+    const int top = Form->scrollArea_7->verticalScrollBar()->value() - page;
+    const int pitch = MacroButtons.first()->height() + MacroButtonLayout->spacing();
+    const int last = std::min(rows - 1, (top + 3 * page) / pitch);
+    for (int index = std::max(0, top / pitch); index <= last; ++index)
+        MacroButtonAt(index);
 }
 
 void Buttoninterface::slotButtonClicked(bool checked)

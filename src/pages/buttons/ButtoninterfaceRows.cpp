@@ -106,8 +106,8 @@ void Buttoninterface::ShowStoredFunction(int row)
     if (view.macro) {
         const QString label = RowButtons()[size_t(row - 1)]->text().remove(QChar(0));
         for (int i = 0; i < MacroButtons.size(); ++i) {
-            if (MacroPrefix + MacroButtons[i]->text() == label) {
-                MacroButtons[i]->setChecked(true);
+            if (MacroPrefix + MacroNames[i] == label) {
+                MacroButtonAt(i)->setChecked(true);
                 place(Form->scrollArea_7, i + 1);
             }
         }

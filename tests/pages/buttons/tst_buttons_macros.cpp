@@ -16,10 +16,16 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace buttontest;
 
@@ -49,6 +55,8 @@ private slots:
     void cleanup();
     void macroButtons_data();
     void macroButtons();
+    void visitRebuildsOnlyAChangedFolder();
+    void lastOfManyMacros();
     void bindWritesKey_data();
     void bindWritesKey();
     void bindRefused_data();
@@ -158,6 +166,104 @@ void ButtonMacrosTest::macroButtons()
     }
     QCOMPARE(shown, buttons);
     QCOMPARE(hidden, fillers);
+}
+
+// Every visit shows the folder as it is now, but an unchanged folder keeps its buttons (no
+// macro button checked, as after a rebuild); a change made at once after a visit, within
+// one tick of the folder's time, is seen at the next. One sheet on the panel styles them.
+void ButtonMacrosTest::visitRebuildsOnlyAChangedFolder()
+{
+    WriteMacro(QStringLiteral("Paste.ini"), "1\n");
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QCOMPARE(MacroButtons().size(), 7);
+    // A folder last changed an hour ago.
+    const timespec hourAgo{time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(MacroStore::Folder()).constData(), times, 0), 0);
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    const QPointer<QToolButton> copy = MacroButton(QStringLiteral("Copy"));
+    copy->click();
+    QVERIFY(copy->isChecked());
+
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QVERIFY(copy);
+    QVERIFY(!copy->isChecked());
+    QCOMPARE(MacroButtons().first(), copy.data());
+
+    for (const QString& name : {QStringLiteral("Cut"), QStringLiteral("Undo")}) {
+        WriteMacro(name + QStringLiteral(".ini"), "1\n");
+        PostMsg::Instance()->EmitSigAddMacroButton();
+        QVERIFY(MacroButton(name));
+    }
+    QVERIFY(QFile::rename(MacroStore::PathFor(QStringLiteral("Cut")), MacroStore::PathFor(QStringLiteral("Redo"))));
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QStringList shown;
+    for (QToolButton* button : MacroButtons()) {
+        if (!button->text().isEmpty())
+            shown << button->text();
+        QVERIFY(button->styleSheet().isEmpty());
+    }
+    QCOMPARE(shown, (QStringList{"Copy", "Paste", "Redo", "Undo"}));
+    QVERIFY(MacroButtons().first()->parentWidget()->styleSheet().contains(QStringLiteral("CMenuTitleChecked.png")));
+}
+
+// A long list scrolls as far as one button per macro would take it, though it keeps no button
+// per macro: a user who scrolls to the last macro sees its button, binds it with a click, and
+// the key's row opens the list on it again.
+void ButtonMacrosTest::lastOfManyMacros()
+{
+    constexpr int kListed = 299; // Copy, M000 to M296, Zulu
+    for (int i = 0; i < kListed - 2; ++i)
+        WriteMacro(QStringLiteral("M%1.ini").arg(i, 3, 10, QLatin1Char('0')), "1\n");
+    WriteMacro(QStringLiteral("Zulu.ini"), "2\n" + kCopyEvents);
+    Bind(QStringLiteral("Button8"), QStringLiteral("Copy"));
+    Find<QStackedWidget>(P().page.get(), QStringLiteral("stackedWidget"))
+        ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_2")));
+    Find<QStackedWidget>(P().page.get(), QStringLiteral("stackedWidget_2"))
+        ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_5")));
+    QCoreApplication::processEvents();
+    auto* area = Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_7"));
+    QWidget* panel = area->widget();
+    QVERIFY(MacroButtons().size() < kListed / 4);
+
+    // The same list with every button made, in a layout as the panel's.
+    QWidget full(area);
+    full.setStyleSheet(panel->styleSheet());
+    auto* layout = new QVBoxLayout(&full);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    QToolButton* fullLast = nullptr;
+    for (int i = 0; i < kListed; ++i) {
+        fullLast = new QToolButton(&full);
+        fullLast->setFont(MacroButtons().first()->font());
+        fullLast->setCheckable(true);
+        fullLast->setMinimumSize(174, 22);
+        layout->addWidget(fullLast);
+    }
+    layout->activate();
+    QCOMPARE(panel->size(), full.size());
+
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QToolButton* zulu = MacroButtons().last();
+    QCOMPARE(zulu->text(), QStringLiteral("Zulu"));
+    QCOMPARE(zulu->geometry(), fullLast->geometry());
+    QVERIFY(zulu->isVisible());
+    QVERIFY(area->viewport()->rect().contains(QRect(zulu->mapTo(area->viewport(), QPoint()), zulu->size())));
+    QTest::mouseClick(zulu, Qt::LeftButton);
+    QCOMPARE(P().Button(QStringLiteral("Button8"))->text(), Prefix() + QStringLiteral("Zulu"));
+    QCOMPARE(MacroBlockBytes(P().fixture.MouseRecord().MacroBlocks[7]), CopyMacroBlock("Zulu"));
+
+    // A new macro rebuilds the list; the row's click finds Zulu's new button and scrolls to it.
+    WriteMacro(QStringLiteral("Alpha.ini"), "1\n");
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    bar->setValue(0);
+    QTest::mouseClick(P().Button(QStringLiteral("Button8")), Qt::LeftButton);
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_5"));
+    auto* checked = qobject_cast<QToolButton*>(MacroButtons().first()->group()->checkedButton());
+    QVERIFY(checked && checked->parentWidget() == panel);
+    QCOMPARE(checked->text(), QStringLiteral("Zulu"));
+    QCOMPARE(bar->value(), std::min(bar->maximum(), 15 * (kListed + 1)));
+    QVERIFY(checked->geometry().bottom() > bar->value());
 }
 
 void ButtonMacrosTest::bindWritesKey_data()
