@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$(cd "${1:-"$(dirname "$0")/../../build"}" && pwd)
 keep=${2:-}
-. "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/../../scripts/xvfb.sh"
 need_tools Xvfb valgrind callgrind_control xdotool
 start_xvfb
 work=$(mktemp -d)

@@ -22,11 +22,14 @@
 
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QStyle>
 
 namespace {
 
 constexpr int kLeaveWaitMs = 100;
 constexpr int kLowBattery = 15;
+// True on the background frame while the summary page shows.
+constexpr char SummaryPageProperty[] = "summaryPage";
 
 // The disabled rule comes last: while a macro records, every navigation button, the
 // current page's too, shows its dimmed picture.
@@ -315,14 +318,26 @@ void Dialog::ShowBackground()
 
 void Dialog::ApplyBackground()
 {
-    // An empty stack will show the summary page first.
+    // The frame holds every page: a new sheet on it would polish all their widgets again.
+    // Its one sheet names both pictures, and a property of the frame picks the summary
+    // page's; only the frame itself is polished again when it changes.
+    QFrame* frame = ui->frame_2;
     const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2"),
-                                                  picturePath_
-                                                      + (ui->stackedWidgetDialog->currentIndex() <= 0
-                                                             ? QStringLiteral("BackGround2.png")
-                                                             : QStringLiteral("BackGround.png")));
-    if (ui->frame_2->styleSheet() != sheet)
-        ui->frame_2->setStyleSheet(sheet);
+                                                  picturePath_ + QStringLiteral("BackGround.png"))
+                          + StyleSheets::Background(QStringLiteral("#frame_2[summaryPage=\"true\"]"),
+                                                    picturePath_ + QStringLiteral("BackGround2.png"));
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
+    // An empty stack will show the summary page first.
+    const bool summary = ui->stackedWidgetDialog->currentIndex() <= 0;
+    if (frame->property(SummaryPageProperty).toBool() == summary)
+        return;
+    frame->setProperty(SummaryPageProperty, summary);
+    if (frame->testAttribute(Qt::WA_WState_Polished)) {
+        frame->style()->unpolish(frame);
+        frame->style()->polish(frame);
+        frame->update();
+    }
 }
 
 void Dialog::on_Advanced_clicked()
