@@ -319,10 +319,11 @@ void Dialog::ShowBackground()
 void Dialog::ApplyBackground()
 {
     // The frame holds every page: a new sheet on it would polish all their widgets again.
-    // Its one sheet names both pictures, and a property of the frame picks the summary
-    // page's; only the frame itself is polished again when it changes.
+    // Its one sheet names both pictures, each under a value of a property of the frame
+    // (only the picture shown is decoded); only the frame itself is polished again when
+    // the property changes.
     QFrame* frame = ui->frame_2;
-    const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2"),
+    const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2[summaryPage=\"false\"]"),
                                                   picturePath_ + QStringLiteral("BackGround.png"))
                           + StyleSheets::Background(QStringLiteral("#frame_2[summaryPage=\"true\"]"),
                                                     picturePath_ + QStringLiteral("BackGround2.png"));
@@ -330,7 +331,8 @@ void Dialog::ApplyBackground()
         frame->setStyleSheet(sheet);
     // An empty stack will show the summary page first.
     const bool summary = ui->stackedWidgetDialog->currentIndex() <= 0;
-    if (frame->property(SummaryPageProperty).toBool() == summary)
+    const QVariant shown = frame->property(SummaryPageProperty);
+    if (shown.isValid() && shown.toBool() == summary)
         return;
     frame->setProperty(SummaryPageProperty, summary);
     if (frame->testAttribute(Qt::WA_WState_Polished)) {

@@ -185,16 +185,16 @@ void TstShellDialog::summaryBackgroundLeavesThePagesAlone()
 
 QString TstShellDialog::Background() const
 {
-    // The picture of the frame's one rule that matches it, as the frame's style draws it.
+    // The picture of the frame's rule that matches it, as the frame's style draws it.
     auto* frame = page_->findChild<QFrame*>(QStringLiteral("frame_2"));
-    const QString sheet = frame->styleSheet();
+    const QString shown = frame->property("summaryPage").toString();
     const QRegularExpression rule(
-        QStringLiteral("#frame_2(\\[summaryPage=\"true\"\\])?\\{border-image: url\\(([^)]*)\\);\\}"));
+        QStringLiteral("#frame_2(\\[summaryPage=\"(true|false)\"\\])?\\{border-image: url\\(([^)]*)\\);\\}"));
     QString picture;
-    for (auto it = rule.globalMatch(sheet); it.hasNext();) {
+    for (auto it = rule.globalMatch(frame->styleSheet()); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (match.captured(1).isEmpty() || frame->property("summaryPage").toBool())
-            picture = match.captured(2);
+        if (match.captured(1).isEmpty() || match.captured(2) == shown)
+            picture = match.captured(3);
     }
     return picture;
 }
