@@ -8,6 +8,7 @@
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
+#include "widgets/SheetAfterBuild.h"
 
 #include <QScrollArea>
 #include <QTabBar>
@@ -63,6 +64,8 @@ LampLight::LampLight(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigFormB, this, &LampLight::SlotFormB);
     PostMsg::Connect(&PostMsg::SigRGBValue, this, &LampLight::SlotRGBValue);
     ui->tabWidget->setCurrentIndex(0);
+    // The panels noted their sheets while the form was built: set once, here.
+    SheetAfterBuild::Apply(this);
 }
 
 LampLight::~LampLight()
