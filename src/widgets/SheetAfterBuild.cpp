@@ -1,5 +1,6 @@
 #include "widgets/SheetAfterBuild.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -11,17 +12,19 @@ namespace SheetAfterBuild {
 
 void Note(QWidget* widget, const QString& sheet)
 {
-    widget->setProperty(NotedSheet, sheet);
+    // With the sheet it carries now: a sheet set on it later stays.
+    widget->setProperty(NotedSheet, QStringList{sheet, widget->styleSheet()});
 }
 
 void Apply(QWidget* root)
 {
     for (QWidget* widget : root->findChildren<QWidget*>()) {
-        const QVariant sheet = widget->property(NotedSheet);
-        if (!sheet.isValid())
+        const QStringList noted = widget->property(NotedSheet).toStringList();
+        if (noted.size() != 2)
             continue;
         widget->setProperty(NotedSheet, QVariant());
-        widget->setStyleSheet(sheet.toString());
+        if (widget->styleSheet() == noted.at(1))
+            widget->setStyleSheet(noted.at(0));
     }
 }
 

@@ -15,7 +15,8 @@ namespace SheetAfterBuild {
 // have been built.
 void Note(QWidget* widget, const QString& sheet);
 
-// Gives every widget inside `root` the sheet noted for it.
+// Gives every widget inside `root` the sheet noted for it, unless the widget was given
+// another sheet since.
 void Apply(QWidget* root);
 
 } // namespace SheetAfterBuild

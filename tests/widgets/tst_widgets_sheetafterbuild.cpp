@@ -1,5 +1,5 @@
 // Sheets noted while a page is built and set once it stands: nothing before, exactly the
-// noted sheet after, and the look of a sheet set at once.
+// noted sheet after unless another came since, and the look of a sheet set at once.
 
 #include "widgets/SheetAfterBuild.h"
 
@@ -20,9 +20,15 @@ void TstWidgetsSheetAfterBuild::notedSheetIsSetByApply()
     auto* panel = new QFrame;
     auto* swatch = new QLabel(panel);
     auto* plain = new QLabel(panel);
+    auto* later = new QLabel(panel);
     const QString green = QStringLiteral("QLabel{background-color: rgb(0, 255, 0);}");
+    const QString grey = QStringLiteral("QLabel{color: rgb(9, 9, 9);}");
+    swatch->setStyleSheet(grey); // as its form left it
     SheetAfterBuild::Note(swatch, green);
-    QVERIFY(swatch->styleSheet().isEmpty());
+    SheetAfterBuild::Note(later, green);
+    QCOMPARE(swatch->styleSheet(), grey);
+    // Given a sheet of its own after the note, as a slot does while the page fills.
+    later->setStyleSheet(grey);
 
     // Moved where it stays, as a form moves its panels, then applied.
     auto* scroll = new QScrollArea(&page);
@@ -30,6 +36,7 @@ void TstWidgetsSheetAfterBuild::notedSheetIsSetByApply()
     SheetAfterBuild::Apply(&page);
     QCOMPARE(swatch->styleSheet(), green);
     QVERIFY(plain->styleSheet().isEmpty());
+    QCOMPARE(later->styleSheet(), grey);
 
     // Applied once: a later sheet of the widget's own stays.
     const QString red = QStringLiteral("QLabel{background-color: rgb(255, 0, 0);}");
@@ -42,6 +49,7 @@ void TstWidgetsSheetAfterBuild::notedSheetIsSetByApply()
     panel->setGeometry(0, 0, 40, 40);
     swatch->setGeometry(0, 0, 20, 20);
     plain->hide();
+    later->hide();
     QCOMPARE(page.grab().toImage().pixelColor(10, 10), QColor(255, 0, 0));
 }
 
