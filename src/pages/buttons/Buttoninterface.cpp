@@ -12,6 +12,7 @@
 #include "pages/sensor/DebounceTime.h"
 #include "pages/sensor/SensorDefinitions.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 
 #include "HIDUsb.h"
 
@@ -91,6 +92,7 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     Form->stackedWidget_2->setCurrentWidget(Form->page_9);
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &Buttoninterface::SlotAllLanguage);
     ApplyBorderSheets();
+    SheetAfterBuild::Apply(this);
 }
 
 Buttoninterface::~Buttoninterface()

@@ -5,6 +5,7 @@
 #include "ui_Buttoninterface.h"
 
 #include "device/ConfigIni.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QListView>
@@ -16,13 +17,13 @@ const QString kListBackground = QStringLiteral("background-color:transparent;bor
 void SetSheet(std::initializer_list<QWidget*> widgets, const QString& sheet)
 {
     for (QWidget* widget : widgets)
-        widget->setStyleSheet(sheet);
+        SheetAfterBuild::Note(widget, sheet);
 }
 
 // A combo box with the theme's sheet and a list view of its own as the pop-up.
 void SkinCombo(QComboBox* combo, const QString& sheet, const QString& select, int maxVisibleItems)
 {
-    combo->setStyleSheet(sheet);
+    SheetAfterBuild::Note(combo, sheet);
     auto* view = new QListView;
     view->setStyleSheet(StyleSheets::ComboPopup(select));
     if (maxVisibleItems > 0)
@@ -53,20 +54,21 @@ void Buttoninterface::ApplyListSheets()
         {f.scrollAreaWidgetContents_6, f.page_4}, {f.scrollAreaWidgetContents_8, f.page_6},
         {f.scrollAreaWidgetContents_9, f.page_7}, {f.scrollAreaWidgetContents_12, f.page_10}};
     for (const auto& [contents, page] : lists) {
-        contents->setStyleSheet(kListBackground);
-        page->setStyleSheet(listPage);
+        SheetAfterBuild::Note(contents, kListBackground);
+        SheetAfterBuild::Note(page, listPage);
     }
     const QString rowPicture = QStringLiteral("background-image: url(") + PictureDir;
-    f.scrollAreaWidgetContents_11->setStyleSheet(
+    SheetAfterBuild::Note(
+        f.scrollAreaWidgetContents_11,
         QStringLiteral("#scrollAreaWidgetContents_11{background-color:transparent;border:none;}"
                        "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;")
-        + colour + rowPicture + QStringLiteral("AMenuTitle.png);}QToolButton:checked{") + rowPicture
-        + QStringLiteral("AMenuTitleChecked.png); }QToolButton:unchecked{") + rowPicture
-        + QStringLiteral("AMenuTitle.png); }QLabel{color: rgb(0, 0, 0);border:0px;background-position:center;"
-                         "background-repeat:no-repeat;")
-        + rowPicture + QStringLiteral("LabelNumber.png);}"));
-    f.scrollAreaWidgetContents_10->setStyleSheet(kListBackground);
-    f.page_8->setStyleSheet(listPage);
+            + colour + rowPicture + QStringLiteral("AMenuTitle.png);}QToolButton:checked{") + rowPicture
+            + QStringLiteral("AMenuTitleChecked.png); }QToolButton:unchecked{") + rowPicture
+            + QStringLiteral("AMenuTitle.png); }QLabel{color: rgb(0, 0, 0);border:0px;background-position:center;"
+                             "background-repeat:no-repeat;")
+            + rowPicture + QStringLiteral("LabelNumber.png);}"));
+    SheetAfterBuild::Note(f.scrollAreaWidgetContents_10, kListBackground);
+    SheetAfterBuild::Note(f.page_8, listPage);
     f.scrollArea_11->setFrameShape(QFrame::NoFrame);
     SetSheet({f.groupBox_4, f.groupBox_2}, QStringLiteral("QGroupBox{border:none;}"));
 }
@@ -123,27 +125,29 @@ void Buttoninterface::ApplyButtonSheets()
     const QString colour = QStringLiteral("color: rgb(") + ButtonColor + QStringLiteral(";);");
     const QString direct = QStringLiteral("BMenuTitle.png");
     const QString directChecked = QStringLiteral("BMenuTitleChecked.png");
-    f.LeftKey_3->setStyleSheet(category(direct, directChecked, QString()));
+    SheetAfterBuild::Note(f.LeftKey_3, category(direct, directChecked, QString()));
     SetSheet({f.RightKey_3, f.MidKey, f.BackKey_2, f.ForWardKey, f.DPI_2, f.DPI_3, f.DPI_6, f.DPI_8, f.DPI_5},
              category(direct, directChecked, colour));
     SetSheet({f.DPI_13, f.DPI_11, f.DPI_10, f.DPI_9, f.DPI_7, f.DPI_12, f.DPI_4},
              category(QStringLiteral("BMenuTitleB.png"), QStringLiteral("BMenuTitleCheckedB.png"), colour));
-    f.label->setStyleSheet(QStringLiteral("#label{border:0px;color: rgb(255, 255, 255);background-position:center;"
-                                          "background-repeat:no-repeat;background-image: url(")
-                           + PictureDir + QStringLiteral("Config.png);}"));
+    SheetAfterBuild::Note(f.label,
+                          QStringLiteral("#label{border:0px;color: rgb(255, 255, 255);background-position:center;"
+                                         "background-repeat:no-repeat;background-image: url(")
+                              + PictureDir + QStringLiteral("Config.png);}"));
 }
 
 void Buttoninterface::ApplyBorderSheets()
 {
     const Ui::Buttoninterface& f = *Form;
-    f.groupBox->setStyleSheet(QStringLiteral("#groupBox {border: 0;background-image: url(") + PictureDir
-                              + QStringLiteral("TiltleBack.png);}"));
+    SheetAfterBuild::Note(f.groupBox, QStringLiteral("#groupBox {border: 0;background-image: url(") + PictureDir
+                                          + QStringLiteral("TiltleBack.png);}"));
     for (QWidget* widget : {static_cast<QWidget*>(f.groupBox_4), static_cast<QWidget*>(f.groupBox_2),
                             static_cast<QWidget*>(f.scrollArea_4), static_cast<QWidget*>(f.scrollArea_3),
                             static_cast<QWidget*>(f.scrollArea_7), static_cast<QWidget*>(f.scrollArea_8),
                             static_cast<QWidget*>(f.scrollArea_10), static_cast<QWidget*>(f.scrollArea_6),
                             static_cast<QWidget*>(f.scrollArea_9), static_cast<QWidget*>(f.scrollArea_12)}) {
         const QString separator = widget->inherits("QGroupBox") ? QStringLiteral(" ") : QString();
-        widget->setStyleSheet(QLatin1Char('#') + widget->objectName() + separator + QStringLiteral("{border: 0;}"));
+        SheetAfterBuild::Note(widget,
+                              QLatin1Char('#') + widget->objectName() + separator + QStringLiteral("{border: 0;}"));
     }
 }
