@@ -1,5 +1,5 @@
 // The page's skin: style sheets built from the theme colours and the page's picture folder,
-// set once while the page is built.
+// noted while the page is built and set once its form stands (SheetAfterBuild).
 
 #include "pages/buttons/Buttoninterface.h"
 #include "ui_Buttoninterface.h"
