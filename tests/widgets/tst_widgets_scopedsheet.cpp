@@ -66,19 +66,23 @@ void TstWidgetsScopedSheet::looksAsOwnSheets()
 {
     using StyleSheets::Reach;
     const QList<Sheet> sheets = {
-        {"list", QStringLiteral("QToolButton{color: rgb(255,0,0);border-image: none;}"
-                                "QToolButton:checked{color: rgb(0,0,255);}QLabel{color: rgb(0,128,0);}"
-                                "*{background-color:rgb(20,20,20);border:none;}"),
+        {"list",
+         QStringLiteral("QToolButton{color: rgb(255,0,0);border-image: none;}"
+                        "QToolButton:checked{color: rgb(0,0,255);}QLabel{color: rgb(0,128,0);}"
+                        "*{background-color:rgb(20,20,20);border:none;}"),
          Reach::Inside},
         {"box", QStringLiteral("background-color:rgb(20,20,90);color: rgb(200,0,200);"), Reach::Inside},
-        {"row1", QStringLiteral("QToolButton{background-color: rgb(200,200,0);border:0px;}"
-                                "QToolButton:checked{color: rgb(0,255,255);}"),
+        {"row1",
+         QStringLiteral("QToolButton{background-color: rgb(200,200,0);border:0px;}"
+                        "QToolButton:checked{color: rgb(0,255,255);}"),
          Reach::Widget},
-        {"lone", QStringLiteral("QToolButton{border:0px;background-color: rgb(0,90,0);color: rgb(255,255,255);}"
-                                "QToolButton:checked{background-color: rgb(90,0,0);}"),
+        {"lone",
+         QStringLiteral("QToolButton{border:0px;background-color: rgb(0,90,0);color: rgb(255,255,255);}"
+                        "QToolButton:checked{background-color: rgb(90,0,0);}"),
          Reach::Widget},
-        {"combo", StyleSheets::Combo(QStringLiteral("/none/"), QStringLiteral("1,2,3"), QStringLiteral("4,5,6"),
-                                     QStringLiteral("7,8,9")),
+        {"combo",
+         StyleSheets::Combo(QStringLiteral("/none/"), QStringLiteral("1,2,3"), QStringLiteral("4,5,6"),
+                            QStringLiteral("7,8,9")),
          Reach::Widget},
     };
     auto own = NewPage();

@@ -41,11 +41,14 @@ LampLight::LampLight(QWidget* parent)
     // The panels' sheet scrolls inside the part of the page the window shows, its bar
     // beside the panels.
     ui->tabWidget->resize(ui->LightPage->width() + ScrollBarWidth, VisibleHeight);
-    auto* scroll = new QScrollArea(ui->tab);
+    // Given its sheet before it joins the tab: built in the tab, its bar kept the look of a
+    // bar without the sheet until something polished the whole page again.
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("LightScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QLatin1String(ScrollSheet));
+    scroll->setParent(ui->tab);
     scroll->setGeometry(0, 0, ui->tabWidget->width(), VisibleHeight);
     scroll->setWidget(ui->LightPage);
     ui->verticalScrollBar->hide();
