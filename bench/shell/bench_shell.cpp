@@ -4,9 +4,13 @@
 // made fresh for it, as a user starts the program (a second construction in the same
 // process would find warm caches and an existing Macro.ini); run the process again
 // for more samples. bench_startup measures exec to first paint of the program itself.
+// Then the device page that every start builds after the first paint, and the cost of
+// a page switch to and from the summary page against any other page switch.
 
+#include "app/Dialog.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
+#include "device/PostMsg.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
@@ -15,7 +19,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPixmapCache>
 #include <QTemporaryDir>
+#include <QToolButton>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +41,14 @@ public:
     }
     bool painted = false;
 };
+
+void EndProgram(std::unique_ptr<ProgramStart> start)
+{
+    start.reset();
+    StopUsbChanged();
+    UsbServer_Exit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void BM_StartToFirstPaint(benchmark::State& state)
 {
@@ -53,15 +70,131 @@ void BM_StartToFirstPaint(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        start.reset();
-        StopUsbChanged();
-        UsbServer_Exit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EndProgram(std::move(start));
         state.ResumeTiming();
     }
     qApp->removeEventFilter(&watch);
 }
 BENCHMARK(BM_StartToFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Resident memory of the process, in MB.
+double ResidentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The program started and painted, its device page not yet begun.
+std::unique_ptr<ProgramStart> StartPainted(benchmark::State& state)
+{
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
+    auto start = std::make_unique<ProgramStart>();
+    if (start->Start() != ProgramStart::Outcome::WindowShown) {
+        state.SkipWithError("the top window was not shown");
+        start.reset();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (start && !watch.painted && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    qApp->removeEventFilter(&watch);
+    if (start && !watch.painted) {
+        state.SkipWithError("the top window was never painted");
+        start.reset();
+    }
+    return start;
+}
+
+// Built and polished: the last slice polishes the device page itself.
+bool DevicePageReady(DialogMain* window)
+{
+    const Dialog* page = window->findChild<Dialog*>();
+    return page && page->IsBuilt() && page->testAttribute(Qt::WA_WState_Polished);
+}
+
+// The device page that every start builds in idle slices after the home page has painted:
+// the time of the slices (the event passes until the page is ready), the longest slice,
+// which a click landing in it waits for, and the memory the page takes.
+void BM_DevicePageAfterStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Pictures decoded by an earlier case would make this one look cheap.
+        QPixmapCache::clear();
+        std::unique_ptr<ProgramStart> start = StartPainted(state);
+        if (!start)
+            break;
+        const double residentBefore = ResidentMb();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 longest = 0;
+        while (!DevicePageReady(start->Window()) && clock.elapsed() < 20000) {
+            QElapsedTimer slice;
+            slice.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longest = std::max(longest, slice.nsecsElapsed());
+        }
+        state.PauseTiming();
+        if (!DevicePageReady(start->Window()))
+            state.SkipWithError("the device page was never readied");
+        state.counters["longest_slice_ms"] = double(longest) / 1e6;
+        state.counters["page_mb"] = ResidentMb() - residentBefore;
+        EndProgram(std::move(start));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DevicePageAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Time of `rounds` there-and-back switches between two pages of the shown device page,
+// each drawn before the next.
+double SwitchSeconds(Dialog* page, const char* from, const char* to, int rounds)
+{
+    auto* a = page->findChild<QToolButton*>(QLatin1String(from));
+    auto* b = page->findChild<QToolButton*>(QLatin1String(to));
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < rounds; ++i) {
+        for (QToolButton* button : {b, a}) {
+            button->click();
+            page->repaint();
+            QCoreApplication::processEvents();
+        }
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// A switch to and from the summary page against a switch between two other pages
+// (sensor and macro); the counter `summary_ratio` is the first over the second.
+void BM_SummaryPageSwitch(benchmark::State& state)
+{
+    std::unique_ptr<ProgramStart> start = StartPainted(state);
+    if (!start)
+        return;
+    Dialog* page = start->Window()->ReadyDevicePage();
+    PostMsg::Instance()->EmitSigChangeMainDialog(1);
+    QCoreApplication::processEvents();
+    constexpr int Rounds = 5;
+    // Every page shown once first: the first show of a page lays it out.
+    SwitchSeconds(page, "PreButton", "FormSetting", 1);
+    SwitchSeconds(page, "SensorButton", "MacroButton", 1);
+    SwitchSeconds(page, "ButtonMain", "PreButton", 1);
+    double summary = 0;
+    double other = 0;
+    for (auto _ : state) {
+        summary += SwitchSeconds(page, "SensorButton", "PreButton", Rounds);
+        other += SwitchSeconds(page, "SensorButton", "MacroButton", Rounds);
+    }
+    state.counters["summary_ms"] = summary * 1e3 / double(2 * Rounds * state.iterations());
+    state.counters["other_ms"] = other * 1e3 / double(2 * Rounds * state.iterations());
+    state.counters["summary_ratio"] = other > 0 ? summary / other : 0;
+    EndProgram(std::move(start));
+}
+BENCHMARK(BM_SummaryPageSwitch)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,12 +23,15 @@
 
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 
 constexpr int kLeaveWaitMs = 100;
 constexpr int kLowBattery = 15;
+// True on the background frame while the summary page shows.
+constexpr char SummaryPageProperty[] = "summaryPage";
 
 // The disabled rule comes last: while a macro records, every navigation button, the
 // current page's too, shows its dimmed picture.
@@ -343,14 +346,28 @@ void Dialog::ShowBackground()
 
 void Dialog::ApplyBackground()
 {
+    // The frame holds every page: a new sheet on it would polish all their widgets again.
+    // Its one sheet names both pictures, each under a value of a property of the frame
+    // (only the picture shown is decoded); only the frame itself is polished again when
+    // the property changes.
+    QFrame* frame = ui->frame_2;
+    const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2[summaryPage=\"false\"]"),
+                                                  picturePath_ + QStringLiteral("BackGround.png"))
+                          + StyleSheets::Background(QStringLiteral("#frame_2[summaryPage=\"true\"]"),
+                                                    picturePath_ + QStringLiteral("BackGround2.png"));
+    if (frame->styleSheet() != sheet)
+        frame->setStyleSheet(sheet);
     // An empty stack will show the summary page first.
-    const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2"),
-                                                  picturePath_
-                                                      + (ui->stackedWidgetDialog->currentIndex() <= 0
-                                                             ? QStringLiteral("BackGround2.png")
-                                                             : QStringLiteral("BackGround.png")));
-    if (ui->frame_2->styleSheet() != sheet)
-        ui->frame_2->setStyleSheet(sheet);
+    const bool summary = ui->stackedWidgetDialog->currentIndex() <= 0;
+    const QVariant shown = frame->property(SummaryPageProperty);
+    if (shown.isValid() && shown.toBool() == summary)
+        return;
+    frame->setProperty(SummaryPageProperty, summary);
+    if (frame->testAttribute(Qt::WA_WState_Polished)) {
+        frame->style()->unpolish(frame);
+        frame->style()->polish(frame);
+        frame->update();
+    }
 }
 
 void Dialog::on_Advanced_clicked()

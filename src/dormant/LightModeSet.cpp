@@ -7,6 +7,7 @@
 #include "pages/light/RgbLightEditor.h"
 #include "platform/AppPaths.h"
 #include "widgets/ScaleWidgetFonts.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 LightModeSet::LightModeSet(QWidget* parent)
@@ -40,6 +41,7 @@ LightModeSet::LightModeSet(QWidget* parent)
         StyleSheets::CentredPicture(QStringLiteral("#LightModeSetframe"), PictureDir + QStringLiteral("Back.png")));
     ui->CloseButton->setStyleSheet(dormant::ScreenCloseButton(PictureDir));
     on_LightMod_currentIndexChanged(ui->LightMod->currentIndex());
+    SheetAfterBuild::Apply(this);
     ScaleWidgetFonts(this, ScreenFontFactor());
 }
 

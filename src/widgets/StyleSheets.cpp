@@ -2,6 +2,8 @@
 
 #include "device/ConfigIni.h"
 
+#include <QStringList>
+
 namespace StyleSheets {
 
 QString ColourRule(const QString& rgb)
@@ -144,6 +146,50 @@ QString ScrollBar(const QString& dir)
                  "QScrollBar::down-arrow:vertical{border-image: url(%1Down.png);width:15px;height:15px;"
                  "margin:1px 2px 1px 4px;}")
                  .arg(dir);
+}
+
+namespace {
+
+// One selector of a sheet set on the widget `id` (#<name>), as selectors of an ancestor's sheet.
+QString ScopedSelector(const QString& id, const QString& selector, Reach reach)
+{
+    const QString trimmed = selector.trimmed();
+    if (trimmed.startsWith(id)
+        && (trimmed.size() == id.size() || QStringLiteral(" :[.").contains(trimmed.at(id.size()))))
+        return trimmed;
+    int type = 0;
+    while (type < trimmed.size() && (trimmed.at(type).isLetterOrNumber() || trimmed.at(type) == QLatin1Char('_')))
+        ++type;
+    QStringList scoped;
+    if (type > 0)
+        scoped.append(trimmed.left(type) + id + trimmed.mid(type));
+    else if (trimmed.startsWith(QLatin1Char('*')))
+        scoped.append(id + trimmed.mid(1));
+    else if (!trimmed.startsWith(QLatin1Char('#')))
+        scoped.append(id + trimmed);
+    if (reach == Reach::Inside)
+        scoped.append(id + QLatin1Char(' ') + trimmed);
+    return scoped.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString Scoped(const QString& name, const QString& sheet, Reach reach)
+{
+    const QString id = QLatin1Char('#') + name;
+    if (!sheet.contains(QLatin1Char('{')))
+        return ScopedSelector(id, QStringLiteral("*"), reach) + QLatin1Char('{') + sheet + QLatin1Char('}');
+    QString scoped;
+    for (const QString& rule : sheet.split(QLatin1Char('}'), Qt::SkipEmptyParts)) {
+        const int open = rule.indexOf(QLatin1Char('{'));
+        if (open < 0)
+            continue; // blank text between rules
+        QStringList selectors;
+        for (const QString& selector : rule.left(open).split(QLatin1Char(',')))
+            selectors.append(ScopedSelector(id, selector, reach));
+        scoped += selectors.join(QLatin1Char(',')) + rule.mid(open) + QLatin1Char('}');
+    }
+    return scoped;
 }
 
 } // namespace StyleSheets

@@ -63,4 +63,17 @@ QString Toggle(const QString& selector, const QString& dir);
 constexpr int ScrollBarWidth = 20;
 QString ScrollBar(const QString& dir);
 
+// Which widgets a sheet set on one widget reaches: the widget only (with whatever its own
+// rules name below it, e.g. a combo box's pop-up), or every widget inside it as well.
+enum class Reach { Widget, Inside };
+
+// `sheet`, written to be set on the widget named `name`, rewritten to reach the same widgets
+// from a sheet set on one of that widget's ancestors: each selector is tied to the widget
+// itself (<type>#<name>…) and, with Reach::Inside, to the widgets inside it (#<name> …); a
+// selector that already begins with #<name> stays; bare declarations stand for `*`.
+// A page sets the rules of all its widgets this way once, before its form builds them, so
+// that each widget is polished once. Every rule reaching inside costs a look up the parents
+// of each widget it might style: keep Reach::Inside to the widgets that hold what it styles.
+QString Scoped(const QString& name, const QString& sheet, Reach reach);
+
 } // namespace StyleSheets

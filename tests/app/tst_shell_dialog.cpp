@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -29,6 +30,7 @@ private slots:
     void sevenPagesInStackOrder();
     void navigationShowsItsPage_data();
     void navigationShowsItsPage();
+    void summaryBackgroundLeavesThePagesAlone();
     void batteryDisplay_data();
     void batteryDisplay();
     void connectionPicture();
@@ -44,6 +46,7 @@ private:
     QToolButton* Button(const char* name) const { return page_->findChild<QToolButton*>(QLatin1String(name)); }
     QStackedWidget* Stack() const { return page_->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog")); }
     QString CurrentPage() const { return QLatin1String(Stack()->currentWidget()->metaObject()->className()); }
+    QString Background() const;
     QString CachePath() const { return DeviceCachePath(DeviceCacheName(10, 3)); }
 
     std::unique_ptr<TestEnvironment> env_;
@@ -91,8 +94,7 @@ void TstShellDialog::sevenPagesInStackOrder()
     QVERIFY(!page_->findChild<QLabel*>(QStringLiteral("label"))->isVisible());
     QVERIFY(!page_->findChild<QLabel*>(QStringLiteral("label_3"))->isVisible());
     QCOMPARE(page_->size(), QSize(1020, 700));
-    QCOMPARE(page_->findChild<QFrame*>(QStringLiteral("frame_2"))->styleSheet(),
-             QStringLiteral("#frame_2{border-image: url(") + pictures_ + QStringLiteral("BackGround2.png);}"));
+    QCOMPARE(Background(), pictures_ + QStringLiteral("BackGround2.png"));
     QVERIFY(Button("CloseButton")->styleSheet().contains(pictures_ + QStringLiteral("CloseClick.png")));
 
     // The button page's worker ends with the page.
@@ -143,17 +145,58 @@ void TstShellDialog::navigationShowsItsPage()
         checked += Button(name)->isChecked();
     QCOMPARE(checked, 1);
     QVERIFY(Button(button.toLatin1().constData())->isChecked());
-    QVERIFY(page_->findChild<QFrame*>(QStringLiteral("frame_2"))
-                ->styleSheet()
-                .contains(pictures_ + QStringLiteral("BackGround.png")));
+    QCOMPARE(Background(), pictures_ + QStringLiteral("BackGround.png"));
     QVERIFY(!Button("UpArrow")->isHidden());
     QVERIFY(Calls({"UsbServer_SetPCDriverStatus", "UsbServer_Exit", "UsbServerC_Start"}).isEmpty());
 
     Button("PreButton")->click();
     QCOMPARE(CurrentPage(), QStringLiteral("PreVier"));
-    QVERIFY(page_->findChild<QFrame*>(QStringLiteral("frame_2"))
-                ->styleSheet()
-                .contains(pictures_ + QStringLiteral("BackGround2.png")));
+    QCOMPARE(Background(), pictures_ + QStringLiteral("BackGround2.png"));
+}
+
+namespace {
+// Counts the widgets that are polished again (each gets a style change event).
+class RepolishCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType())
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+} // namespace
+
+// The background changes with the summary page, but no page is polished again for it.
+void TstShellDialog::summaryBackgroundLeavesThePagesAlone()
+{
+    page_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+    RepolishCounter counter;
+    qApp->installEventFilter(&counter);
+    Button("SensorButton")->click();
+    QCOMPARE(Background(), pictures_ + QStringLiteral("BackGround.png"));
+    Button("PreButton")->click();
+    QCOMPARE(Background(), pictures_ + QStringLiteral("BackGround2.png"));
+    qApp->removeEventFilter(&counter);
+    QCOMPARE(counter.count, 0);
+}
+
+QString TstShellDialog::Background() const
+{
+    // The picture of the frame's rule that matches it, as the frame's style draws it.
+    auto* frame = page_->findChild<QFrame*>(QStringLiteral("frame_2"));
+    const QString shown = frame->property("summaryPage").toString();
+    const QRegularExpression rule(
+        QStringLiteral("#frame_2(\\[summaryPage=\"(true|false)\"\\])?\\{border-image: url\\(([^)]*)\\);\\}"));
+    QString picture;
+    for (auto it = rule.globalMatch(frame->styleSheet()); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1).isEmpty() || match.captured(2) == shown)
+            picture = match.captured(3);
+    }
+    return picture;
 }
 
 void TstShellDialog::batteryDisplay_data()

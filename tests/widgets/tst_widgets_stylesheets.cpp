@@ -104,6 +104,31 @@ void TstWidgetsStyleSheets::builtText_data()
                "url(/app/Picture/Light/Up.png);width:15px;height:15px;margin:1px 2px 1px 4px;}"
                "QScrollBar::down-arrow:vertical{border-image: url(/app/Picture/Light/Down.png);"
                "width:15px;height:15px;margin:1px 2px 1px 4px;}");
+    QTest::newRow("scoped, bare declarations, inside")
+        << Builder([] { return Scoped(QStringLiteral("box"), QStringLiteral("border:none;"), Reach::Inside); })
+        << QStringLiteral("#box,#box *{border:none;}");
+    QTest::newRow("scoped, bare declarations, widget")
+        << Builder([] { return Scoped(QStringLiteral("box"), QStringLiteral("border:none;"), Reach::Widget); })
+        << QStringLiteral("#box{border:none;}");
+    QTest::newRow("scoped, type, state, part and descendant, inside")
+        << Builder([] {
+               return Scoped(
+                   QStringLiteral("box"),
+                   QStringLiteral("QComboBox{a:1;}QComboBox::drop-down:on{b:2;} QComboBox QListView::item{c:3;}"),
+                   Reach::Inside);
+           })
+        << QStringLiteral(
+               "QComboBox#box,#box QComboBox{a:1;}QComboBox#box::drop-down:on,#box QComboBox::drop-down:on{b:2;}"
+               "QComboBox#box QListView::item,#box QComboBox QListView::item{c:3;}");
+    QTest::newRow("scoped, type, state, part and descendant, widget") << Builder([] {
+        return Scoped(QStringLiteral("box"),
+                      QStringLiteral("QComboBox{a:1;}QComboBox::drop-down:on{b:2;} QComboBox QListView::item{c:3;}"),
+                      Reach::Widget);
+    }) << QStringLiteral("QComboBox#box{a:1;}QComboBox#box::drop-down:on{b:2;}QComboBox#box QListView::item{c:3;}");
+    QTest::newRow("scoped, own name and lists") << Builder([] {
+        return Scoped(QStringLiteral("box"), QStringLiteral("#box {a:1;}#box:hover,#boxes,:hover{b:2;}"),
+                      Reach::Inside);
+    }) << QStringLiteral("#box{a:1;}#box:hover,#box #boxes,#box:hover,#box :hover{b:2;}");
 }
 
 void TstWidgetsStyleSheets::builtText()

@@ -8,6 +8,7 @@
 #include "language/LanguageTables.h"
 #include "pages/advanced/AdvancedLook.h"
 #include "pages/advanced/AdvancedRules.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -63,6 +64,8 @@ Advanced::Advanced(QWidget* parent)
 
     UpdateCurveLabelColors(0);
     SetCurveTypeBoxesEnabled(false);
+    // The panels noted their sheets while the form was built: set once, here.
+    SheetAfterBuild::Apply(this);
 }
 
 Advanced::~Advanced()

@@ -5,6 +5,7 @@
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "pages/advanced/AdvancedLook.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -25,11 +26,11 @@ FastClick::FastClick(QWidget* parent)
     advanced::MakeTitleMarker(ui->TitleButton, PicturePath);
     const QString colour = StyleSheets::TextColour(QStringLiteral("QLabel"), advanced::LabelColour());
     for (QLabel* label : {ui->label, ui->label_2, ui->label_3, ui->label_4, ui->label_5, ui->label_6, ui->label_7})
-        label->setStyleSheet(colour);
+        SheetAfterBuild::Note(label, colour);
     const QString box = advanced::CheckBoxSheet(PicturePath, QStringLiteral("CheckBoxCheck.png"),
                                                 QStringLiteral("CheckBoxa.png"));
     for (QCheckBox* check : {ui->ReUntilClick, ui->ReUntilClick_2, ui->ReUntilClick_3, ui->ReUntilClick_4})
-        check->setStyleSheet(box);
+        SheetAfterBuild::Note(check, box);
     LeftGroup->addButton(ui->ReUntilClick, 1);
     LeftGroup->addButton(ui->ReUntilClick_2, 0);
     RightGroup->addButton(ui->ReUntilClick_3, 1);

@@ -7,6 +7,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/advanced/AdvancedLook.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 KFPS20::KFPS20(QWidget* parent)
@@ -16,8 +17,8 @@ KFPS20::KFPS20(QWidget* parent)
     ui->setupUi(this);
     PicturePath = advanced::PictureDir();
     advanced::MakeTitleMarker(ui->TitleButton_2, PicturePath);
-    ui->label_3->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), advanced::LabelColour()));
-    ui->KFPS->setStyleSheet(advanced::SwitchSheet(QStringLiteral("KFPS"), PicturePath));
+    SheetAfterBuild::Note(ui->label_3, StyleSheets::TextColour(QStringLiteral("QLabel"), advanced::LabelColour()));
+    SheetAfterBuild::Note(ui->KFPS, advanced::SwitchSheet(QStringLiteral("KFPS"), PicturePath));
     advanced::MakeTipsIcon(ui->Error_2, PicturePath);
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &KFPS20::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);

@@ -7,6 +7,7 @@
 #include "device/PostMsg.h"
 #include "pages/advanced/AdvancedLook.h"
 #include "pages/advanced/AdvancedRules.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <array>
@@ -28,9 +29,9 @@ KeyVoice::KeyVoice(QWidget* parent)
     PicturePath = advanced::PictureDir();
     LabelColour = advanced::LabelColour();
     for (QLabel* label : {ui->label_10, ui->label_11, ui->label_12, ui->label_13})
-        label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), LabelColour));
+        SheetAfterBuild::Note(label, StyleSheets::TextColour(QStringLiteral("QLabel"), LabelColour));
     for (QLabel* label : {ui->label_14, ui->label_15})
-        label->setStyleSheet(QStringLiteral("QLabel{color: rgb(255, 255, 255);}"));
+        SheetAfterBuild::Note(label, QStringLiteral("QLabel{color: rgb(255, 255, 255);}"));
     ShowButton();
     ShowPicture(QStringLiteral("Nromal.png"));
     connect(&PairTimer, &QTimer::timeout, this, &KeyVoice::onPairKeyTimer);

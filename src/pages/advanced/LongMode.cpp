@@ -8,6 +8,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/advanced/AdvancedLook.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSignalBlocker>
@@ -20,10 +21,10 @@ LongMode::LongMode(QWidget* parent)
     PicturePath = advanced::PictureDir();
     advanced::MakeTitleMarker(ui->TitleButton_3, PicturePath);
     const QString colour = StyleSheets::TextColour(QStringLiteral("QLabel"), advanced::LabelColour());
-    ui->label_5->setStyleSheet(colour);
-    ui->label_6->setStyleSheet(colour);
-    ui->checkBox->setStyleSheet(
-        advanced::CheckBoxSheet(PicturePath, QStringLiteral("CheckBoxChecked.png"), QStringLiteral("CheckBox.png")));
+    SheetAfterBuild::Note(ui->label_5, colour);
+    SheetAfterBuild::Note(ui->label_6, colour);
+    SheetAfterBuild::Note(ui->checkBox, advanced::CheckBoxSheet(PicturePath, QStringLiteral("CheckBoxChecked.png"),
+                                                                QStringLiteral("CheckBox.png")));
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &LongMode::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
 }

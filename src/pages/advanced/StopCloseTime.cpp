@@ -8,6 +8,7 @@
 #include "device/PostMsg.h"
 #include "pages/advanced/AdvancedRules.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QListView>
@@ -20,7 +21,7 @@ StopCloseTime::StopCloseTime(QWidget* parent)
     ui->setupUi(this);
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     ui->StopClose->setMaxVisibleItems(15);
-    ui->StopClose->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
+    SheetAfterBuild::Note(ui->StopClose, StyleSheets::ComboStyleSheet(PicturePath));
     auto* view = new QListView(ui->StopClose);
     view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->StopClose->setView(view);

@@ -6,6 +6,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/advanced/AdvancedLook.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QListView>
@@ -45,17 +46,17 @@ TouchKeySet::TouchKeySet(QWidget* parent)
     PicturePath = advanced::PictureDir();
     const QString colour = advanced::LabelColour();
     for (QLabel* label : {ui->label_7, ui->label_8, ui->label_9, ui->label, ui->label_10, ui->label_11, ui->label_12})
-        label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
-    ui->label_2->setStyleSheet(QStringLiteral("QLabel{color: rgb(255, 255, 255);}"));
+        SheetAfterBuild::Note(label, StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
+    SheetAfterBuild::Note(ui->label_2, QStringLiteral("QLabel{color: rgb(255, 255, 255);}"));
     advanced::MakeTitleMarker(ui->TitleButton_4, PicturePath);
-    ui->label_3->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Down.png")));
-    ui->label_4->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Up.png")));
+    SheetAfterBuild::Note(ui->label_3,
+                          StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Down.png")));
+    SheetAfterBuild::Note(ui->label_4,
+                          StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Up.png")));
     const QString combo = StyleSheets::ComboStyleSheet(PicturePath);
-    ui->comboBoxRL->setStyleSheet(combo);
+    SheetAfterBuild::Note(ui->comboBoxRL, combo);
     for (QComboBox* box : {ui->comboBox, ui->comboBox_2, ui->comboBox_3}) {
-        box->setStyleSheet(combo);
+        SheetAfterBuild::Note(box, combo);
         auto* view = new QListView(box);
         view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
         box->setView(view);
@@ -63,14 +64,14 @@ TouchKeySet::TouchKeySet(QWidget* parent)
     }
     const QString slider = StyleSheets::SliderStyleSheet(PicturePath);
     for (QSlider* bar : {ui->horizontalLight_2, ui->horizontalLight_3, ui->horizontalLight_4})
-        bar->setStyleSheet(slider);
-    ui->StraightLine_2->setStyleSheet(advanced::SwitchSheet(QStringLiteral("StraightLine_2"), PicturePath));
-    ui->StraightLine_3->setStyleSheet(advanced::SwitchSheet(QStringLiteral("StraightLine_3"), PicturePath));
+        SheetAfterBuild::Note(bar, slider);
+    SheetAfterBuild::Note(ui->StraightLine_2, advanced::SwitchSheet(QStringLiteral("StraightLine_2"), PicturePath));
+    SheetAfterBuild::Note(ui->StraightLine_3, advanced::SwitchSheet(QStringLiteral("StraightLine_3"), PicturePath));
     for (QToolButton* button : {ui->toolButton_4, ui->toolButton_5, ui->toolButton_6})
-        button->setStyleSheet(QStringLiteral("QToolButton{border:0px;") + StyleSheets::ColourRule(colour)
-                              + QStringLiteral("border-image: url(") + PicturePath
-                              + QStringLiteral("Res.png);}QToolButton:hover{border-image: url(") + PicturePath
-                              + QStringLiteral("ResHover.png);}"));
+        SheetAfterBuild::Note(button, QStringLiteral("QToolButton{border:0px;") + StyleSheets::ColourRule(colour)
+                                          + QStringLiteral("border-image: url(") + PicturePath
+                                          + QStringLiteral("Res.png);}QToolButton:hover{border-image: url(")
+                                          + PicturePath + QStringLiteral("ResHover.png);}"));
     PostMsg::Connect(&PostMsg::SigTouchkey, this, &TouchKeySet::SlotTouchkey);
 }
 

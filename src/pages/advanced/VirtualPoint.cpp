@@ -5,6 +5,7 @@
 #include "device/FlashDataSetters.h"
 #include "pages/advanced/AdvancedLook.h"
 #include "pages/advanced/AdvancedRules.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSignalBlocker>
@@ -22,28 +23,30 @@ VirtualPoint::VirtualPoint(QWidget* parent)
     const QString colour = advanced::LabelColour();
     ui->verticalSlider->setInvertedAppearance(true);
     ui->verticalSlider->setInvertedControls(true);
-    ui->PointWidget->setStyleSheet(
+    SheetAfterBuild::Note(
+        ui->PointWidget,
         StyleSheets::CentredPicture(QStringLiteral("#PointWidget"), PicturePath + QStringLiteral("VirtualPoint.png")));
-    ui->label->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Point.png")));
+    SheetAfterBuild::Note(ui->label,
+                          StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Point.png")));
     advanced::MakeTitleMarker(ui->TitleButton_4, PicturePath);
-    ui->StraightLine_2->setStyleSheet(advanced::SwitchSheet(QStringLiteral("StraightLine_2"), PicturePath));
-    ui->label_7->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
-    ui->verticalSlider->setStyleSheet(
+    SheetAfterBuild::Note(ui->StraightLine_2, advanced::SwitchSheet(QStringLiteral("StraightLine_2"), PicturePath));
+    SheetAfterBuild::Note(ui->label_7, StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
+    SheetAfterBuild::Note(
+        ui->verticalSlider,
         QStringLiteral(
             "QSlider::groove:vertical { border-radius: 5px;  width: 10px;background:#ffffff}"
             "QSlider::handle:vertical{  width: 21px; height: 21px;border: none; margin: 0px -5px;image: url(")
-        + PicturePath
-        + QStringLiteral("Point.png);} QSlider:sub-page:vertical{border-radius: 2px;background-color: transparent;}"
-                         "QSlider:add-page:vertical{border-radius: 2px;background-color:transparent;}"));
+            + PicturePath
+            + QStringLiteral("Point.png);} QSlider:sub-page:vertical{border-radius: 2px;background-color: transparent;}"
+                             "QSlider:add-page:vertical{border-radius: 2px;background-color:transparent;}"));
     const QString boxColour = StyleSheets::ColourRule(StyleSheets::OptionColour("LinEditColorSecond"));
     const QString box = QStringLiteral("QSpinBox{background-color: transparent;") + boxColour
                         + QStringLiteral("border: 1px  solid gray;}QSpinBox:hover{background-color: transparent;")
                         + boxColour + QStringLiteral("border: 1px  solid gray;}");
-    ui->spinBoxDown->setStyleSheet(box);
-    ui->spinBoxUp->setStyleSheet(box);
-    ui->pushButton->setStyleSheet(QStringLiteral("QPushButton{border: 1px  solid gray;")
-                                  + StyleSheets::ColourRule(colour) + QLatin1Char('}'));
+    SheetAfterBuild::Note(ui->spinBoxDown, box);
+    SheetAfterBuild::Note(ui->spinBoxUp, box);
+    SheetAfterBuild::Note(ui->pushButton, QStringLiteral("QPushButton{border: 1px  solid gray;")
+                                              + StyleSheets::ColourRule(colour) + QLatin1Char('}'));
 }
 
 VirtualPoint::~VirtualPoint()

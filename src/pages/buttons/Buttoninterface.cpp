@@ -44,6 +44,9 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     : QWidget(parent)
     , Form(std::make_unique<Ui::Buttoninterface>())
 {
+    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/");
+    ButtonColor = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("ButtonColor"));
+    setStyleSheet(PageSheet());
     Form->setupUi(this);
     Form->DPI_9->hide();
     Form->DebunceButton->setEnabled(false);
@@ -51,7 +54,6 @@ Buttoninterface::Buttoninterface(QWidget* parent)
                             static_cast<QWidget*>(Form->label_6), static_cast<QWidget*>(Form->WheelDebunce),
                             static_cast<QWidget*>(Form->label_5), static_cast<QWidget*>(Form->DebunceRelease)})
         hidden->hide();
-    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/");
     PostMsg::Connect(&PostMsg::SigMouseIndex, this, &Buttoninterface::SlotMouseIndex);
     MainPageDir = platform::AppPaths::userPath(QStringLiteral("usersetting/MainPage"));
     QDir().mkpath(MainPageDir);
@@ -61,19 +63,10 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     FunctionGroup = NewExclusiveGroup(this);
     RowNumberGroup = NewExclusiveGroup(this);
     GroupFunctionButtons();
-    ConfigIni* config = ConfigIni::Instance();
-    const QString option = QStringLiteral("Option");
-    ButtonColor = config->ColorText(option, QStringLiteral("ButtonColor"));
     BuildMacroButtons();
     Form->DPI_3->hide();
-    ApplyListSheets();
-    const QString text = config->ColorText(option, QStringLiteral("ComboxTextColor"));
-    const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
-    const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
-    ApplyProfileComboSheet(text, select, back);
+    SkinWidgets();
     ReadSensorDefines();
-    ApplyDebounceSheets(text, select, back);
-    ApplyButtonSheets();
 
     PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, this, &Buttoninterface::SlotUpDataButtonUIButton);
     PostMsg::Connect(&PostMsg::SigUpDataConfigUI, this, &Buttoninterface::SlotUpDataConfigUI);
@@ -90,7 +83,6 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     Form->stackedWidget->setCurrentWidget(Form->page);
     Form->stackedWidget_2->setCurrentWidget(Form->page_9);
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &Buttoninterface::SlotAllLanguage);
-    ApplyBorderSheets();
 }
 
 Buttoninterface::~Buttoninterface()

@@ -194,11 +194,12 @@ private:
     void GroupFunctionButtons();
     void ReadSensorDefines();
     void ApplyMousePicture(int picture);
-    void ApplyListSheets();
-    void ApplyProfileComboSheet(const QString& text, const QString& select, const QString& back);
-    void ApplyDebounceSheets(const QString& text, const QString& select, const QString& back);
-    void ApplyButtonSheets();
-    void ApplyBorderSheets();
+    QString PageSheet() const;
+    QString ListSheets() const;
+    QString DebounceSheets(const QString& text, const QString& select, const QString& back) const;
+    QString ButtonSheets() const;
+    QString BorderSheets() const;
+    void SkinWidgets();
     void BuildMacroButtons();
     void FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font);
     void UncheckMacroButtons();

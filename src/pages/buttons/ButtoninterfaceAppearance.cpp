@@ -1,5 +1,7 @@
-// The page's skin: style sheets built from the theme colours and the page's picture folder,
-// set once while the page is built.
+// The page's skin: style sheets built from the theme colours and the page's picture folder.
+// The rules of every widget of the form go into one sheet of the page, each rule tied to its
+// widget by name (StyleSheets::Scoped), set before the form builds the widgets: each widget
+// is polished once, with its final rules.
 
 #include "pages/buttons/Buttoninterface.h"
 #include "ui_Buttoninterface.h"
@@ -13,16 +15,18 @@ namespace {
 
 const QString kListBackground = QStringLiteral("background-color:transparent;border:none;");
 
-void SetSheet(std::initializer_list<QWidget*> widgets, const QString& sheet)
+using StyleSheets::Reach;
+
+void AddSheet(QString* page, std::initializer_list<const char*> names, const QString& sheet,
+              Reach reach = Reach::Widget)
 {
-    for (QWidget* widget : widgets)
-        widget->setStyleSheet(sheet);
+    for (const char* name : names)
+        *page += StyleSheets::Scoped(QLatin1String(name), sheet, reach);
 }
 
-// A combo box with the theme's sheet and a list view of its own as the pop-up.
-void SkinCombo(QComboBox* combo, const QString& sheet, const QString& select, int maxVisibleItems)
+// A combo box with a list view of its own as the pop-up.
+void SkinCombo(QComboBox* combo, const QString& select, int maxVisibleItems)
 {
-    combo->setStyleSheet(sheet);
     auto* view = new QListView;
     view->setStyleSheet(StyleSheets::ComboPopup(select));
     if (maxVisibleItems > 0)
@@ -40,68 +44,83 @@ void Buttoninterface::ApplyMousePicture(int picture)
         + PictureDir + QStringLiteral("mouse") + QString::number(picture) + QStringLiteral(".png);}"));
 }
 
-void Buttoninterface::ApplyListSheets()
+QString Buttoninterface::PageSheet() const
+{
+    const QString option = QStringLiteral("Option");
+    ConfigIni* config = ConfigIni::Instance();
+    const QString text = config->ColorText(option, QStringLiteral("ComboxTextColor"));
+    const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
+    const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
+    // Outer widgets first: a rule of an inner widget wins a tie.
+    return BorderSheets() + ListSheets() + DebounceSheets(text, select, back) + ButtonSheets()
+           + StyleSheets::Scoped(QStringLiteral("ProjectChoose"), StyleSheets::Combo(PictureDir, text, back, select),
+                                 Reach::Widget);
+}
+
+void Buttoninterface::SkinWidgets()
+{
+    const QString select = ConfigIni::Instance()->ColorText(QStringLiteral("Option"),
+                                                            QStringLiteral("ComboxSelectColor"));
+    SkinCombo(Form->ProjectChoose, select, 0);
+    SkinCombo(Form->DebunceRelease, select, 5);
+    SkinCombo(Form->WheelDebunce, select, 5);
+    Form->scrollArea_11->setFrameShape(QFrame::NoFrame);
+}
+
+QString Buttoninterface::ListSheets() const
 {
     const QString colour = QStringLiteral("color: rgb(") + ButtonColor + QStringLiteral(";);");
     const QString listPage = QStringLiteral("QToolButton{") + colour + QStringLiteral("border-image: url(") + PictureDir
                              + QStringLiteral("CMenuTitle.png);}QToolButton:checked{") + colour
                              + QStringLiteral("border-image: url(") + PictureDir
                              + QStringLiteral("CMenuTitleChecked.png); }");
-    const Ui::Buttoninterface& f = *Form;
-    const std::initializer_list<std::pair<QWidget*, QWidget*>> lists = {
-        {f.scrollAreaWidgetContents_3, f.page_3}, {f.scrollAreaWidgetContents_4, f.page_9},
-        {f.scrollAreaWidgetContents_6, f.page_4}, {f.scrollAreaWidgetContents_8, f.page_6},
-        {f.scrollAreaWidgetContents_9, f.page_7}, {f.scrollAreaWidgetContents_12, f.page_10}};
-    for (const auto& [contents, page] : lists) {
-        contents->setStyleSheet(kListBackground);
-        page->setStyleSheet(listPage);
-    }
+    QString sheet;
+    AddSheet(&sheet, {"page_3", "page_9", "page_4", "page_6", "page_7", "page_10", "page_8"}, listPage, Reach::Inside);
+    AddSheet(&sheet,
+             {"scrollAreaWidgetContents_3", "scrollAreaWidgetContents_4", "scrollAreaWidgetContents_6",
+              "scrollAreaWidgetContents_8", "scrollAreaWidgetContents_9", "scrollAreaWidgetContents_12",
+              "scrollAreaWidgetContents_10"},
+             kListBackground, Reach::Inside);
     const QString rowPicture = QStringLiteral("background-image: url(") + PictureDir;
-    f.scrollAreaWidgetContents_11->setStyleSheet(
-        QStringLiteral("#scrollAreaWidgetContents_11{background-color:transparent;border:none;}"
-                       "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;")
-        + colour + rowPicture + QStringLiteral("AMenuTitle.png);}QToolButton:checked{") + rowPicture
-        + QStringLiteral("AMenuTitleChecked.png); }QToolButton:unchecked{") + rowPicture
-        + QStringLiteral("AMenuTitle.png); }QLabel{color: rgb(0, 0, 0);border:0px;background-position:center;"
-                         "background-repeat:no-repeat;")
-        + rowPicture + QStringLiteral("LabelNumber.png);}"));
-    f.scrollAreaWidgetContents_10->setStyleSheet(kListBackground);
-    f.page_8->setStyleSheet(listPage);
-    f.scrollArea_11->setFrameShape(QFrame::NoFrame);
-    SetSheet({f.groupBox_4, f.groupBox_2}, QStringLiteral("QGroupBox{border:none;}"));
+    AddSheet(&sheet, {"scrollAreaWidgetContents_11"},
+             QStringLiteral("#scrollAreaWidgetContents_11{background-color:transparent;border:none;}"
+                            "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;")
+                 + colour + rowPicture + QStringLiteral("AMenuTitle.png);}QToolButton:checked{") + rowPicture
+                 + QStringLiteral("AMenuTitleChecked.png); }QToolButton:unchecked{") + rowPicture
+                 + QStringLiteral("AMenuTitle.png); }QLabel{color: rgb(0, 0, 0);border:0px;background-position:center;"
+                                  "background-repeat:no-repeat;")
+                 + rowPicture + QStringLiteral("LabelNumber.png);}"),
+             Reach::Inside);
+    return sheet;
 }
 
-void Buttoninterface::ApplyProfileComboSheet(const QString& text, const QString& select, const QString& back)
-{
-    SkinCombo(Form->ProjectChoose, StyleSheets::Combo(PictureDir, text, back, select), select, 0);
-}
-
-void Buttoninterface::ApplyDebounceSheets(const QString& text, const QString& select, const QString& back)
+QString Buttoninterface::DebounceSheets(const QString& text, const QString& select, const QString& back) const
 {
     const QString label = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
     const QString colour = QStringLiteral("color: rgb(") + label + QStringLiteral(";);");
-    const Ui::Buttoninterface& f = *Form;
-    SetSheet({f.label_3, f.label_4, f.label_5, f.label_6}, QStringLiteral("QLabel{") + colour + QStringLiteral("}"));
-    SetSheet({f.KeyDebunce, f.WheelDebunce_2},
+    QString sheet;
+    AddSheet(&sheet, {"label_3", "label_4", "label_5", "label_6"},
+             QStringLiteral("QLabel{") + colour + QStringLiteral("}"));
+    AddSheet(&sheet, {"KeyDebunce", "WheelDebunce_2"},
              QStringLiteral("QCheckBox{") + colour + QStringLiteral("}QCheckBox::indicator:checked {image: url(")
                  + PictureDir + QStringLiteral("CheckBoxChecked.png);}QCheckBox::indicator:unchecked {image: url(")
                  + PictureDir + QStringLiteral("CheckBox.png);}"));
-    const QString combo = StyleSheets::Combo(PictureDir, text, back, select);
-    SkinCombo(f.DebunceRelease, combo, select, 5);
-    SkinCombo(f.WheelDebunce, combo, select, 5);
+    AddSheet(&sheet, {"DebunceRelease", "WheelDebunce"}, StyleSheets::Combo(PictureDir, text, back, select));
+    return sheet;
 }
 
-void Buttoninterface::ApplyButtonSheets()
+QString Buttoninterface::ButtonSheets() const
 {
-    const Ui::Buttoninterface& f = *Form;
-    SetSheet({f.ImportData, f.OutputData},
+    QString sheet;
+    AddSheet(&sheet, {"ImportData", "OutputData"},
              QStringLiteral("QToolButton{border:0px;background-position:center;background-repeat:no-repeat;color: rgb(")
                  + ButtonColor + QStringLiteral(";);border-image: url(") + PictureDir
                  + QStringLiteral("Reset.png);}QToolButton:hover{border-image: url(") + PictureDir
                  + QStringLiteral("ResetHover.png); }QToolButton:pressed{border-image: url(") + PictureDir
                  + QStringLiteral("ResetClick.png); }"));
-    SetSheet({f.Number1, f.Number2, f.Number3, f.Number4, f.Number5, f.Number6, f.Number7, f.Number8, f.Number9,
-              f.Number10, f.Number11, f.Number12, f.Number13, f.Number14, f.Number15, f.Number16},
+    AddSheet(&sheet,
+             {"Number1", "Number2", "Number3", "Number4", "Number5", "Number6", "Number7", "Number8", "Number9",
+              "Number10", "Number11", "Number12", "Number13", "Number14", "Number15", "Number16"},
              QStringLiteral("QToolButton{color: rgb(0, 0, 0);border:0px;background-position:center;"
                             "background-repeat:no-repeat;background-image: url(")
                  + PictureDir + QStringLiteral("NumberOrigin.png);}QToolButton:hover{background-image: url(")
@@ -123,27 +142,32 @@ void Buttoninterface::ApplyButtonSheets()
     const QString colour = QStringLiteral("color: rgb(") + ButtonColor + QStringLiteral(";);");
     const QString direct = QStringLiteral("BMenuTitle.png");
     const QString directChecked = QStringLiteral("BMenuTitleChecked.png");
-    f.LeftKey_3->setStyleSheet(category(direct, directChecked, QString()));
-    SetSheet({f.RightKey_3, f.MidKey, f.BackKey_2, f.ForWardKey, f.DPI_2, f.DPI_3, f.DPI_6, f.DPI_8, f.DPI_5},
+    AddSheet(&sheet, {"LeftKey_3"}, category(direct, directChecked, QString()));
+    AddSheet(&sheet, {"RightKey_3", "MidKey", "BackKey_2", "ForWardKey", "DPI_2", "DPI_3", "DPI_6", "DPI_8", "DPI_5"},
              category(direct, directChecked, colour));
-    SetSheet({f.DPI_13, f.DPI_11, f.DPI_10, f.DPI_9, f.DPI_7, f.DPI_12, f.DPI_4},
+    AddSheet(&sheet, {"DPI_13", "DPI_11", "DPI_10", "DPI_9", "DPI_7", "DPI_12", "DPI_4"},
              category(QStringLiteral("BMenuTitleB.png"), QStringLiteral("BMenuTitleCheckedB.png"), colour));
-    f.label->setStyleSheet(QStringLiteral("#label{border:0px;color: rgb(255, 255, 255);background-position:center;"
-                                          "background-repeat:no-repeat;background-image: url(")
-                           + PictureDir + QStringLiteral("Config.png);}"));
+    AddSheet(&sheet, {"label"},
+             QStringLiteral("#label{border:0px;color: rgb(255, 255, 255);background-position:center;"
+                            "background-repeat:no-repeat;background-image: url(")
+                 + PictureDir + QStringLiteral("Config.png);}"));
+    return sheet;
 }
 
-void Buttoninterface::ApplyBorderSheets()
+QString Buttoninterface::BorderSheets() const
 {
-    const Ui::Buttoninterface& f = *Form;
-    f.groupBox->setStyleSheet(QStringLiteral("#groupBox {border: 0;background-image: url(") + PictureDir
-                              + QStringLiteral("TiltleBack.png);}"));
-    for (QWidget* widget : {static_cast<QWidget*>(f.groupBox_4), static_cast<QWidget*>(f.groupBox_2),
-                            static_cast<QWidget*>(f.scrollArea_4), static_cast<QWidget*>(f.scrollArea_3),
-                            static_cast<QWidget*>(f.scrollArea_7), static_cast<QWidget*>(f.scrollArea_8),
-                            static_cast<QWidget*>(f.scrollArea_10), static_cast<QWidget*>(f.scrollArea_6),
-                            static_cast<QWidget*>(f.scrollArea_9), static_cast<QWidget*>(f.scrollArea_12)}) {
-        const QString separator = widget->inherits("QGroupBox") ? QStringLiteral(" ") : QString();
-        widget->setStyleSheet(QLatin1Char('#') + widget->objectName() + separator + QStringLiteral("{border: 0;}"));
-    }
+    QString sheet = StyleSheets::Scoped(QStringLiteral("groupBox"),
+                                        QStringLiteral("#groupBox {border: 0;background-image: url(") + PictureDir
+                                            + QStringLiteral("TiltleBack.png);}"),
+                                        Reach::Widget);
+    for (const char* name : {"groupBox_4", "groupBox_2"})
+        sheet += StyleSheets::Scoped(QLatin1String(name),
+                                     QLatin1Char('#') + QLatin1String(name) + QStringLiteral(" {border: 0;}"),
+                                     Reach::Widget);
+    for (const char* name : {"scrollArea_4", "scrollArea_3", "scrollArea_7", "scrollArea_8", "scrollArea_10",
+                             "scrollArea_6", "scrollArea_9", "scrollArea_12"})
+        sheet += StyleSheets::Scoped(QLatin1String(name),
+                                     QLatin1Char('#') + QLatin1String(name) + QStringLiteral("{border: 0;}"),
+                                     Reach::Widget);
+    return sheet;
 }

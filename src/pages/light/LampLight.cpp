@@ -9,6 +9,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QFrame>
@@ -89,6 +90,8 @@ LampLight::LampLight(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigFormB, this, &LampLight::SlotFormB);
     PostMsg::Connect(&PostMsg::SigRGBValue, this, &LampLight::SlotRGBValue);
     ui->tabWidget->setCurrentIndex(0);
+    // The panels noted their sheets while the form was built: set once, here.
+    SheetAfterBuild::Apply(this);
 }
 
 LampLight::~LampLight()

@@ -11,6 +11,7 @@
 #include "pages/light/LightSliders.h"
 #include "pages/light/RgbLightEditor.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSignalBlocker>
@@ -21,8 +22,8 @@ MouseLight::MouseLight(QWidget* parent)
 {
     ui->setupUi(this);
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
-    ui->TitleButton_4->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#TitleButton_4"), PicturePath + QStringLiteral("Title.png")));
+    SheetAfterBuild::Note(ui->TitleButton_4, StyleSheets::Background(QStringLiteral("#TitleButton_4"),
+                                                                     PicturePath + QStringLiteral("Title.png")));
     editor_ = new RgbLightEditor(
         this, {QString(),
                QStringLiteral("label_7"),
@@ -37,11 +38,12 @@ MouseLight::MouseLight(QWidget* parent)
     editor_->ApplyModeVisibility(ui->LightMod->currentIndex());
     editor_->ApplyStyles(PicturePath, ui->LightMod,
                          {ui->label, ui->label_2, ui->label_3, ui->label_4, ui->label_6, ui->label_8, ui->label_13});
-    ui->RippeControl->setStyleSheet(
+    SheetAfterBuild::Note(
+        ui->RippeControl,
         QStringLiteral("#RippeControl{color: rgb(255, 255, 255);border:0px;background-position:center;"
                        "background-repeat:no-repeat;background-image: url(")
-        + PicturePath + QStringLiteral("Close.png);}#RippeControl:checked {background-image: url(") + PicturePath
-        + QStringLiteral("Open.png);}"));
+            + PicturePath + QStringLiteral("Close.png);}#RippeControl:checked {background-image: url(") + PicturePath
+            + QStringLiteral("Open.png);}"));
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &MouseLight::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
 }

@@ -8,6 +8,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -23,22 +24,22 @@ OneLed::OneLed(QWidget* parent)
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
 
-    ui->TitleButton_7->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#TitleButton_7"), PicturePath + QStringLiteral("Title.png")));
+    SheetAfterBuild::Note(ui->TitleButton_7, StyleSheets::Background(QStringLiteral("#TitleButton_7"),
+                                                                     PicturePath + QStringLiteral("Title.png")));
     const QString box = StyleSheets::TextColour(QStringLiteral("QCheckBox"), colour)
                         + QStringLiteral("QCheckBox:indicator::checked {image: url(") + PicturePath
                         + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator::unchecked {image: url(")
                         + PicturePath + QStringLiteral("CheckBox2.png);}");
     for (int option = 0; option < 3; ++option) {
-        Box(option)->setStyleSheet(box);
+        SheetAfterBuild::Note(Box(option), box);
         OptionGroup->addButton(Box(option));
     }
     for (QTextEdit* edit : {ui->textEdit_2, ui->textEdit_3, ui->textEdit_4}) {
-        edit->setStyleSheet(QLatin1Char('#') + edit->objectName()
-                            + QStringLiteral("{border: transparent;background-color: transparent;")
-                            + StyleSheets::ColourRule(colour) + QLatin1Char('}'));
+        SheetAfterBuild::Note(edit, QLatin1Char('#') + edit->objectName()
+                                        + QStringLiteral("{border: transparent;background-color: transparent;")
+                                        + StyleSheets::ColourRule(colour) + QLatin1Char('}'));
     }
-    ui->label_16->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
+    SheetAfterBuild::Note(ui->label_16, StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &OneLed::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
 }

@@ -9,6 +9,7 @@
 #include "language/LanguageTables.h"
 #include "pages/light/RgbLightEditor.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSignalBlocker>
@@ -41,8 +42,8 @@ ReceiveLight::ReceiveLight(QWidget* parent)
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     ui->line_3->hide();
     ui->line_4->hide();
-    ui->TitleButton_5->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#TitleButton_5"), PicturePath + QStringLiteral("Title.png")));
+    SheetAfterBuild::Note(ui->TitleButton_5, StyleSheets::Background(QStringLiteral("#TitleButton_5"),
+                                                                     PicturePath + QStringLiteral("Title.png")));
     editor_ = new RgbLightEditor(
         this, {QStringLiteral("_2"),
                QStringLiteral("label_24"),

@@ -6,6 +6,7 @@
 #include "device/LightRecords.h"
 #include "device/PostMsg.h"
 #include "platform/ScreenMetrics.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QComboBox>
@@ -81,8 +82,8 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
 {
     const QString label = OptionColour("LabelColor");
     const QString select = OptionColour("ComboxSelectColor");
-    modeCombo->setStyleSheet(StyleSheets::Combo(picturePath, OptionColour("ComboxTextColor"),
-                                                OptionColour("ComboxBackGroundColor"), select));
+    SheetAfterBuild::Note(modeCombo, StyleSheets::Combo(picturePath, OptionColour("ComboxTextColor"),
+                                                        OptionColour("ComboxBackGroundColor"), select));
     if (auto* combo = qobject_cast<QComboBox*>(modeCombo)) {
         auto* view = new QListView(combo);
         view->setStyleSheet(StyleSheets::ComboPopup(select));
@@ -90,12 +91,13 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
         combo->setMaxVisibleItems(5);
     }
     for (QWidget* caption : captions)
-        caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+        SheetAfterBuild::Note(caption, StyleSheets::TextColour(QStringLiteral("QLabel"), label));
     for (QSpinBox* box : {brightnessBox_, speedBox_}) {
         if (box)
-            box->setStyleSheet(StyleSheets::ValueBox(label));
+            SheetAfterBuild::Note(box, StyleSheets::ValueBox(label));
     }
     const QString slider = StyleSheets::Slider(picturePath, OptionColour("SliderColor"));
+    // At once: the dialog that holds the editor gives the sliders a handle of its own.
     brightness_->setStyleSheet(slider);
     speed_->setStyleSheet(slider);
 
@@ -107,21 +109,21 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
                         + text + QStringLiteral(";);border: 1px  solid gray;}");
     const QString centred = QStringLiteral("border:0px;background-position:center;background-repeat:no-repeat;");
     for (size_t c = 0; c < 3; ++c) {
-        boxes_[c]->setStyleSheet(box);
+        SheetAfterBuild::Note(boxes_[c], box);
         for (auto [button, picture] : {std::pair{add_[c], "Add.png"}, std::pair{reduce_[c], "Reduce.png"}}) {
-            button->setStyleSheet(QLatin1Char('#') + button->objectName() + QStringLiteral("{background-image: url(")
-                                  + picturePath + QLatin1String(picture) + QStringLiteral(");") + centred
-                                  + QLatin1Char('}'));
+            SheetAfterBuild::Note(
+                button, QLatin1Char('#') + button->objectName() + QStringLiteral("{background-image: url(")
+                            + picturePath + QLatin1String(picture) + QStringLiteral(");") + centred + QLatin1Char('}'));
         }
     }
-    board_->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + board_->objectName(),
-                                                      picturePath + QStringLiteral("ColorBoard.png")));
+    SheetAfterBuild::Note(board_, StyleSheets::CentredPicture(QLatin1Char('#') + board_->objectName(),
+                                                              picturePath + QStringLiteral("ColorBoard.png")));
     preview_->setStyleSheet(QLatin1Char('#') + preview_->objectName() + QStringLiteral("{background-image: url(")
                             + picturePath + QStringLiteral("PreviewColor.png);") + centred + QLatin1Char('}'));
     for (int p = 0; p < presets_.size(); ++p) {
-        presets_[p]->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + presets_[p]->objectName(),
-                                                               picturePath + QStringLiteral("Color") + QChar('A' + p)
-                                                                   + QStringLiteral(".png")));
+        SheetAfterBuild::Note(presets_[p], StyleSheets::CentredPicture(QLatin1Char('#') + presets_[p]->objectName(),
+                                                                       picturePath + QStringLiteral("Color")
+                                                                           + QChar('A' + p) + QStringLiteral(".png")));
     }
 }
 

@@ -43,7 +43,9 @@ public:
     RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, const RgbLightOptions& options = {});
 
     // Style sheets of the combo, sliders, number boxes, colour controls and `captions`
-    // (text in Option/LabelColor), with pictures from the panel's picture folder.
+    // (text in Option/LabelColor), with pictures from the panel's picture folder. The
+    // sliders take theirs at once; the rest are noted for the holder's
+    // SheetAfterBuild::Apply once its form stands.
     void ApplyStyles(const QString& picturePath, QWidget* modeCombo, const QList<QWidget*>& captions);
     // Shows or hides the colour, brightness and speed groups for a mode; an unknown mode
     // changes nothing.

@@ -9,6 +9,7 @@
 #include "device/PageFlags.h"
 #include "pages/light/LightSliders.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QListView>
@@ -25,21 +26,21 @@ SensorEffect::SensorEffect(QWidget* parent)
     const QString label = config->ColorText(option, QStringLiteral("LabelColor"));
     const QString select = config->ColorText(option, QStringLiteral("ComboxSelectColor"));
 
-    ui->TitleButton_3->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#TitleButton_3"), PicturePath + QStringLiteral("Title.png")));
+    SheetAfterBuild::Note(ui->TitleButton_3, StyleSheets::Background(QStringLiteral("#TitleButton_3"),
+                                                                     PicturePath + QStringLiteral("Title.png")));
     for (QLabel* caption : {ui->label, ui->label_14, ui->label_15})
-        caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
-    ui->Model->setStyleSheet(
-        StyleSheets::Combo(PicturePath, config->ColorText(option, QStringLiteral("ComboxTextColor")),
-                           config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
+        SheetAfterBuild::Note(caption, StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+    SheetAfterBuild::Note(
+        ui->Model, StyleSheets::Combo(PicturePath, config->ColorText(option, QStringLiteral("ComboxTextColor")),
+                                      config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
     auto* view = new QListView(ui->Model);
     view->setStyleSheet(StyleSheets::ComboPopup(select));
     ui->Model->setView(view);
     const QString slider = StyleSheets::Slider(PicturePath, config->ColorText(option, QStringLiteral("SliderColor")));
-    ui->SpeedH->setStyleSheet(slider);
-    ui->LightH->setStyleSheet(slider);
-    ui->SpeedSpinBox->setStyleSheet(StyleSheets::ValueBox(label));
-    ui->LightSpinBox->setStyleSheet(StyleSheets::ValueBox(label));
+    SheetAfterBuild::Note(ui->SpeedH, slider);
+    SheetAfterBuild::Note(ui->LightH, slider);
+    SheetAfterBuild::Note(ui->SpeedSpinBox, StyleSheets::ValueBox(label));
+    SheetAfterBuild::Note(ui->LightSpinBox, StyleSheets::ValueBox(label));
 }
 
 SensorEffect::~SensorEffect()

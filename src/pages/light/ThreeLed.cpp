@@ -9,6 +9,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QListView>
@@ -28,11 +29,11 @@ ThreeLed::ThreeLed(QWidget* parent)
     const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
     const QString label = config->ColorText(option, QStringLiteral("LabelColor"));
 
-    ui->TitleButton_6->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#TitleButton_6"), PicturePath + QStringLiteral("Title.png")));
+    SheetAfterBuild::Note(ui->TitleButton_6, StyleSheets::Background(QStringLiteral("#TitleButton_6"),
+                                                                     PicturePath + QStringLiteral("Title.png")));
     for (int led = 0; led < 3; ++led) {
         QComboBox* combo = Combo(led);
-        combo->setStyleSheet(StyleSheets::Combo(PicturePath, text, back, select));
+        SheetAfterBuild::Note(combo, StyleSheets::Combo(PicturePath, text, back, select));
         auto* view = new QListView(combo);
         view->setStyleSheet(StyleSheets::ComboPopup(select));
         combo->setView(view);
@@ -42,13 +43,13 @@ ThreeLed::ThreeLed(QWidget* parent)
         return QStringLiteral("QLabel{background-image: url(") + PicturePath + QLatin1String(name)
                + QStringLiteral(");}");
     };
-    ui->label_5->setStyleSheet(picture("Mode1.png"));
-    ui->label_30->setStyleSheet(picture("Mode2.png"));
-    ui->label_32->setStyleSheet(picture("Mode2.png"));
-    ui->label_34->setStyleSheet(picture("Mode3.png"));
+    SheetAfterBuild::Note(ui->label_5, picture("Mode1.png"));
+    SheetAfterBuild::Note(ui->label_30, picture("Mode2.png"));
+    SheetAfterBuild::Note(ui->label_32, picture("Mode2.png"));
+    SheetAfterBuild::Note(ui->label_34, picture("Mode3.png"));
     for (QLabel* caption : {ui->label_17, ui->label_25, ui->label_26, ui->label_27, ui->label_28, ui->label_29,
                             ui->label_31, ui->label_33})
-        caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+        SheetAfterBuild::Note(caption, StyleSheets::TextColour(QStringLiteral("QLabel"), label));
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &ThreeLed::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
 }

@@ -7,6 +7,7 @@
 #include "device/Worker.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
+#include "widgets/StyleSheets.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -347,7 +348,18 @@ void ButtonFormTest::sheets()
     QFETCH(QString, sheet);
     QWidget* w = Find(m_page.get(), name);
     QVERIFY(w);
-    QCOMPARE(w->styleSheet(), sheet);
+    if (name == QLatin1String("widget")) {
+        // The mouse picture follows the model at run time: a sheet of the widget's own.
+        QCOMPARE(w->styleSheet(), sheet);
+        return;
+    }
+    // The page's sheet carries the widget's rules, tied to its name; the widget has none of its own.
+    // The lists' pages and contents style the buttons inside them.
+    const bool list = name.startsWith(QLatin1String("page_"))
+                      || name.startsWith(QLatin1String("scrollAreaWidgetContents"));
+    const auto reach = list ? StyleSheets::Reach::Inside : StyleSheets::Reach::Widget;
+    QVERIFY2(m_page->styleSheet().contains(StyleSheets::Scoped(name, sheet, reach)), qPrintable(m_page->styleSheet()));
+    QCOMPARE(w->styleSheet(), QString());
 }
 
 void ButtonFormTest::everyPictureExists()
@@ -355,6 +367,7 @@ void ButtonFormTest::everyPictureExists()
     const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
     QSet<QString> files;
     QList<QWidget*> widgets = m_page->findChildren<QWidget*>();
+    widgets.append(m_page.get());
     for (const QWidget* widget : qAsConst(widgets)) {
         auto it = url.globalMatch(widget->styleSheet());
         while (it.hasNext())
@@ -374,9 +387,8 @@ void ButtonFormTest::colourFromConfig()
     m_page.reset();
     m_env.UseConfig(TestEnvironment::ShippedConfigWith({{"Option", "ButtonColor", "1,2,3"}}));
     m_page = NewPage();
-    QVERIFY(Find(m_page.get(), "page_3")
-                ->styleSheet()
-                .startsWith("QToolButton{color: rgb(1,2,3;);border-image: url(" + Pictures() + "CMenuTitle.png"));
+    QVERIFY(m_page->styleSheet().contains("QToolButton#page_3,#page_3 QToolButton{color: rgb(1,2,3;);border-image: url("
+                                          + Pictures() + "CMenuTitle.png"));
 }
 
 void ButtonFormTest::languageChangeKeepsProfile()
