@@ -73,6 +73,12 @@ LampLight::LampLight(QWidget* parent)
     scroll->verticalScrollBar()->setStyleSheet(
         StyleSheets::ScrollBar(platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/")));
     scroll->setGeometry(0, SheetTop, BarRight, VisibleHeight - SheetTop);
+    // The form builds the panels beside the tab widget: the tab, shown as the tab widget's
+    // first page, would polish them there. Moved under the area, then given the panels'
+    // sheets, then shown by the area, each widget is polished once, with its final sheet (a
+    // widget polished or carrying a sheet of its own is polished again each time it moves).
+    ui->LightPage->setParent(scroll->viewport());
+    SheetAfterBuild::Apply(this);
     scroll->setWidget(ui->LightPage);
     ui->verticalScrollBar->hide();
     ui->tabWidget->setStyleSheet(
@@ -90,8 +96,6 @@ LampLight::LampLight(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigFormB, this, &LampLight::SlotFormB);
     PostMsg::Connect(&PostMsg::SigRGBValue, this, &LampLight::SlotRGBValue);
     ui->tabWidget->setCurrentIndex(0);
-    // The panels noted their sheets while the form was built: set once, here.
-    SheetAfterBuild::Apply(this);
 }
 
 LampLight::~LampLight()
