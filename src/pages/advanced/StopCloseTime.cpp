@@ -23,8 +23,8 @@ StopCloseTime::StopCloseTime(QWidget* parent)
     ui->StopClose->setMaxVisibleItems(15);
     SheetAfterBuild::Note(ui->StopClose, StyleSheets::ComboStyleSheet(PicturePath));
     auto* view = new QListView(ui->StopClose);
-    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->StopClose->setView(view);
+    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
 }
 
 StopCloseTime::~StopCloseTime()

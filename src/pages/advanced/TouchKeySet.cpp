@@ -58,8 +58,8 @@ TouchKeySet::TouchKeySet(QWidget* parent)
     for (QComboBox* box : {ui->comboBox, ui->comboBox_2, ui->comboBox_3}) {
         SheetAfterBuild::Note(box, combo);
         auto* view = new QListView(box);
-        view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
         box->setView(view);
+        view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
         box->setMaxVisibleItems(5);
     }
     const QString slider = StyleSheets::SliderStyleSheet(PicturePath);

@@ -28,10 +28,10 @@ void AddSheet(QString* page, std::initializer_list<const char*> names, const QSt
 void SkinCombo(QComboBox* combo, const QString& select, int maxVisibleItems)
 {
     auto* view = new QListView;
-    view->setStyleSheet(StyleSheets::ComboPopup(select));
     if (maxVisibleItems > 0)
         combo->setMaxVisibleItems(maxVisibleItems);
     combo->setView(view);
+    view->setStyleSheet(StyleSheets::ComboPopup(select));
 }
 
 } // namespace

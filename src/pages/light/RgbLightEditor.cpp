@@ -86,8 +86,8 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
                                                         OptionColour("ComboxBackGroundColor"), select));
     if (auto* combo = qobject_cast<QComboBox*>(modeCombo)) {
         auto* view = new QListView(combo);
-        view->setStyleSheet(StyleSheets::ComboPopup(select));
         combo->setView(view);
+        view->setStyleSheet(StyleSheets::ComboPopup(select));
         combo->setMaxVisibleItems(5);
     }
     for (QWidget* caption : captions)

@@ -34,8 +34,8 @@ SensorEffect::SensorEffect(QWidget* parent)
         ui->Model, StyleSheets::Combo(PicturePath, config->ColorText(option, QStringLiteral("ComboxTextColor")),
                                       config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
     auto* view = new QListView(ui->Model);
-    view->setStyleSheet(StyleSheets::ComboPopup(select));
     ui->Model->setView(view);
+    view->setStyleSheet(StyleSheets::ComboPopup(select));
     const QString slider = StyleSheets::Slider(PicturePath, config->ColorText(option, QStringLiteral("SliderColor")));
     SheetAfterBuild::Note(ui->SpeedH, slider);
     SheetAfterBuild::Note(ui->LightH, slider);

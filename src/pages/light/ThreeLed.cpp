@@ -35,8 +35,8 @@ ThreeLed::ThreeLed(QWidget* parent)
         QComboBox* combo = Combo(led);
         SheetAfterBuild::Note(combo, StyleSheets::Combo(PicturePath, text, back, select));
         auto* view = new QListView(combo);
-        view->setStyleSheet(StyleSheets::ComboPopup(select));
         combo->setView(view);
+        view->setStyleSheet(StyleSheets::ComboPopup(select));
         combo->setMaxVisibleItems(5);
     }
     const auto picture = [this](const char* name) {

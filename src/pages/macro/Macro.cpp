@@ -128,9 +128,9 @@ void Macro::SetUpSheets()
     for (QComboBox* box : {static_cast<QComboBox*>(ui->ChooseEvent), static_cast<QComboBox*>(ui->ChooseMode)}) {
         box->setStyleSheet(combo);
         auto* view = new QListView;
-        view->setStyleSheet(popup);
         box->setMaxVisibleItems(5);
         box->setView(view);
+        view->setStyleSheet(popup);
     }
 
     const QString labelColour = Colour("LabelColor");

@@ -27,8 +27,8 @@ DebounceTime::DebounceTime(QWidget* parent)
     ui->setupUi(this);
     ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
     auto* view = new QListView;
-    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->Debunce->setView(view);
+    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
 }
 
 DebounceTime::~DebounceTime() = default;

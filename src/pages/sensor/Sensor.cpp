@@ -45,8 +45,8 @@ void Sensor::SetSheets()
     for (QComboBox* combo : {static_cast<QComboBox*>(ui->ModelChoose), static_cast<QComboBox*>(ui->PerformanceOpen)}) {
         combo->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
         auto* view = new QListView;
-        view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
         combo->setView(view);
+        view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     }
     ui->PerformanceOpen->setMaxVisibleItems(SleepItemsVisible);
     const QString label = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));

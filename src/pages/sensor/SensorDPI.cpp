@@ -119,8 +119,8 @@ void SensorDPI::BuildStyleSheets()
         + p + QStringLiteral("LevelHover.png);}"));
     ui->ChooseEvent->setStyleSheet(StyleSheets::ComboStyleSheet(p));
     auto* popup = new QListView(ui->ChooseEvent);
-    popup->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->ChooseEvent->setView(popup);
+    popup->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->ChooseEvent->setMaxVisibleItems(5);
     const QString slider = StyleSheets::SliderStyleSheet(p);
     ui->horizontalSliderC->setStyleSheet(slider);

@@ -30,8 +30,8 @@ SensorLOD::SensorLOD(QWidget* parent)
         StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Tips.png")));
     ui->LOD->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
     auto* view = new QListView;
-    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->LOD->setView(view);
+    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
 }
 
 SensorLOD::~SensorLOD() = default;

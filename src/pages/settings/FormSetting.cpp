@@ -121,9 +121,9 @@ FormSetting::FormSetting(QWidget* parent)
     ui->scrollArea->setFrameShape(QFrame::NoFrame);
     ui->scrollAreaWidgetContents->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));
     auto* popup = new QListView(ui->comboBox);
-    popup->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
     ui->comboBox->setMaxVisibleItems(5);
     ui->comboBox->setView(popup);
+    popup->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
 
     g_receiverCheckTimer = new QTimer(this);
     g_mouseCheckTimer = new QTimer(this);
