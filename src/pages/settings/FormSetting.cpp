@@ -119,7 +119,6 @@ FormSetting::FormSetting(QWidget* parent)
     ButtonColour = Colour("ButtonColor");
     ApplyStyles();
     ui->scrollArea->setFrameShape(QFrame::NoFrame);
-    ui->scrollAreaWidgetContents->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));
     auto* popup = new QListView(ui->comboBox);
     ui->comboBox->setMaxVisibleItems(5);
     ui->comboBox->setView(popup);
