@@ -83,6 +83,10 @@ FormSetting::FormSetting(QWidget* parent)
     , stages_(*this)
 {
     ui->setupUi(this);
+    // The form builds the page's controls beside the scroll area, where nothing polishes
+    // them yet: moved in, given their sheets, then shown by the area, each is polished once.
+    ui->scrollAreaWidgetContents->setParent(ui->scrollArea->viewport());
+    ui->scrollAreaWidgetContents->setStyleSheet(QStringLiteral("background-color:transparent;border:none;"));
     ui->Receive_2->hide();
     ui->NewLabel->hide();
     ui->TitleButton_5->move(40, 430);
@@ -136,6 +140,7 @@ FormSetting::FormSetting(QWidget* parent)
                              == 1);
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &FormSetting::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
+    ui->scrollArea->setWidget(ui->scrollAreaWidgetContents);
 }
 
 FormSetting::~FormSetting()
