@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
@@ -28,6 +29,16 @@ QString FilterSuffix(const QString& filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// The save dialog's question before it overwrites a file, asked over the dialog (whose look
+// it takes) for a file whose name the dialog did not see.
+bool MayReplace(QFileDialog* dialog, const QString& path)
+{
+    const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
+    return QMessageBox::warning(dialog, dialog->windowTitle(), question.arg(QFileInfo(path).fileName()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 } // namespace
 
 namespace FileChooser {
@@ -35,7 +46,8 @@ namespace FileChooser {
 // A name typed without a suffix gets the filter's, so that the open dialog, which lists only
 // files with that suffix, finds the file again. The dialog's own default suffix asks before
 // it overwrites such a file, but it looks for a dot anywhere in the path: a name in a folder
-// like "j.doe" gets its suffix here.
+// like "j.doe" gets its suffix here, and the question about a file of that name is asked
+// here too, in the dialog's own words; No brings the dialog back.
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& filter)
 {
     if (!QueuedAnswers().isEmpty())
@@ -43,7 +55,13 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
     QFileDialog dialog(parent, caption, StartFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(FilterSuffix(filter));
-    return dialog.exec() == QDialog::Accepted ? WithFilterSuffix(dialog.selectedFiles().value(0), filter) : QString();
+    while (dialog.exec() == QDialog::Accepted) {
+        const QString chosen = dialog.selectedFiles().value(0);
+        const QString path = WithFilterSuffix(chosen, filter);
+        if (path == chosen || !QFileInfo::exists(path) || MayReplace(&dialog, path))
+            return path;
+    }
+    return QString();
 }
 
 QString WithFilterSuffix(const QString& path, const QString& filter)

@@ -9,8 +9,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 class TstWidgetsFileChooser : public QObject {
     Q_OBJECT
@@ -20,6 +24,8 @@ private slots:
     void typedNameGetsTheFilterSuffix();
     void suffixFollowsTheFileNameOnly_data();
     void suffixFollowsTheFileNameOnly();
+    void fileThatTookItsSuffixIsReplacedOnlyWhenAsked_data();
+    void fileThatTookItsSuffixIsReplacedOnlyWhenAsked();
 
 private:
     QTemporaryDir home_;
@@ -124,6 +130,63 @@ void TstWidgetsFileChooser::suffixFollowsTheFileNameOnly()
     // The answer of the save dialog gets the same treatment.
     FileChooser::QueueAnswerForTesting(path);
     QCOMPARE(FileChooser::ChooseSaveFile(nullptr, QStringLiteral("FileSave"), filter), result);
+}
+
+void TstWidgetsFileChooser::fileThatTookItsSuffixIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Yes replaces it") << true;
+    QTest::newRow("No brings the dialog back") << false;
+}
+
+// "profile" typed in a folder with a dot names "profile.bin", which the user already has: the
+// dialog never saw that name, so the question is asked after it, and the old file stays unless
+// the answer is Yes.
+void TstWidgetsFileChooser::fileThatTookItsSuffixIsReplacedOnlyWhenAsked()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("j.doe"))));
+    const QString existing = folder.filePath(QStringLiteral("j.doe/profile.bin"));
+    QFile old(existing);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("kept");
+    old.close();
+
+    std::unique_ptr<kvtest::ModalWatch> again;
+    QString asked;
+    kvtest::ModalWatch question(
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            asked = box->text();
+            if (!replace)
+                again = std::make_unique<kvtest::ModalWatch>(
+                    [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); }, "QFileDialog");
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        },
+        "QMessageBox");
+    kvtest::ModalWatch save(
+        [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            dialog->setDirectory(folder.path());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("j.doe/profile"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        "QFileDialog");
+    const QString path = FileChooser::ChooseSaveFile(nullptr, QStringLiteral("FileSave"),
+                                                     QStringLiteral("File(*.bin)"));
+    QVERIFY(save.Done());
+    QVERIFY(question.Done());
+    QVERIFY2(asked.contains(QStringLiteral("profile.bin")), qPrintable(asked));
+    if (replace) {
+        QCOMPARE(path, existing);
+    } else {
+        QVERIFY(again && again->Done());
+        QCOMPARE(path, QString());
+    }
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("kept"));
 }
 
 QTEST_MAIN(TstWidgetsFileChooser)
