@@ -10,7 +10,8 @@ QString ApplicationThemeSheet()
     // The duplicate-devices notice is 10 px taller than its background frame; the
     // strip below takes the dialogs' panel colour.
     // Qt's own menus and file dialogs take the dialogs' dark panel, light texts and the
-    // accent for what is selected, instead of the platform's light look.
+    // accent for what is selected, instead of the platform's light look; so do the file
+    // dialog's own questions ("already exists"), which take its light texts.
     return QStringLiteral(
         "QFrame[frameShape=\"6\"]{border:none;}"
         "QuestiondialogB{background-color: rgb(26, 30, 35);}"
@@ -19,7 +20,7 @@ QString ApplicationThemeSheet()
         "QMenu::item:selected{background-color: rgb(0, 145, 213);color: rgb(255, 255, 255);}"
         "QMenu::item:disabled{color: rgb(110, 116, 124);}"
         "QMenu::separator{height: 1px;margin: 4px 6px;background-color: rgb(60, 66, 75);}"
-        "QFileDialog{background-color: rgb(26, 30, 35);}"
+        "QFileDialog,QFileDialog QMessageBox{background-color: rgb(26, 30, 35);}"
         "QFileDialog QLabel,QFileDialog QCheckBox{color: rgb(230, 233, 237);}"
         "QFileDialog QLineEdit,QFileDialog QComboBox,QFileDialog QAbstractItemView{background-color: rgb(17, 20, 24);"
         "color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);"

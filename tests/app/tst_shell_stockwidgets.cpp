@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -68,6 +69,7 @@ private slots:
     void qtTextsFollowTheChosenLanguage();
     void contextMenuIsDark();
     void fileDialogIsDark();
+    void fileDialogQuestionIsDark();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -163,6 +165,26 @@ void TstShellStockWidgets::fileDialogIsDark()
         auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
         QVERIFY(label);
         QVERIFY(qGray(label->palette().color(label->foregroundRole()).rgb()) > 160);
+    });
+}
+
+// The file dialog's own question ("… already exists"), a box over the dialog: dark under
+// the dialog's light texts, never light on light.
+void TstShellStockWidgets::fileDialogQuestionIsDark()
+{
+    Macro page(nullptr);
+    WithOpenFileDialog(&page, [](QFileDialog* dialog) {
+        QMessageBox question(QMessageBox::Warning, dialog->windowTitle(), QStringLiteral("x.ini already exists."),
+                             QMessageBox::Yes | QMessageBox::No, dialog);
+        question.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&question));
+        const QImage image = question.grab().toImage();
+        QVERIFY2(Dark(image.pixelColor(2, image.height() / 2)),
+                 qPrintable(image.pixelColor(2, image.height() / 2).name()));
+        auto* label = question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QVERIFY(qGray(label->palette().color(label->foregroundRole()).rgb()) > 160);
+        question.close();
     });
 }
 
