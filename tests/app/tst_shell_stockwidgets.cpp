@@ -58,6 +58,15 @@ bool Dark(const QColor& colour)
     return qGray(colour.rgb()) < 80;
 }
 
+// `window` is dark at its left edge and `label` writes on it in a light colour.
+void VerifyLightTextOnDark(QWidget* window, const QLabel* label)
+{
+    const QColor edge = window->grab().toImage().pixelColor(2, window->height() / 2);
+    QVERIFY2(Dark(edge), qPrintable(edge.name()));
+    QVERIFY(label);
+    QVERIFY(qGray(label->palette().color(label->foregroundRole()).rgb()) > 160);
+}
+
 } // namespace
 
 class TstShellStockWidgets : public QObject {
@@ -155,16 +164,12 @@ void TstShellStockWidgets::fileDialogIsDark()
 {
     Macro page(nullptr);
     WithOpenFileDialog(&page, [](QFileDialog* dialog) {
-        const QImage image = dialog->grab().toImage();
-        QVERIFY2(Dark(image.pixelColor(2, image.height() / 2)),
-                 qPrintable(image.pixelColor(2, image.height() / 2).name()));
+        VerifyLightTextOnDark(dialog, dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel")));
         auto* list = dialog->findChild<QWidget*>(QStringLiteral("listView"));
         QVERIFY(list);
         const QPoint inList = list->mapTo(dialog, QPoint(list->width() - 5, list->height() - 5));
-        QVERIFY2(Dark(image.pixelColor(inList)), qPrintable(image.pixelColor(inList).name()));
-        auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
-        QVERIFY(label);
-        QVERIFY(qGray(label->palette().color(label->foregroundRole()).rgb()) > 160);
+        const QColor listColour = dialog->grab().toImage().pixelColor(inList);
+        QVERIFY2(Dark(listColour), qPrintable(listColour.name()));
     });
 }
 
@@ -178,12 +183,7 @@ void TstShellStockWidgets::fileDialogQuestionIsDark()
                              QMessageBox::Yes | QMessageBox::No, dialog);
         question.show();
         QVERIFY(QTest::qWaitForWindowExposed(&question));
-        const QImage image = question.grab().toImage();
-        QVERIFY2(Dark(image.pixelColor(2, image.height() / 2)),
-                 qPrintable(image.pixelColor(2, image.height() / 2).name()));
-        auto* label = question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(label);
-        QVERIFY(qGray(label->palette().color(label->foregroundRole()).rgb()) > 160);
+        VerifyLightTextOnDark(&question, question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
         question.close();
     });
 }

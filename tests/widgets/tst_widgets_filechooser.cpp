@@ -14,7 +14,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+
+namespace {
+
+// What a user does in the save dialog: types `typed` in `folder` and presses Save.
+std::function<void(QWidget*)> TypeAndSave(const QString& folder, const QString& typed)
+{
+    return [folder, typed](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+}
+
+} // namespace
 
 class TstWidgetsFileChooser : public QObject {
     Q_OBJECT
@@ -74,14 +90,7 @@ void TstWidgetsFileChooser::typedNameGetsTheFilterSuffix()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QDir().mkpath(QFileInfo(folder.filePath(saved)).path()));
-    kvtest::ModalWatch watch(
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            dialog->setDirectory(folder.path());
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
-            QMetaObject::invokeMethod(dialog, "accept");
-        },
-        "QFileDialog");
+    kvtest::ModalWatch watch(TypeAndSave(folder.path(), typed), "QFileDialog");
     const QString path = FileChooser::ChooseSaveFile(nullptr, QStringLiteral("FileSave"), filter);
     QVERIFY(watch.Done());
     QCOMPARE(path, folder.filePath(saved));
@@ -166,14 +175,7 @@ void TstWidgetsFileChooser::fileThatTookItsSuffixIsReplacedOnlyWhenAsked()
             box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
         },
         "QMessageBox");
-    kvtest::ModalWatch save(
-        [&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            dialog->setDirectory(folder.path());
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("j.doe/profile"));
-            QMetaObject::invokeMethod(dialog, "accept");
-        },
-        "QFileDialog");
+    kvtest::ModalWatch save(TypeAndSave(folder.path(), QStringLiteral("j.doe/profile")), "QFileDialog");
     const QString path = FileChooser::ChooseSaveFile(nullptr, QStringLiteral("FileSave"),
                                                      QStringLiteral("File(*.bin)"));
     QVERIFY(save.Done());
