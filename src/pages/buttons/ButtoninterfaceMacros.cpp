@@ -255,10 +255,13 @@ MacroBlock Buttoninterface::LoadMacroBlock(const QString& name, bool* ok)
 
 QString Buttoninterface::ReadMacroRepeatValue(const QString& name)
 {
-    const QVector<QByteArray> lines = SplitMacroFileLines(MacroStore::Read(name));
-    if (lines.isEmpty())
+    // The repeat code is on the first line: the rest of the file is not read.
+    const QByteArray bytes = MacroStore::Read(name);
+    MacroFileLines lines(bytes);
+    QByteArray first;
+    if (!lines.Next(&first))
         return QStringLiteral("0");
-    const QStringList parts = QString::fromUtf8(lines.first()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts = QString::fromUtf8(first).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return parts.isEmpty() ? QStringLiteral("0") : QString(parts.first()).remove(QLatin1Char('\n'));
 }
 

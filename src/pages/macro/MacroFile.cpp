@@ -50,16 +50,6 @@ bool MacroFileLines::Next(QByteArray* line)
     return false;
 }
 
-QVector<QByteArray> SplitMacroFileLines(const QByteArray& bytes)
-{
-    QVector<QByteArray> lines;
-    MacroFileLines reader(bytes);
-    QByteArray line;
-    while (reader.Next(&line))
-        lines.append(line);
-    return lines;
-}
-
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse)
 {
     return QByteArray::number(repeatCode) + '\n' + SerializeMacroItems(items, mouse);

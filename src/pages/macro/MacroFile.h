@@ -43,21 +43,21 @@ QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& item
 QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
 
 // The lines of a macro file one after the other, without carriage returns, each with its
-// "\n" when it has one; a reader that stops early splits no more of the file.
+// "\n" when it has one; a reader that stops early splits no more of the file. It reads the
+// bytes in place: they outlive the reader (a temporary is refused).
 class MacroFileLines {
 public:
     explicit MacroFileLines(const QByteArray& bytes)
         : bytes_(bytes)
     {
     }
+    explicit MacroFileLines(QByteArray&&) = delete;
     bool Next(QByteArray* line);
 
 private:
     const QByteArray& bytes_;
     int pos_ = 0;
 };
-// All the lines at once.
-QVector<QByteArray> SplitMacroFileLines(const QByteArray& bytes);
 
 // Macro names of the sorted file names of the macro folder.
 QStringList MacroListNames(const QStringList& sortedFileNames);
