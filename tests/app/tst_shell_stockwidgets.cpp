@@ -38,9 +38,11 @@ QString StockCancelText()
     return box.button(QDialogButtonBox::Cancel)->text();
 }
 
-// Runs `look` on the program's open-file dialog (as the macro import opens it) while it
-// shows, then closes it.
-void WithOpenFileDialog(QWidget* parent, const std::function<void(QFileDialog*)>& look)
+enum class Chooser { Open, Save };
+
+// Runs `look` on the program's open-file (as the macro import opens it) or save-file dialog
+// while it shows, then closes it.
+void WithFileDialog(QWidget* parent, Chooser chooser, const std::function<void(QFileDialog*)>& look)
 {
     QTimer::singleShot(0, [look] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -49,7 +51,15 @@ void WithOpenFileDialog(QWidget* parent, const std::function<void(QFileDialog*)>
         look(dialog);
         dialog->reject();
     });
-    FileChooser::ChooseOpenFile(parent, QStringLiteral("SelectFile"), QStringLiteral("File(*.ini)"));
+    if (chooser == Chooser::Open)
+        FileChooser::ChooseOpenFile(parent, QStringLiteral("SelectFile"), QStringLiteral("File(*.ini)"));
+    else
+        FileChooser::ChooseSaveFile(parent, QStringLiteral("SaveFile"), QStringLiteral("File(*.ini)"));
+}
+
+void WithOpenFileDialog(QWidget* parent, const std::function<void(QFileDialog*)>& look)
+{
+    WithFileDialog(parent, Chooser::Open, look);
 }
 
 // Whether the pixel is dark: the program's panels, not the platform's light grey.
@@ -77,6 +87,7 @@ private slots:
     void qtTextsFollowTheChosenLanguage_data();
     void qtTextsFollowTheChosenLanguage();
     void contextMenuIsDark();
+    void fileDialogIsDark_data();
     void fileDialogIsDark();
     void fileDialogQuestionIsDark();
 
@@ -159,11 +170,19 @@ void TstShellStockWidgets::contextMenuIsDark()
     menu->close();
 }
 
-// The file dialog: its body and its file list are dark, its texts light.
+void TstShellStockWidgets::fileDialogIsDark_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
+// The file dialogs: body and file list are dark, texts light.
 void TstShellStockWidgets::fileDialogIsDark()
 {
+    QFETCH(bool, save);
     Macro page(nullptr);
-    WithOpenFileDialog(&page, [](QFileDialog* dialog) {
+    WithFileDialog(&page, save ? Chooser::Save : Chooser::Open, [](QFileDialog* dialog) {
         VerifyLightTextOnDark(dialog, dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel")));
         auto* list = dialog->findChild<QWidget*>(QStringLiteral("listView"));
         QVERIFY(list);

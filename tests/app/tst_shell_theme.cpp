@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStackedWidget>
 
 #include <functional>
@@ -79,6 +80,7 @@ class TstShellTheme : public QObject {
 private slots:
     void init();
     void cleanup();
+    void applicationRulesLookAtTheWidgetAlone();
     void groupingFramesDrawNoOutline_data();
     void groupingFramesDrawNoOutline();
     void devicePageBackgroundStillShows();
@@ -103,6 +105,22 @@ void TstShellTheme::cleanup()
 {
     qApp->setStyleSheet(QString());
     env_.reset();
+}
+
+// Qt tries each application rule on every widget it polishes; a rule that looks at the
+// widget's ancestors ("A B", "A > B") would walk up from every widget of the program.
+void TstShellTheme::applicationRulesLookAtTheWidgetAlone()
+{
+    const QString sheet = ApplicationThemeSheet();
+    const QRegularExpression rule(QStringLiteral("([^{}]+)\\{[^}]*\\}"));
+    int rules = 0;
+    for (auto match = rule.globalMatch(sheet); match.hasNext(); ++rules) {
+        for (const QString& selector : match.next().captured(1).split(QLatin1Char(','))) {
+            const QString bare = selector.trimmed();
+            QVERIFY2(!bare.contains(QLatin1Char(' ')) && !bare.contains(QLatin1Char('>')), qPrintable(bare));
+        }
+    }
+    QVERIFY(rules > 0);
 }
 
 void TstShellTheme::groupingFramesDrawNoOutline_data()
