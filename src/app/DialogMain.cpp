@@ -31,9 +31,11 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPair>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -225,15 +227,20 @@ void DialogMain::HandLanguageTo(QWidget* pages)
     // on the home page (a question, the pairing dialog's caption).
     const auto hand = [pages](const char* signature, auto... arguments) {
         // A part's slot may delete other parts (lists refilled): each is looked at when its turn comes.
-        QList<QPointer<QObject>> parts;
-        for (QObject* part : pages->findChildren<QObject*>())
-            if (part->metaObject()->indexOfSlot(signature) >= 0)
-                parts.append(part);
-        for (const QPointer<QObject>& part : parts) {
-            if (part) {
-                const QMetaObject* meta = part->metaObject();
-                meta->method(meta->indexOfSlot(signature)).invoke(part, Qt::DirectConnection, arguments...);
-            }
+        // The slot is looked up once per class: the pages hold over a thousand objects of a few dozen.
+        QHash<const QMetaObject*, int> slotOfClass;
+        QList<QPair<QPointer<QObject>, int>> parts;
+        for (QObject* part : pages->findChildren<QObject*>()) {
+            const QMetaObject* meta = part->metaObject();
+            auto known = slotOfClass.constFind(meta);
+            if (known == slotOfClass.constEnd())
+                known = slotOfClass.insert(meta, meta->indexOfSlot(signature));
+            if (*known >= 0)
+                parts.append({part, *known});
+        }
+        for (const auto& [part, slot] : parts) {
+            if (part)
+                part->metaObject()->method(slot).invoke(part, Qt::DirectConnection, arguments...);
         }
     };
     hand("SlotAutoLan()");
