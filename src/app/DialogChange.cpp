@@ -25,7 +25,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QListView>
 #include <QSignalBlocker>
 #include <QThread>
 
@@ -61,15 +60,13 @@ DialogChange::DialogChange(QWidget* parent)
     g_homePictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/DialogChange/");
     SetSheets();
 
-    auto* popup = new QListView(ui->comboBox);
     const QString select = Colour("ComboxSelectColor");
-    popup->setStyleSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + select
-                         + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select
-                         + QStringLiteral(");}"));
-    // The form's items are replaced before the page shows; the new view would lay
-    // them out at once, loading a font for every script they are written in.
+    // The form's items are replaced before the page shows; the list, built when it first
+    // opens, lays out only those.
     ui->comboBox->clear();
-    ui->comboBox->setView(popup);
+    ui->comboBox->SetPopupSheet(QStringLiteral("QListView::item:selected{background-color: rgb(") + select
+                                + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + select
+                                + QStringLiteral(");}"));
     ui->comboBox->setMaxVisibleItems(5);
 
     ui->label_2->show();

@@ -16,7 +16,6 @@
 
 #include <QButtonGroup>
 #include <QColorDialog>
-#include <QListView>
 #include <QSignalBlocker>
 
 namespace {
@@ -76,9 +75,7 @@ void SensorDPIB::BuildStyleSheets()
     ui->label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));
     ui->ChooseEvent->setStyleSheet(StyleSheets::Combo(PicturePath, OptionColour("ComboxTextColor"),
                                                       OptionColour("ComboxBackGroundColor"), select));
-    auto* view = new QListView(ui->ChooseEvent);
-    view->setStyleSheet(StyleSheets::ComboPopup(select));
-    ui->ChooseEvent->setView(view);
+    ui->ChooseEvent->SetPopupSheet(StyleSheets::ComboPopup(select));
     ui->ChooseEvent->setMaxVisibleItems(5);
     const QString slider = StyleSheets::Slider(PicturePath, OptionColour("SliderColor"));
     const QString spin = dormant::FramedNumberBox(OptionColour("LinEditColorSecond"));

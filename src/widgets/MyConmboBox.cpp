@@ -1,18 +1,84 @@
 #include "widgets/MyConmboBox.h"
 
+#include <QEvent>
+#include <QListView>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+
+#include <algorithm>
+#include <utility>
 
 MyConmboBox::MyConmboBox(QWidget* parent)
     : QComboBox(parent)
 {
 }
 
+void MyConmboBox::SetPopupSheet(const QString& sheet)
+{
+    popupSheet_ = sheet;
+    if (popupBuilt_) {
+        popupBuilt_ = false;
+        BuildPopup();
+    }
+}
+
+QListView* MyConmboBox::PopupList()
+{
+    BuildPopup();
+    return qobject_cast<QListView*>(view());
+}
+
+void MyConmboBox::showPopup()
+{
+    BuildPopup();
+    QComboBox::showPopup();
+}
+
+void MyConmboBox::BuildPopup()
+{
+    if (popupBuilt_)
+        return;
+    popupBuilt_ = true;
+    if (!popupSheet_.isEmpty()) {
+        auto* list = new QListView;
+        setView(list);
+        list->setStyleSheet(popupSheet_);
+    }
+    // The pop-up follows what the box kept from it: its font and the style's item delegate.
+    for (auto [held, type] :
+         {std::pair{&heldFontChange_, QEvent::FontChange}, {&heldStyleChange_, QEvent::StyleChange}}) {
+        if (*held) {
+            *held = false;
+            QEvent change(type);
+            QComboBox::changeEvent(&change);
+        }
+    }
+}
+
+bool MyConmboBox::HasPopup() const
+{
+    const QObjectList& parts = children();
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const QObject* part) { return part->inherits("QComboBoxPrivateContainer"); });
+}
+
+void MyConmboBox::changeEvent(QEvent* event)
+{
+    // The base class builds the pop-up to hand it a new font or style.
+    if (!popupBuilt_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && !HasPopup()) {
+        (event->type() == QEvent::FontChange ? heldFontChange_ : heldStyleChange_) = true;
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
 void MyConmboBox::mousePressEvent(QMouseEvent* event)
 {
     PressIndex = currentIndex();
+    BuildPopup();
     QComboBox::mousePressEvent(event);
 }
 

@@ -7,13 +7,18 @@
 #include "app/Dialog.h"
 #include "device/UpDataParam.h"
 #include "device/Worker.h"
+#include "widgets/StyleSheets.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace shelltest;
 
@@ -31,6 +36,7 @@ private slots:
     void navigationShowsItsPage_data();
     void navigationShowsItsPage();
     void summaryBackgroundLeavesThePagesAlone();
+    void comboListsWaitUntilTheyAreNeeded();
     void batteryDisplay_data();
     void batteryDisplay();
     void connectionPicture();
@@ -181,6 +187,34 @@ void TstShellDialog::summaryBackgroundLeavesThePagesAlone()
     QCOMPARE(Background(), pictures_ + QStringLiteral("BackGround2.png"));
     qApp->removeEventFilter(&counter);
     QCOMPARE(counter.count, 0);
+}
+
+// A combo box's pop-up window is built when it is first opened: the pages hold dozens of
+// boxes whose lists most users never open. Opened, the list is the page's styled one.
+void TstShellDialog::comboListsWaitUntilTheyAreNeeded()
+{
+    const auto hasPopup = [](const QComboBox* box) {
+        const QObjectList parts = box->children();
+        return std::any_of(parts.begin(), parts.end(),
+                           [](const QObject* part) { return part->inherits("QComboBoxPrivateContainer"); });
+    };
+    page_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+    const QList<QComboBox*> boxes = page_->findChildren<QComboBox*>();
+    QVERIFY(boxes.size() > 10);
+    for (const QComboBox* box : boxes)
+        QVERIFY2(!hasPopup(box), qPrintable(box->objectName()));
+
+    Button("SensorButton")->click();
+    auto* modes = page_->findChild<QComboBox*>(QStringLiteral("PerformanceOpen"));
+    QVERIFY(modes);
+    modes->showPopup();
+    QVERIFY(hasPopup(modes));
+    auto* list = qobject_cast<QListView*>(modes->view());
+    QVERIFY(list);
+    QCOMPARE(list->styleSheet(), StyleSheets::ComboPopupStyleSheet());
+    QCOMPARE(list->window()->font(), modes->font());
+    modes->hidePopup();
 }
 
 QString TstShellDialog::Background() const

@@ -9,8 +9,11 @@
 #include "widgets/StyleSheetOnShow.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QToolTip>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +116,53 @@ private slots:
         QCOMPARE(combo.PressIndex, 2);
         combo.setCurrentIndex(combo.PressIndex); // what a page does on failure
         QCOMPARE(combo.currentIndex(), 2);
+    }
+
+    void combo_builds_its_list_when_first_needed_data()
+    {
+        QTest::addColumn<QString>("need");
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("pressed") << "pressed";
+        QTest::newRow("asked for") << "asked for";
+    }
+
+    // The pop-up is built when first needed and takes, then, the list sheet and the font the
+    // box was given before.
+    void combo_builds_its_list_when_first_needed()
+    {
+        QFETCH(QString, need);
+        const auto hasPopup = [](const QComboBox& box) {
+            const QObjectList parts = box.children();
+            return std::any_of(parts.begin(), parts.end(),
+                               [](const QObject* part) { return part->inherits("QComboBoxPrivateContainer"); });
+        };
+        const QString sheet = QStringLiteral("QListView::item:selected{background-color: rgb(1, 2, 3);}");
+        QWidget page;
+        page.setStyleSheet(QStringLiteral("QComboBox{color: rgb(200, 200, 200);}"));
+        MyConmboBox combo(&page);
+        QFont font = combo.font();
+        font.setPixelSize(17);
+        combo.setFont(font);
+        combo.SetPopupSheet(sheet);
+        combo.addItems({"A", "B", "C"});
+        combo.setGeometry(10, 10, 160, 24);
+        page.resize(200, 60);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(!hasPopup(combo));
+
+        if (need == QLatin1String("opened"))
+            combo.showPopup();
+        else if (need == QLatin1String("pressed"))
+            QTest::mouseClick(&combo, Qt::LeftButton, Qt::NoModifier, QPoint(80, 12));
+        else
+            QVERIFY(combo.PopupList());
+        QVERIFY(hasPopup(combo));
+        auto* list = qobject_cast<QListView*>(combo.view());
+        QVERIFY(list);
+        QCOMPARE(list->styleSheet(), sheet);
+        QCOMPARE(list->window()->font().pixelSize(), 17);
+        combo.hidePopup();
     }
 
     void combo_centres_only_when_not_editable()

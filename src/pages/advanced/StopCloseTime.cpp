@@ -11,7 +11,6 @@
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
-#include <QListView>
 #include <QSignalBlocker>
 
 StopCloseTime::StopCloseTime(QWidget* parent)
@@ -22,9 +21,7 @@ StopCloseTime::StopCloseTime(QWidget* parent)
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     ui->StopClose->setMaxVisibleItems(15);
     SheetAfterBuild::Note(ui->StopClose, StyleSheets::ComboStyleSheet(PicturePath));
-    auto* view = new QListView(ui->StopClose);
-    ui->StopClose->setView(view);
-    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+    ui->StopClose->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
 }
 
 StopCloseTime::~StopCloseTime()

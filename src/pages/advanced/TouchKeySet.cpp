@@ -6,10 +6,10 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/advanced/AdvancedLook.h"
+#include "widgets/MyConmboBox.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
-#include <QListView>
 #include <QSignalBlocker>
 
 namespace {
@@ -55,11 +55,9 @@ TouchKeySet::TouchKeySet(QWidget* parent)
                           StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Up.png")));
     const QString combo = StyleSheets::ComboStyleSheet(PicturePath);
     SheetAfterBuild::Note(ui->comboBoxRL, combo);
-    for (QComboBox* box : {ui->comboBox, ui->comboBox_2, ui->comboBox_3}) {
+    for (MyConmboBox* box : {ui->comboBox, ui->comboBox_2, ui->comboBox_3}) {
         SheetAfterBuild::Note(box, combo);
-        auto* view = new QListView(box);
-        box->setView(view);
-        view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+        box->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
         box->setMaxVisibleItems(5);
     }
     const QString slider = StyleSheets::SliderStyleSheet(PicturePath);

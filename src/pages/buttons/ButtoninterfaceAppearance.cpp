@@ -7,9 +7,8 @@
 #include "ui_Buttoninterface.h"
 
 #include "device/ConfigIni.h"
+#include "widgets/MyConmboBox.h"
 #include "widgets/StyleSheets.h"
-
-#include <QListView>
 
 namespace {
 
@@ -25,13 +24,11 @@ void AddSheet(QString* page, std::initializer_list<const char*> names, const QSt
 }
 
 // A combo box with a list view of its own as the pop-up.
-void SkinCombo(QComboBox* combo, const QString& select, int maxVisibleItems)
+void SkinCombo(MyConmboBox* combo, const QString& select, int maxVisibleItems)
 {
-    auto* view = new QListView;
     if (maxVisibleItems > 0)
         combo->setMaxVisibleItems(maxVisibleItems);
-    combo->setView(view);
-    view->setStyleSheet(StyleSheets::ComboPopup(select));
+    combo->SetPopupSheet(StyleSheets::ComboPopup(select));
 }
 
 } // namespace

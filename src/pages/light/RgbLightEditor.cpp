@@ -6,6 +6,7 @@
 #include "device/LightRecords.h"
 #include "device/PostMsg.h"
 #include "platform/ScreenMetrics.h"
+#include "widgets/MyConmboBox.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -13,7 +14,6 @@
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
-#include <QListView>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QSpinBox>
@@ -84,10 +84,8 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
     const QString select = OptionColour("ComboxSelectColor");
     SheetAfterBuild::Note(modeCombo, StyleSheets::Combo(picturePath, OptionColour("ComboxTextColor"),
                                                         OptionColour("ComboxBackGroundColor"), select));
-    if (auto* combo = qobject_cast<QComboBox*>(modeCombo)) {
-        auto* view = new QListView(combo);
-        combo->setView(view);
-        view->setStyleSheet(StyleSheets::ComboPopup(select));
+    if (auto* combo = dynamic_cast<MyConmboBox*>(modeCombo)) {
+        combo->SetPopupSheet(StyleSheets::ComboPopup(select));
         combo->setMaxVisibleItems(5);
     }
     for (QWidget* caption : captions)

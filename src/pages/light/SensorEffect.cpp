@@ -12,7 +12,6 @@
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
-#include <QListView>
 #include <QSignalBlocker>
 
 SensorEffect::SensorEffect(QWidget* parent)
@@ -33,9 +32,7 @@ SensorEffect::SensorEffect(QWidget* parent)
     SheetAfterBuild::Note(
         ui->Model, StyleSheets::Combo(PicturePath, config->ColorText(option, QStringLiteral("ComboxTextColor")),
                                       config->ColorText(option, QStringLiteral("ComboxBackGroundColor")), select));
-    auto* view = new QListView(ui->Model);
-    ui->Model->setView(view);
-    view->setStyleSheet(StyleSheets::ComboPopup(select));
+    ui->Model->SetPopupSheet(StyleSheets::ComboPopup(select));
     const QString slider = StyleSheets::Slider(PicturePath, config->ColorText(option, QStringLiteral("SliderColor")));
     SheetAfterBuild::Note(ui->SpeedH, slider);
     SheetAfterBuild::Note(ui->LightH, slider);

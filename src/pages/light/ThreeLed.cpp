@@ -9,10 +9,10 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
+#include "widgets/MyConmboBox.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
-#include <QListView>
 #include <QSignalBlocker>
 
 ThreeLed::ThreeLed(QWidget* parent)
@@ -32,11 +32,9 @@ ThreeLed::ThreeLed(QWidget* parent)
     SheetAfterBuild::Note(ui->TitleButton_6, StyleSheets::Background(QStringLiteral("#TitleButton_6"),
                                                                      PicturePath + QStringLiteral("Title.png")));
     for (int led = 0; led < 3; ++led) {
-        QComboBox* combo = Combo(led);
+        MyConmboBox* combo = Combo(led);
         SheetAfterBuild::Note(combo, StyleSheets::Combo(PicturePath, text, back, select));
-        auto* view = new QListView(combo);
-        combo->setView(view);
-        view->setStyleSheet(StyleSheets::ComboPopup(select));
+        combo->SetPopupSheet(StyleSheets::ComboPopup(select));
         combo->setMaxVisibleItems(5);
     }
     const auto picture = [this](const char* name) {
@@ -59,7 +57,7 @@ ThreeLed::~ThreeLed()
     delete ui;
 }
 
-QComboBox* ThreeLed::Combo(int led) const
+MyConmboBox* ThreeLed::Combo(int led) const
 {
     return led == 0 ? ui->LightMod_3 : led == 1 ? ui->LightMod_4 : ui->LightMod_5;
 }

@@ -5,7 +5,7 @@
 namespace Ui {
 class ThreeLed;
 }
-class QComboBox;
+class MyConmboBox;
 
 // What each of the receiver's three indicator LEDs shows, with a legend of the colours.
 // A user change stores the option in the LED's byte of g_receiverIndicator and sends the
@@ -28,7 +28,7 @@ private slots:
 
 private:
     void OptionChanged(int led, int index);
-    QComboBox* Combo(int led) const;
+    MyConmboBox* Combo(int led) const;
 
     Ui::ThreeLed* ui;
     QString PicturePath;

@@ -7,11 +7,11 @@
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
+#include "widgets/MyConmboBox.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
-#include <QListView>
 #include <QSignalBlocker>
 
 namespace {
@@ -125,12 +125,10 @@ void Macro::SetUpSheets()
     const QString popup = QStringLiteral("QListView::item:selected{background-color: rgb(") + comboSelect
                           + QStringLiteral(");}QListView::item:hover{background-color: rgb(") + comboSelect
                           + QStringLiteral(");}");
-    for (QComboBox* box : {static_cast<QComboBox*>(ui->ChooseEvent), static_cast<QComboBox*>(ui->ChooseMode)}) {
+    for (MyConmboBox* box : {ui->ChooseEvent, ui->ChooseMode}) {
         box->setStyleSheet(combo);
-        auto* view = new QListView;
         box->setMaxVisibleItems(5);
-        box->setView(view);
-        view->setStyleSheet(popup);
+        box->SetPopupSheet(popup);
     }
 
     const QString labelColour = Colour("LabelColor");

@@ -8,7 +8,6 @@
 #include "widgets/LessThree.h"
 #include "widgets/StyleSheets.h"
 
-#include <QListView>
 #include <QSignalBlocker>
 
 namespace {
@@ -26,9 +25,7 @@ DebounceTime::DebounceTime(QWidget* parent)
 {
     ui->setupUi(this);
     ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
-    auto* view = new QListView;
-    ui->Debunce->setView(view);
-    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+    ui->Debunce->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
 }
 
 DebounceTime::~DebounceTime() = default;

@@ -7,12 +7,12 @@
 #include "language/LanguageTables.h"
 #include "pages/sensor/SensorRules.h"
 #include "platform/AppPaths.h"
+#include "widgets/MyConmboBox.h"
 #include "widgets/StyleSheets.h"
 #include "widgets/TipsIcon.h"
 
 #include <QDir>
 #include <QFile>
-#include <QListView>
 #include <QTextStream>
 
 namespace {
@@ -33,7 +33,6 @@ Sensor::Sensor(QWidget* parent)
     ReadLevelFile();
     SetSheets();
     FeatureModels = LoadSensorDefinitions();
-    ModeView = qobject_cast<QListView*>(ui->ModelChoose->view());
     ConnectHub();
     SlotAllLanguage(g_languageIndex);
 }
@@ -42,11 +41,9 @@ Sensor::~Sensor() = default;
 
 void Sensor::SetSheets()
 {
-    for (QComboBox* combo : {static_cast<QComboBox*>(ui->ModelChoose), static_cast<QComboBox*>(ui->PerformanceOpen)}) {
+    for (MyConmboBox* combo : {ui->ModelChoose, ui->PerformanceOpen}) {
         combo->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
-        auto* view = new QListView;
-        combo->setView(view);
-        view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+        combo->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
     }
     ui->PerformanceOpen->setMaxVisibleItems(SleepItemsVisible);
     const QString label = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));

@@ -13,8 +13,6 @@
 
 #include <memory>
 
-class QListView;
-
 namespace Ui {
 class Sensor;
 }
@@ -80,7 +78,6 @@ private:
     QString DpiMinText;
     QString DpiMaxText;
     QString PicturePath;
-    QListView* ModeView = nullptr;
     SensorFeatureModels FeatureModels;
     int LastModeIndex = 0;
     int LastSleepIndex = 2;

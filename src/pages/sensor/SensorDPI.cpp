@@ -15,7 +15,6 @@
 
 #include <QButtonGroup>
 #include <QColorDialog>
-#include <QListView>
 #include <QSignalBlocker>
 
 namespace {
@@ -118,9 +117,7 @@ void SensorDPI::BuildStyleSheets()
                          "repeat;background-image: url(")
         + p + QStringLiteral("LevelHover.png);}"));
     ui->ChooseEvent->setStyleSheet(StyleSheets::ComboStyleSheet(p));
-    auto* popup = new QListView(ui->ChooseEvent);
-    ui->ChooseEvent->setView(popup);
-    popup->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+    ui->ChooseEvent->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
     ui->ChooseEvent->setMaxVisibleItems(5);
     const QString slider = StyleSheets::SliderStyleSheet(p);
     ui->horizontalSliderC->setStyleSheet(slider);

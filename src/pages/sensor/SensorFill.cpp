@@ -12,6 +12,7 @@
 #include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/DpiStageRules.h"
 #include "pages/sensor/SensorRules.h"
+#include "widgets/MyConmboBox.h"
 
 #include <QListView>
 #include <QSignalBlocker>
@@ -135,8 +136,8 @@ void Sensor::ShowSensorMode(const FlashDataMap& image)
         ui->ModelChoose->setCurrentIndex(*shown.Index);
         LastModeIndex = *shown.Index;
     }
-    if (shown.HideCorded && ModeView)
-        ModeView->setRowHidden(sensor::kCordedMode, true);
+    if (shown.HideCorded)
+        ui->ModelChoose->PopupList()->setRowHidden(sensor::kCordedMode, true);
 }
 
 void Sensor::ShowPerformance(const FlashDataMap& image)
@@ -324,12 +325,12 @@ void Sensor::UnlockMode()
     const int mode = g_flashData.SensorMode;
     ui->ModelChoose->setCurrentIndex(mode);
     LastModeIndex = mode;
-    ModeView->setRowHidden(sensor::kCordedMode, true);
+    ui->ModelChoose->PopupList()->setRowHidden(sensor::kCordedMode, true);
 }
 
 void Sensor::LockModeCorded()
 {
-    ModeView->setRowHidden(sensor::kCordedMode, false);
+    ui->ModelChoose->PopupList()->setRowHidden(sensor::kCordedMode, false);
     ui->ModelChoose->setCurrentIndex(sensor::kCordedMode);
     LastModeIndex = sensor::kCordedMode;
     ui->ModelChoose->setEnabled(false);

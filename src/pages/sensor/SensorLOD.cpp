@@ -10,7 +10,6 @@
 #include "widgets/StyleSheets.h"
 #include "widgets/TipsIcon.h"
 
-#include <QListView>
 #include <QSignalBlocker>
 
 namespace {
@@ -29,9 +28,7 @@ SensorLOD::SensorLOD(QWidget* parent)
     ui->label_2->setStyleSheet(
         StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Tips.png")));
     ui->LOD->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
-    auto* view = new QListView;
-    ui->LOD->setView(view);
-    view->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+    ui->LOD->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
 }
 
 SensorLOD::~SensorLOD() = default;

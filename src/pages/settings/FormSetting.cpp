@@ -13,7 +13,6 @@
 #include "widgets/StyleSheets.h"
 #include "widgets/UpDateWarning.h"
 
-#include <QListView>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -123,10 +122,8 @@ FormSetting::FormSetting(QWidget* parent)
     ButtonColour = Colour("ButtonColor");
     ApplyStyles();
     ui->scrollArea->setFrameShape(QFrame::NoFrame);
-    auto* popup = new QListView(ui->comboBox);
     ui->comboBox->setMaxVisibleItems(5);
-    ui->comboBox->setView(popup);
-    popup->setStyleSheet(StyleSheets::ComboPopupStyleSheet());
+    ui->comboBox->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
 
     g_receiverCheckTimer = new QTimer(this);
     g_mouseCheckTimer = new QTimer(this);
