@@ -116,6 +116,24 @@ bool DevicePageReady(DialogMain* window)
     return page && page->IsBuilt() && page->testAttribute(Qt::WA_WState_Polished);
 }
 
+// Runs the event passes until the device page is built and polished (at most 20 s); the
+// longest pass, in ns. Its own function, so that a profiler can count just these passes:
+// valgrind --tool=callgrind --toggle-collect='*SlicesUntilReady*' bench_shell
+// --benchmark_filter=DevicePageAfterStart
+[[gnu::noinline]] qint64 SlicesUntilReady(DialogMain* window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest = 0;
+    while (!DevicePageReady(window) && clock.elapsed() < 20000) {
+        QElapsedTimer slice;
+        slice.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, slice.nsecsElapsed());
+    }
+    return longest;
+}
+
 // The device page that every start builds in idle slices after the home page has painted:
 // the time of the slices (the event passes until the page is ready), the longest slice,
 // which a click landing in it waits for, and the memory the page takes.
@@ -130,15 +148,7 @@ void BM_DevicePageAfterStart(benchmark::State& state)
             break;
         const double residentBefore = ResidentMb();
         state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 longest = 0;
-        while (!DevicePageReady(start->Window()) && clock.elapsed() < 20000) {
-            QElapsedTimer slice;
-            slice.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            longest = std::max(longest, slice.nsecsElapsed());
-        }
+        const qint64 longest = SlicesUntilReady(start->Window());
         state.PauseTiming();
         if (!DevicePageReady(start->Window()))
             state.SkipWithError("the device page was never readied");
