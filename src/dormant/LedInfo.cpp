@@ -7,6 +7,7 @@
 #include "device/PostMsg.h"
 #include "dormant/DormantSheets.h"
 #include "platform/AppPaths.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/StyleSheets.h"
 
 #include <HIDUsb.h>
@@ -42,6 +43,8 @@ LedInfo::LedInfo(QWidget* parent)
     for (QCheckBox* box : {ui->ReUntil, ui->ReUntil_2, ui->ReUntil_3})
         ModeGroup->addButton(box);
     PostMsg::Connect(&PostMsg::SigRGBValue, this, &LedInfo::SlotRGBValue);
+    // Built with the settings page, which never shows it.
+    PolishOnShow(this);
 }
 
 LedInfo::~LedInfo() = default;

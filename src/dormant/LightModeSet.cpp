@@ -6,6 +6,7 @@
 #include "dormant/DormantSheets.h"
 #include "pages/light/RgbLightEditor.h"
 #include "platform/AppPaths.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
@@ -43,6 +44,8 @@ LightModeSet::LightModeSet(QWidget* parent)
     on_LightMod_currentIndexChanged(ui->LightMod->currentIndex());
     SheetAfterBuild::Apply(this);
     ScaleWidgetFonts(this, ScreenFontFactor());
+    // Built with the settings page, which never shows it.
+    PolishOnShow(this);
 }
 
 LightModeSet::~LightModeSet() = default;

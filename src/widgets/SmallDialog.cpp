@@ -4,6 +4,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "platform/AppPaths.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheets.h"
 
@@ -71,6 +72,9 @@ void SmallDialog::SetUpFrame(const FrameWidgets& widgets)
     SetUpSheets(widgets);
     FollowLanguage();
     ScaleFontsForScreen();
+    // Some are built long before they show, if ever (the settings page's warning, the
+    // device page's wait dialog).
+    PolishOnShow(this);
 }
 
 void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
