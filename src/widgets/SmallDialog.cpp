@@ -79,6 +79,12 @@ void SmallDialog::SetUpFrame(const FrameWidgets& widgets)
 
 void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
 {
+    // The frame first: its sheet set after those of the widgets in it would give each its
+    // rules (and pictures) anew.
+    if (widgets.frame) {
+        widgets.frame->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
+                                                                 pictureDir_ + QStringLiteral("BackGround.png")));
+    }
     if (widgets.label)
         widgets.label->setStyleSheet(
             StyleSheets::TextColour(QStringLiteral("QLabel"), Colour(QStringLiteral("LabelColor"))));
@@ -87,10 +93,6 @@ void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
     if (widgets.closeButton) {
         SetCloseSheet(widgets.closeButton);
         CloseButtonRefuses(widgets.closeButton);
-    }
-    if (widgets.frame) {
-        widgets.frame->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
-                                                                 pictureDir_ + QStringLiteral("BackGround.png")));
     }
 }
 
