@@ -7,6 +7,7 @@
 #include "device/PostMsg.h"
 #include "dormant/DormantSheets.h"
 #include "platform/AppPaths.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/StyleSheets.h"
 
 #include <HIDUsb.h>
@@ -14,14 +15,17 @@
 #include <QButtonGroup>
 
 LedInfo::LedInfo(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, dormant::DialogFlags)
     , ui(new Ui::LedInfo)
 {
     ui->setupUi(this);
     ModeGroup = new QButtonGroup(this);
     ModeGroup->setExclusive(true);
     PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/FormSetting/");
-    setWindowFlags(dormant::DialogFlags);
+    // The frame's sheet first: set after those of the widgets in it, it would give each its
+    // rules (and pictures) anew.
+    ui->LedInfoFrame->setStyleSheet(
+        StyleSheets::CentredPicture(QStringLiteral("#LedInfoFrame"), PictureDir + QStringLiteral("Back.png")));
     const QString labelColour = StyleSheets::OptionColour("LabelColor");
     ui->label_14->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), labelColour));
     ui->TitleButton_7->setStyleSheet(
@@ -36,12 +40,12 @@ LedInfo::LedInfo(QWidget* parent)
         box->setStyleSheet(boxSheet);
     for (QTextEdit* note : {ui->textEdit_2, ui->textEdit_3, ui->textEdit_4})
         note->setStyleSheet(noteSheet);
-    ui->LedInfoFrame->setStyleSheet(
-        StyleSheets::CentredPicture(QStringLiteral("#LedInfoFrame"), PictureDir + QStringLiteral("Back.png")));
     ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(PictureDir, QStringLiteral("Close")));
     for (QCheckBox* box : {ui->ReUntil, ui->ReUntil_2, ui->ReUntil_3})
         ModeGroup->addButton(box);
     PostMsg::Connect(&PostMsg::SigRGBValue, this, &LedInfo::SlotRGBValue);
+    // Built with the settings page, which never shows it.
+    PolishOnShow(this);
 }
 
 LedInfo::~LedInfo() = default;

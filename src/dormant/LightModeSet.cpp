@@ -6,17 +6,21 @@
 #include "dormant/DormantSheets.h"
 #include "pages/light/RgbLightEditor.h"
 #include "platform/AppPaths.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 LightModeSet::LightModeSet(QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, dormant::DialogFlags)
     , ui(new Ui::LightModeSet)
 {
     ui->setupUi(this);
     PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/ScreeInfo/");
-    setWindowFlags(dormant::DialogFlags);
+    // The frame's sheet before those of the widgets in it: set after them, it would give
+    // each its rules (and pictures) anew.
+    ui->LightModeSetframe->setStyleSheet(
+        StyleSheets::CentredPicture(QStringLiteral("#LightModeSetframe"), PictureDir + QStringLiteral("Back.png")));
     // No number boxes beside the sliders and no device behind the colour: the buttons come
     // through this dialog's named slots and never ask whether the mouse is online.
     editor_ = new RgbLightEditor(ui->LightModeSetframe,
@@ -37,12 +41,12 @@ LightModeSet::LightModeSet(QWidget* parent)
     const QString slider = dormant::HandleSlider(PictureDir, StyleSheets::OptionColour("SliderColor"));
     ui->horizontalLight->setStyleSheet(slider);
     ui->horizontalSpeed->setStyleSheet(slider);
-    ui->LightModeSetframe->setStyleSheet(
-        StyleSheets::CentredPicture(QStringLiteral("#LightModeSetframe"), PictureDir + QStringLiteral("Back.png")));
     ui->CloseButton->setStyleSheet(dormant::ScreenCloseButton(PictureDir));
     on_LightMod_currentIndexChanged(ui->LightMod->currentIndex());
     SheetAfterBuild::Apply(this);
     ScaleWidgetFonts(this, ScreenFontFactor());
+    // Built with the settings page, which never shows it.
+    PolishOnShow(this);
 }
 
 LightModeSet::~LightModeSet() = default;

@@ -2,6 +2,7 @@
 
 #include "dormant/DormantSheets.h"
 #include "platform/AppPaths.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheets.h"
 
@@ -62,5 +63,6 @@ QButtonGroup* SetUpScreenPictureForm(QDialog* dialog)
         ->setStyleSheet(dormant::HandleSlider(dir, StyleSheets::OptionColour("SliderColor")));
     Child<QWidget>(dialog, "CloseButton")->setStyleSheet(dormant::ScreenCloseButton(dir));
     ScaleWidgetFonts(dialog, ScreenFontFactor());
+    PolishOnShow(dialog);
     return group;
 }

@@ -8,5 +8,6 @@ class QButtonGroup;
 class QDialog;
 
 // Styles the dialog's form (found by object name) and returns the slots' group, a
-// child of the dialog.
+// child of the dialog. The dialog is polished when it first shows: the settings page
+// builds both and never shows them.
 QButtonGroup* SetUpScreenPictureForm(QDialog* dialog);

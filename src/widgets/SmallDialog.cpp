@@ -4,6 +4,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "platform/AppPaths.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheets.h"
 
@@ -71,10 +72,19 @@ void SmallDialog::SetUpFrame(const FrameWidgets& widgets)
     SetUpSheets(widgets);
     FollowLanguage();
     ScaleFontsForScreen();
+    // Some are built long before they show, if ever (the settings page's warning, the
+    // device page's wait dialog).
+    PolishOnShow(this);
 }
 
 void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
 {
+    // The frame first: its sheet set after those of the widgets in it would give each its
+    // rules (and pictures) anew.
+    if (widgets.frame) {
+        widgets.frame->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
+                                                                 pictureDir_ + QStringLiteral("BackGround.png")));
+    }
     if (widgets.label)
         widgets.label->setStyleSheet(
             StyleSheets::TextColour(QStringLiteral("QLabel"), Colour(QStringLiteral("LabelColor"))));
@@ -83,10 +93,6 @@ void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
     if (widgets.closeButton) {
         SetCloseSheet(widgets.closeButton);
         CloseButtonRefuses(widgets.closeButton);
-    }
-    if (widgets.frame) {
-        widgets.frame->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
-                                                                 pictureDir_ + QStringLiteral("BackGround.png")));
     }
 }
 

@@ -46,7 +46,8 @@ protected:
 
     const QString& PictureDir() const { return pictureDir_; }
 
-    // Sets the sheets of `widgets`, follows the language signal and scales the fonts.
+    // Sets the sheets of `widgets`, follows the language signal and scales the fonts; the
+    // dialog is polished, and its pictures decoded, when it first shows.
     void SetUpFrame(const FrameWidgets& widgets);
     // Sets the sheets of `widgets`; their close button, when there is one, refuses.
     void SetUpSheets(const FrameWidgets& widgets);

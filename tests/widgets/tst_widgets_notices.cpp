@@ -153,6 +153,35 @@ private slots:
         QCOMPARE(LabelText(*dialog), text);
     }
 
+    void every_notice_is_polished_when_first_shown_data()
+    {
+        QTest::addColumn<QString>("notice");
+        for (const QString& notice : kAllNotices)
+            QTest::newRow(qPrintable(notice)) << notice;
+    }
+
+    // The settings page builds its warning long before it shows, if ever: no event pass
+    // polishes a notice (nor decodes its pictures) before its first show, and then it looks
+    // as it did when one polished it at once.
+    void every_notice_is_polished_when_first_shown()
+    {
+        QFETCH(QString, notice);
+        auto dialog = MakeNotice(notice);
+        QCoreApplication::sendPostedEvents();
+        QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+        widgets << dialog.get();
+        for (const QWidget* widget : widgets)
+            QVERIFY2(!widget->testAttribute(Qt::WA_WState_Polished), qPrintable(widget->objectName()));
+        dialog->show();
+        for (const QWidget* widget : widgets)
+            QVERIFY2(widget->testAttribute(Qt::WA_WState_Polished), qPrintable(widget->objectName()));
+
+        auto early = MakeNotice(notice);
+        early->ensurePolished();
+        early->show();
+        QCOMPARE(dialog->grab().toImage(), early->grab().toImage());
+    }
+
     void buttons_and_escape_close_every_notice_data()
     {
         QTest::addColumn<QString>("notice");

@@ -34,6 +34,14 @@ QString OptionColour(const char* key)
 {
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
 }
+
+// Leaves a widget alone that already stands as asked: showing a widget polishes it at
+// once, also inside a dialog that is never shown.
+void SetShown(QWidget* widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
 } // namespace
 
 RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, const RgbLightOptions& options)
@@ -131,15 +139,15 @@ void RgbLightEditor::ApplyModeVisibility(int mode)
     if (!groups.known)
         return;
     for (QWidget* widget : colourGroup_)
-        widget->setVisible(groups.colour);
-    brightness_->setVisible(groups.brightness);
+        SetShown(widget, groups.colour);
+    SetShown(brightness_, groups.brightness);
     if (brightnessBox_)
-        brightnessBox_->setVisible(groups.brightness);
-    brightnessLine_->setVisible(!groups.brightness);
-    speed_->setVisible(groups.speed);
+        SetShown(brightnessBox_, groups.brightness);
+    SetShown(brightnessLine_, !groups.brightness);
+    SetShown(speed_, groups.speed);
     if (speedBox_)
-        speedBox_->setVisible(groups.speed);
-    speedLine_->setVisible(!groups.speed);
+        SetShown(speedBox_, groups.speed);
+    SetShown(speedLine_, !groups.speed);
 }
 
 void RgbLightEditor::BlockEditorSignals(bool block)
