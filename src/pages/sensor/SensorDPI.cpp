@@ -11,6 +11,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "platform/AppPaths.h"
+#include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -65,8 +66,6 @@ SensorDPI::SensorDPI(QWidget* parent)
     ColorButtonGroup = new QButtonGroup(this);
     ValueButtonGroup->setExclusive(true);
     ColorButtonGroup->setExclusive(true);
-    ColorDialog = new QColorDialog(this);
-    connect(ColorDialog, &QColorDialog::colorSelected, this, &SensorDPI::SetColor);
     PostMsg::Connect(&PostMsg::SigTouchkey, this, &SensorDPI::SlotTouchkey);
 
     BuildStyleSheets();
@@ -91,12 +90,25 @@ SensorDPI::SensorDPI(QWidget* parent)
         connect(value, &QToolButton::toggled, this, [this, k](bool checked) { ValueButtonToggled(k, checked); });
         connect(value, &QToolButton::clicked, this, [this] { ValueButtonClicked(); });
         connect(colour, &QToolButton::toggled, this, [this, k](bool checked) { ColorButtonToggled(k, checked); });
-        connect(colour, &QToolButton::clicked, ColorDialog, &QColorDialog::show);
+        connect(colour, &QToolButton::clicked, this, [this] { ColourDialog()->show(); });
     }
     ui->spinBoxA->installEventFilter(this);
 }
 
 SensorDPI::~SensorDPI() = default;
+
+// Made when a colour bar is first clicked: a stock colour dialog is dozens of widgets that
+// most visits of the page never show.
+QColorDialog* SensorDPI::ColourDialog()
+{
+    if (!ColorDialog) {
+        ColorDialog = new QColorDialog(this);
+        connect(ColorDialog, &QColorDialog::colorSelected, this, &SensorDPI::SetColor);
+        // As the device page's fonts were scaled for the screen when it was built.
+        ScaleWidgetFonts(ColorDialog, ScreenFontFactor());
+    }
+    return ColorDialog;
+}
 
 void SensorDPI::BuildStyleSheets()
 {

@@ -112,6 +112,7 @@ private:
     void ColorButtonToggled(int stage, bool checked);
     void SetValueLook(int stage, Look look);
     void SetColorLook(int stage, Look look);
+    QColorDialog* ColourDialog();
     QString ValueSheet(Look look) const;
     QString ColorSheet(int stage, Look look) const;
     void LoadSlidersFromStage(int stage);

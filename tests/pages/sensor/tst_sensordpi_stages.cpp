@@ -236,12 +236,12 @@ void SensorDpiStagesTest::clickAnywhereOnTheColourBarOpensTheColours()
     QVERIFY(!overlap.isEmpty());
     const QPoint at = underTheMarker ? overlap.center() : QPoint(bar->geometry().left() + 3, overlap.center().y());
     QCOMPARE(f.panel->childAt(at), underTheMarker ? static_cast<QWidget*>(marker) : bar);
-    auto* colours = f.panel->findChild<QColorDialog*>();
-    QVERIFY(colours && !colours->isVisible());
+    // The colour dialog is made by the first click on a colour bar.
+    QVERIFY(!f.panel->findChild<QColorDialog*>());
     // Through the window, as the pointer's click arrives.
     QTest::mouseClick(f.panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(colours->isVisible());
-    colours->hide();
+    QTRY_VERIFY(f.panel->findChild<QColorDialog*>() && f.panel->findChild<QColorDialog*>()->isVisible());
+    f.panel->findChild<QColorDialog*>()->hide();
     QCOMPARE(f.Sends(), 0);
     QCOMPARE(marker->pos(), f.panel->MarkerSlot(1));
     QCOMPARE(f.panel->CurrentStageIndex(), 1);
@@ -290,7 +290,8 @@ void SensorDpiStagesTest::dragStartsAnywhereOnTheMarker()
     QTRY_COMPARE(f.panel->CurrentStageIndex(), 2);
     QCOMPARE(f.MouseCurrentStage(), 2);
     QCOMPARE(marker->pos(), f.panel->MarkerSlot(2));
-    QVERIFY(!f.panel->findChild<QColorDialog*>()->isVisible());
+    const QColorDialog* colours = f.panel->findChild<QColorDialog*>();
+    QVERIFY(!colours || !colours->isVisible());
 }
 
 void SensorDpiStagesTest::raisingTheCountWritesOnlyTheCount()
