@@ -34,6 +34,15 @@ QString OptionColour(const char* key)
 {
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
 }
+
+// Shows or hides `widget` only when that changes it: a show of a widget that is not
+// hidden polishes it, and all it holds, at once, before its panel stands where it stays.
+void SetShown(QWidget* widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
+
 } // namespace
 
 RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, const RgbLightOptions& options)
@@ -133,15 +142,15 @@ void RgbLightEditor::ApplyModeVisibility(int mode)
     if (!groups.known)
         return;
     for (QWidget* widget : colourGroup_)
-        widget->setVisible(groups.colour);
-    brightness_->setVisible(groups.brightness);
+        SetShown(widget, groups.colour);
+    SetShown(brightness_, groups.brightness);
     if (brightnessBox_)
-        brightnessBox_->setVisible(groups.brightness);
-    brightnessLine_->setVisible(!groups.brightness);
-    speed_->setVisible(groups.speed);
+        SetShown(brightnessBox_, groups.brightness);
+    SetShown(brightnessLine_, !groups.brightness);
+    SetShown(speed_, groups.speed);
     if (speedBox_)
-        speedBox_->setVisible(groups.speed);
-    speedLine_->setVisible(!groups.speed);
+        SetShown(speedBox_, groups.speed);
+    SetShown(speedLine_, !groups.speed);
 }
 
 void RgbLightEditor::BlockEditorSignals(bool block)
