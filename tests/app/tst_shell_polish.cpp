@@ -1,4 +1,4 @@
-// Building the device page polishes each control of the lighting panels once,
+// Building the device page polishes each control of the advanced and lighting panels once,
 // with its final sheet: a widget polished before it is moved, or before it or a widget
 // around it takes a sheet, is polished again.
 
@@ -90,6 +90,13 @@ void TstShellPolish::panelControlsArePolishedOnce_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("panel");
+    AddRow("advanced: sleep time caption", "Advanced", "tab/label");
+    AddRow("advanced: sleep time tips", "Advanced", "tab/Error");
+    AddRow("advanced: sleep time marker", "Advanced", "tab/TitleButton");
+    AddRow("advanced: sleep time box", "Advanced", "frameClose");
+    AddRow("advanced: 20K scanning", "Advanced", "FrameFPS");
+    AddRow("advanced: long range", "Advanced", "FrameLongMode");
+    AddRow("advanced: touch keys", "Advanced", "TouchKeySetTab");
     AddRow("lighting: DPI indicator", "LampLight", "frameEffect");
     AddRow("lighting: indicator LEDs", "LampLight", "FrameThreeLed");
     AddRow("lighting: mouse light separators", "LampLight", "FrameMouseLight/line");
