@@ -97,6 +97,11 @@ QString ValueBox(const QString& colour)
            + QStringLiteral(";);background-color: transparent;border: 0px;}");
 }
 
+QString SeparatorLine()
+{
+    return QStringLiteral("background-color:  rgb(57, 57, 57);");
+}
+
 QString OptionColour(const char* key)
 {
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));

@@ -45,6 +45,8 @@ QString ComboPopup(const QString& select);
 QString Slider(const QString& dir, const QString& colour);
 // A read-only number box beside a slider: text in `colour`, no frame, no background.
 QString ValueBox(const QString& colour);
+// The grey rule the lighting panels draw between a slider group and the next.
+QString SeparatorLine();
 
 // An Option colour of Config.ini as "r,g,b" text ("" when it has fewer than three items).
 QString OptionColour(const char* key);

@@ -38,6 +38,8 @@ void TstWidgetsStyleSheets::builtText_data()
     QTest::newRow("text field, no colour")
         << Builder([] { return TextField(QStringLiteral("QSpinBox"), QString()); })
         << QStringLiteral("QSpinBox{background-color: transparent;border: 1px solid rgb(128,128,128);}");
+    QTest::newRow("separator line") << Builder([] { return SeparatorLine(); })
+                                    << QStringLiteral("background-color:  rgb(57, 57, 57);");
     QTest::newRow("combo")
         << Builder(
                [dir] { return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9")); })

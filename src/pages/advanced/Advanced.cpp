@@ -39,6 +39,10 @@ Advanced::Advanced(QWidget* parent)
     , CurveGroup(new QButtonGroup(this))
 {
     ui->setupUi(this);
+    // The form builds the first tab's controls beside the tab widget: in the tab, shown as the
+    // tab widget's first page, they would be polished before they have their sheets. Moved in,
+    // given their sheets, then shown, each is polished once.
+    ui->FirstTabPage->setParent(ui->tab);
     PicturePath = advanced::PictureDir();
     LabelColor = advanced::LabelColour();
     ui->verticalScrollBar->hide();
@@ -66,6 +70,7 @@ Advanced::Advanced(QWidget* parent)
     SetCurveTypeBoxesEnabled(false);
     // The panels noted their sheets while the form was built: set once, here.
     SheetAfterBuild::Apply(this);
+    ui->FirstTabPage->show();
 }
 
 Advanced::~Advanced()
@@ -87,8 +92,6 @@ void Advanced::SetStyles()
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background: none;}"));
     advanced::MakeTitleMarker(ui->TitleButton, PicturePath);
     advanced::MakeTitleMarker(ui->TitleButton_5, PicturePath);
-    ui->AdvancedTab->setStyleSheet(
-        QStringLiteral("QTabWidget::pane {    border: 0px solid #AAAAAA;    background-color: transparent;}"));
     for (QLabel* label : {ui->label, ui->label_2, ui->label_4})
         label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), LabelColor));
     advanced::MakeTipsIcon(ui->Error, PicturePath);

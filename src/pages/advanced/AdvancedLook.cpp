@@ -1,6 +1,7 @@
 #include "pages/advanced/AdvancedLook.h"
 
 #include "platform/AppPaths.h"
+#include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
 #include <QAbstractButton>
@@ -36,13 +37,13 @@ QString CheckBoxSheet(const QString& dir, const QString& checked, const QString&
 
 void MakeTipsIcon(QLabel* icon, const QString& dir)
 {
-    icon->setStyleSheet(StyleSheets::Background(QStringLiteral("QLabel"), dir + QStringLiteral("Tips.png")));
+    SheetAfterBuild::Note(icon, StyleSheets::Background(QStringLiteral("QLabel"), dir + QStringLiteral("Tips.png")));
 }
 
 void MakeTitleMarker(QAbstractButton* marker, const QString& dir)
 {
-    marker->setStyleSheet(
-        StyleSheets::Background(QLatin1Char('#') + marker->objectName(), dir + QStringLiteral("Title.png")));
+    SheetAfterBuild::Note(
+        marker, StyleSheets::Background(QLatin1Char('#') + marker->objectName(), dir + QStringLiteral("Title.png")));
 }
 
 void MoveTo(QWidget* widget, int x, int y)

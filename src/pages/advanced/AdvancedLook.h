@@ -18,6 +18,8 @@ QString LabelColour();
 QString SwitchSheet(const QString& name, const QString& dir);
 // A check box in the label colour with indicator pictures for its two states.
 QString CheckBoxSheet(const QString& dir, const QString& checked, const QString& unchecked);
+// The advanced page's panels note these sheets while they are built (SheetAfterBuild); the
+// page sets them once its tabs stand.
 // A tips icon: the Tips.png picture stretched over the label.
 void MakeTipsIcon(QLabel* icon, const QString& dir);
 // A title marker: Title.png stretched over the tool button.

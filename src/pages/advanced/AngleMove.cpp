@@ -26,6 +26,10 @@ AngleMove::AngleMove(QWidget* parent)
     PicturePath = advanced::PictureDir();
     const QString colour = advanced::LabelColour();
     advanced::MakeTitleMarker(ui->TitleButton_4, PicturePath);
+    // The mouse's frame takes its sheet before the badge and the mouse inside it take theirs: a
+    // sheet set on a widget later polishes every widget inside it that has a sheet of its own.
+    ui->widget->setStyleSheet(
+        StyleSheets::Background(QStringLiteral("#widget"), PicturePath + QStringLiteral("Back.png")));
     for (QLabel* label : {ui->label_7, ui->Keydown_3, ui->Keydown_4, ui->Keydown_5})
         label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
     ui->Keydown_6->setStyleSheet(QStringLiteral("QLabel{background-color: transparent;")
@@ -38,8 +42,6 @@ AngleMove::AngleMove(QWidget* parent)
         + PicturePath + QStringLiteral("HuaKuai.png);}QSlider::sub-page:horizontal{background: rgb(")
         + StyleSheets::OptionColour("SliderColor")
         + QStringLiteral(");}QSlider::add-page:horizontal{background: rgb(136, 148, 158);}"));
-    ui->widget->setStyleSheet(
-        StyleSheets::Background(QStringLiteral("#widget"), PicturePath + QStringLiteral("Back.png")));
     ui->widget_2->setStyleSheet(
         StyleSheets::CentredPicture(QStringLiteral("#widget_2"), PicturePath + QStringLiteral("Component.png")));
     ui->widget->SetImage(PicturePath + QStringLiteral("Back.png"));

@@ -10,6 +10,7 @@
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
@@ -63,6 +64,9 @@ TouchKeySet::TouchKeySet(QWidget* parent)
     const QString slider = StyleSheets::SliderStyleSheet(PicturePath);
     for (QSlider* bar : {ui->horizontalLight_2, ui->horizontalLight_3, ui->horizontalLight_4})
         SheetAfterBuild::Note(bar, slider);
+    // The sliders' scale marks.
+    for (QFrame* mark : findChildren<QFrame*>(QRegularExpression(QStringLiteral("^line(_\\d+)?$"))))
+        SheetAfterBuild::Note(mark, QStringLiteral("background-color: rgb(206, 105, 0);"));
     SheetAfterBuild::Note(ui->StraightLine_2, advanced::SwitchSheet(QStringLiteral("StraightLine_2"), PicturePath));
     SheetAfterBuild::Note(ui->StraightLine_3, advanced::SwitchSheet(QStringLiteral("StraightLine_3"), PicturePath));
     for (QToolButton* button : {ui->toolButton_4, ui->toolButton_5, ui->toolButton_6})

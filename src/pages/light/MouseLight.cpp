@@ -24,6 +24,8 @@ MouseLight::MouseLight(QWidget* parent)
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     SheetAfterBuild::Note(ui->TitleButton_4, StyleSheets::Background(QStringLiteral("#TitleButton_4"),
                                                                      PicturePath + QStringLiteral("Title.png")));
+    for (QFrame* line : {ui->line, ui->line_2})
+        SheetAfterBuild::Note(line, StyleSheets::SeparatorLine());
     editor_ = new RgbLightEditor(
         this, {QString(),
                QStringLiteral("label_7"),

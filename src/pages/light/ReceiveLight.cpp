@@ -42,6 +42,8 @@ ReceiveLight::ReceiveLight(QWidget* parent)
     PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
     ui->line_3->hide();
     ui->line_4->hide();
+    for (QFrame* line : {ui->line_3, ui->line_4})
+        SheetAfterBuild::Note(line, StyleSheets::SeparatorLine());
     SheetAfterBuild::Note(ui->TitleButton_5, StyleSheets::Background(QStringLiteral("#TitleButton_5"),
                                                                      PicturePath + QStringLiteral("Title.png")));
     editor_ = new RgbLightEditor(

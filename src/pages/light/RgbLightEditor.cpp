@@ -35,13 +35,15 @@ QString OptionColour(const char* key)
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
 }
 
-// Leaves a widget alone that already stands as asked: showing a widget polishes it at
-// once, also inside a dialog that is never shown.
+// Shows or hides `widget` only when that changes it: a show of a widget that is not
+// hidden polishes it, and all it holds, at once, also inside a dialog that is never shown
+// or a panel not yet where it stays.
 void SetShown(QWidget* widget, bool shown)
 {
     if (widget->isHidden() == shown)
         widget->setVisible(shown);
 }
+
 } // namespace
 
 RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, const RgbLightOptions& options)

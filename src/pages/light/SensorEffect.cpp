@@ -38,6 +38,8 @@ SensorEffect::SensorEffect(QWidget* parent)
     SheetAfterBuild::Note(ui->LightH, slider);
     SheetAfterBuild::Note(ui->SpeedSpinBox, StyleSheets::ValueBox(label));
     SheetAfterBuild::Note(ui->LightSpinBox, StyleSheets::ValueBox(label));
+    for (QFrame* line : {ui->line, ui->line_2})
+        SheetAfterBuild::Note(line, StyleSheets::SeparatorLine());
 }
 
 SensorEffect::~SensorEffect()

@@ -15,6 +15,8 @@
 
 #include <QSignalBlocker>
 
+#include <utility>
+
 ThreeLed::ThreeLed(QWidget* parent)
     : QFrame(parent)
     , ui(new Ui::ThreeLed)
@@ -48,6 +50,16 @@ ThreeLed::ThreeLed(QWidget* parent)
     for (QLabel* caption : {ui->label_17, ui->label_25, ui->label_26, ui->label_27, ui->label_28, ui->label_29,
                             ui->label_31, ui->label_33})
         SheetAfterBuild::Note(caption, StyleSheets::TextColour(QStringLiteral("QLabel"), label));
+    // The LED information rows, each text in the colour of what it tells.
+    const std::pair<QLabel*, const char*> rowColours[] = {
+        {ui->label_35, "0, 255, 0"},   {ui->label_36, "255, 255, 0"},  {ui->label_37, "255, 128, 0"},
+        {ui->label_38, "255, 0, 0"},   {ui->label_39, "0, 255, 0"},    {ui->label_40, "255, 255, 0"},
+        {ui->label_41, "255, 128, 0"}, {ui->label_42, "255, 0, 0"},    {ui->label_43, "115, 251, 253"},
+        {ui->label_44, "96, 252, 46"}, {ui->label_45, "240, 46, 250"}, {ui->label_46, "247, 168, 31"},
+        {ui->label_47, "244, 39, 23"}, {ui->label_48, "252, 255, 41"}, {ui->label_49, "247, 168, 31"},
+        {ui->label_50, "49, 0, 253"}};
+    for (const auto& [row, rgb] : rowColours)
+        SheetAfterBuild::Note(row, QStringLiteral("color: rgb(") + QLatin1String(rgb) + QStringLiteral(");"));
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &ThreeLed::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
 }
