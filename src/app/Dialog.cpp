@@ -339,7 +339,7 @@ void Dialog::on_stackedWidgetDialog_currentChanged(int index)
 void Dialog::ShowBackground()
 {
     // The page is built hidden behind the home page: its background is decoded when
-    // the page shows or is built ahead of use, not at start-up.
+    // the page shows, not at start-up; built ahead of use, it takes its sheet at once.
     if (isVisible() || !ui->frame_2->styleSheet().isEmpty())
         ApplyBackground();
 }
@@ -357,6 +357,10 @@ void Dialog::ApplyBackground()
                                                     picturePath_ + QStringLiteral("BackGround2.png"));
     if (frame->styleSheet() != sheet)
         frame->setStyleSheet(sheet);
+    // Until the page first shows, no rule picks a picture: the build after start decodes
+    // neither, and a start that never opens a device never does.
+    if (!isVisible())
+        return;
     // An empty stack will show the summary page first.
     const bool summary = ui->stackedWidgetDialog->currentIndex() <= 0;
     const QVariant shown = frame->property(SummaryPageProperty);

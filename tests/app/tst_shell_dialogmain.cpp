@@ -193,7 +193,7 @@ void TstShellDialogMain::backgroundsPaintTheirPixels_data()
 
 // The shipped backgrounds take the cheapest form that decodes to the painted pixels:
 // each page looks exactly as it does with the painted picture, alpha channel and all.
-// The device page's background is loaded only when that page is built.
+// The device page's background is loaded only when that page shows.
 void TstShellDialogMain::backgroundsPaintTheirPixels()
 {
     QFETCH(bool, devicePage);
@@ -208,6 +208,8 @@ void TstShellDialogMain::backgroundsPaintTheirPixels()
         // Built ahead of use, it takes the summary page's background before anything polishes.
         QVERIFY(!unshown->isVisible());
         QVERIFY(unshown->styleSheet().contains(QStringLiteral("/Picture/Dialog/BackGround2.png")));
+        // No rule of the sheet picks a picture until the page shows: the build decodes neither.
+        QVERIFY(!unshown->property("summaryPage").isValid());
         PostMsg::Instance()->EmitSigChangeMainDialog(1);
         if (!button.isEmpty())
             window_->DevicePage()->findChild<QToolButton*>(button)->click();
