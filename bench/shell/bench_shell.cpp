@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 // Notes the first paint of a top-level window.
@@ -87,6 +89,15 @@ double ResidentMb()
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+// Memory the program holds from the heap (small blocks and the large ones mapped apart,
+// pictures among them), in MB: unlike the resident memory, it leaves out what the
+// allocator keeps after a burst of short-lived blocks.
+double HeapMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 // The program started and painted, its device page not yet begun.
 std::unique_ptr<ProgramStart> StartPainted(benchmark::State& state)
 {
@@ -136,7 +147,8 @@ bool DevicePageReady(DialogMain* window)
 
 // The device page that every start builds in idle slices after the home page has painted:
 // the time of the slices (the event passes until the page is ready), the longest slice,
-// which a click landing in it waits for, and the memory the page takes.
+// which a click landing in it waits for, and the memory the page takes (resident, and held
+// from the heap).
 void BM_DevicePageAfterStart(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -147,6 +159,7 @@ void BM_DevicePageAfterStart(benchmark::State& state)
         if (!start)
             break;
         const double residentBefore = ResidentMb();
+        const double heapBefore = HeapMb();
         state.ResumeTiming();
         const qint64 longest = SlicesUntilReady(start->Window());
         state.PauseTiming();
@@ -154,6 +167,7 @@ void BM_DevicePageAfterStart(benchmark::State& state)
             state.SkipWithError("the device page was never readied");
         state.counters["longest_slice_ms"] = double(longest) / 1e6;
         state.counters["page_mb"] = ResidentMb() - residentBefore;
+        state.counters["heap_mb"] = HeapMb() - heapBefore;
         EndProgram(std::move(start));
         state.ResumeTiming();
     }
