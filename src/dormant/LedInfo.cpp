@@ -8,6 +8,7 @@
 #include "dormant/DormantSheets.h"
 #include "platform/AppPaths.h"
 #include "widgets/PolishOnShow.h"
+#include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
 
 #include <HIDUsb.h>
@@ -22,10 +23,10 @@ LedInfo::LedInfo(QWidget* parent)
     ModeGroup = new QButtonGroup(this);
     ModeGroup->setExclusive(true);
     PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/FormSetting/");
-    // The frame's sheet first: set after those of the widgets in it, it would give each its
-    // rules (and pictures) anew.
-    ui->LedInfoFrame->setStyleSheet(
-        StyleSheets::CentredPicture(QStringLiteral("#LedInfoFrame"), PictureDir + QStringLiteral("Back.png")));
+    // The frame's picture, the dialog's largest, is decoded when the dialog first shows: a
+    // sheet set now would polish the frame at once, though the dialog may never show.
+    StyleSheetOnShow::Apply(ui->LedInfoFrame, StyleSheets::CentredPicture(QStringLiteral("#LedInfoFrame"),
+                                                                          PictureDir + QStringLiteral("Back.png")));
     const QString labelColour = StyleSheets::OptionColour("LabelColor");
     ui->label_14->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), labelColour));
     ui->TitleButton_7->setStyleSheet(

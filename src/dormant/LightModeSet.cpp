@@ -9,6 +9,7 @@
 #include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/SheetAfterBuild.h"
+#include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
 
 LightModeSet::LightModeSet(QWidget* parent)
@@ -17,9 +18,10 @@ LightModeSet::LightModeSet(QWidget* parent)
 {
     ui->setupUi(this);
     PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/ScreeInfo/");
-    // The frame's sheet before those of the widgets in it: set after them, it would give
-    // each its rules (and pictures) anew.
-    ui->LightModeSetframe->setStyleSheet(
+    // The frame's picture, the dialog's largest, is decoded when the dialog first shows: a
+    // sheet set now would polish the frame at once, though the dialog may never show.
+    StyleSheetOnShow::Apply(
+        ui->LightModeSetframe,
         StyleSheets::CentredPicture(QStringLiteral("#LightModeSetframe"), PictureDir + QStringLiteral("Back.png")));
     // No number boxes beside the sliders and no device behind the colour: the buttons come
     // through this dialog's named slots and never ask whether the mouse is online.

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
+#include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -35,9 +36,10 @@ QButtonGroup* SetUpScreenPictureForm(QDialog* dialog)
     const QString labelColour = StyleSheets::OptionColour("LabelColor");
     const QString buttonColour = StyleSheets::ColourRule(StyleSheets::OptionColour("ButtonColor"));
     dialog->setWindowFlags(dormant::DialogFlags);
-    Child<QWidget>(dialog, "InputPicAFrame")
-        ->setStyleSheet(
-            StyleSheets::CentredPicture(QStringLiteral("#InputPicAFrame"), dir + QStringLiteral("Back.png")));
+    // The frame's picture, the dialog's largest, is decoded when the dialog first shows.
+    StyleSheetOnShow::Apply(
+        Child<QWidget>(dialog, "InputPicAFrame"),
+        StyleSheets::CentredPicture(QStringLiteral("#InputPicAFrame"), dir + QStringLiteral("Back.png")));
     Child<QWidget>(dialog, "CheckButton")
         ->setStyleSheet(SwapSheet(QStringLiteral("QToolButton"), QStringLiteral("background-image"),
                                   dir + QStringLiteral("Close.png"), QStringLiteral(":checked"),

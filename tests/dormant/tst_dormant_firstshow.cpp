@@ -90,8 +90,12 @@ void DormantFirstShowTest::polishedWhenFirstShown()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(Polished(*dialog), QStringList());
+    // Nor has its frame the sheet that names its picture: setting a sheet polishes the
+    // widget at once and decodes the picture, shown or not.
+    QVERIFY(!dialog->findChild<QWidget*>(frame)->styleSheet().contains(picture));
 
     const QImage shown = ShownLook(*dialog);
+    QVERIFY(dialog->findChild<QWidget*>(frame)->styleSheet().contains(picture));
     QCOMPARE(Polished(*dialog).size(), FormWidgets(*dialog).size());
 
     // As it looked when the page's event pass polished it.
