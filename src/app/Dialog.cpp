@@ -1,6 +1,7 @@
 #include "app/Dialog.h"
 #include "ui_Dialog.h"
 
+#include "app/DevicePictures.h"
 #include "app/PreVier.h"
 #include "device/ConfigIni.h"
 #include "device/DebugLog.h"
@@ -63,8 +64,10 @@ Dialog::Dialog(QWidget* parent, Building building)
         while (BuildStep()) { }
         return;
     }
-    // Built ahead of use, the page takes its background before any of its widgets is
-    // polished: a sheet set on the frame later polishes every one of them again.
+    // Built ahead of use, the pages are polished without their pictures until a device is
+    // opened, and the page takes its background before any of its widgets is polished: a
+    // sheet set on the frame later polishes every one of them again.
+    pictures_ = new DevicePictures(this);
     ApplyBackground();
 }
 
@@ -117,6 +120,8 @@ void Dialog::FinishBuilding()
     if (g_onlineCheckTimer)
         connect(g_onlineCheckTimer, &QTimer::timeout, this, &Dialog::CheckMouseOnline);
     ui->label_3->hide();
+    if (pictures_)
+        pictures_->Built(PagesInStackOrder());
     built_ = true;
 }
 
@@ -332,6 +337,8 @@ void Dialog::on_PreButton_clicked()
 void Dialog::on_stackedWidgetDialog_currentChanged(int index)
 {
     ShowBackground();
+    if (pictures_ && isVisible())
+        pictures_->Shown(ui->stackedWidgetDialog->widget(index));
     if (index != 0)
         ui->UpArrow->setVisible(true);
 }
@@ -387,9 +394,17 @@ void Dialog::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void Dialog::TakePicturesWithin(int ms)
+{
+    if (pictures_)
+        pictures_->TakeWithin(ms);
+}
+
 void Dialog::showEvent(QShowEvent* event)
 {
     ShowBackground();
+    if (pictures_)
+        pictures_->Shown(ui->stackedWidgetDialog->currentWidget());
     QWidget::showEvent(event);
 }
 

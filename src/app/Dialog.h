@@ -7,6 +7,7 @@
 
 class Advanced;
 class Buttoninterface;
+class DevicePictures;
 class FormSetting;
 class LampLight;
 class Macro;
@@ -40,6 +41,8 @@ public:
     bool IsBuilt() const { return built_; }
     // Polishes the next part of the built page; false once all of it is polished.
     bool ReadyStep();
+    // Gives the pages built before a device was opened their pictures, until `ms` have passed.
+    void TakePicturesWithin(int ms);
 
 public slots:
     void WindowMin();
@@ -87,6 +90,7 @@ private:
     Sensor* sensorPage_ = nullptr;
     FormSetting* settingsPage_ = nullptr;
     std::unique_ptr<UpDataParam> waitDialog_;
+    DevicePictures* pictures_ = nullptr;
     QString picturePath_;
     int buildStep_ = 0;
     bool built_ = false;

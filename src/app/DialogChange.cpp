@@ -24,9 +24,12 @@
 #include "HIDUsb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QSignalBlocker>
 #include <QThread>
+
+#include <algorithm>
 
 DialogChange* g_homePage = nullptr;
 
@@ -34,6 +37,8 @@ namespace {
 
 constexpr int ScanIntervalMs = 600;
 constexpr int DevicePagesSettleMs = 150;
+// The part of that pause the device pages may use.
+constexpr int DevicePagesPictureMs = 100;
 
 const QString Option = QStringLiteral("Option");
 
@@ -356,7 +361,11 @@ void DialogChange::OpenDevicePages(const DeviceAllInfo& entry)
     hub->EmitSigChangeMainDialog(1);
     // The device pages have taken over (their USB-change callback has settled the
     // session's device path); a short pause, without events, before the worker starts.
-    QThread::msleep(DevicePagesSettleMs);
+    // The pages use its first part to take the pictures they were built without.
+    QElapsedTimer pause;
+    pause.start();
+    emit DevicePagesSettling(DevicePagesPictureMs);
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, DevicePagesSettleMs - pause.elapsed())));
     // The pass looks at this flag first thing: set it before the thread starts.
     g_sessionActive = 1;
     StartWorkerPass();

@@ -5,7 +5,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 
 namespace {
@@ -20,7 +20,7 @@ PreVier::PreVier(QWidget* parent)
     ui->setupUi(this);
     ui->MouseUp->hide();
     ui->DongleUp->hide();
-    picturePath_ = platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/");
+    picturePath_ = PagePictures::Dir(QStringLiteral("Buttoninterface"));
 
     const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
     if (!colour.isEmpty()) {

@@ -29,6 +29,7 @@
 #include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -269,6 +270,13 @@ void TstE2eProgram::devicePageBuiltWhileTheHomePageIdles()
     QCOMPARE(probe.events.last(), QStringLiteral("SigChangeMainDialog(1)"));
     QTRY_VERIFY_WITH_TIMEOUT(SameImage(g_flashData, mouse), 10000);
     QVERIFY(NoUpdateDialog(window));
+    // The pages not shown yet took their pictures in the pause after the click or in idle
+    // moments since: one never shown draws as it does polished afresh.
+    QVERIFY(!PagePictures::Held());
+    auto* settings = device->findChild<FormSetting*>();
+    QVERIFY(!settings->isVisible());
+    const QImage taken = settings->grab().toImage();
+    QVERIFY(DrawnAfresh(settings) == taken);
 }
 
 // From the tile to the button page: a marker selects its row, the row opens the chooser,

@@ -15,6 +15,7 @@
 #include "pages/settings/UpDateRepair.h"
 #include "widgets/ContainReset.h"
 #include "widgets/MouseOffLine.h"
+#include "widgets/PagePictures.h"
 #include "widgets/UpDateWarning.h"
 
 #include "ArtWriter.h"
@@ -38,6 +39,8 @@ private slots:
     void backgroundsPaintTheirPixels_data();
     void backgroundsPaintTheirPixels();
     void tilesPaintTheirPixels();
+    void pagesTakeTheirPicturesWhenTheyFirstShow_data();
+    void pagesTakeTheirPicturesWhenTheyFirstShow();
     void devicePageBuiltLateHasTheScaledFonts();
     void devicePageBuiltLateSpeaksTheChosenLanguage();
     void devicePageFinishedUnderAnOpenDialogLeavesItsTexts_data();
@@ -275,6 +278,62 @@ QStringList FontSizes(const QWidget* page)
 
 // The device page is built on the first tile click, after the window's fonts were
 // scaled for the screen: it shows the sizes it would have had, scaled with the window.
+void TstShellDialogMain::pagesTakeTheirPicturesWhenTheyFirstShow_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("buttons") << "Buttoninterface"
+                             << "ButtonMain";
+    QTest::newRow("sensor") << "Sensor"
+                            << "SensorButton";
+    QTest::newRow("macro") << "Macro"
+                           << "MacroButton";
+    QTest::newRow("lighting") << "LampLight"
+                              << "LightsButton";
+    QTest::newRow("advanced") << "Advanced"
+                              << "Advanced";
+    QTest::newRow("settings") << "FormSetting"
+                              << "FormSetting";
+}
+
+// The device page built after start polishes its pages without their pictures (a start
+// that never opens a device decodes none); each page has them all by the time it shows:
+// it draws as it does once every widget in it is polished afresh.
+void TstShellDialogMain::pagesTakeTheirPicturesWhenTheyFirstShow()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    const auto builtAfterStart = [this, &page]() -> QWidget* {
+        NewWindow();
+        Dialog* device = window_->ReadyDevicePage();
+        for (QWidget* widget : device->findChildren<QWidget*>())
+            if (page == QLatin1String(widget->metaObject()->className()))
+                return widget;
+        return nullptr;
+    };
+
+    // Held: the page as it stands lacks what its pictures draw.
+    QWidget* built = builtAfterStart();
+    QVERIFY(built);
+    QVERIFY(PagePictures::Held());
+    const QImage held = built->grab().toImage();
+    PagePictures::Release();
+    PagePictures::Repolish(built);
+    QVERIFY(built->grab().toImage() != held);
+
+    // Shown: it has them all, as every widget in it polished afresh draws them.
+    built = builtAfterStart();
+    QVERIFY(built);
+    QVERIFY(PagePictures::Held());
+    Dialog* device = window_->DevicePage();
+    PostMsg::Instance()->EmitSigChangeMainDialog(1);
+    device->findChild<QToolButton*>(button)->click();
+    QVERIFY(built->isVisible());
+    QVERIFY(!PagePictures::Held());
+    const QImage opened = built->grab().toImage();
+    QVERIFY(DrawnAfresh(built) == opened);
+}
+
 void TstShellDialogMain::devicePageBuiltLateHasTheScaledFonts()
 {
     constexpr double factor = 0.8;

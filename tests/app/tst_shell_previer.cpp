@@ -4,6 +4,7 @@
 #include "tst_shell_support.h"
 
 #include "app/PreVier.h"
+#include "widgets/PagePictures.h"
 
 #include <QImage>
 #include <QLabel>
@@ -56,7 +57,7 @@ void TstShellPreVier::defaultsBeforeAnySignal()
     QCOMPARE(Label("MouseUp")->styleSheet(),
              QStringLiteral("QLabel{border:0px;background-position:center;background-repeat:no-repeat;"
                             "background-image: url(")
-                 + QCoreApplication::applicationDirPath() + QStringLiteral("/Picture/Buttoninterface/IsData.png);}"));
+                 + PagePictures::Dir(QStringLiteral("Buttoninterface")) + QStringLiteral("IsData.png);}"));
 }
 
 void TstShellPreVier::rowsShowTheirSignals_data()
@@ -148,8 +149,8 @@ void TstShellPreVier::mousePictureFollowsTheModel()
 {
     PostMsg::Instance()->EmitSigMouseIndex(3);
     QWidget* picture = panel_->findChild<QWidget*>(QStringLiteral("widget"));
-    QVERIFY(picture->styleSheet().contains(QCoreApplication::applicationDirPath()
-                                           + QStringLiteral("/Picture/Buttoninterface/mouse3.png")));
+    QVERIFY(picture->styleSheet().contains(PagePictures::Dir(QStringLiteral("Buttoninterface"))
+                                           + QStringLiteral("mouse3.png")));
 }
 
 void TstShellPreVier::mousePictureLiesInTheShownPart_data()

@@ -1,7 +1,8 @@
 #pragma once
 
 // Shared by the shell tests: the home tests' rosters and widgets, recognisable
-// device images, and emission from a thread of the device library's kind.
+// device images, emission from a thread of the device library's kind, and a page's
+// look with every widget polished afresh.
 
 #include "tst_home_support.h"
 
@@ -13,7 +14,10 @@
 
 #include "SimBus.h"
 
+#include <QImage>
+#include <QStyle>
 #include <QThread>
+#include <QWidget>
 
 #include <cstring>
 #include <functional>
@@ -44,6 +48,19 @@ inline void EmitFromReportThread(const std::function<void()>& emission)
     thread->start();
     while (!thread->wait(10))
         QCoreApplication::processEvents();
+}
+
+// `page` drawn after each widget in it is polished afresh: its rules built anew, with the
+// pictures as they can be loaded now.
+inline QImage DrawnAfresh(QWidget* page)
+{
+    QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    widgets.prepend(page);
+    for (QWidget* widget : widgets) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+    return page->grab().toImage();
 }
 
 } // namespace shelltest

@@ -20,6 +20,7 @@
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
 #include "widgets/MouseOffLine.h"
+#include "widgets/PagePictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,6 +91,9 @@ int main(int argc, char* argv[])
             macro.write(
                 "254\n0x01 0 0\n30ms\n0x06 1 0\n50ms\n0x06 1 1\n30ms\n0x19 1 0\n50ms\n0x19 1 1\n30ms\n0x01 0 1\n");
         macro.close();
+        // The device page built after start holds the pages' pictures back until a device is
+        // opened; this page shows on its own.
+        PagePictures::Release();
         Macro page(nullptr);
         page.setStyleSheet(QStringLiteral("#MacroPage{background-color: rgb(37,42,49);}"));
         auto* list = page.findChild<QListWidget*>(QStringLiteral("listWidgetHong"));

@@ -1,6 +1,6 @@
 #include "pages/advanced/AdvancedLook.h"
 
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -11,7 +11,7 @@ namespace advanced {
 
 QString PictureDir()
 {
-    return platform::AppPaths::appDir() + QStringLiteral("/Picture/Advanced/");
+    return PagePictures::Dir(QStringLiteral("Advanced"));
 }
 
 QString LabelColour()

@@ -7,7 +7,7 @@
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
 #include "pages/advanced/AdvancedRules.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -18,7 +18,7 @@ StopCloseTime::StopCloseTime(QWidget* parent)
     , ui(new Ui::StopCloseTime)
 {
     ui->setupUi(this);
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Light"));
     ui->StopClose->setMaxVisibleItems(15);
     SheetAfterBuild::Note(ui->StopClose, StyleSheets::ComboStyleSheet(PicturePath));
     ui->StopClose->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());

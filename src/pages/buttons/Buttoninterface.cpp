@@ -12,6 +12,7 @@
 #include "pages/sensor/DebounceTime.h"
 #include "pages/sensor/SensorDefinitions.h"
 #include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 
 #include "HIDUsb.h"
 
@@ -44,7 +45,7 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     : QWidget(parent)
     , Form(std::make_unique<Ui::Buttoninterface>())
 {
-    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/");
+    PictureDir = PagePictures::Dir(QStringLiteral("Buttoninterface"));
     ButtonColor = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("ButtonColor"));
     setStyleSheet(PageSheet());
     Form->setupUi(this);

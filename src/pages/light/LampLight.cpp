@@ -8,7 +8,7 @@
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -70,8 +70,7 @@ LampLight::LampLight(QWidget* parent)
         "QScrollArea{background: transparent;}QScrollArea > QWidget > QWidget{background: transparent;}"));
     // The bar's own sheet: through the area's, a page built in steps while hidden would lay
     // the bar out at the platform style's width.
-    scroll->verticalScrollBar()->setStyleSheet(
-        StyleSheets::ScrollBar(platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/")));
+    scroll->verticalScrollBar()->setStyleSheet(StyleSheets::ScrollBar(PagePictures::Dir(QStringLiteral("Light"))));
     scroll->setGeometry(0, SheetTop, BarRight, VisibleHeight - SheetTop);
     // The form builds the panels beside the tab widget: the tab, shown as the tab widget's
     // first page, would polish them there. Moved under the area, then given the panels'

@@ -10,7 +10,7 @@
 #include "language/LanguageTables.h"
 #include "pages/light/LightSliders.h"
 #include "pages/light/RgbLightEditor.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -21,7 +21,7 @@ MouseLight::MouseLight(QWidget* parent)
     , ui(new Ui::MouseLight)
 {
     ui->setupUi(this);
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Light"));
     SheetAfterBuild::Note(ui->TitleButton_4, StyleSheets::Background(QStringLiteral("#TitleButton_4"),
                                                                      PicturePath + QStringLiteral("Title.png")));
     for (QFrame* line : {ui->line, ui->line_2})

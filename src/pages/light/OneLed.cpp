@@ -7,7 +7,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -21,7 +21,7 @@ OneLed::OneLed(QWidget* parent)
     ui->setupUi(this);
     OptionGroup = new QButtonGroup(this);
     OptionGroup->setExclusive(true);
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Light"));
     const QString colour = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"));
 
     SheetAfterBuild::Note(ui->TitleButton_7, StyleSheets::Background(QStringLiteral("#TitleButton_7"),

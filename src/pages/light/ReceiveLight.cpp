@@ -8,7 +8,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/light/RgbLightEditor.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -39,7 +39,7 @@ ReceiveLight::ReceiveLight(QWidget* parent)
     , ui(new Ui::ReceiveLight)
 {
     ui->setupUi(this);
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Light"));
     ui->line_3->hide();
     ui->line_4->hide();
     for (QFrame* line : {ui->line_3, ui->line_4})

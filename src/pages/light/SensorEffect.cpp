@@ -8,7 +8,7 @@
 #include "device/LightRecords.h"
 #include "device/PageFlags.h"
 #include "pages/light/LightSliders.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -19,7 +19,7 @@ SensorEffect::SensorEffect(QWidget* parent)
     , ui(new Ui::SensorEffect)
 {
     ui->setupUi(this);
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Sensor"));
     ConfigIni* config = ConfigIni::Instance();
     const QString option = QStringLiteral("Option");
     const QString label = config->ColorText(option, QStringLiteral("LabelColor"));

@@ -8,8 +8,8 @@
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
-#include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
+#include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
 
@@ -23,7 +23,7 @@ ThreeLed::ThreeLed(QWidget* parent)
 {
     ui->setupUi(this);
     ui->label_36->hide();
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Light/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Light"));
     ConfigIni* config = ConfigIni::Instance();
     const QString option = QStringLiteral("Option");
     const QString text = config->ColorText(option, QStringLiteral("ComboxTextColor"));

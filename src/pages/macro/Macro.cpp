@@ -8,6 +8,7 @@
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -29,11 +30,13 @@ Macro::Macro(QWidget* parent)
     , Hook(std::make_unique<platform::RecorderHook>())
 {
     ui->setupUi(this);
-    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Macro/");
+    PictureDir = PagePictures::Dir(QStringLiteral("Macro"));
     MacroFolder = MacroStore::Folder();
-    pressIcon_ = QIcon(PictureDir + QStringLiteral("MacroDown.png"));
-    releaseIcon_ = QIcon(PictureDir + QStringLiteral("MacroUp.png"));
-    delayIcon_ = QIcon(PictureDir + QStringLiteral("MacroTime.png"));
+    // The list's item icons load at once, not through a sheet: they name the folder itself.
+    const QString iconDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Macro/");
+    pressIcon_ = QIcon(iconDir + QStringLiteral("MacroDown.png"));
+    releaseIcon_ = QIcon(iconDir + QStringLiteral("MacroUp.png"));
+    delayIcon_ = QIcon(iconDir + QStringLiteral("MacroTime.png"));
     PostMsg::Connect(&PostMsg::SigSetMacroPage, this, &Macro::SlotSetMacroPage);
     PostMsg::Connect(&PostMsg::SigButtonToMacro, this, &Macro::SlotButtonToMacro);
     PostMsg::Connect(&PostMsg::SigMacroDownLoadData, this, &Macro::SlotMacroDownLoadData);

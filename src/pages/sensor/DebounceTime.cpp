@@ -4,8 +4,8 @@
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
-#include "platform/AppPaths.h"
 #include "widgets/LessThree.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSignalBlocker>
@@ -21,7 +21,7 @@ constexpr int NoticeShiftY = -202;
 DebounceTime::DebounceTime(QWidget* parent)
     : QFrame(parent)
     , ui(std::make_unique<Ui::DebounceTime>())
-    , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/"))
+    , PicturePath(PagePictures::Dir(QStringLiteral("Buttoninterface")))
 {
     ui->setupUi(this);
     ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));

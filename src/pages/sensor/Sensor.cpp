@@ -8,6 +8,7 @@
 #include "pages/sensor/SensorRules.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 #include "widgets/TipsIcon.h"
 
@@ -25,7 +26,7 @@ Sensor::Sensor(QWidget* parent)
     , ui(std::make_unique<Ui::Sensor>())
 {
     ui->setupUi(this);
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Sensor"));
     SettingsFolder = platform::AppPaths::userPath(QStringLiteral("usersetting/SensorPage"));
     PostMsg::Connect(&PostMsg::SigHideModel, this, &Sensor::SlotHideModel);
     PostMsg::Connect(&PostMsg::SigReadYValue, this, &Sensor::SlotReadYValue);

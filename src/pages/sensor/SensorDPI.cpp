@@ -10,7 +10,7 @@
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheets.h"
 
@@ -42,7 +42,7 @@ SensorDPI::SensorDPI(QWidget* parent)
     for (QWidget* widget :
          {static_cast<QWidget*>(ui->SameXY), static_cast<QWidget*>(ui->XYLabel), static_cast<QWidget*>(ui->XYOpen)})
         widget->hide();
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    PicturePath = PagePictures::Dir(QStringLiteral("Sensor"));
     Stages = {{{ui->BlueButton, ui->BlueButtonA},
                {ui->BrightRedButton, ui->BrightRedButtonA},
                {ui->RedButton, ui->RedButtonA},

@@ -6,7 +6,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/sensor/SensorRules.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 #include "widgets/TipsIcon.h"
 
@@ -19,7 +19,7 @@ constexpr QPoint TipsIconPlace{50, 1};
 SensorLOD::SensorLOD(QWidget* parent)
     : QFrame(parent)
     , ui(std::make_unique<Ui::SensorLOD>())
-    , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"))
+    , PicturePath(PagePictures::Dir(QStringLiteral("Sensor")))
 {
     ui->setupUi(this);
     ui->label->setStyleSheet(StyleSheets::TextColour(

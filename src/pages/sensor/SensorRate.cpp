@@ -6,7 +6,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/sensor/SensorRules.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -14,7 +14,7 @@
 SensorRate::SensorRate(QWidget* parent)
     : QFrame(parent)
     , ui(std::make_unique<Ui::SensorRate>())
-    , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"))
+    , PicturePath(PagePictures::Dir(QStringLiteral("Sensor")))
 {
     ui->setupUi(this);
     RateGroup = new QButtonGroup(this);

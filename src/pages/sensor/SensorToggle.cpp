@@ -2,7 +2,7 @@
 
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 
 #include <QLabel>
@@ -17,7 +17,7 @@ SensorToggle::SensorToggle(QWidget* parent, Setter setter, const sensor::ToggleT
     : QFrame(parent)
     , setter_(setter)
     , tipsPlaces_(tipsPlaces)
-    , PicturePath(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"))
+    , PicturePath(PagePictures::Dir(QStringLiteral("Sensor")))
 {
 }
 

@@ -8,8 +8,8 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/UpDateRepair.h"
-#include "platform/AppPaths.h"
 #include "platform/ScreenMetrics.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 #include "widgets/UpDateWarning.h"
 
@@ -113,7 +113,7 @@ FormSetting::FormSetting(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigContinue, this, &FormSetting::SlotContinue);
     connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &FormSetting::SlotScroolChange);
 
-    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/FormSetting/");
+    PictureDir = PagePictures::Dir(QStringLiteral("FormSetting"));
     if (!g_repairDialog)
         g_repairDialog = new UpDateRepair();
     g_repairDialog->hide();

@@ -7,6 +7,7 @@
 #include "device/Worker.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
+#include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
 
 #include <QAbstractButton>
@@ -264,7 +265,7 @@ namespace {
 
 QString Pictures()
 {
-    return platform::AppPaths::appDir() + QStringLiteral("/Picture/Buttoninterface/");
+    return PagePictures::Dir(QStringLiteral("Buttoninterface"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
 #include "widgets/FileChooser.h"
+#include "widgets/PagePictures.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -247,7 +248,9 @@ void TestMacroPage::standsInEveryLanguage()
     QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
     QVERIFY(Child<QAbstractButton>("StopRecord")->isHidden());
     QVERIFY(!Child<QAbstractButton>("StartRecord")->isHidden());
-    QVERIFY(Child<QWidget>("listWidgetHong")->styleSheet().contains("/Picture/Macro/Up.png"));
+    QVERIFY(Child<QWidget>("listWidgetHong")
+                ->styleSheet()
+                .contains(PagePictures::Dir(QStringLiteral("Macro")) + QStringLiteral("Up.png")));
 }
 
 void TestMacroPage::listsTheMacroFolder()

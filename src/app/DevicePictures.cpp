@@ -1,0 +1,63 @@
+#include "app/DevicePictures.h"
+
+#include "widgets/PagePictures.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QWidget>
+
+DevicePictures::DevicePictures(QObject* parent)
+    : QObject(parent)
+{
+    PagePictures::Hold();
+    // A zero timer runs only when no other event waits: user input goes first.
+    idle_.setInterval(0);
+    connect(&idle_, &QTimer::timeout, this, &DevicePictures::TakeNext);
+}
+
+DevicePictures::~DevicePictures()
+{
+    PagePictures::Release();
+}
+
+void DevicePictures::Built(const QList<QWidget*>& pages)
+{
+    for (QWidget* page : pages)
+        waiting_.append(page);
+}
+
+void DevicePictures::Shown(QWidget* page)
+{
+    PagePictures::Release();
+    if (!waiting_.contains(page))
+        return;
+    Take(page);
+    // Its widgets lay out with their pictures before the page is first drawn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void DevicePictures::TakeWithin(int ms)
+{
+    PagePictures::Release();
+    const QDeadlineTimer deadline(ms);
+    while (!waiting_.isEmpty() && !deadline.hasExpired())
+        TakeNext();
+}
+
+void DevicePictures::Take(QWidget* page)
+{
+    waiting_.removeAll(page);
+    if (page)
+        PagePictures::Repolish(page);
+    if (waiting_.isEmpty())
+        idle_.stop();
+    else if (!idle_.isActive())
+        idle_.start();
+}
+
+void DevicePictures::TakeNext()
+{
+    if (!waiting_.isEmpty())
+        Take(waiting_.first());
+}
