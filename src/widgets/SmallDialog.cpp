@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
+#include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
 
 #include <QAbstractButton>
@@ -79,11 +80,13 @@ void SmallDialog::SetUpFrame(const FrameWidgets& widgets)
 
 void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
 {
-    // The frame first: its sheet set after those of the widgets in it would give each its
-    // rules (and pictures) anew.
+    // The frame's picture, the dialog's largest, is decoded when the dialog first shows:
+    // some are built long before they show, if ever, and a sheet set now would give the
+    // frame its rules (and picture) at once.
     if (widgets.frame) {
-        widgets.frame->setStyleSheet(StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
-                                                                 pictureDir_ + QStringLiteral("BackGround.png")));
+        StyleSheetOnShow::Apply(widgets.frame,
+                                StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
+                                                            pictureDir_ + QStringLiteral("BackGround.png")));
     }
     if (widgets.label)
         widgets.label->setStyleSheet(

@@ -67,6 +67,7 @@ void TstDormantFindNewVer::look()
     FindNewVer dialog;
     QCOMPARE(int(dialog.windowFlags() & 0x6C12), 0x6C12); // sub-window, no frame, bypassing the window manager
     QCOMPARE(dialog.size(), QSize(300, 140));
+    dialog.show();
     QVERIFY(dialog.findChild<QFrame*>("SameMacroA")->styleSheet().contains("WarningDialog/BackGround.png"));
     QVERIFY(dialog.findChild<QToolButton*>("NewHong")->styleSheet().contains("WarningDialog/Confirm.png"));
     QVERIFY(dialog.findChild<QToolButton*>("NewHong")->styleSheet().contains("ConfirmClick.png"));

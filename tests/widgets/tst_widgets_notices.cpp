@@ -302,6 +302,9 @@ private slots:
         const auto* background = dialog->findChild<QFrame*>(frame);
         QVERIFY(background);
         QCOMPARE(background->parentWidget(), dialog.get());
+        // The frame takes its picture when the notice first shows.
+        QVERIFY(background->styleSheet().isEmpty());
+        dialog->show();
         QCOMPARE(background->styleSheet(),
                  "#" + frame
                      + "{border:0px;background-position:center;background-repeat:no-repeat;background-image: url("
