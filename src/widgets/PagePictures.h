@@ -1,5 +1,6 @@
 #pragma once
-// The pictures of the device page's pages, which wait until a device is opened.
+// The pictures of the device page's pages and of the dialogs they build, which wait until a
+// device is opened.
 
 #include <QString>
 
