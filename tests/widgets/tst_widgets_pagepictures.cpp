@@ -128,7 +128,7 @@ void TstWidgetsPagePictures::onlyHeldPicturesGoUnreported()
     missing.setStyleSheet(QStringLiteral("QLabel{background-image: url(") + PagePictures::Dir(Folder)
                           + QStringLiteral("NoSuchPicture.png);}"));
     missing.ensurePolished();
-    QCOMPARE(WarningCatcher::count(QStringLiteral("NoSuchPicture.png")) > 0, true);
+    QVERIFY(WarningCatcher::count(QStringLiteral("NoSuchPicture.png")) > 0);
 }
 
 QTEST_MAIN(TstWidgetsPagePictures)
