@@ -256,9 +256,10 @@ void DialogMain::MoveOldLanguageChoice()
 {
     platform::RegistryStore& registry = platform::RegistryStore::instance();
     const int old = registry.value(OldLanguageKey(), QStringLiteral("LanguageIndex")).toInt();
-    if (old != 0)
-        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(old));
-    registry.remove(OldLanguageKey(), QStringLiteral("LanguageIndex"));
+    // A value that could not be saved where it moves stays where it was for the next start.
+    if (old == 0
+        || MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(old)))
+        registry.remove(OldLanguageKey(), QStringLiteral("LanguageIndex"));
 }
 
 void DialogMain::SlotAllLanguage(int index)

@@ -5,6 +5,7 @@
 #include "app/SelfUpdate.h"
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
+#include "device/SaveFailures.h"
 #include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
 #include "platform/ScreenMetrics.h"
@@ -26,6 +27,12 @@ constexpr qint64 kKeepDays = 7;
 
 void PrepareUserFolders()
 {
+    if (!platform::AppPaths::claimUserRoot()) {
+        qWarning("The per-user folder %s is not the user's own; nothing is written there",
+                 qUtf8Printable(platform::AppPaths::userRoot()));
+        SaveFailures::Note(SaveCause::UserFolder, false);
+        return;
+    }
     for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
                                "usersetting/MacroPage", "usersetting/SensorPage"}) {
         const QString path = platform::AppPaths::userPath(QLatin1String(folder));
@@ -39,6 +46,8 @@ void PrepareUserFolders()
 
 void DeleteOldFiles(const QString& folder)
 {
+    if (!platform::AppPaths::mayWrite(folder))
+        return;
     const QDateTime now = QDateTime::currentDateTime();
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System,
                                                              QDir::Unsorted);
@@ -95,7 +104,8 @@ ProgramStart::Outcome ProgramStart::Start()
         return Outcome::OtherInstance;
     }
     // Only now is no other instance writing the per-user files.
-    RemoveStaleUserTemporaries();
+    if (platform::AppPaths::mayWrite(platform::AppPaths::userRoot()))
+        RemoveStaleUserTemporaries();
 
     window_ = std::make_unique<DialogMain>();
     new SaveFailureNotice(window_.get()); // a child of the window

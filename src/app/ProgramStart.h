@@ -10,10 +10,13 @@ namespace platform {
 class SingleInstanceLock;
 }
 
-// Creates the per-user folders and an empty Macro.ini where they are missing.
+// Checks that the per-user folder is the user's own (AppPaths::claimUserRoot) and creates
+// its folders and an empty Macro.ini where they are missing; a folder that is not the
+// user's is left as it is and told in the unsaved-settings notice.
 void PrepareUserFolders();
 
-// Deletes the files of `folder` that are more than 7 whole days old; folders stay.
+// Deletes the files of `folder` that are more than 7 whole days old; folders stay, and so
+// does all of a per-user folder refused at start.
 void DeleteOldFiles(const QString& folder);
 
 // Display settings that must be made before the application object exists.

@@ -41,6 +41,8 @@ class UpdateFolder {
 public:
     bool create()
     {
+        if (!platform::AppPaths::mayWrite(platform::AppPaths::userRoot()))
+            return false;
         QDir().mkpath(platform::AppPaths::userRoot());
         dir_ = std::make_unique<QTemporaryDir>(platform::AppPaths::userPath(kUpdateFolderPrefix + "XXXXXX"));
         if (!dir_->isValid())
@@ -180,7 +182,8 @@ void RemoveLeftoverUpdateFolders()
 
 bool CheckForUpdate()
 {
-    RemoveLeftoverUpdateFolders();
+    if (platform::AppPaths::mayWrite(platform::AppPaths::userRoot()))
+        RemoveLeftoverUpdateFolders();
 
     const QSettings config(platform::AppPaths::appDir() + QStringLiteral("/usersetting/Config.ini"),
                            QSettings::IniFormat);

@@ -34,7 +34,8 @@ bool WriteDeviceCache(QString name, FlashDataMap image)
     if (name.isEmpty())
         return false;
     const QString path = DeviceCachePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (platform::AppPaths::mayWrite(path))
+        QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.writeBytes(reinterpret_cast<const char*>(&image), ImageSize);

@@ -41,6 +41,7 @@ std::unique_ptr<QSettings> MacroIni::OpenFile() const
 void MacroIni::OpenLocked()
 {
     m_filePath = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
+    m_held.clear();
     m_settings = OpenFile();
     if (m_settings->status() == QSettings::FormatError)
         qWarning("Macro.ini (%s) is malformed; its unreadable part is ignored", qUtf8Printable(m_filePath));
@@ -59,21 +60,31 @@ QString MacroIni::FilePath() const
     return m_filePath;
 }
 
+QVariant MacroIni::ValueLocked(const QString& key) const
+{
+    const auto held = m_held.constFind(key);
+    if (held != m_held.cend())
+        return held->has_value() ? QVariant(**held) : QVariant();
+    return m_settings->value(key);
+}
+
 QString MacroIni::Value(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    return m_settings->value(settingsKey(group, key)).toString();
+    return ValueLocked(settingsKey(group, key)).toString();
 }
 
 QStringList MacroIni::ValueList(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    return m_settings->value(settingsKey(group, key)).toStringList();
+    return ValueLocked(settingsKey(group, key)).toStringList();
 }
 
 bool MacroIni::SetValue(QString group, QString key, QString value)
 {
     QMutexLocker locker(&m_accessMutex);
+    if (HoldLocked(settingsKey(group, key), value))
+        return false;
     m_settings->setValue(settingsKey(group, key), value);
     return SyncLocked();
 }
@@ -81,8 +92,22 @@ bool MacroIni::SetValue(QString group, QString key, QString value)
 bool MacroIni::Remove(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
+    if (HoldLocked(settingsKey(group, key), std::nullopt))
+        return false;
     m_settings->remove(settingsKey(group, key));
     return SyncLocked();
+}
+
+bool MacroIni::HoldLocked(const QString& key, const std::optional<QString>& value)
+{
+    // Not even handed to the settings object, which would write it in the event loop.
+    if (platform::AppPaths::mayWrite(m_filePath))
+        return false;
+    m_held.insert(key, value);
+    qWarning("Macro.ini (%s) lies in a folder that is not the user's own; the change is kept for this run only",
+             qUtf8Printable(m_filePath));
+    SaveFailures::Note(SaveCause::Settings, false);
+    return true;
 }
 
 bool MacroIni::SyncLocked()

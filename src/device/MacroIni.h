@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+#include <QVariant>
+
 #include <memory>
+#include <optional>
 
 class MacroIni {
 public:
@@ -34,8 +38,13 @@ private:
     std::unique_ptr<QSettings> OpenFile() const;
     void OpenLocked();
     bool SyncLocked();
+    // In a per-user folder refused at start the change is held here and never written:
+    // true when it was held (the save failed).
+    bool HoldLocked(const QString& key, const std::optional<QString>& value);
+    QVariant ValueLocked(const QString& key) const;
 
     QMutex m_accessMutex;
     std::unique_ptr<QSettings> m_settings;
     QString m_filePath;
+    QHash<QString, std::optional<QString>> m_held; // settings key -> value, or removed
 };

@@ -1,20 +1,37 @@
 #include "device/SaveFailures.h"
 
+#include <QMetaMethod>
+
 #include <array>
-#include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace {
 
-constexpr int CauseCount = 3;
+constexpr size_t CauseCount = 5;
 
-// Whether the last failure of a cause has been told, per cause.
-std::array<std::atomic<bool>, CauseCount>& Told()
+enum class State { Saved, Untold, Told };
+
+// The state of the last save of each cause. A std::mutex: the device library's
+// threads note failures too.
+struct Causes {
+    std::mutex mutex;
+    std::array<State, CauseCount> state{};
+};
+
+Causes& Shared()
 {
-    static std::array<std::atomic<bool>, CauseCount> told{};
-    return told;
+    static Causes causes;
+    return causes;
 }
 
 } // namespace
+
+bool SaveFailures::Heard() const
+{
+    static const QMetaMethod failed = QMetaMethod::fromSignal(&SaveFailures::Failed);
+    return isSignalConnected(failed);
+}
 
 SaveFailures* SaveFailures::Instance()
 {
@@ -24,17 +41,48 @@ SaveFailures* SaveFailures::Instance()
 
 void SaveFailures::Note(SaveCause cause, bool saved)
 {
-    std::atomic<bool>& told = Told().at(size_t(cause));
+    Causes& causes = Shared();
+    std::unique_lock<std::mutex> locker(causes.mutex);
+    State& state = causes.state.at(size_t(cause));
     if (saved) {
-        told = false;
+        state = State::Saved;
         return;
     }
-    if (!told.exchange(true))
-        emit Instance()->Failed(int(cause));
+    if (state != State::Saved)
+        return;
+    if (cause != SaveCause::UserFolder && causes.state.at(size_t(SaveCause::UserFolder)) != State::Saved) {
+        state = State::Told;
+        return;
+    }
+    if (!Instance()->Heard()) {
+        state = State::Untold;
+        return;
+    }
+    state = State::Told;
+    locker.unlock();
+    emit Instance()->Failed(int(cause));
+}
+
+void SaveFailures::TellUntold()
+{
+    std::vector<int> untold;
+    {
+        Causes& causes = Shared();
+        const std::lock_guard<std::mutex> locker(causes.mutex);
+        for (size_t cause = 0; cause < CauseCount; ++cause) {
+            if (causes.state.at(cause) == State::Untold) {
+                causes.state.at(cause) = State::Told;
+                untold.push_back(int(cause));
+            }
+        }
+    }
+    for (int cause : untold)
+        emit Instance()->Failed(cause);
 }
 
 void SaveFailures::ResetForTesting()
 {
-    for (std::atomic<bool>& told : Told())
-        told = false;
+    Causes& causes = Shared();
+    const std::lock_guard<std::mutex> locker(causes.mutex);
+    causes.state.fill(State::Saved);
 }

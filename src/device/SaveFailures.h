@@ -2,14 +2,18 @@
 
 // The user's files that could not be saved. Their writers report every save here; the
 // first failure of a cause emits Failed, and the next one only after a save of that
-// cause has succeeded again, so that the user is told once and not at every write.
+// cause has succeeded again, so that the user is told once and not at every write. A
+// failure that comes before anyone listens (a save in the top window's constructor)
+// waits until the notice is there to tell it.
 
 #include <QObject>
 
 enum class SaveCause : int {
-    FirmwareRecord = 0, // registry.ini: the failed-update record and the mouse version
+    FirmwareRecord = 0, // registry.ini: the record of a failed firmware update (the repair offered after a restart)
     Settings = 1,       // Macro.ini: language and start with the system
     MacroFile = 2,      // a macro file rebuilt from the mouse
+    MouseVersion = 3,   // registry.ini: the mouse's firmware version
+    UserFolder = 4,     // the per-user folder is not the user's own: nothing is saved in it
 };
 
 class SaveFailures : public QObject {
@@ -19,8 +23,12 @@ public:
     static SaveFailures* Instance();
 
     // A save of `cause` ended, `saved` or not; from any thread (the device library's
-    // callbacks write the firmware record).
+    // callbacks write the firmware record). While the per-user folder is refused, its
+    // one notice stands for every other save.
     static void Note(SaveCause cause, bool saved);
+    // Emits Failed for the failures noted while nobody listened; the listener calls it
+    // once it is connected.
+    static void TellUntold();
     // Every cause is told again (tests).
     static void ResetForTesting();
 
@@ -30,4 +38,6 @@ signals:
 
 private:
     SaveFailures() = default;
+    // Whether a notice is connected to Failed.
+    bool Heard() const;
 };

@@ -64,6 +64,11 @@ QString SaveTemporaryFolder()
 
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
+    if (!platform::AppPaths::mayWrite(path)) {
+        if (error)
+            *error = QStringLiteral("the per-user folder is not the user's own");
+        return false;
+    }
     QFileInfo target(path);
     // Written through a link, as to the file it names.
     if (target.isSymLink())

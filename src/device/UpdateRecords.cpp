@@ -13,10 +13,18 @@
 namespace {
 const QString FailInfoName = QStringLiteral("UpdateFailInfo");
 
-// A record that did not reach the disk holds for this run only: the user is told.
-void Noted(bool saved)
+// A record that did not reach the disk holds for this run only: the user is told, the
+// failure record apart from the mouse version, so that a version that could not be
+// written when the device page opened does not silence a failed flash's record.
+// registry.ini is written whole: a write that works took the other's held value too.
+void Noted(SaveCause cause, bool saved)
 {
-    SaveFailures::Note(SaveCause::FirmwareRecord, saved);
+    if (!saved) {
+        SaveFailures::Note(cause, false);
+        return;
+    }
+    SaveFailures::Note(SaveCause::FirmwareRecord, true);
+    SaveFailures::Note(SaveCause::MouseVersion, true);
 }
 } // namespace
 
@@ -35,20 +43,20 @@ std::optional<UpdateFailRecord> ReadUpdateFailInfo()
 
 void WriteUpdateFailInfo(int type, int receiverClass, int cid, int mid)
 {
-    Noted(platform::RegistryStore::instance().setValue(
-        g_mouseDriveTestKey, FailInfoName,
-        QStringLiteral("%1,%2,%3,%4").arg(type).arg(receiverClass).arg(cid).arg(mid)));
+    Noted(SaveCause::FirmwareRecord, platform::RegistryStore::instance().setValue(
+                                         g_mouseDriveTestKey, FailInfoName,
+                                         QStringLiteral("%1,%2,%3,%4").arg(type).arg(receiverClass).arg(cid).arg(mid)));
 }
 
 void RemoveUpdateFailInfo()
 {
-    Noted(platform::RegistryStore::instance().remove(g_mouseDriveTestKey, FailInfoName));
+    Noted(SaveCause::FirmwareRecord, platform::RegistryStore::instance().remove(g_mouseDriveTestKey, FailInfoName));
 }
 
 void WriteMouseVersion(const QString& cidText, const QString& midText, const QString& version)
 {
-    Noted(platform::RegistryStore::instance().setValue(g_mouseDriveTestKey,
-                                                       QStringLiteral("MouseVer") + cidText + midText, version));
+    Noted(SaveCause::MouseVersion, platform::RegistryStore::instance().setValue(
+                                       g_mouseDriveTestKey, QStringLiteral("MouseVer") + cidText + midText, version));
 }
 
 QString UpdateMarkerPath()
@@ -59,6 +67,8 @@ QString UpdateMarkerPath()
 bool TouchUpdateMarker()
 {
     const QString path = UpdateMarkerPath();
+    if (!platform::AppPaths::mayWrite(path))
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);

@@ -140,6 +140,8 @@ const char* SignalName(int sig)
 
 void WriteDump(int sig, const siginfo_t* info)
 {
+    if (g_crash.folder[0] == '\0')
+        return;
     char path[sizeof g_crash.folder + 1 + kNameLength + 1];
     const size_t folderLength = std::strlen(g_crash.folder);
     std::memcpy(path, g_crash.folder, folderLength);
@@ -208,9 +210,11 @@ void PrepareCrashHandlingForThread()
 
 void InstallCrashHandler()
 {
-    CopyBytes(g_crash.root, sizeof g_crash.root, QFile::encodeName(AppPaths::userRoot()));
+    // No dump goes into a per-user folder refused at start.
+    const bool writable = AppPaths::mayWrite(AppPaths::userRoot());
+    CopyBytes(g_crash.root, sizeof g_crash.root, writable ? QFile::encodeName(AppPaths::userRoot()) : QByteArray());
     CopyBytes(g_crash.folder, sizeof g_crash.folder,
-              QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))));
+              writable ? QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))) : QByteArray());
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
         program = QStringLiteral("KV390X");

@@ -89,6 +89,12 @@ bool IniRegistryStore::remove(const QString& keyPath, const QString& name)
 bool IniRegistryStore::write(const QString& key, const std::optional<QString>& change)
 {
     m_unwritten.insert(key, change);
+    // In a per-user folder refused at start the file is never opened for writing.
+    if (!AppPaths::mayWrite(m_filePath)) {
+        qWarning("Registry store %s lies in a folder that is not the user's own; the change is kept for this run only",
+                 qUtf8Printable(m_filePath));
+        return false;
+    }
     auto settings = openSettings(m_filePath);
     // A half-written file never replaces the old one.
     settings->setAtomicSyncRequired(true);

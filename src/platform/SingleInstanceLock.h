@@ -14,15 +14,16 @@ class SingleInstanceLock {
 public:
     enum class Result { Acquired, HeldByOther, Unavailable };
 
-    explicit SingleInstanceLock(QString lockFilePath);
-    Result acquire(); // the lock stays held until this object is destroyed
+    explicit SingleInstanceLock(QString lockFilePath); // empty: no claim can be made
+    Result acquire();                                  // the lock stays held until this object is destroyed
 
 private:
     QString path_;
     std::unique_ptr<QLockFile> lock_;
 };
 
-// <runtime folder>/KV390X.lock, or the per-user folder when there is no runtime folder.
+// <runtime folder>/KV390X.lock, or the per-user folder when there is no runtime folder;
+// empty when that is a per-user folder refused at start.
 QString DefaultSingleInstanceLockPath();
 
 } // namespace platform

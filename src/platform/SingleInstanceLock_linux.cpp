@@ -16,6 +16,8 @@ SingleInstanceLock::Result SingleInstanceLock::acquire()
 {
     if (lock_ && lock_->isLocked())
         return Result::Acquired;
+    if (path_.isEmpty())
+        return Result::Unavailable;
     lock_ = std::make_unique<QLockFile>(path_);
     lock_->setStaleLockTime(0); // only a vanished owner makes the lock stale, never its age
     if (lock_->tryLock(0))
@@ -30,6 +32,8 @@ QString DefaultSingleInstanceLockPath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
         folder = AppPaths::userRoot();
+        if (!AppPaths::mayWrite(folder))
+            return QString(); // nowhere to claim: the program starts as the only instance
         QDir().mkpath(folder);
     }
     return folder + QStringLiteral("/KV390X.lock");

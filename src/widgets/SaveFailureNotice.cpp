@@ -3,8 +3,10 @@
 #include "device/GlobalState.h"
 #include "device/SaveFailures.h"
 #include "language/LanguageTables.h"
+#include "platform/AppPaths.h"
 #include "widgets/UpDateWarning.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace {
@@ -16,6 +18,8 @@ QString TextKey(int cause)
     case SaveCause::FirmwareRecord: return QStringLiteral("SaveFailRecord");
     case SaveCause::Settings: return QStringLiteral("SaveFailSettings");
     case SaveCause::MacroFile: return QStringLiteral("SaveFailMacro");
+    case SaveCause::MouseVersion: return QStringLiteral("SaveFailVersion");
+    case SaveCause::UserFolder: return QStringLiteral("UserFolderRefused");
     }
     return QString();
 }
@@ -29,12 +33,17 @@ SaveFailureNotice::SaveFailureNotice(QWidget* window)
     // Queued: the failure may come from the device library's thread, or from a writer
     // that holds its file's lock; the notice waits for the event loop.
     connect(SaveFailures::Instance(), &SaveFailures::Failed, this, &SaveFailureNotice::Show, Qt::QueuedConnection);
+    // What failed before the window stood (its constructor saves the settings) is told now.
+    SaveFailures::TellUntold();
 }
 
 void SaveFailureNotice::Show(int cause)
 {
     UpDateWarning notice;
-    notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause)));
+    QString text = LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause));
+    if (SaveCause(cause) == SaveCause::UserFolder)
+        text = text.arg(QDir::toNativeSeparators(platform::AppPaths::userRoot()));
+    notice.SetLabelText(text);
     if (window_)
         SmallDialog::PlaceOver(&notice, window_, 0, 0);
     notice.exec();

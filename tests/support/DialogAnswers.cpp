@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 
 namespace kvtest {
 
@@ -27,6 +28,21 @@ int PendingAnswers()
 void ClearAnswers()
 {
     SmallDialog::ClearAnswersForTesting();
+}
+
+QStringList TakeNotices()
+{
+    QStringList texts;
+    for (int pass = 0; pass < 5; ++pass) {
+        AnswerNextWith([&texts](SmallDialog& dialog) {
+            if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("label")))
+                texts << label->text();
+            ClickIn(&dialog, "NewHong");
+        });
+        QCoreApplication::processEvents();
+        ClearAnswers();
+    }
+    return texts;
 }
 
 void ClickIn(QWidget* dialog, const char* name)

@@ -7,6 +7,7 @@
 #include "widgets/SmallDialog.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -22,6 +23,10 @@ void AnswerNextWith(SmallDialog::Answer answer);
 // Answers queued but not yet taken; ClearAnswers drops them.
 int PendingAnswers();
 void ClearAnswers();
+
+// The texts of the notices (their "label") that showed while the event loop ran a few
+// passes, each closed with its button; for notices that come queued.
+QStringList TakeNotices();
 
 // Clicks the button `name` of a dialog; warns when there is none.
 void ClickIn(QWidget* dialog, const char* name);

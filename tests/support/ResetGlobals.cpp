@@ -2,6 +2,7 @@
 
 #include "device/GlobalState.h"
 #include "device/LightRecords.h"
+#include "device/SaveFailures.h"
 
 #include <cstring>
 
@@ -10,6 +11,7 @@ namespace kvtest {
 void ResetGlobals()
 {
     std::memset(static_cast<void*>(&g_flashData), 0, sizeof g_flashData);
+    SaveFailures::ResetForTesting(); // a failure nobody was told of would show in the next case
     g_devicePath = "";
     g_devicePathStore.clear();
     SetSelectedDevice(DeviceAllInfo());

@@ -2,7 +2,8 @@
 // short) is told in the program's notice, once for a run of failing saves of one file,
 // and again only after a save of it has worked; the earlier file stays as it was. The
 // firmware record (registry.ini), the settings (Macro.ini) and a macro file rebuilt from
-// the mouse.
+// the mouse. A failed flash's record is told apart from the mouse version, and a failure
+// that came before the notice stood is told once it stands.
 
 #include "DialogAnswers.h"
 #include "FailingWrites.h"
@@ -21,7 +22,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QtTest>
 
 #include <cstring>
@@ -55,23 +55,20 @@ private slots:
     void cleanup();
     void unsavedChangeIsToldOnce_data();
     void unsavedChangeIsToldOnce();
+    void failedFlashRecordIsToldAfterAnUnsavedVersion();
+    void failureBeforeTheNoticeIsToldWhenItStands();
 
 private:
-    // The notices shown since the last call, by their texts.
-    QStringList TakeNotices();
-
     TestEnvironment m_env{TestEnvironment::ForHome()};
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<platform::IniRegistryStore> m_registry;
     std::unique_ptr<Macro> m_macroPage;
-    QStringList m_notices;
 };
 
 void TstWidgetsSaveFailures::init()
 {
     SaveFailures::ResetForTesting();
     ClearAnswers();
-    m_notices.clear();
     m_window = std::make_unique<QWidget>();
     new SaveFailureNotice(m_window.get());
     // The real file store, in the test's own per-user folder.
@@ -88,20 +85,6 @@ void TstWidgetsSaveFailures::cleanup()
     platform::RegistryStore::setInstanceForTesting(&m_env.registry);
     m_registry.reset();
     ClearAnswers();
-}
-
-QStringList TstWidgetsSaveFailures::TakeNotices()
-{
-    // The notice comes queued: give it a few passes of the event loop.
-    for (int pass = 0; pass < 5; ++pass) {
-        AnswerNextWith([this](SmallDialog& dialog) {
-            m_notices << dialog.findChild<QLabel*>(QStringLiteral("label"))->text();
-            ClickIn(&dialog, "NewHong");
-        });
-        QCoreApplication::processEvents();
-        ClearAnswers();
-    }
-    return std::exchange(m_notices, {});
 }
 
 void TstWidgetsSaveFailures::unsavedChangeIsToldOnce_data()
@@ -170,6 +153,55 @@ void TstWidgetsSaveFailures::unsavedChangeIsToldOnce()
         save(5);
     }
     QCOMPARE(TakeNotices(), QStringList{LanguageText(g_langMouseHome, 0, text)});
+}
+
+// The device page opened on a full disk: the version report's mouse version could not be
+// saved, and that was told. A flash that then fails has its record (the repair offered
+// after a restart) told as well, not lost without a word; with room again one save
+// writes both.
+void TstWidgetsSaveFailures::failedFlashRecordIsToldAfterAnUnsavedVersion()
+{
+    const QString version = LanguageText(g_langMouseHome, 0, QStringLiteral("SaveFailVersion"));
+    const QString record = LanguageText(g_langMouseHome, 0, QStringLiteral("SaveFailRecord"));
+    QVERIFY(!version.isEmpty() && version != record);
+    const QString path = m_env.UserDir() + QStringLiteral("/registry.ini");
+    {
+        FailingWrites full(m_env.UserDir(), FailingWrites::Folder::Writable);
+        WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.05"));
+        QCOMPARE(TakeNotices(), QStringList{version});
+        WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.05")); // the next opening
+        QCOMPARE(TakeNotices(), QStringList());
+        WriteUpdateFailInfo(210, 4, 10, 3);
+        QCOMPARE(TakeNotices(), QStringList{record});
+    }
+    QCOMPARE(ReadUpdateFailInfo().value_or(UpdateFailRecord{}).mid, 3); // held for the run
+    WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.06"));
+    QVERIFY(ReadFile(path).contains("UpdateFailInfo"));
+    QCOMPARE(TakeNotices(), QStringList());
+    {
+        FailingWrites full(m_env.UserDir(), FailingWrites::Folder::Writable);
+        RemoveUpdateFailInfo();
+        QCOMPARE(TakeNotices(), QStringList{record});
+    }
+}
+
+// A save that fails while no notice stands (the top window's constructor saves) is told
+// once the notice stands, and only once.
+void TstWidgetsSaveFailures::failureBeforeTheNoticeIsToldWhenItStands()
+{
+    m_window.reset();
+    {
+        FailingWrites full(m_env.UserDir(), FailingWrites::Folder::Writable);
+        QVERIFY(!MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"),
+                                                QStringLiteral("1")));
+    }
+    QCOMPARE(TakeNotices(), QStringList());
+    m_window = std::make_unique<QWidget>();
+    new SaveFailureNotice(m_window.get());
+    QCOMPARE(TakeNotices(), QStringList{LanguageText(g_langMouseHome, 0, QStringLiteral("SaveFailSettings"))});
+    m_window = std::make_unique<QWidget>();
+    new SaveFailureNotice(m_window.get());
+    QCOMPARE(TakeNotices(), QStringList());
 }
 
 QTEST_MAIN(TstWidgetsSaveFailures)

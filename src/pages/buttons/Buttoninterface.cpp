@@ -57,7 +57,8 @@ Buttoninterface::Buttoninterface(QWidget* parent)
         hidden->hide();
     PostMsg::Connect(&PostMsg::SigMouseIndex, this, &Buttoninterface::SlotMouseIndex);
     MainPageDir = platform::AppPaths::userPath(QStringLiteral("usersetting/MainPage"));
-    QDir().mkpath(MainPageDir);
+    if (platform::AppPaths::mayWrite(MainPageDir))
+        QDir().mkpath(MainPageDir);
     ApplyMousePicture(0);
     KeyRowGroup = NewExclusiveGroup(this);
     CategoryGroup = NewExclusiveGroup(this);

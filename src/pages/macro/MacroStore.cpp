@@ -53,6 +53,8 @@ MacroStore::Result MacroStore::CreateEmpty(const QString& name)
         return Result::BadName;
     if (QFileInfo::exists(path))
         return Result::Exists;
+    if (!platform::AppPaths::mayWrite(path))
+        return Result::Failed;
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? Result::Ok : Result::Failed;
 }
@@ -81,6 +83,8 @@ MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& new
         return Result::BadName;
     if (QFileInfo::exists(to))
         return Result::Exists;
+    if (!platform::AppPaths::mayWrite(to))
+        return Result::Failed;
     return QFile::rename(from, to) ? Result::Ok : Result::Failed;
 }
 
@@ -89,6 +93,8 @@ MacroStore::Result MacroStore::Remove(const QString& name)
     const QString path = PathFor(name);
     if (path.isEmpty())
         return Result::BadName;
+    if (!platform::AppPaths::mayWrite(path))
+        return Result::Failed;
     QFile::remove(path);
     return QFileInfo::exists(path) ? Result::Failed : Result::Ok;
 }

@@ -30,7 +30,8 @@ Sensor::Sensor(QWidget* parent)
     SettingsFolder = platform::AppPaths::userPath(QStringLiteral("usersetting/SensorPage"));
     PostMsg::Connect(&PostMsg::SigHideModel, this, &Sensor::SlotHideModel);
     PostMsg::Connect(&PostMsg::SigReadYValue, this, &Sensor::SlotReadYValue);
-    QDir().mkpath(SettingsFolder);
+    if (platform::AppPaths::mayWrite(SettingsFolder))
+        QDir().mkpath(SettingsFolder);
     ReadLevelFile();
     SetSheets();
     FeatureModels = LoadSensorDefinitions();
