@@ -36,8 +36,8 @@ struct UpgradeOutcome {
     int failValue = 0;
     bool finishBeforeReturn = false;
     // NeverFinish: after so long without a message the device drops into boot mode, as one
-    // whose flash was cut off (the job still never ends); negative: it stays flashing until
-    // abortUpgrade.
+    // whose flash was cut off; the job sends no end until the next start takes the device
+    // over, and then ends as failed. Negative: the device stays flashing until abortUpgrade.
     int stallMs = 5000;
 };
 
