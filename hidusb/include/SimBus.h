@@ -32,9 +32,13 @@ struct UpgradeOutcome {
     UpgradeResult result = UpgradeResult::Succeed;
     QVector<int> progress{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
     int stepDelayMs = 300;
-    int failAtPercent = 60;
+    int failAtPercent = 60; // Fail and NeverFinish: the last progress step sent
     int failValue = 0;
     bool finishBeforeReturn = false;
+    // NeverFinish: after so long without a message the device drops into boot mode, as one
+    // whose flash was cut off; the job sends no end until the next start takes the device
+    // over, and then ends as failed. Negative: the device stays flashing until abortUpgrade.
+    int stallMs = 5000;
 };
 
 struct CallLogEntry {

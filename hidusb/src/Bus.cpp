@@ -306,7 +306,8 @@ void Bus::startThreads()
         return;
     m_stop = false;
     m_reportExited = m_upgradeExited = false;
-    reportInCallback = jobActive = jobParked = false; // a thread left behind no longer counts
+    // A thread left behind no longer counts.
+    reportInCallback = jobActive = jobParked = jobStalled = stalledJobDone = false;
     const quint64 epoch = ++m_epoch;
     m_reportThread = std::thread([this, epoch] { reportLoop(epoch); });
     m_upgradeThread = std::thread([this, epoch] { upgradeLoop(epoch); });

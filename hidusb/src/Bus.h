@@ -142,8 +142,10 @@ public:
     bool reportInCallback = false;
 
     std::deque<UpgradeJob> jobs;
-    bool jobActive = false; // from taking a job until its last callback returned
-    bool jobParked = false; // a never-finishing job waits for abortUpgrade
+    bool jobActive = false;      // from taking a job until its last callback returned
+    bool jobParked = false;      // a never-finishing job waits for abortUpgrade
+    bool jobStalled = false;     // that job's device dropped into boot mode: a new start takes its place
+    bool stalledJobDone = false; // set by that start: the parked job ends, as failed
     bool abortRequested = false;
     quint64 upgradeGeneration = 0; // changes when reset cancels every job
     quint64 nextTicket = 1, finishedTicket = 0;

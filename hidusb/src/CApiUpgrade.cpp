@@ -54,7 +54,12 @@ HIDUSB_API int UsbUpgrade_Start(const unsigned char* image, UsbUpgradeCallbackFn
         return call.ret(0, QStringLiteral("refused header"));
     if (outcome.result == UpgradeResult::Refuse)
         return call.ret(0, QStringLiteral("refused by the scripted outcome"));
-    const bool busy = bus.jobActive || !bus.jobs.empty();
+    // A job whose device stalled in boot mode holds nothing up: this start ends it.
+    if (bus.jobStalled && bus.jobs.empty()) {
+        bus.stalledJobDone = true;
+        call.addNote(QStringLiteral("ends the stalled job"));
+    }
+    const bool busy = (bus.jobActive && !bus.stalledJobDone) || !bus.jobs.empty();
     UpgradeJob job{image, cb, outcome, {}, bus.nextTicket++};
     if (busy) {
         call.addNote(QStringLiteral("queued"));

@@ -160,7 +160,8 @@ void Bus::runJob(std::unique_lock<std::mutex>& lock, const UpgradeJob& job)
         enterFlashing(*t);
     }
     for (int p : o.progress) {
-        if (o.result == UpgradeResult::Fail && p > o.failAtPercent)
+        // A flash that fails, or stalls, stops where it goes wrong.
+        if ((o.result == UpgradeResult::Fail || o.result == UpgradeResult::NeverFinish) && p > o.failAtPercent)
             break;
         if (!pause(lock, o.stepDelayMs, generation))
             return abortRequested ? toBoot() : void();
@@ -171,8 +172,22 @@ void Bus::runJob(std::unique_lock<std::mutex>& lock, const UpgradeJob& job)
     if (o.result == UpgradeResult::NeverFinish) {
         jobParked = true;
         wake.notify_all();
-        wake.wait(lock, [&] { return m_stop || generation != upgradeGeneration || abortRequested; });
-        jobParked = false;
+        const auto ended = [&] { return m_stop || generation != upgradeGeneration || abortRequested; };
+        // The job reports no end of its own. Its device does not wait for ever: after stallMs
+        // it drops into boot mode, as one whose flash was cut off, and waits there. The next
+        // start takes the device over; only then does this job end, as failed, so that its
+        // caller is not left waiting for it.
+        if (o.stallMs < 0 || wake.wait_for(lock, std::chrono::milliseconds(o.stallMs), ended)) {
+            wake.wait(lock, ended);
+        } else {
+            toBoot();
+            jobStalled = true;
+            wake.wait(lock, [&] { return ended() || stalledJobDone; });
+        }
+        const bool replaced = stalledJobDone && !ended();
+        jobParked = jobStalled = stalledJobDone = false;
+        if (replaced)
+            return message(lock, job, 2, 0);
         return abortRequested ? toBoot() : void();
     }
     if (!pause(lock, o.stepDelayMs, generation))

@@ -12,7 +12,7 @@ QString ApplicationThemeSheet()
     // Qt's own menus take the dialogs' dark panel, light texts and the accent for what is
     // selected, instead of the platform's light look. Each rule names the widget's own class:
     // a rule that looks at a widget's ancestors would be tried on every widget of the program
-    // each time it is polished (the file dialogs carry their own sheet).
+    // each time it is polished (Qt's file and colour dialogs carry their own sheet).
     return QStringLiteral(
         "QFrame[frameShape=\"6\"]{border:none;}"
         "QuestiondialogB{background-color: rgb(26, 30, 35);}"

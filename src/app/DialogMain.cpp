@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -177,6 +178,12 @@ void DialogMain::BuildDevicePageWhenIdle()
 
 bool DialogMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (minimisedForTray && watched == windowHandle()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        // Asked to minimise, yet used: no window manager honoured the request. The window
+        // is back (changeEvent brings the driver back), and the input goes on to it.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     if (watched == homePage && event->type() == QEvent::Paint) {
         homePage->removeEventFilter(this);
         if (idleBuild && !(devicePage && devicePage->IsBuilt()))
@@ -313,6 +320,10 @@ void DialogMain::HideToTray()
     if (!platform::TrayAvailable()) {
         minimisedForTray = true;
         showMinimized();
+        // Without a window manager nothing takes the window off the screen: a click or a
+        // key there tells that it is still in use (see eventFilter).
+        if (QWindow* window = windowHandle())
+            window->installEventFilter(this);
         return;
     }
     hide();
@@ -379,6 +390,8 @@ void DialogMain::changeEvent(QEvent* event)
     // as when the tray icon brings the window back.
     if (event->type() == QEvent::WindowStateChange && minimisedForTray && !isMinimized()) {
         minimisedForTray = false;
+        if (QWindow* window = windowHandle())
+            window->removeEventFilter(this);
         if (DevicePageShown())
             UsbServer_SetPCDriverStatus(true);
     }

@@ -1,5 +1,7 @@
 #include "widgets/FileChooser.h"
 
+#include "widgets/StyleSheets.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,35 +31,6 @@ QString FilterSuffix(const QString& filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-// The file dialogs and their own questions ("already exists") take the dialogs' dark panel,
-// light texts and the accent for what is selected, instead of the platform's light look.
-// The sheet is the dialog's own: set on the application, its rules, which look at a
-// widget's ancestors, would be tried on every widget of the program.
-QString DarkSheet()
-{
-    return QStringLiteral(
-        "QFileDialog,QFileDialog QMessageBox{background-color: rgb(26, 30, 35);}"
-        "QFileDialog QLabel,QFileDialog QCheckBox{color: rgb(230, 233, 237);}"
-        "QFileDialog QLineEdit,QFileDialog QComboBox,QFileDialog QAbstractItemView{background-color: rgb(17, 20, 24);"
-        "color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);"
-        "selection-background-color: rgb(0, 145, 213);selection-color: rgb(255, 255, 255);}"
-        "QFileDialog QPushButton,QFileDialog QToolButton{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
-        "border: 1px solid rgb(60, 66, 75);}"
-        "QFileDialog QPushButton{padding: 3px 10px;}"
-        "QFileDialog QPushButton:hover,QFileDialog QToolButton:hover{border-color: rgb(0, 145, 213);}"
-        "QFileDialog QPushButton:disabled{color: rgb(110, 116, 124);}"
-        "QFileDialog QHeaderView::section{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
-        "border: none;padding: 2px 6px;}"
-        "QFileDialog QScrollBar{background-color: rgb(30, 30, 30);}"
-        "QFileDialog QScrollBar:vertical{width: 10px;}QFileDialog QScrollBar:horizontal{height: 10px;}"
-        "QFileDialog QScrollBar::handle{background-color: rgb(117, 117, 117);border-radius: 3px;}"
-        "QFileDialog QScrollBar::handle:vertical{min-height: 30px;}"
-        "QFileDialog QScrollBar::handle:horizontal{min-width: 30px;}"
-        "QFileDialog QScrollBar::add-line,QFileDialog QScrollBar::sub-line{width: 0px;height: 0px;}"
-        "QFileDialog QScrollBar::add-page,QFileDialog QScrollBar::sub-page{background: none;}"
-        "QFileDialog QAbstractScrollArea::corner{background-color: rgb(30, 30, 30);}");
-}
-
 // The save dialog's question before it overwrites a file, asked over the dialog (whose look
 // it takes) for a file whose name the dialog did not see.
 bool MayReplace(QFileDialog* dialog, const QString& path)
@@ -82,7 +55,7 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
     if (!QueuedAnswers().isEmpty())
         return WithFilterSuffix(QueuedAnswers().takeFirst(), filter);
     QFileDialog dialog(parent, caption, StartFolder(), filter);
-    dialog.setStyleSheet(DarkSheet());
+    dialog.setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QFileDialog")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(FilterSuffix(filter));
     while (dialog.exec() == QDialog::Accepted) {
@@ -108,7 +81,7 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
     if (!QueuedAnswers().isEmpty())
         return QueuedAnswers().takeFirst();
     QFileDialog dialog(parent, caption, StartFolder(), filter);
-    dialog.setStyleSheet(DarkSheet());
+    dialog.setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QFileDialog")));
     dialog.setFileMode(QFileDialog::ExistingFile);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

@@ -102,6 +102,32 @@ QString SeparatorLine()
     return QStringLiteral("background-color:  rgb(57, 57, 57);");
 }
 
+QString StockDialog(const QString& dialogClass)
+{
+    return QStringLiteral(
+               "%1,%1 QMessageBox{background-color: rgb(26, 30, 35);}"
+               "%1 QLabel,%1 QCheckBox{color: rgb(230, 233, 237);}"
+               "%1 QLineEdit,%1 QAbstractSpinBox,%1 QComboBox,%1 QAbstractItemView{"
+               "background-color: rgb(17, 20, 24);color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);"
+               "selection-background-color: rgb(0, 145, 213);selection-color: rgb(255, 255, 255);}"
+               "%1 QPushButton,%1 QToolButton{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
+               "border: 1px solid rgb(60, 66, 75);}"
+               "%1 QPushButton{padding: 3px 10px;}"
+               "%1 QPushButton:hover,%1 QToolButton:hover{border-color: rgb(0, 145, 213);}"
+               "%1 QPushButton:disabled{color: rgb(110, 116, 124);}"
+               "%1 QHeaderView::section{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
+               "border: none;padding: 2px 6px;}"
+               "%1 QScrollBar{background-color: rgb(30, 30, 30);}"
+               "%1 QScrollBar:vertical{width: 10px;}%1 QScrollBar:horizontal{height: 10px;}"
+               "%1 QScrollBar::handle{background-color: rgb(117, 117, 117);border-radius: 3px;}"
+               "%1 QScrollBar::handle:vertical{min-height: 30px;}"
+               "%1 QScrollBar::handle:horizontal{min-width: 30px;}"
+               "%1 QScrollBar::add-line,%1 QScrollBar::sub-line{width: 0px;height: 0px;}"
+               "%1 QScrollBar::add-page,%1 QScrollBar::sub-page{background: none;}"
+               "%1 QAbstractScrollArea::corner{background-color: rgb(30, 30, 30);}")
+        .arg(dialogClass);
+}
+
 QString OptionColour(const char* key)
 {
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));

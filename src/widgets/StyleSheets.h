@@ -65,6 +65,13 @@ QString Toggle(const QString& selector, const QString& dir);
 constexpr int ScrollBarWidth = 20;
 QString ScrollBar(const QString& dir);
 
+// The sheet of one of Qt's own dialogs, `dialogClass` (QFileDialog, QColorDialog), and the
+// boxes it asks over itself: the dialogs' dark panel, light texts and the accent for what
+// is selected, instead of the platform's light look. The sheet is the dialog's own: set on
+// the application, its rules, which look at a widget's ancestors, would be tried on every
+// widget of the program.
+QString StockDialog(const QString& dialogClass);
+
 // Which widgets a sheet set on one widget reaches: the widget only (with whatever its own
 // rules name below it, e.g. a combo box's pop-up), or every widget inside it as well.
 enum class Reach { Widget, Inside };

@@ -1,8 +1,9 @@
 // A firmware update that the power cut in the middle, then the program started again:
 // the home page offers the repair, and the repair brings receiver and mouse back with
 // the shipped versions and forgets the failure. And the example bus whose mouse flash
-// fails, walked as its README paragraph tells: the update fails, the home page's repair
-// icon starts the repair, and the repair ends.
+// fails, walked as its README paragraph tells: the update fails (or stalls until the
+// program gives up), the home page's repair icon starts the repair, and the repair ends.
+// And the receiver update that the Space key offers on the home page, in English.
 
 #include "SessionSteps.h"
 #include "tst_shell_support.h"
@@ -99,7 +100,9 @@ class TstE2eRepair : public QObject {
     Q_OBJECT
 private slots:
     void interruptedUpdateIsRepairedAfterRestart();
+    void failedUpdateIsRepairedFromTheHomePage_data();
     void failedUpdateIsRepairedFromTheHomePage();
+    void spaceUpdatesTheReceiverInTheChosenLanguage();
 };
 
 void TstE2eRepair::interruptedUpdateIsRepairedAfterRestart()
@@ -155,16 +158,29 @@ void TstE2eRepair::interruptedUpdateIsRepairedAfterRestart()
     QVERIFY(!dialog->isVisible());
 }
 
+void TstE2eRepair::failedUpdateIsRepairedFromTheHomePage_data()
+{
+    QTest::addColumn<QString>("nextFlash"); // the mouse's NextFlash in the roster
+    QTest::newRow("the mouse's flash fails") << "fail";
+    // The flash stalls and its mouse drops into boot mode; the update gives up on it.
+    QTest::newRow("the mouse's flash never finishes") << "never-finish";
+}
+
 void TstE2eRepair::failedUpdateIsRepairedFromTheHomePage()
 {
+    QFETCH(QString, nextFlash);
     TestEnvironment env(TestEnvironment::ForHome());
     QFile roster(QStringLiteral(KV_ROSTER_DIR "/update-fails.ini"));
     QVERIFY(roster.open(QIODevice::ReadOnly));
-    QVERIFY(env.ResetBus(QString::fromUtf8(roster.readAll())));
+    QString rosterText = QString::fromUtf8(roster.readAll());
+    QVERIFY(rosterText.contains(QLatin1String("NextFlash = fail\n")));
+    rosterText.replace(QLatin1String("NextFlash = fail\n"), QStringLiteral("NextFlash = %1\n").arg(nextFlash));
+    QVERIFY(env.ResetBus(rosterText));
     QCOMPARE(SimBus::rosterStatus(), QString());
     PrepareUserFolders();
     hidusb::UpgradeOutcome fast; // the roster decides how each flash ends
     fast.stepDelayMs = 20;
+    fast.stallMs = 20;
     SimBus::setUpgradeOutcome(fast);
 
     // The mouse's tile: the update dialog opens in its ready view.
@@ -228,6 +244,61 @@ void TstE2eRepair::failedUpdateIsRepairedFromTheHomePage()
     QTRY_VERIFY(repair->isHidden());
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
+}
+
+// The Space key on the home page, one wireless mouse behind a receiver older than the
+// shipped image: the program asks, and OK updates the receiver in the update dialog, whose
+// every view speaks English, the cancel button's caption included.
+void TstE2eRepair::spaceUpdatesTheReceiverInTheChosenLanguage()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(hometest::Roster(
+        {hometest::Receiver(QStringLiteral("R4"), 4, 1, QStringLiteral("Firmware = 0102")),
+         hometest::Mouse(QStringLiteral("M1"), 3, QStringLiteral("PairedTo = R4\nFirmware = 0106"))})));
+    PrepareUserFolders();
+    SimBus::setUpgradeOutcome({hidusb::UpgradeResult::Succeed, {0, 50, 100}, 20});
+    // The mouse runs the shipped version: only the receiver is offered.
+    env.registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
+
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    DialogMain* window = start.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(g_languageIndex, 0);
+    QCOMPARE(g_homeTileButtons.size(), 1);
+    const QString cancel = LanguageText(g_langMouseCommon, 0, QStringLiteral("Cancel"));
+    const QString ok = LanguageText(g_langMouseCommon, 0, QStringLiteral("OK"));
+    QCOMPARE(cancel, QStringLiteral("Cancel"));
+
+    QStringList seen; // "message|confirm|cancel" of each view with its cancel button shown
+    std::unique_ptr<hometest::ModalWatch> updateWatch;
+    hometest::ModalWatch question(
+        [&](QWidget* modal) {
+            updateWatch = std::make_unique<hometest::ModalWatch>(
+                [&](QWidget* dialog) {
+                    auto* confirm = dialog->findChild<QToolButton*>(QStringLiteral("NewHong_2"));
+                    auto* cancelButton = dialog->findChild<QToolButton*>(QStringLiteral("NewHong"));
+                    auto* close = dialog->findChild<QToolButton*>(QStringLiteral("CloseButton"));
+                    auto* message = dialog->findChild<QLabel*>(QStringLiteral("ToolText_2"));
+                    const bool ended = QTest::qWaitFor([close] { return close->isEnabled(); }, 15000);
+                    if (cancelButton->isVisible())
+                        seen << QStringList{message->text(), confirm->text(), cancelButton->text()}.join(
+                            QLatin1Char('|'));
+                    QTest::mouseClick(confirm, Qt::LeftButton); // OK closes it
+                    if (dialog->isVisible())
+                        dialog->close();
+                    QVERIFY2(ended, "the update dialog keeps its close button disabled");
+                },
+                "UpDateRepair");
+            hometest::ClickIn(modal, "OK");
+        },
+        "ContainReset");
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    QVERIFY(question.Done());
+    QVERIFY(updateWatch && updateWatch->Done());
+    const QString success = LanguageText(g_langMouseUpdate, 0, QStringLiteral("DialogUpgradeSuccess"));
+    QCOMPARE(seen, QStringList(success + QLatin1Char('|') + ok + QLatin1Char('|') + cancel));
+    QCOMPARE(SimBus::state(QStringLiteral("R4")).firmware, quint16(0x0103));
 }
 
 QTEST_MAIN(TstE2eRepair)

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QToolButton>
+#include <QWindow>
 
 using namespace shelltest;
 
@@ -49,6 +51,8 @@ private slots:
     void withoutTrayTheWindowMinimises();
     void withoutTrayTheDriverComesBackWithTheWindow_data();
     void withoutTrayTheDriverComesBackWithTheWindow();
+    void withoutWindowManagerTheWindowInUseDrivesTheMouse_data();
+    void withoutWindowManagerTheWindowInUseDrivesTheMouse();
     void keys();
     void offlineNotice();
     void spaceOnTheDevicePagePairsAndRestartsTheReports();
@@ -546,6 +550,56 @@ void TstShellDialogMain::withoutTrayTheDriverComesBackWithTheWindow()
     window_->showMaximized();
     window_->showNormal();
     QVERIFY(Calls({"UsbServer_SetPCDriverStatus"}).isEmpty());
+}
+
+void TstShellDialogMain::withoutWindowManagerTheWindowInUseDrivesTheMouse_data()
+{
+    QTest::addColumn<bool>("byKey"); // the window used by a key, else by a click
+    QTest::newRow("a click") << false;
+    QTest::newRow("a key") << true;
+}
+
+// Without a window manager (a bare X server, as the offscreen platform) the minimise request
+// leaves the window on the screen, where it is still used: the mouse is driven again, and the
+// next "−" tells the mouse again that the driver has gone.
+void TstShellDialogMain::withoutWindowManagerTheWindowInUseDrivesTheMouse()
+{
+    QFETCH(bool, byKey);
+    platform::SetTrayAvailableForTesting(false);
+    NewWindow();
+    PostMsg::Instance()->EmitSigChangeMainDialog(1);
+    QWindow* handle = window_->windowHandle();
+    auto* minimise = window_->DevicePage()->findChild<QToolButton*>(QStringLiteral("MinButton"));
+    QVERIFY(minimise && minimise->isVisible());
+    const QPoint onMinimise = minimise->mapTo(window_.get(), minimise->rect().center());
+    const QStringList off{"UsbServer_SetPCDriverStatus(0)"};
+    const QStringList on{"UsbServer_SetPCDriverStatus(1)"};
+
+    hidusb::SimBus::clearLog();
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, onMinimise);
+    QTRY_VERIFY(window_->isMinimized());
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), off);
+    QVERIFY(handle->isExposed()); // nothing took the window off the screen
+
+    hidusb::SimBus::clearLog();
+    if (byKey)
+        QTest::keyClick(handle, Qt::Key_Shift);
+    else
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(window_->width() / 2, window_->height() - 40));
+    QTRY_VERIFY(!window_->isMinimized());
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), on);
+
+    // The second "−" acts as the first.
+    hidusb::SimBus::clearLog();
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, onMinimise);
+    QTRY_VERIFY(window_->isMinimized());
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), off);
+    // Restored by the platform (a window manager), the input no longer counts twice.
+    hidusb::SimBus::clearLog();
+    window_->showNormal();
+    QTRY_VERIFY(!window_->isMinimized());
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(window_->width() / 2, window_->height() - 40));
+    QCOMPARE(Calls({"UsbServer_SetPCDriverStatus"}), on);
 }
 
 void TstShellDialogMain::keys()

@@ -5,6 +5,7 @@
 #include "tst_shell_support.h"
 
 #include "app/ApplicationTheme.h"
+#include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "device/MacroIni.h"
@@ -14,6 +15,7 @@
 #include "widgets/FileChooser.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -62,6 +65,23 @@ void WithOpenFileDialog(QWidget* parent, const std::function<void(QFileDialog*)>
     WithFileDialog(parent, Chooser::Open, look);
 }
 
+// Qt's texts of the colour dialog, as it shows them and as the installed translation has them:
+// its title, its caption over the basic colours and its Cancel button.
+QStringList ColourDialogTexts(const QColorDialog* dialog)
+{
+    QString basic;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == QColorDialog::tr("&Basic colors"))
+            basic = label->text();
+    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    return {dialog->windowTitle(), basic, buttons ? buttons->button(QDialogButtonBox::Cancel)->text() : QString()};
+}
+
+QStringList ExpectedColourDialogTexts()
+{
+    return {QColorDialog::tr("Select Color"), QColorDialog::tr("&Basic colors"), StockCancelText()};
+}
+
 // Whether the pixel is dark: the program's panels, not the platform's light grey.
 bool Dark(const QColor& colour)
 {
@@ -90,6 +110,8 @@ private slots:
     void fileDialogIsDark_data();
     void fileDialogIsDark();
     void fileDialogQuestionIsDark();
+    void colourDialogFollowsTheLanguage_data();
+    void colourDialogFollowsTheLanguage();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -205,6 +227,50 @@ void TstShellStockWidgets::fileDialogQuestionIsDark()
         VerifyLightTextOnDark(&question, question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
         question.close();
     });
+}
+
+void TstShellStockWidgets::colourDialogFollowsTheLanguage_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("then");
+    QTest::newRow("English, then Simplified Chinese") << 0 << 1;
+    QTest::newRow("Simplified, then Traditional Chinese") << 1 << 2;
+    QTest::newRow("Traditional Chinese, then English") << 2 << 0;
+}
+
+// The DPI panel's colour dialog, made at the first click on a colour bar, shows Qt's texts in
+// the language chosen then and after a switch, and wears the program's dark look.
+void TstShellStockWidgets::colourDialogFollowsTheLanguage()
+{
+    QFETCH(int, first);
+    QFETCH(int, then);
+    if (!QFile::exists(QtTranslation::Folder() + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
+    MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(first));
+    DialogMain window;
+    const QStringList items = EnabledLanguageItems();
+    auto* bar = window.DevicePage()->findChild<QToolButton*>(QStringLiteral("BlueButtonA"));
+    QVERIFY(bar);
+    QVERIFY(!window.findChild<QColorDialog*>());
+    bar->click();
+    auto* dialog = window.findChild<QColorDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QStringList firstTexts = ColourDialogTexts(dialog);
+    QCOMPARE(firstTexts, ExpectedColourDialogTexts());
+    QLabel* caption = nullptr;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->text() == firstTexts.at(1))
+            caption = label;
+    VerifyLightTextOnDark(dialog, caption);
+
+    ChooseLanguage(then, items.at(then));
+    QTRY_COMPARE(ColourDialogTexts(dialog), ExpectedColourDialogTexts());
+    QVERIFY(ColourDialogTexts(dialog) != firstTexts);
+    dialog->hide();
+    bar->click();
+    QCOMPARE(window.findChildren<QColorDialog*>().size(), 1);
+    QCOMPARE(ColourDialogTexts(dialog), ExpectedColourDialogTexts());
 }
 
 QTEST_MAIN(TstShellStockWidgets)

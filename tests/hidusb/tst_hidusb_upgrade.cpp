@@ -113,6 +113,7 @@ private slots:
     void countsBootDevices();
     void startChainedFromCallback();
     void queuedJobWithoutTargetStillEnds();
+    void stalledFlashWaitsInBootMode();
     void finishBeforeReturn();
 };
 
@@ -126,7 +127,7 @@ void TestUpgrade::outcomes_data()
                              << 0x0106;
     QTest::newRow("fail") << int(UpgradeResult::Fail) << "1:0 1:50 2:3" << int(DeviceMode::Boot) << 0x0107;
     QTest::newRow("never finish, then abort")
-        << int(UpgradeResult::NeverFinish) << "1:0 1:50 1:100" << int(DeviceMode::Boot) << 0x0107;
+        << int(UpgradeResult::NeverFinish) << "1:0 1:50" << int(DeviceMode::Boot) << 0x0107;
 }
 
 // The cable mouse M2 is flashed: it leaves the bus while flashing, the messages
@@ -146,7 +147,7 @@ void TestUpgrade::outcomes()
     QCOMPARE(UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000), 1);
     QCOMPARE(SimBus::state("M2").present, false);
     if (UpgradeResult(result) == UpgradeResult::NeverFinish) {
-        QTRY_COMPARE(messages().size(), 3);
+        QTRY_COMPARE(messages().size(), 2); // it stalls where a failing flash fails
         QTest::qWait(30);
         QCOMPARE(SimBus::state("M2").mode, DeviceMode::Flashing);
         SimBus::abortUpgrade();
@@ -177,7 +178,7 @@ void TestUpgrade::rosterSetsTheNextFlashOnly_data()
     const QString fails = QStringLiteral("1:0 1:50 2:3");
     const QString succeeds = QStringLiteral("1:0 1:50 1:100 2:1");
     QTest::newRow("fail") << "fail" << int(UpgradeResult::Succeed) << fails << succeeds;
-    QTest::newRow("never-finish") << "Never-Finish" << int(UpgradeResult::Succeed) << "1:0 1:50 1:100" << succeeds;
+    QTest::newRow("never-finish") << "Never-Finish" << int(UpgradeResult::Succeed) << "1:0 1:50" << succeeds;
     QTest::newRow("succeed over a scripted failure") << "succeed" << int(UpgradeResult::Fail) << succeeds << fails;
 }
 
@@ -195,7 +196,7 @@ void TestUpgrade::rosterSetsTheNextFlashOnly()
     SimBus::setUpgradeOutcome(fast(UpgradeResult(scripted)));
     QCOMPARE(UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000), 1);
     if (!first.endsWith(QLatin1String("2:1")) && !first.contains(QLatin1String("2:3"))) {
-        QTRY_COMPARE(messages().size(), 3);
+        QTRY_COMPARE(messages().size(), first.split(QLatin1Char(' ')).size());
         SimBus::abortUpgrade();
     }
     QVERIFY(SimBus::waitIdle(5000));
@@ -312,6 +313,33 @@ void TestUpgrade::queuedJobWithoutTargetStillEnds()
     QVERIFY(SimBus::waitIdle(5000));
     QCOMPARE(chained.load(), 1);
     QCOMPARE(trace(), QStringLiteral("1:0 1:50 1:100 2:1 2:0"));
+}
+
+// A flash that never finishes stalls where a failing one fails: its device drops into boot
+// mode after stallMs, as one whose flash was cut off, and is counted there; no end message comes. The next start is
+// not held up by the stalled job: that job ends, as failed, and the device is flashed.
+void TestUpgrade::stalledFlashWaitsInBootMode()
+{
+    UpgradeOutcome stall = fast(UpgradeResult::NeverFinish);
+    stall.stallMs = 20;
+    SimBus::queueUpgradeOutcomes({stall});
+    SimBus::setUpgradeOutcome(fast(UpgradeResult::Succeed));
+    QCOMPARE(UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000), 1);
+    QTRY_COMPARE(SimBus::state("M2").mode, DeviceMode::Boot);
+    int count = 0;
+    QCOMPARE(UsbUpgradeC_FindBootDevices(bytesOf(kMouseImage), &count), 1);
+    QCOMPARE(count, 1);
+    QVERIFY(SimBus::waitIdle(3000));
+    QTest::qWait(30);
+    QCOMPARE(trace(), QStringLiteral("1:0 1:50"));
+
+    QCOMPARE(UsbUpgrade_Start(bytesOf(kMouseImage), upgradeCallback, 10000), 1);
+    QVERIFY(!kit::logOf(QStringLiteral("UsbUpgrade_Start")).last().note.contains(QLatin1String("queued")));
+    QTRY_VERIFY(ended());
+    QVERIFY(SimBus::waitIdle(3000));
+    QCOMPARE(trace(), QStringLiteral("1:0 1:50 2:0 1:0 1:50 1:100 2:1"));
+    QCOMPARE(SimBus::state("M2").mode, DeviceMode::Normal);
+    QCOMPARE(int(SimBus::state("M2").firmware), 0x0106);
 }
 
 void TestUpgrade::finishBeforeReturn()

@@ -38,6 +38,30 @@ void TstWidgetsStyleSheets::builtText_data()
     QTest::newRow("text field, no colour")
         << Builder([] { return TextField(QStringLiteral("QSpinBox"), QString()); })
         << QStringLiteral("QSpinBox{background-color: transparent;border: 1px solid rgb(128,128,128);}");
+    QTest::newRow("stock dialog")
+        << Builder([] { return StockDialog(QStringLiteral("QColorDialog")); })
+        << QStringLiteral(
+               "QColorDialog,QColorDialog QMessageBox{background-color: rgb(26, 30, 35);}"
+               "QColorDialog QLabel,QColorDialog QCheckBox{color: rgb(230, 233, 237);}"
+               "QColorDialog QLineEdit,QColorDialog QAbstractSpinBox,QColorDialog QComboBox,"
+               "QColorDialog QAbstractItemView{background-color: rgb(17, 20, 24);color: rgb(230, 233, 237);"
+               "border: 1px solid rgb(60, 66, 75);selection-background-color: rgb(0, 145, 213);"
+               "selection-color: rgb(255, 255, 255);}"
+               "QColorDialog QPushButton,QColorDialog QToolButton{background-color: rgb(37, 42, 49);"
+               "color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);}"
+               "QColorDialog QPushButton{padding: 3px 10px;}"
+               "QColorDialog QPushButton:hover,QColorDialog QToolButton:hover{border-color: rgb(0, 145, 213);}"
+               "QColorDialog QPushButton:disabled{color: rgb(110, 116, 124);}"
+               "QColorDialog QHeaderView::section{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
+               "border: none;padding: 2px 6px;}"
+               "QColorDialog QScrollBar{background-color: rgb(30, 30, 30);}"
+               "QColorDialog QScrollBar:vertical{width: 10px;}QColorDialog QScrollBar:horizontal{height: 10px;}"
+               "QColorDialog QScrollBar::handle{background-color: rgb(117, 117, 117);border-radius: 3px;}"
+               "QColorDialog QScrollBar::handle:vertical{min-height: 30px;}"
+               "QColorDialog QScrollBar::handle:horizontal{min-width: 30px;}"
+               "QColorDialog QScrollBar::add-line,QColorDialog QScrollBar::sub-line{width: 0px;height: 0px;}"
+               "QColorDialog QScrollBar::add-page,QColorDialog QScrollBar::sub-page{background: none;}"
+               "QColorDialog QAbstractScrollArea::corner{background-color: rgb(30, 30, 30);}");
     QTest::newRow("separator line") << Builder([] { return SeparatorLine(); })
                                     << QStringLiteral("background-color:  rgb(57, 57, 57);");
     QTest::newRow("combo")

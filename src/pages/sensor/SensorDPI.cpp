@@ -16,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 namespace {
@@ -30,6 +31,16 @@ QString StepButtonSheet(const QString& name, const QString& picture)
 constexpr int kHomeY = 99;
 constexpr int kColourHomeY = 141;
 constexpr int kMarkerY = 154;
+
+// Qt holds back its own language change while the program changes the translation (the
+// forms would take back the texts of their designer files): the dialog is told alone.
+void TranslateColourDialog(QColorDialog* dialog)
+{
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(dialog, &change);
+    // The one text the dialog sets only when it is made.
+    dialog->setWindowTitle(QColorDialog::tr("Select Color"));
+}
 } // namespace
 
 SensorDPI::SensorDPI(QWidget* parent)
@@ -98,12 +109,20 @@ SensorDPI::SensorDPI(QWidget* parent)
 SensorDPI::~SensorDPI() = default;
 
 // Made when a colour bar is first clicked: a stock colour dialog is dozens of widgets that
-// most visits of the page never show.
+// most visits of the page never show. It wears the program's dark look, and its texts,
+// Qt's own, follow the chosen language.
 QColorDialog* SensorDPI::ColourDialog()
 {
     if (!ColorDialog) {
         ColorDialog = new QColorDialog(this);
+        ColorDialog->setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QColorDialog")));
         connect(ColorDialog, &QColorDialog::colorSelected, this, &SensorDPI::SetColor);
+        // The window installs the translation of Qt's texts on the same signal: queued, the
+        // dialog takes them after that, whichever answered the signal first.
+        PostMsg::Connect(&PostMsg::SigAllLanguage, ColorDialog, [dialog = ColorDialog] {
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { TranslateColourDialog(dialog); }, Qt::QueuedConnection);
+        });
         // As the device page's fonts were scaled for the screen when it was built.
         ScaleWidgetFonts(ColorDialog, ScreenFontFactor());
     }

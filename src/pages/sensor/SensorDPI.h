@@ -146,7 +146,8 @@ private:
     QRect DragArea{0, 0, 728, 194};
     bool Dragging = false;
     QPoint DragOffset{0, 0};
-    QPoint MarkerPressAt{0, 0}; // where the drag's press fell, in panel coordinates
+    QPoint MarkerPressAt{0, 0};                       // where the drag's press fell, in panel coordinates
+    Qt::MouseButton MarkerPressButton = Qt::NoButton; // the button of that press
     int CurrentStage = 1;
     int StageCount = 1;
     std::array<QString, 8> StageColors;

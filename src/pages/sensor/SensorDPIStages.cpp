@@ -81,6 +81,7 @@ void SensorDPI::mousePressEvent(QMouseEvent* event)
         Dragging = true;
         DragOffset = event->pos() - ui->label_8->pos();
         MarkerPressAt = event->pos();
+        MarkerPressButton = event->button();
     }
 }
 
@@ -95,10 +96,12 @@ void SensorDPI::mouseMoveEvent(QMouseEvent* event)
 }
 
 // The marker stands over the lower part of the current stage's colour bar. A press there
-// is the marker's (it may start a drag); a click that stays on the bar is the bar's too.
+// is the marker's (it may start a drag); a left click that stays on the bar is the bar's too,
+// and as the bar answers no other button, the marker passes on no other either.
 QToolButton* SensorDPI::ColourBarClickedOnMarker(const QMouseEvent* release) const
 {
-    if (release->type() != QEvent::MouseButtonRelease
+    if (release->type() != QEvent::MouseButtonRelease || MarkerPressButton != Qt::LeftButton
+        || release->button() != Qt::LeftButton
         || (release->pos() - MarkerPressAt).manhattanLength() >= QApplication::startDragDistance())
         return nullptr;
     for (const StageButtons& stage : Stages) {

@@ -153,6 +153,20 @@ void PrepareFromKeptImage(RepairCheck& check)
     check.Pending = true;
 }
 
+// More than one device could take the kept image: several in boot mode, or, with none in
+// boot mode, several receivers of the repaired class in normal mode (for a receiver image).
+bool SeveralDevicesTakeTheImage()
+{
+    const QByteArray image = KeptRepairImage();
+    if (image.size() < FirmwareHeaderSize)
+        return false;
+    int bootDevices = BootCountPreset;
+    UsbUpgradeC_FindBootDevices(reinterpret_cast<const unsigned char*>(image.constData()), &bootDevices);
+    if (bootDevices != 0)
+        return bootDevices > 1;
+    return g_repairStage == ReceiverStage && ReceiversOfClass(g_repairReceiverClass) > 1;
+}
+
 int StageImageType(int stage)
 {
     return stage == ReceiverStage ? ReceiverImageKind : MouseImageKind;
@@ -343,8 +357,17 @@ void StartRepair(RepairCheck& check, RepairHost& host)
         }
     }
     check.Pending = StartFlash({g_repairMouseImageName, CableMouseListed(g_repairMid)});
-    if (!check.Pending)
-        EndRepair(false); // refused before anything was flashed: the devices are as they were
+    if (check.Pending)
+        return;
+    if (SeveralDevicesTakeTheImage()) {
+        // The library cannot tell which device to flash. Nothing was flashed and the record
+        // stands: once only one device is left, the repair can start again.
+        g_repairRunning = false;
+        g_scanEnabled = true;
+        host.ShowNotice(QStringLiteral("SameDevice"));
+        return;
+    }
+    EndRepair(false); // refused before anything was flashed: the devices are as they were
 }
 
 void RepairSilenceTick()

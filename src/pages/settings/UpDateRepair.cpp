@@ -21,8 +21,8 @@ using Row = UpDateRepair::ViewRow;
 constexpr int Off = 0;
 constexpr int On = 1;
 
-const Row ResetRow{{On, -1, Text::Start}, {On, -1, Text::Cancel}, {On, -1}, On, Text::Empty, Off, 0};
-const Row ReadyRow{{On, -1, Text::Start}, {On, On, Text::Cancel}, {On, On}, On, Text::Ready, Off};
+const Row ResetRow{{On, -1, Text::Start}, {On}, {On, -1}, On, Text::Empty, Off, 0};
+const Row ReadyRow{{On, -1, Text::Start}, {On, On}, {On, On}, On, Text::Ready, Off};
 const Row ErrorRow{{On, -1, Text::Ok}, {On, On}, {On, On}, On, Text::Keep, Off};
 // The one view that disables the close button: while it stands, a flash runs.
 const Row RunningRow{{Off}, {Off, Off}, {On, Off}, On, Text::Warning, On};
@@ -196,7 +196,12 @@ void UpDateRepair::ApplyButton(QAbstractButton* button, const ButtonView& view)
 void UpDateRepair::ApplyView(const ViewRow& row)
 {
     ApplyButton(ui->NewHong_2, row.confirm);
-    ApplyButton(ui->NewHong, row.cancel);
+    // The cancel button has one caption, the language's, in every view that shows it (a
+    // notice or a flash's end may be the first view a dialog shows).
+    ButtonView cancel = row.cancel;
+    if (cancel.shown == On)
+        cancel.caption = Text::Cancel;
+    ApplyButton(ui->NewHong, cancel);
     ApplyButton(ui->CloseButton, row.close);
     if (row.message != Text::Keep)
         ui->ToolText_2->setText(TextOf(row.message));

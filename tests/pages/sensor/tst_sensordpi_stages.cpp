@@ -215,18 +215,25 @@ void SensorDpiStagesTest::offlinePressStartsNoDrag()
     QCOMPARE(f.panel->CurrentStageIndex(), 1);
 }
 
-// The marker stands over the lower part of the current stage's colour bar: a click there
-// is the bar's, as everywhere else on it, and opens the colour choice; it writes nothing.
+// The marker stands over the lower part of the current stage's colour bar: a left click
+// there is the bar's, as everywhere else on it, and opens the colour choice; it writes
+// nothing. The bar answers no other button, and neither does the marker on its behalf.
 void SensorDpiStagesTest::clickAnywhereOnTheColourBarOpensTheColours_data()
 {
     QTest::addColumn<bool>("underTheMarker");
-    QTest::newRow("under the marker") << true;
-    QTest::newRow("beside the marker") << false;
+    QTest::addColumn<int>("buttonValue"); // a Qt::MouseButton
+    QTest::newRow("left, under the marker") << true << int(Qt::LeftButton);
+    QTest::newRow("left, beside the marker") << false << int(Qt::LeftButton);
+    QTest::newRow("right, under the marker") << true << int(Qt::RightButton);
+    QTest::newRow("middle, under the marker") << true << int(Qt::MiddleButton);
+    QTest::newRow("right, beside the marker") << false << int(Qt::RightButton);
 }
 
 void SensorDpiStagesTest::clickAnywhereOnTheColourBarOpensTheColours()
 {
     QFETCH(bool, underTheMarker);
+    QFETCH(int, buttonValue);
+    const auto button = Qt::MouseButton(buttonValue);
     SensorDpiFixture f;
     QVERIFY(f.opened);
     QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
@@ -239,9 +246,15 @@ void SensorDpiStagesTest::clickAnywhereOnTheColourBarOpensTheColours()
     // The colour dialog is made by the first click on a colour bar.
     QVERIFY(!f.panel->findChild<QColorDialog*>());
     // Through the window, as the pointer's click arrives.
-    QTest::mouseClick(f.panel->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(f.panel->findChild<QColorDialog*>() && f.panel->findChild<QColorDialog*>()->isVisible());
-    f.panel->findChild<QColorDialog*>()->hide();
+    QTest::mouseClick(f.panel->windowHandle(), button, Qt::NoModifier, at);
+    if (button == Qt::LeftButton) {
+        QTRY_VERIFY(f.panel->findChild<QColorDialog*>() && f.panel->findChild<QColorDialog*>()->isVisible());
+        f.panel->findChild<QColorDialog*>()->hide();
+    } else {
+        QTest::qWait(50);
+        QVERIFY(!f.panel->findChild<QColorDialog*>());
+        QVERIFY(!bar->isDown());
+    }
     QCOMPARE(f.Sends(), 0);
     QCOMPARE(marker->pos(), f.panel->MarkerSlot(1));
     QCOMPARE(f.panel->CurrentStageIndex(), 1);

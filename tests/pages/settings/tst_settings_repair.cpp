@@ -88,6 +88,8 @@ private slots:
     void failedStageRewritesTheRecord();
     void startThatFindsNoImageReportsFailure();
     void refusedStartLeavesTheRecord();
+    void severalReceiversForTheImageAreNamed_data();
+    void severalReceiversForTheImageAreNamed();
     void automaticRepairTakesTheChosenImage();
     void dongleIdReachesTheCableMouse();
     void dongleIdRules_data();
@@ -436,6 +438,59 @@ void SettingsRepairTest::refusedStartLeavesTheRecord()
     QVERIFY(!g_repairRunning);
     QVERIFY(g_scanEnabled);
     QCOMPARE(SimBus::state(QStringLiteral("R4")).mode, hidusb::DeviceMode::Boot);
+}
+
+void SettingsRepairTest::severalReceiversForTheImageAreNamed_data()
+{
+    QTest::addColumn<QString>("secondMode"); // of the second class-4 receiver, R9
+    QTest::addColumn<QString>("found");      // the home scan's receivers, by class
+    QTest::newRow("both in boot mode") << "boot"
+                                       << "";
+    QTest::newRow("both in normal mode") << "normal"
+                                         << "44";
+}
+
+// The mouse's repair flashes the receiver image first, and two receivers could take it:
+// the library refuses to choose, and the repair says why instead of calling it a failed
+// update. Nothing was flashed and the record stands; with one receiver left the repair
+// ends well.
+void SettingsRepairTest::severalReceiversForTheImageAreNamed()
+{
+    QFETCH(QString, secondMode);
+    QFETCH(QString, found);
+    QString bus = CableMouseBus;
+    bus.replace(QStringLiteral("Devices = R4, M1"), QStringLiteral("Devices = R4, M1, R9"));
+    QVERIFY(m_env.ResetBus(bus + QStringLiteral("\n[R9]\nKind = receiver\nClass = 4\nPort = 2\nMode = ") + secondMode
+                           + QLatin1Char('\n')));
+    QCOMPARE(SimBus::rosterStatus(), QString());
+    Record(QStringLiteral("210,4,10,3"));
+    if (secondMode == QLatin1String("boot"))
+        SimBus::setMode(QStringLiteral("R4"), hidusb::DeviceMode::Boot);
+    SimBus::setMode(QStringLiteral("M1"), hidusb::DeviceMode::Boot);
+    g_homeDevices = Entries(QStringLiteral("R"));
+    g_homeFoundDevices = FoundReceivers(found);
+    RepairCheck check;
+    QVERIFY(CheckRepairNeeded(check, m_host));
+    StartRepair(check, m_host);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_host.events, QStringList({"running", "notice(SameDevice)"}));
+    QCOMPARE(CallsOf(QStringLiteral("UsbUpgrade_Start")).size(), 1);
+    QVERIFY(m_signals.isEmpty());
+    QCOMPARE(StoredRecord(), QStringLiteral("210,4,10,3"));
+    QVERIFY(!g_repairRunning);
+    QVERIFY(g_scanEnabled);
+    QVERIFY(!check.Pending);
+
+    QVERIFY(SimBus::unplug(QStringLiteral("R9")));
+    g_homeFoundDevices = FoundReceivers(found.left(1));
+    m_host.events.clear();
+    QVERIFY(CheckRepairNeeded(check, m_host));
+    RunRepair(check);
+    QCOMPARE(m_host.events, QStringList{"running"});
+    QCOMPARE(m_signals, QStringList({"repair(0)", "button(1)", "progress(0,2)"}));
+    QCOMPARE(StoredRecord(), QString());
+    QCOMPARE(SimBus::state(QStringLiteral("M1")).mode, hidusb::DeviceMode::Normal);
+    QCOMPARE(SimBus::state(QStringLiteral("R4")).firmware, quint16(ReceiverImageVersion));
 }
 
 void SettingsRepairTest::automaticRepairTakesTheChosenImage()

@@ -125,8 +125,9 @@ void RepairDialogTest::views()
 {
     QFETCH(QString, operation);
     QFETCH(QString, look);
+    // From a dialog just made: a notice or a flash's end may be the first view it shows
+    // (the Space key's automatic repair), and the cancel button then has the form's own text.
     UpDateRepair dialog;
-    dialog.ResetView();
     for (const QString& step : operation.split(QLatin1Char(' '))) {
         if (step == QLatin1String("reset"))
             dialog.ResetView();
@@ -226,8 +227,8 @@ void RepairDialogTest::languageChangesTheNoticeAtOnce()
     UpDateRepair dialog;
     dialog.SetMessageText(QStringLiteral("message"));
     dialog.ShowRepairError();
-    // The cancel button keeps its form caption until a view gives it the language's.
-    QCOMPARE(dialog.findChild<QToolButton*>(QStringLiteral("NewHong"))->text(), QStringLiteral("取消"));
+    // The first view that shows the cancel button gives it the language's caption.
+    QCOMPARE(dialog.findChild<QToolButton*>(QStringLiteral("NewHong"))->text(), Common("Cancel"));
     const int other = g_langMouseHome.size() > 1 ? 1 : 0;
     PostMsg::Instance()->EmitSigAllLanguage(other);
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("ToolText"))->text(),
