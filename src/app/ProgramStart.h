@@ -13,7 +13,8 @@ class SingleInstanceLock;
 // Creates the per-user folders and an empty Macro.ini where they are missing.
 void PrepareUserFolders();
 
-// Deletes the files of `folder` that are more than 7 whole days old; folders stay.
+// Deletes the files of `folder` that are more than 7 whole days old; folders and links
+// stay, and a folder that is a link (or lies beneath one) is not cleaned at all.
 void DeleteOldFiles(const QString& folder);
 
 // Display settings that must be made before the application object exists.

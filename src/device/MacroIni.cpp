@@ -1,6 +1,7 @@
 #include "device/MacroIni.h"
 
 #include "device/GlobalState.h"
+#include "device/IniFile.h"
 #include "device/SaveFailures.h"
 #include "platform/AppPaths.h"
 
@@ -28,23 +29,14 @@ MacroIni::MacroIni()
     OpenLocked();
 }
 
-std::unique_ptr<QSettings> MacroIni::OpenFile() const
-{
-    auto settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
-    settings->setIniCodec("UTF-8");
-    // Writes go through a temporary file that replaces Macro.ini in one step;
-    // never fall back to rewriting the file in place.
-    settings->setAtomicSyncRequired(true);
-    return settings;
-}
-
 void MacroIni::OpenLocked()
 {
     m_filePath = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
-    m_settings = OpenFile();
-    if (m_settings->status() == QSettings::FormatError)
+    QSettings::Status status = QSettings::NoError;
+    m_values = ReadIniFile(m_filePath, &status);
+    if (status == QSettings::FormatError)
         qWarning("Macro.ini (%s) is malformed; its unreadable part is ignored", qUtf8Printable(m_filePath));
-    else if (m_settings->status() == QSettings::AccessError)
+    else if (status == QSettings::AccessError)
         qWarning("Macro.ini (%s) cannot be read", qUtf8Printable(m_filePath));
 }
 
@@ -62,50 +54,37 @@ QString MacroIni::FilePath() const
 QString MacroIni::Value(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    return m_settings->value(settingsKey(group, key)).toString();
+    return m_values.value(settingsKey(group, key)).toString();
 }
 
 QStringList MacroIni::ValueList(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    return m_settings->value(settingsKey(group, key)).toStringList();
+    return m_values.value(settingsKey(group, key)).toStringList();
 }
 
 bool MacroIni::SetValue(QString group, QString key, QString value)
 {
     QMutexLocker locker(&m_accessMutex);
-    m_settings->setValue(settingsKey(group, key), value);
+    m_values.insert(settingsKey(group, key), value);
     return SyncLocked();
 }
 
 bool MacroIni::Remove(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    m_settings->remove(settingsKey(group, key));
+    m_values.remove(settingsKey(group, key));
     return SyncLocked();
 }
 
 bool MacroIni::SyncLocked()
 {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    if (m_settings->status() == QSettings::AccessError) {
-        // A failed save stays in the status for good: a fresh object, given every value
-        // this run holds, tells whether this save works.
-        std::unique_ptr<QSettings> fresh = OpenFile();
-        const QStringList held = m_settings->allKeys();
-        for (const QString& key : fresh->allKeys()) {
-            if (!held.contains(key))
-                fresh->remove(key);
-        }
-        for (const QString& key : held)
-            fresh->setValue(key, m_settings->value(key));
-        m_settings = std::move(fresh);
-    }
-    m_settings->sync();
-    const bool saved = m_settings->status() != QSettings::AccessError;
+    QString error;
+    const bool saved = SaveIniFile(m_filePath, m_values, &error);
     if (!saved)
-        qWarning("Macro.ini (%s) could not be written; the change is kept for this run only",
-                 qUtf8Printable(m_filePath));
+        qWarning("Macro.ini (%s) could not be written (%s); the change is kept for this run only",
+                 qUtf8Printable(m_filePath), qUtf8Printable(error));
     SaveFailures::Note(SaveCause::Settings, saved);
     return saved;
 }

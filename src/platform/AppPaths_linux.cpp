@@ -1,6 +1,8 @@
 #include "platform/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace platform {
@@ -51,6 +53,22 @@ void AppPaths::setAppDirForTesting(const QString& dir)
 void AppPaths::setUserRootForTesting(const QString& dir)
 {
     userRootOverride() = withoutTrailingSlash(dir);
+}
+
+bool ReachedThroughLink(const QString& path)
+{
+    const QString file = QDir::cleanPath(path);
+    const QString root = AppPaths::userRoot() + QLatin1Char('/');
+    // The folders below the per-user folder, then the file itself; the per-user folder and
+    // the folders above it are the user's choice.
+    if (file.startsWith(root)) {
+        for (int slash = file.indexOf(QLatin1Char('/'), root.size()); slash > 0;
+             slash = file.indexOf(QLatin1Char('/'), slash + 1)) {
+            if (QFileInfo(file.left(slash)).isSymLink())
+                return true;
+        }
+    }
+    return QFileInfo(file).isSymLink();
 }
 
 } // namespace platform
