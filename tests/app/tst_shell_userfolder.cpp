@@ -205,50 +205,27 @@ void TstShellUserFolder::startAndSavesTouchOnlyTheProgramsOwn_data()
     });
 
     // Links in the place of the per-user files and folders.
-    row("the image cache is a link",
-        [](const QDir& user, const QDir& outside, bool*) {
-            return Link(user.filePath("Device_Info/Device_CID0A_MID03.bin"), outside.filePath("a.txt"));
-        },
-        {}, {"cache"});
-    row("Macro.ini is a link",
-        [](const QDir& user, const QDir& outside, bool*) {
-            return Link(user.filePath("Macro.ini"), outside.filePath("a.txt"));
-        },
-        {}, {"settings"});
-    row("Macro.ini is a link that leads nowhere",
-        [](const QDir& user, const QDir& outside, bool*) {
-            return Link(user.filePath("Macro.ini"), outside.filePath("new.txt"));
-        },
-        {}, {"settings"});
-    row("registry.ini is a link",
-        [](const QDir& user, const QDir& outside, bool*) {
-            return Link(user.filePath("registry.ini"), outside.filePath("a.txt"));
-        },
-        {}, {"registry"});
-    row("the failure marker is a link",
-        [](const QDir& user, const QDir& outside, bool*) {
-            return Link(user.filePath("Exception/UpDateLog.txt"), outside.filePath("a.txt"));
-        },
-        {}, {"marker"});
-    row("Level.ini is a link", [](const QDir& user, const QDir& outside, bool*) {
-        return Link(user.filePath("usersetting/SensorPage/Level.ini"), outside.filePath("a.txt"));
-    });
-    row("a macro file is a link",
-        [](const QDir& user, const QDir& outside, bool*) {
-            return Link(user.filePath("usersetting/MacroPage/M.ini"), outside.filePath("a.txt"));
-        },
-        {}, {"macro"});
+    // A link at `name` in the per-user folder to `target` in the user's folder outside.
+    const auto link = [](const char* name, const char* target) -> Layout {
+        return [=](const QDir& user, const QDir& outside, bool*) {
+            return Link(user.filePath(QLatin1String(name)), outside.filePath(QLatin1String(target)));
+        };
+    };
+    row("the image cache is a link", link("Device_Info/Device_CID0A_MID03.bin", "a.txt"), {}, {"cache"});
+    row("Macro.ini is a link", link("Macro.ini", "a.txt"), {}, {"settings"});
+    row("Macro.ini is a link that leads nowhere", link("Macro.ini", "new.txt"), {}, {"settings"});
+    row("registry.ini is a link", link("registry.ini", "a.txt"), {}, {"registry"});
+    row("the failure marker is a link", link("Exception/UpDateLog.txt", "a.txt"), {}, {"marker"});
+    row("Level.ini is a link", link("usersetting/SensorPage/Level.ini", "a.txt"));
+    row("a macro file is a link", link("usersetting/MacroPage/M.ini", "a.txt"), {}, {"macro"});
     row("Device_Info and Exception link to a folder of the user's",
         [](const QDir& user, const QDir& outside, bool*) {
             return Link(user.filePath("Device_Info"), outside.filePath("photos"))
                    && Link(user.filePath("Exception"), outside.filePath("photos"));
         },
         {}, {"cache", "marker"});
-    row("Log links to a folder with an old file",
-        [](const QDir& user, const QDir& outside, bool*) { return Link(user.filePath("Log"), outside.path()); });
-    row("an old link in Log", [](const QDir& user, const QDir& outside, bool*) {
-        return Link(user.filePath("Log/old.log"), outside.filePath("old.log"));
-    });
+    row("Log links to a folder with an old file", link("Log", "."));
+    row("an old link in Log", link("Log/old.log", "old.log"));
 }
 
 // Start-up's steps (folders, old logs and dumps, download folders, save temporaries),
