@@ -36,21 +36,22 @@ void PrepareUserFolders()
     for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
                                "usersetting/MacroPage", "usersetting/SensorPage"}) {
         const QString path = platform::AppPaths::userPath(QLatin1String(folder));
-        if (!QDir(path).exists())
+        if (!QDir(path).exists() && !platform::ReachedThroughLink(path))
             QDir().mkpath(path);
     }
+    // Never through a link standing in its place, not even one that leads nowhere.
     QFile macroIni(platform::AppPaths::userPath(QStringLiteral("Macro.ini")));
-    if (!macroIni.exists() && macroIni.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!macroIni.exists() && macroIni.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
         macroIni.close();
 }
 
 void DeleteOldFiles(const QString& folder)
 {
-    if (!platform::AppPaths::mayWrite(folder))
+    if (!platform::AppPaths::mayWrite(folder) || platform::ReachedThroughLink(folder))
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System,
-                                                             QDir::Unsorted);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir())
             continue;

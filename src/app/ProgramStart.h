@@ -15,8 +15,9 @@ class SingleInstanceLock;
 // user's is left as it is and told in the unsaved-settings notice.
 void PrepareUserFolders();
 
-// Deletes the files of `folder` that are more than 7 whole days old; folders stay, and so
-// does all of a per-user folder refused at start.
+// Deletes the files of `folder` that are more than 7 whole days old; folders and links
+// stay, and neither a folder that is a link (or lies beneath one) nor any of a per-user
+// folder refused at start is cleaned at all.
 void DeleteOldFiles(const QString& folder);
 
 // Display settings that must be made before the application object exists.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -165,13 +166,20 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
 
 void RemoveLeftoverUpdateFolders()
 {
-    QDir root(platform::AppPaths::userRoot());
-    const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Exactly the names QTemporaryDir gives: the prefix, then six letters or digits.
+    static const QRegularExpression made(QStringLiteral("^%1[A-Za-z0-9]{6}$").arg(kUpdateFolderPrefix));
+    const QDir root(platform::AppPaths::userRoot());
+    const QStringList folders = root.entryList({kUpdateFolderPrefix + QStringLiteral("*")},
+                                               QDir::Dirs | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QString& name : folders) {
-        if (!name.startsWith(kUpdateFolderPrefix, Qt::CaseInsensitive))
+        if (!made.match(name).hasMatch())
             continue;
         QDir folder(root.filePath(name));
-        QLockFile owner(folder.filePath(kOwnerLockName));
+        // An update's folder holds its owner lock from the start; none is made here.
+        const QFileInfo lock(folder.filePath(kOwnerLockName));
+        if (!lock.isFile() || lock.isSymLink())
+            continue;
+        QLockFile owner(lock.filePath());
         owner.setStaleLockTime(0);
         if (!owner.tryLock(0))
             continue; // the start that made it is still updating

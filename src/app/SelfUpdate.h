@@ -30,5 +30,7 @@ bool IsVersionOlder(const QString& a, const QString& b);
 QUrl UpdateFolderUrl(const QString& folderAddress);
 
 // Removes the private download folders that earlier starts left behind, unless
-// the start that made one is still running.
+// the start that made one is still running: real folders (not links) named exactly
+// as an update names them, holding an owner lock this start can take. A folder of
+// another name or shape, or without its lock, is the user's and stays.
 void RemoveLeftoverUpdateFolders();

@@ -40,7 +40,7 @@ bool WriteDeviceCache(QString name, FlashDataMap image)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.writeBytes(reinterpret_cast<const char*>(&image), ImageSize);
     QString error;
-    if (!SaveWhole(path, bytes, &error)) {
+    if (!SaveUserFile(path, bytes, &error)) {
         qWarning("Device image cache %s could not be written: %s", qUtf8Printable(path), qUtf8Printable(error));
         return false;
     }

@@ -3,18 +3,13 @@
 // Accessor of the per-user settings file Macro.ini (language index, start with the
 // system, the home page's "find new" flag). Every write is stored at once and
 // atomically: the file is replaced as a whole, so a process that ends right after a
-// write keeps the new value and never leaves a half-written file.
+// write keeps the new value and never leaves a half-written file; a link in the
+// file's place is never written through.
 
 #include <QMutex>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
-
-#include <QHash>
-#include <QVariant>
-
-#include <memory>
-#include <optional>
+#include <QVariantMap>
 
 class MacroIni {
 public:
@@ -35,16 +30,10 @@ public:
 
 private:
     MacroIni();
-    std::unique_ptr<QSettings> OpenFile() const;
     void OpenLocked();
     bool SyncLocked();
-    // In a per-user folder refused at start the change is held here and never written:
-    // true when it was held (the save failed).
-    bool HoldLocked(const QString& key, const std::optional<QString>& value);
-    QVariant ValueLocked(const QString& key) const;
 
     QMutex m_accessMutex;
-    std::unique_ptr<QSettings> m_settings;
+    QVariantMap m_values; // by settings key "group/key": the file's, and this run's changes
     QString m_filePath;
-    QHash<QString, std::optional<QString>> m_held; // settings key -> value, or removed
 };

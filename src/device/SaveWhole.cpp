@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr int NameAttempts = 16;
+constexpr int NumberDigits = 8; // a 32-bit random number in hexadecimal
 
 std::filesystem::path NativePath(const QString& path)
 {
@@ -31,7 +33,7 @@ std::filesystem::path NativePath(const QString& path)
 bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileName)
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QString number = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+        const QString number = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NumberDigits, 16,
                                                         QLatin1Char('0'));
         file->setFileName(folder + QLatin1Char('/') + fileName + QLatin1Char('.') + number);
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -62,6 +64,41 @@ QString SaveTemporaryFolder()
     return platform::AppPaths::userPath(QStringLiteral("Saving"));
 }
 
+bool SaveTemporaryFolderIsOwn()
+{
+    const QString path = SaveTemporaryFolder();
+    QFileInfo folder(path);
+    if (!folder.exists() && !folder.isSymLink() && QDir().mkpath(path))
+        folder.refresh();
+    if (!folder.isDir() || folder.isSymLink())
+        return false;
+#ifdef Q_OS_UNIX
+    return folder.ownerId() == ::geteuid();
+#else
+    return true;
+#endif
+}
+
+bool IsSaveTemporaryName(const QString& name)
+{
+    const int dot = name.size() - NumberDigits - 1;
+    if (dot < 1 || name.at(dot) != QLatin1Char('.'))
+        return false;
+    return std::all_of(name.begin() + dot + 1, name.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
+}
+
+bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (platform::ReachedThroughLink(path)) {
+        if (error)
+            *error = QStringLiteral("a link stands in the file's place");
+        return false;
+    }
+    return SaveWhole(path, bytes, error);
+}
+
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (!platform::AppPaths::mayWrite(path)) {
@@ -80,7 +117,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
     }
     QStringList folders;
     if (target.absoluteFilePath().startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'))
-        && QDir().mkpath(SaveTemporaryFolder()))
+        && SaveTemporaryFolderIsOwn())
         folders << SaveTemporaryFolder();
     folders << target.absolutePath();
 

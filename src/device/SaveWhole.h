@@ -13,5 +13,17 @@
 // in a per-user folder refused at start (AppPaths::mayWrite).
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// SaveWhole for a file of the per-user folder. A file there that is a link, or lies in a
+// folder that is one, is never written through: the save fails (*error says so) and the
+// file the link points at stays as it was.
+bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // The per-user folder "Saving": only SaveWhole writes in it, and only its temporaries.
 QString SaveTemporaryFolder();
+// Whether "Saving" is the program's own: a real folder (not a link) of this user, made
+// when it is missing. Only then do saves put their temporaries there and does start-up
+// clean it; otherwise it is left alone and temporaries are written next to their files.
+bool SaveTemporaryFolderIsOwn();
+// Whether `name` has the shape of a temporary SaveWhole writes: the saved file's name, a
+// dot and eight lower-case hexadecimal digits.
+bool IsSaveTemporaryName(const QString& name);

@@ -2,11 +2,11 @@
 
 #include "device/GlobalState.h"
 #include "device/SaveFailures.h"
+#include "device/SaveWhole.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -70,6 +70,9 @@ bool TouchUpdateMarker()
     if (!platform::AppPaths::mayWrite(path))
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    QString error;
+    if (SaveUserFile(path, QByteArray(), &error))
+        return true;
+    qWarning("The update marker %s could not be written: %s", qUtf8Printable(path), qUtf8Printable(error));
+    return false;
 }

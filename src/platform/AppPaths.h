@@ -23,4 +23,9 @@ public:
     static void setUserRootForTesting(const QString& dir); // empty restores; the folder counts as claimed
 };
 
+// Whether `path` is a link, or is reached through a folder of the per-user folder that
+// is one. The program never writes through such a path and never cleans through it:
+// what a link planted in its folder points at lies elsewhere and is not the program's.
+bool ReachedThroughLink(const QString& path);
+
 } // namespace platform

@@ -96,4 +96,20 @@ void AppPaths::setUserRootForTesting(const QString& dir)
     userRootRefused() = false;
 }
 
+bool ReachedThroughLink(const QString& path)
+{
+    const QString file = QDir::cleanPath(path);
+    const QString root = AppPaths::userRoot() + QLatin1Char('/');
+    // The folders below the per-user folder, then the file itself; the per-user folder and
+    // the folders above it are the user's choice.
+    if (file.startsWith(root)) {
+        for (int slash = file.indexOf(QLatin1Char('/'), root.size()); slash > 0;
+             slash = file.indexOf(QLatin1Char('/'), slash + 1)) {
+            if (QFileInfo(file.left(slash)).isSymLink())
+                return true;
+        }
+    }
+    return QFileInfo(file).isSymLink();
+}
+
 } // namespace platform

@@ -151,7 +151,8 @@ void WriteDump(int sig, const siginfo_t* info)
 
     ::mkdir(g_crash.root, 0700);   // errors (EEXIST among them) are ignored:
     ::mkdir(g_crash.folder, 0700); // open() below tells whether the folder is there
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A link planted in the dump's place is not written through.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;
 

@@ -1,16 +1,15 @@
 #include "platform/RegistryStore.h"
 
+#include "device/IniFile.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
 #include <atomic>
-#include <memory>
 
 namespace platform {
 namespace {
@@ -32,13 +31,6 @@ QString settingsKey(const QString& keyPath, const QString& name)
     QString group = keyPath;
     group.replace(QLatin1Char('\\'), QLatin1Char('.'));
     return group + QLatin1Char('/') + name;
-}
-
-std::unique_ptr<QSettings> openSettings(const QString& filePath)
-{
-    auto settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
-    settings->setIniCodec("UTF-8");
-    return settings;
 }
 
 } // namespace
@@ -68,7 +60,7 @@ QString IniRegistryStore::value(const QString& keyPath, const QString& name) con
     const auto unwritten = m_unwritten.constFind(key);
     if (unwritten != m_unwritten.cend())
         return unwritten->value_or(QString());
-    const QVariant stored = openSettings(m_filePath)->value(key);
+    const QVariant stored = ReadIniFile(m_filePath).value(key);
     if (stored.type() == QVariant::StringList)
         return stored.toStringList().join(QLatin1Char(','));
     return stored.toString();
@@ -95,20 +87,19 @@ bool IniRegistryStore::write(const QString& key, const std::optional<QString>& c
                  qUtf8Printable(m_filePath));
         return false;
     }
-    auto settings = openSettings(m_filePath);
-    // A half-written file never replaces the old one.
-    settings->setAtomicSyncRequired(true);
+    QVariantMap values = ReadIniFile(m_filePath);
     for (auto it = m_unwritten.cbegin(); it != m_unwritten.cend(); ++it) {
         if (it.value())
-            settings->setValue(it.key(), *it.value());
+            values.insert(it.key(), *it.value());
         else
-            settings->remove(it.key());
+            values.remove(it.key());
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    settings->sync();
-    if (settings->status() == QSettings::AccessError) {
-        qWarning("Registry store %s could not be written; the change is kept for this run only",
-                 qUtf8Printable(m_filePath));
+    // A half-written file never replaces the old one.
+    QString error;
+    if (!SaveIniFile(m_filePath, values, &error)) {
+        qWarning("Registry store %s could not be written (%s); the change is kept for this run only",
+                 qUtf8Printable(m_filePath), qUtf8Printable(error));
         return false;
     }
     m_unwritten.clear();

@@ -2,6 +2,7 @@
 // before the single-instance claim, the running-instance notice, and the top window
 // scaled for the screen.
 
+#include "StaleLock.h"
 #include "tst_shell_support.h"
 #include "tst_update_support.h"
 
@@ -16,12 +17,17 @@
 using namespace shelltest;
 
 namespace {
-// Temporaries an interrupted save of Macro.ini, registry.ini, a cache and a macro left behind.
-const QStringList kStaleTemporaries{"Macro.ini.Ab12-_", "registry.ini.zz99AA", "Saving/Device_CID0A_MID03.bin.0a1b2c3d",
+// Temporaries an interrupted save of Macro.ini, a cache and a macro left behind.
+const QStringList kStaleTemporaries{"Saving/Macro.ini.9f8e7d6c", "Saving/Device_CID0A_MID03.bin.0a1b2c3d",
                                     "Saving/Keep.ini.12345678"};
 // The user's own files, named like temporaries beside the program's files.
-const QStringList kUserFiles{"Macro.ini", "Macro.ini.bak", "usersetting/MacroPage/Keep.ini.backup",
-                             "usersetting/MacroPage/X.ini.abcdef", "Device_Info/Device_CID0A_MID03.bin.q1w2e3"};
+const QStringList kUserFiles{"Macro.ini",
+                             "Macro.ini.bak",
+                             "Macro.ini.Ab12-_",
+                             "registry.ini.zz99AA",
+                             "usersetting/MacroPage/Keep.ini.backup",
+                             "usersetting/MacroPage/X.ini.abcdef",
+                             "Device_Info/Device_CID0A_MID03.bin.q1w2e3"};
 
 bool Plant(const QString& userDir, const QStringList& files)
 {
@@ -158,7 +164,7 @@ void TstShellStart::secondStartChecksForUpdatesThenShowsTheNotice()
     platform::SingleInstanceLock first(platform::DefaultSingleInstanceLockPath());
     QCOMPARE(first.acquire(), platform::SingleInstanceLock::Result::Acquired);
     // A download folder of an ended start: the update check's clean-up removes it.
-    QVERIFY(QDir(env.UserDir()).mkpath(QStringLiteral("update-abc123")));
+    QVERIFY(PlantStaleLock(env.UserDir() + QStringLiteral("/update-abc123/owner.lock")));
     // The running instance may be writing its files: their temporaries stay.
     QVERIFY(Plant(env.UserDir(), kStaleTemporaries));
 

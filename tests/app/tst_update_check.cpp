@@ -2,6 +2,7 @@
 // choice, prompt, download into a private folder, signature, start and exit code.
 // Every failure lets start-up go on and leaves no downloaded file behind.
 
+#include "StaleLock.h"
 #include "tst_update_support.h"
 
 #include "app/SelfUpdate.h"
@@ -275,15 +276,16 @@ void TstUpdateCheck::hostileNameStaysInThePrivateFolder()
 void TstUpdateCheck::leftoverFoldersOfEndedStartsAreRemoved()
 {
     const QDir user(fix_->UserDir());
-    QVERIFY(user.mkpath("update-ended/sub"));
-    QVERIFY(user.mkpath("update-running"));
+    QVERIFY(user.mkpath("update-Ended1/sub"));
+    QVERIFY(PlantStaleLock(user.filePath("update-Ended1/owner.lock")));
+    QVERIFY(user.mkpath("update-Runs42"));
     QVERIFY(user.mkpath("other-folder"));
-    QLockFile running(user.filePath("update-running/owner.lock"));
+    QLockFile running(user.filePath("update-Runs42/owner.lock"));
     QVERIFY(running.tryLock(0));
     fix_->WriteConfig(QString(), QString()); // the check itself does nothing
 
     QVERIFY(!CheckForUpdate());
-    QCOMPARE(fix_->UpdateFolders(), QStringList{QStringLiteral("update-running")});
+    QCOMPARE(fix_->UpdateFolders(), QStringList{QStringLiteral("update-Runs42")});
     QVERIFY(user.exists("other-folder"));
 }
 

@@ -1,6 +1,6 @@
-// Start-up clean-up of the temporaries that interrupted saves leave: those of the settings
-// files next to them and whatever lies in the saving folder go, nothing else does, also
-// not a user's file named like a temporary beside a macro or a cache.
+// Start-up clean-up of the temporaries that interrupted saves leave: those in the saving
+// folder named as a save names them go, nothing else does, also not a user's file named
+// like a temporary beside a settings file, a macro or a cache.
 
 #include "device/SaveTemporaries.h"
 #include "device/SaveWhole.h"
@@ -16,7 +16,8 @@ class TstDeviceSaveTemporaries : public QObject {
 private slots:
     void userTemporaries_data();
     void userTemporaries();
-    void otherFoldersAndPatterns();
+    void temporaryNames_data();
+    void temporaryNames();
     void savesLeaveOnlyTheirFile();
 };
 
@@ -24,16 +25,16 @@ void TstDeviceSaveTemporaries::userTemporaries_data()
 {
     QTest::addColumn<QString>("file"); // relative to the per-user folder
     QTest::addColumn<bool>("removed");
-    QTest::newRow("Macro.ini temporary") << "Macro.ini.aB3-_z" << true;
-    QTest::newRow("registry.ini temporary") << "registry.ini.Q1w2E3" << true;
+    QTest::newRow("named like a Macro.ini temporary") << "Macro.ini.aB3-_z" << false;
+    QTest::newRow("named like a registry.ini temporary") << "registry.ini.Q1w2E3" << false;
     QTest::newRow("cache temporary") << "Saving/Device_CID0A_MID03.bin.0a1b2c3d" << true;
     QTest::newRow("macro temporary") << "Saving/My macro.ini.ffff0000" << true;
-    QTest::newRow("any file in the saving folder") << "Saving/notes" << true;
+    QTest::newRow("other file in the saving folder") << "Saving/notes" << false;
     QTest::newRow("Macro.ini") << "Macro.ini" << false;
     QTest::newRow("registry.ini") << "registry.ini" << false;
     QTest::newRow("cache file") << "Device_Info/Device_CID0A_MID03.bin" << false;
-    QTest::newRow("Macro.ini lock file") << "Macro.ini.lock" << true;
-    QTest::newRow("registry.ini lock file") << "registry.ini.lock" << true;
+    QTest::newRow("Macro.ini lock file") << "Macro.ini.lock" << false;
+    QTest::newRow("registry.ini lock file") << "registry.ini.lock" << false;
     QTest::newRow("cache lock file") << "Device_Info/Device_CID0A_MID03.bin.lock" << false;
     QTest::newRow("five characters") << "Macro.ini.aB3-_" << false;
     QTest::newRow("seven characters") << "Macro.ini.aB3-_zz" << false;
@@ -42,7 +43,7 @@ void TstDeviceSaveTemporaries::userTemporaries_data()
     QTest::newRow("cache temporary in the wrong folder") << "Device_CID0A_MID03.bin.x9Y8z7" << false;
     QTest::newRow("other name in Device_Info") << "Device_Info/Picture.bin.x9Y8z7" << false;
     QTest::newRow("Macro.ini temporary in a subfolder") << "Log/Macro.ini.aB3-_z" << false;
-    QTest::newRow("letter case of the name ignored") << "MACRO.INI.aB3-_z" << true;
+    QTest::newRow("Macro.ini look-alike in capitals") << "MACRO.INI.aB3-_z" << false;
     QTest::newRow("user's file beside a cache") << "Device_Info/Device_CID0A_MID03.bin.x9Y8z7" << false;
     QTest::newRow("user's backup of a macro") << "usersetting/MacroPage/Keep.ini.backup" << false;
     QTest::newRow("user's file beside a macro") << "usersetting/MacroPage/X.ini.abcdef" << false;
@@ -73,25 +74,28 @@ void TstDeviceSaveTemporaries::userTemporaries()
     QCOMPARE(!QFile::exists(root.filePath(file)), removed);
 }
 
-void TstDeviceSaveTemporaries::otherFoldersAndPatterns()
+void TstDeviceSaveTemporaries::temporaryNames_data()
 {
-    QTemporaryDir root;
-    QVERIFY(root.isValid());
-    for (const char* name : {"a.dat.123456", "a.dat.abcdef", "a.dat", "b.dat.123456", "a.dat.12345"}) {
-        QFile file(root.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QCOMPARE(RemoveStaleSaveTemporaries(root.path(), QStringLiteral("a.dat")), 2);
-    QCOMPARE(QDir(root.path()).entryList(QDir::Files), (QStringList{"a.dat", "a.dat.12345", "b.dat.123456"}));
-    QCOMPARE(RemoveStaleSaveTemporaries(root.filePath(QStringLiteral("missing")), QStringLiteral("a.dat")), 0);
-    // "*" stands for any run of characters, none included.
-    for (const char* name : {"x.dat.123456", "x.y.dat.abcdef", ".dat.a1b2c3", "x.dat.y.123456"}) {
-        QFile file(root.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QCOMPARE(RemoveStaleSaveTemporaries(root.path(), QStringLiteral("*.dat")), 4);
-    QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"a.dat", "a.dat.12345", "x.dat.y.123456"}));
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("temporary");
+    QTest::newRow("a cache's") << "Device_CID0A_MID03.bin.0a1b2c3d" << true;
+    QTest::newRow("a macro's") << "My macro.ini.ffff0000" << true;
+    QTest::newRow("digits only") << "Macro.ini.12345678" << true;
+    QTest::newRow("capital digits") << "Macro.ini.0A1B2C3D" << false;
+    QTest::newRow("seven digits") << "Macro.ini.0a1b2c3" << false;
+    QTest::newRow("nine digits") << "Macro.ini.0a1b2c3d4" << false;
+    QTest::newRow("not hexadecimal") << "Macro.ini.0a1b2c3g" << false;
+    QTest::newRow("no dot") << "Macro.ini_0a1b2c3d" << false;
+    QTest::newRow("no file name") << ".0a1b2c3d" << false;
+    QTest::newRow("the digits alone") << "0a1b2c3d" << false;
+    QTest::newRow("a lock file") << "Macro.ini.lock" << false;
+}
+
+void TstDeviceSaveTemporaries::temporaryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, temporary);
+    QCOMPARE(IsSaveTemporaryName(name), temporary);
 }
 
 // A save of a per-user file replaces it whole, keeps its permissions and leaves nothing in

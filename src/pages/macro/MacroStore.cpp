@@ -16,9 +16,7 @@ constexpr qint64 kMaxMacroFileBytes = 1 << 20;
 // A link planted in the folder is never written through: the file it points at lies outside.
 MacroStore::Result SaveAll(const QString& path, const QByteArray& bytes)
 {
-    if (QFileInfo(path).isSymLink())
-        return MacroStore::Result::Failed;
-    return SaveWhole(path, bytes) ? MacroStore::Result::Ok : MacroStore::Result::Failed;
+    return SaveUserFile(path, bytes) ? MacroStore::Result::Ok : MacroStore::Result::Failed;
 }
 
 } // namespace
