@@ -6,7 +6,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "dormant/DormantSheets.h"
-#include "widgets/PagePictures.h"
+#include "platform/AppPaths.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
@@ -22,7 +22,7 @@ LedInfo::LedInfo(QWidget* parent)
     ui->setupUi(this);
     ModeGroup = new QButtonGroup(this);
     ModeGroup->setExclusive(true);
-    PictureDir = PagePictures::Dir(QStringLiteral("FormSetting"));
+    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/FormSetting/");
     // The frame's picture, the dialog's largest, is decoded when the dialog first shows: a
     // sheet set now would polish the frame at once, though the dialog may never show.
     StyleSheetOnShow::Apply(ui->LedInfoFrame, StyleSheets::CentredPicture(QStringLiteral("#LedInfoFrame"),

@@ -1,6 +1,5 @@
 #pragma once
-// The pictures of the device page's pages and of the dialogs they build, which wait until a
-// device is opened.
+// The pictures of the device page's pages, which wait until a device is opened.
 
 #include <QString>
 
@@ -10,7 +9,9 @@ class QWidget;
 // is ever opened, and polishing a widget decodes the pictures its rules name. The pages'
 // sheets name their pictures through Dir(). While held, those names lead to no file, so a
 // build decodes none of them; once released, the widgets polished before take their
-// pictures when Repolish() reaches them.
+// pictures when Repolish() reaches them. Only widgets inside the pages name them so: the
+// pages are polished again when a device is opened, a window of its own (a dialog a page
+// builds) is not, and names its pictures by their own path.
 namespace PagePictures {
 
 // The folder of the pages' pictures `folder` (as "Sensor"), with the trailing slash. The
@@ -22,6 +23,10 @@ void Hold();
 // Makes them reachable again; the widgets polished from now on decode them as before.
 void Release();
 bool Held();
+
+// Whether `widget` takes rules from a sheet, its own or one around it, that names a page
+// picture: polished while the pictures are held, it lacks them until polished again.
+bool UnderPictureSheet(const QWidget* widget);
 
 // Polishes again `root` and the widgets inside it that were polished while the pictures
 // waited and take rules from a sheet that names one. Each keeps its font and palette:
