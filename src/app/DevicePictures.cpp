@@ -14,6 +14,7 @@ DevicePictures::DevicePictures(QObject* parent)
     // A zero timer runs only when no other event waits: user input goes first.
     idle_.setInterval(0);
     connect(&idle_, &QTimer::timeout, this, &DevicePictures::TakeNext);
+    parent->installEventFilter(this);
 }
 
 DevicePictures::~DevicePictures()
@@ -30,6 +31,8 @@ void DevicePictures::Built(const QList<QWidget*>& pages)
 void DevicePictures::Shown(QWidget* page)
 {
     PagePictures::Release();
+    awaitingPaint_ = true;
+    idle_.stop();
     if (!waiting_.contains(page))
         return;
     Take(page);
@@ -52,7 +55,7 @@ void DevicePictures::Take(QWidget* page)
         PagePictures::Repolish(page);
     if (waiting_.isEmpty())
         idle_.stop();
-    else if (!idle_.isActive())
+    else if (!awaitingPaint_ && !idle_.isActive())
         idle_.start();
 }
 
@@ -60,4 +63,14 @@ void DevicePictures::TakeNext()
 {
     if (!waiting_.isEmpty())
         Take(waiting_.first());
+}
+
+bool DevicePictures::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == parent() && awaitingPaint_) {
+        awaitingPaint_ = false;
+        if (!waiting_.isEmpty())
+            idle_.start();
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -10,8 +10,8 @@ class QWidget;
 
 // The device page built after start has its pages polished without their pictures. When
 // it is opened they take them: the page that shows at once, before it is drawn; the other
-// pages in the pause after a tile click, else one in each idle moment after, and any page
-// at the latest when it shows.
+// pages in the pause after a tile click, else one in each idle moment once the page shown
+// has been drawn, and any page at the latest when it shows.
 class DevicePictures : public QObject {
 public:
     // Holds the pages' pictures back until the first show or the owner's end.
@@ -25,10 +25,16 @@ public:
     // Gives them to further pages until `ms` have passed; idle moments give the rest.
     void TakeWithin(int ms);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Take(QWidget* page);
     void TakeNext();
 
     QList<QPointer<QWidget>> waiting_;
     QTimer idle_;
+    // The page shown has not been drawn since: an idle moment before its first paint would
+    // hold that paint back.
+    bool awaitingPaint_ = false;
 };

@@ -253,14 +253,14 @@ void TstShellDevicePictures::tileClickLeavesThePicturesToThePause()
     connect(start_->Window()->HomePage(), &DialogChange::DevicePagesOpening, this,
             [this] { style_->PicturePolishesSince(); });
     // Connected after the top window's own slot: runs once the switch is done, before the pause.
-    const QMetaObject::Connection afterSwitch
-        = connect(PostMsg::Instance(), &PostMsg::SigChangeMainDialog, this, [&](int index) {
-              if (index != 1)
-                  return;
-              switched = device->isVisible();
-              polishedInTheSwitch = style_->PicturePolishesSince();
-              backgroundInTheSwitch = frame->property("summaryPage");
-          });
+    const QMetaObject::Connection afterSwitch = connect(PostMsg::Instance(), &PostMsg::SigChangeMainDialog, this,
+                                                        [&](int index) {
+                                                            if (index != 1)
+                                                                return;
+                                                            switched = device->isVisible();
+                                                            polishedInTheSwitch = style_->PicturePolishesSince();
+                                                            backgroundInTheSwitch = frame->property("summaryPage");
+                                                        });
     ClickTile();
     disconnect(afterSwitch);
     QVERIFY(switched);
