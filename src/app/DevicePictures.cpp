@@ -2,10 +2,12 @@
 
 #include "widgets/PagePictures.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 DevicePictures::DevicePictures(QObject* parent)
     : QObject(parent)
@@ -26,6 +28,17 @@ void DevicePictures::Built(const QList<QWidget*>& pages)
 {
     for (QWidget* page : pages)
         waiting_.append(page);
+    // Windows of their own that name page pictures (the settings page's hidden dialogs) wait
+    // with the pages: one polished before a device was opened takes its pictures as they do.
+    const QWidget* pagesWindow = pages.isEmpty() ? nullptr : pages.first()->window();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == pagesWindow)
+            continue;
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window);
+        if (std::any_of(widgets.cbegin(), widgets.cend(), PagePictures::UnderPictureSheet))
+            waiting_.append(window);
+    }
 }
 
 void DevicePictures::Shown(QWidget* page)

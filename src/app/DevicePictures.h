@@ -18,7 +18,8 @@ public:
     explicit DevicePictures(QObject* parent);
     ~DevicePictures() override;
 
-    // `pages` were built, at least in part, while the pictures were held.
+    // `pages` were built, at least in part, while the pictures were held; the windows of
+    // their own that name page pictures wait with them.
     void Built(const QList<QWidget*>& pages);
     // Releases the pictures and gives them to `page`, shown now, if it still waits.
     void Shown(QWidget* page);

@@ -6,7 +6,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "dormant/DormantSheets.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
@@ -22,7 +22,7 @@ LedInfo::LedInfo(QWidget* parent)
     ui->setupUi(this);
     ModeGroup = new QButtonGroup(this);
     ModeGroup->setExclusive(true);
-    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/FormSetting/");
+    PictureDir = PagePictures::Dir(QStringLiteral("FormSetting"));
     // The frame's picture, the dialog's largest, is decoded when the dialog first shows: a
     // sheet set now would polish the frame at once, though the dialog may never show.
     StyleSheetOnShow::Apply(ui->LedInfoFrame, StyleSheets::CentredPicture(QStringLiteral("#LedInfoFrame"),

@@ -5,7 +5,7 @@
 #include "device/PostMsg.h"
 #include "dormant/DormantSheets.h"
 #include "pages/light/RgbLightEditor.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/SheetAfterBuild.h"
@@ -17,7 +17,7 @@ LightModeSet::LightModeSet(QWidget* parent)
     , ui(new Ui::LightModeSet)
 {
     ui->setupUi(this);
-    PictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/ScreeInfo/");
+    PictureDir = PagePictures::Dir(QStringLiteral("ScreeInfo"));
     // The frame's picture, the dialog's largest, is decoded when the dialog first shows: a
     // sheet set now would polish the frame at once, though the dialog may never show.
     StyleSheetOnShow::Apply(

@@ -1,7 +1,7 @@
 #include "dormant/ScreenPictureForm.h"
 
 #include "dormant/DormantSheets.h"
-#include "platform/AppPaths.h"
+#include "widgets/PagePictures.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheetOnShow.h"
@@ -32,7 +32,7 @@ QString SwapSheet(const QString& selector, const QString& rule, const QString& p
 
 QButtonGroup* SetUpScreenPictureForm(QDialog* dialog)
 {
-    const QString dir = platform::AppPaths::appDir() + QStringLiteral("/Picture/ScreeInfo/");
+    const QString dir = PagePictures::Dir(QStringLiteral("ScreeInfo"));
     const QString labelColour = StyleSheets::OptionColour("LabelColor");
     const QString buttonColour = StyleSheets::ColourRule(StyleSheets::OptionColour("ButtonColor"));
     dialog->setWindowFlags(dormant::DialogFlags);

@@ -1,5 +1,6 @@
 #pragma once
-// The pictures of the device page's pages, which wait until a device is opened.
+// The pictures of the device page's pages and of the dialogs they build, which wait until a
+// device is opened.
 
 #include <QString>
 
@@ -9,9 +10,7 @@ class QWidget;
 // is ever opened, and polishing a widget decodes the pictures its rules name. The pages'
 // sheets name their pictures through Dir(). While held, those names lead to no file, so a
 // build decodes none of them; once released, the widgets polished before take their
-// pictures when Repolish() reaches them. Only widgets inside the pages name them so: the
-// pages are polished again when a device is opened, a window of its own (a dialog a page
-// builds) is not, and names its pictures by their own path.
+// pictures when Repolish() reaches them.
 namespace PagePictures {
 
 // The folder of the pages' pictures `folder` (as "Sensor"), with the trailing slash. The

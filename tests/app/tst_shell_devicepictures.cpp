@@ -210,26 +210,22 @@ void TstShellDevicePictures::noWidgetPaintsWithoutItsPictures()
     QVERIFY2(watch.painted.isEmpty(), qPrintable(watch.painted.join(QStringLiteral(", "))));
 }
 
-// Only the pages' own widgets name their pictures through the held path: a window of its
-// own (a dormant dialog, the wait dialog) names them by their own path, and shows them
-// whenever it shows. Once a device is opened and the program has idled, no widget of any
-// window, shown or not, keeps rules it was polished with while the pictures were held.
+// Once a device is opened and the program has idled, no widget of any window, the pages or
+// a window of its own (a dormant dialog the settings page builds, a list's pop-up), keeps
+// rules it was polished with while the pictures were held, whether it shows or not: not even
+// a dormant dialog shown and hidden again before a device was opened.
 void TstShellDevicePictures::noWindowKeepsRulesPolishedWithoutThem()
 {
     Dialog* device = StartAndBuildAfterStart();
     QVERIFY(device);
-    const QList<QWidget*> pages = device->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"))
-                                      ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    QCOMPARE(pages.size(), 7);
-    QStringList outsideThePages;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        QWidget* at = widget;
-        while (at && !pages.contains(at))
-            at = at->parentWidget();
-        if (!at && PagePictures::UnderPictureSheet(widget))
-            outsideThePages << Named(widget);
-    }
-    QVERIFY2(outsideThePages.isEmpty(), qPrintable(outsideThePages.join(QStringLiteral(", "))));
+    QWidget* dormant = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (QLatin1String(window->metaObject()->className()) == QLatin1String("LedInfo"))
+            dormant = window;
+    QVERIFY(dormant);
+    dormant->show();
+    dormant->hide();
+    QVERIFY(style_->PolishedHeld(dormant->findChild<QWidget*>(QStringLiteral("CloseButton"))));
 
     ClickTile();
     QVERIFY(!PagePictures::Held());
