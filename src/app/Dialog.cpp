@@ -23,9 +23,13 @@
 #include "HIDUsb.h"
 
 #include <QButtonGroup>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QStyle>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -359,9 +363,9 @@ void Dialog::ApplyBackground()
     // the property changes.
     QFrame* frame = ui->frame_2;
     const QString sheet = StyleSheets::Background(QStringLiteral("#frame_2[summaryPage=\"false\"]"),
-                                                  picturePath_ + QStringLiteral("BackGround.png"))
+                                                  BackgroundFile(false))
                           + StyleSheets::Background(QStringLiteral("#frame_2[summaryPage=\"true\"]"),
-                                                    picturePath_ + QStringLiteral("BackGround2.png"));
+                                                    BackgroundFile(true));
     if (frame->styleSheet() != sheet)
         frame->setStyleSheet(sheet);
     // Until the page first shows, no rule picks a picture: the build after start decodes
@@ -381,6 +385,11 @@ void Dialog::ApplyBackground()
     }
 }
 
+QString Dialog::BackgroundFile(bool summary) const
+{
+    return picturePath_ + (summary ? QStringLiteral("BackGround2.png") : QStringLiteral("BackGround.png"));
+}
+
 void Dialog::on_Advanced_clicked()
 {
     PostMsg::Instance()->EmitSigtVis(0);
@@ -394,17 +403,36 @@ void Dialog::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void Dialog::TakePicturesWithin(int ms)
+void Dialog::ShowsBeforeAPause()
 {
-    if (pictures_)
-        pictures_->TakeWithin(ms);
+    picturesInPause_ = true;
 }
 
-void Dialog::showEvent(QShowEvent* event)
+void Dialog::TakePicturesWithin(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    if (std::exchange(picturesInPause_, false) && isVisible())
+        TakeShownPictures();
+    // The first switch after the click leaves the summary page or goes to it: the frame's
+    // polish then finds that background in Qt's pixmap cache, where loading it puts it.
+    if (isVisible() && !deadline.hasExpired()) {
+        const QPixmap other(BackgroundFile(ui->stackedWidgetDialog->currentIndex() > 0));
+    }
+    if (pictures_)
+        pictures_->TakeWithin(int(deadline.remainingTime()));
+}
+
+void Dialog::TakeShownPictures()
 {
     ShowBackground();
     if (pictures_)
         pictures_->Shown(ui->stackedWidgetDialog->currentWidget());
+}
+
+void Dialog::showEvent(QShowEvent* event)
+{
+    if (!picturesInPause_)
+        TakeShownPictures();
     QWidget::showEvent(event);
 }
 

@@ -41,7 +41,12 @@ public:
     bool IsBuilt() const { return built_; }
     // Polishes the next part of the built page; false once all of it is polished.
     bool ReadyStep();
-    // Gives the pages built before a device was opened their pictures, until `ms` have passed.
+    // The next show has a pause after it: the page shown takes its background and pictures
+    // in that pause (TakePicturesWithin), not in the show.
+    void ShowsBeforeAPause();
+    // In the pause after the show: gives the page shown its background and pictures, then
+    // decodes the other background and gives the other pages built before a device was
+    // opened their pictures, until `ms` have passed.
     void TakePicturesWithin(int ms);
 
 public slots:
@@ -74,6 +79,8 @@ private:
     void FinishBuilding();
     void ShowBackground();
     void ApplyBackground();
+    QString BackgroundFile(bool summary) const;
+    void TakeShownPictures();
     QList<QWidget*> PagesInStackOrder() const;
     void ShowPage(QWidget* page);
     QList<QToolButton*> NavigationButtons() const;
@@ -95,6 +102,7 @@ private:
     int buildStep_ = 0;
     bool built_ = false;
     int readyStep_ = 0;
+    bool picturesInPause_ = false;
     // The header: the connection picture of the last report (none before it), and
     // whether the mouse answers.
     QString connectionPicture_;

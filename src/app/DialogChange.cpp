@@ -358,10 +358,12 @@ void DialogChange::OpenDevicePages(const DeviceAllInfo& entry)
     } else {
         hub->EmitSigLabelTextB(entry.ReceiverVersion, QString());
     }
+    emit DevicePagesOpening();
     hub->EmitSigChangeMainDialog(1);
     // The device pages have taken over (their USB-change callback has settled the
     // session's device path); a short pause, without events, before the worker starts.
-    // The pages use its first part to take the pictures they were built without.
+    // The pages use its first part to take the pictures they were built without, the page
+    // shown among them: the switch itself leaves them to the pause.
     QElapsedTimer pause;
     pause.start();
     emit DevicePagesSettling(DevicePagesPictureMs);

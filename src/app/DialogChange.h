@@ -50,6 +50,8 @@ signals:
     // A tile was clicked: the device pages must exist before the click's first
     // message to them.
     void DevicePagesNeeded();
+    // The device pages are about to show, with the pause before the worker starts after it.
+    void DevicePagesOpening();
     // The device pages show: they may use up to `ms` of the pause before the worker starts.
     void DevicePagesSettling(int ms);
 

@@ -92,6 +92,10 @@ DialogMain::DialogMain(QWidget* parent)
     ui->stackedWidgetMain->addWidget(homePage);
     ui->stackedWidgetMain->setCurrentWidget(homePage);
     connect(homePage, &DialogChange::DevicePagesNeeded, this, &DialogMain::ReadyDevicePage);
+    connect(homePage, &DialogChange::DevicePagesOpening, this, [this] {
+        if (devicePage)
+            devicePage->ShowsBeforeAPause();
+    });
     connect(homePage, &DialogChange::DevicePagesSettling, this, [this](int ms) {
         if (devicePage)
             devicePage->TakePicturesWithin(ms);

@@ -18,6 +18,8 @@ const QString Prefix = QStringLiteral("pagepictures");
 // Read by the message filter, which any thread may call.
 std::atomic<bool> g_held{false};
 std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+// Whether the filter was put in place by a hold and has not been taken away since.
+bool g_filtering = false;
 
 // The style warns of every background picture it cannot load: while the pictures are held
 // back, each page picture would print one.
@@ -33,7 +35,7 @@ void DropHeldPictureWarnings(QtMsgType type, const QMessageLogContext& context, 
 }
 
 // Whether `widget` takes rules from a sheet, its own or one around it, that names a page picture.
-bool UnderPictureSheet(const QWidget* widget, QHash<const QWidget*, bool>* known)
+bool UnderSheetNamingPicture(const QWidget* widget, QHash<const QWidget*, bool>* known)
 {
     QList<const QWidget*> path;
     bool names = false;
@@ -96,17 +98,34 @@ void Hold()
     const QtMessageHandler previous = qInstallMessageHandler(DropHeldPictureWarnings);
     if (previous != DropHeldPictureWarnings)
         g_previousHandler = previous;
+    g_filtering = true;
 }
 
 void Release()
 {
     g_held = false;
     PointAtPictures();
+    if (!g_filtering)
+        return;
+    // The filter goes with the hold: the handler it sat on is in place again. A handler put
+    // on top of it since stays; the filter passes every message on until a later release
+    // finds it on top again (a handler in place for a while gives back the one it found).
+    const QtMessageHandler above = qInstallMessageHandler(g_previousHandler);
+    if (above == DropHeldPictureWarnings)
+        g_filtering = false;
+    else
+        qInstallMessageHandler(above);
 }
 
 bool Held()
 {
     return g_held;
+}
+
+bool UnderPictureSheet(const QWidget* widget)
+{
+    QHash<const QWidget*, bool> known;
+    return UnderSheetNamingPicture(widget, &known);
 }
 
 void Repolish(QWidget* root)
@@ -115,7 +134,7 @@ void Repolish(QWidget* root)
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
-        if (widget->testAttribute(Qt::WA_WState_Polished) && UnderPictureSheet(widget, &known))
+        if (widget->testAttribute(Qt::WA_WState_Polished) && UnderSheetNamingPicture(widget, &known))
             RepolishOne(widget);
     }
 }

@@ -23,6 +23,10 @@ void Hold();
 void Release();
 bool Held();
 
+// Whether `widget` takes rules from a sheet, its own or one around it, that names a page
+// picture: polished while the pictures are held, it lacks them until polished again.
+bool UnderPictureSheet(const QWidget* widget);
+
 // Polishes again `root` and the widgets inside it that were polished while the pictures
 // waited and take rules from a sheet that names one. Each keeps its font and palette:
 // its rules are the same, only their pictures now load.

@@ -1,6 +1,7 @@
 // The pages' pictures held back while a page is built ahead of use: a widget polished
 // meanwhile draws none, takes it when polished again after the release, keeps the font and
-// palette code gave it since, and the style's warning for each held picture stays quiet.
+// palette code gave it since, and the style's warning for each held picture stays quiet
+// while they are held, and only then.
 
 #include "WarningCatcher.h"
 
@@ -9,6 +10,8 @@
 
 #include <QLabel>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -61,6 +64,8 @@ private slots:
     void heldPictureComesWithTheRepolish();
     void repolishKeepsWhatCodeSetSince();
     void onlyHeldPicturesGoUnreported();
+    void releaseTakesTheWarningFilterAway_data();
+    void releaseTakesTheWarningFilterAway();
 };
 
 void TstWidgetsPagePictures::heldPictureComesWithTheRepolish()
@@ -129,6 +134,46 @@ void TstWidgetsPagePictures::onlyHeldPicturesGoUnreported()
                           + QStringLiteral("NoSuchPicture.png);}"));
     missing.ensurePolished();
     QVERIFY(WarningCatcher::count(QStringLiteral("NoSuchPicture.png")) > 0);
+}
+
+// The handler in place now.
+QtMessageHandler CurrentHandler()
+{
+    const QtMessageHandler current = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(current);
+    return current;
+}
+
+void TstWidgetsPagePictures::releaseTakesTheWarningFilterAway_data()
+{
+    QTest::addColumn<bool>("catcherWhileHeld");
+    QTest::addColumn<bool>("releasedUnderTheCatcher");
+    QTest::newRow("nothing else") << false << false;
+    QTest::newRow("a handler in place for a while, ended before the release") << true << false;
+    QTest::newRow("a handler in place for a while, ended after the release") << true << true;
+}
+
+// Once the pictures are released, the handler in place before the hold takes every
+// message again: no filter is left between it and the program's messages.
+void TstWidgetsPagePictures::releaseTakesTheWarningFilterAway()
+{
+    QFETCH(bool, catcherWhileHeld);
+    QFETCH(bool, releasedUnderTheCatcher);
+    const QtMessageHandler before = CurrentHandler();
+    PagePictures::Hold();
+    QVERIFY(CurrentHandler() != before);
+    {
+        std::optional<WarningCatcher> catcher;
+        if (catcherWhileHeld)
+            catcher.emplace();
+        if (releasedUnderTheCatcher)
+            PagePictures::Release();
+    }
+    // A later release (the device page releases at every page it shows) finds it on top.
+    PagePictures::Release();
+    QVERIFY(CurrentHandler() == before);
+    PagePictures::Release();
+    QVERIFY(CurrentHandler() == before);
 }
 
 QTEST_MAIN(TstWidgetsPagePictures)
