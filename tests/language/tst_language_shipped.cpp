@@ -102,6 +102,7 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "DialogSameMacroName",
           "DialogMaxMacroKey",
           "DialogDeleteMacro",
+          "DialogMacroFromMouse",
           "DialogMacroNameInvalid",
           "DialogMacroImportFail",
           "DialogMacroFileFail",

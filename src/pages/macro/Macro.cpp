@@ -5,6 +5,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
+#include "pages/macro/MacroListWidget.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
@@ -46,6 +47,8 @@ Macro::Macro(QWidget* parent)
     ui->listWidgetHong->setStyleSheet(ListSheet(QStringLiteral("listWidgetHong")));
     ui->listWidgetKey->setStyleSheet(ListSheet(QStringLiteral("listWidgetKey")));
     LoadMacroList();
+    connect(ui->listWidgetHong, &MacroListWidget::CurrentMovedByKey, this,
+            [this] { OpenMacro(ui->listWidgetHong->currentItem()); });
 
     DelayModeGroup = new QButtonGroup(this);
     DelayModeGroup->setExclusive(true);
@@ -165,8 +168,13 @@ void Macro::ShowSaveIdle()
                             + PictureDir + QStringLiteral("Button.png);}"));
 }
 
+// Save is offered only with a macro shown, the one it would write.
 void Macro::ShowSaveActive()
 {
+    if (!ChosenMacro()) {
+        ShowSaveIdle();
+        return;
+    }
     ui->Save->setEnabled(true);
     ui->Save->setStyleSheet(ToolButtonSheet());
 }
