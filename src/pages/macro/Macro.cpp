@@ -5,7 +5,6 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
-#include "pages/macro/MacroListWidget.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
@@ -47,8 +46,6 @@ Macro::Macro(QWidget* parent)
     ui->listWidgetHong->setStyleSheet(ListSheet(QStringLiteral("listWidgetHong")));
     ui->listWidgetKey->setStyleSheet(ListSheet(QStringLiteral("listWidgetKey")));
     LoadMacroList();
-    connect(ui->listWidgetHong, &MacroListWidget::CurrentMovedByKey, this,
-            [this] { OpenMacro(ui->listWidgetHong->currentItem()); });
 
     DelayModeGroup = new QButtonGroup(this);
     DelayModeGroup->setExclusive(true);

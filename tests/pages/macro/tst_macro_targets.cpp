@@ -224,6 +224,9 @@ void TstMacroTargets::Road(const QString& road)
     } else if (road == "End") {
         list->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(list, Qt::Key_End);
+    } else if (road == "typed letter") {
+        list->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(list, Qt::Key_G);
     } else if (road == "context menu then Escape") {
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, Centre("gamma"));
         EscapeTheNextMenu();
@@ -299,9 +302,9 @@ void TstMacroTargets::everyActionTakesItsOwnMacro_data()
 {
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("action");
-    for (const char* road :
-         {"right press", "arrow keys", "End", "context menu then Escape", "page switch", "language choice"}) {
-        for (const char* action : {"Save", "Export", "binding", "Rename", "Delete"})
+    for (const char* road : {"right press", "arrow keys", "End", "typed letter", "context menu then Escape",
+                             "page switch", "language choice"}) {
+        for (const char* action : {"Save", "Export", "binding", "Rename", "Delete", "Delete button"})
             QTest::addRow("%s, %s", road, action) << road << action;
     }
 }
@@ -315,24 +318,25 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
     Edit(30, "B");
     const QStringList edited = ShownEvents();
     Road(road);
-    // The keys open the row they reach, as a click does; nothing else opens a macro.
-    const bool keysOpenedGamma = road == "arrow keys" || road == "End";
-    QCOMPARE(Shown(), keysOpenedGamma ? QString("gamma") : QString("alpha"));
-    QCOMPARE(ShownEvents().size(), keysOpenedGamma ? 3 : edited.size());
-    QCOMPARE(Save()->isEnabled(), !keysOpenedGamma);
-
+    // Only a click opens a macro: the keys move the current row and nothing else, so the
+    // unsaved edit stays shown, and on offer to Save, with no file written.
+    if (road == "arrow keys" || road == "End" || road == "typed letter")
+        QCOMPARE(List("listWidgetHong")->currentItem(), Row("gamma"));
     Files files{{"alpha", kAlpha}, {"beta", kBeta}, {"gamma", kGamma}};
+    QCOMPARE(FolderFiles(), files);
+    QCOMPARE(Shown(), QString("alpha"));
+    QCOMPARE(ShownEvents(), edited);
+    QVERIFY(Save()->isEnabled());
+
     FlashDataMap mouse = buttons_->fixture.MouseRecord();
     const auto block = [&mouse](int key) { return MacroBlockBytes(mouse.MacroBlocks[key]); };
     std::map<int, QByteArray> blocks;
     for (int key = 0; key < 16; ++key)
         blocks[key] = block(key);
     if (action == "Save") {
-        QTest::mouseClick(Save(), Qt::LeftButton); // a disabled Save does nothing
-        if (!keysOpenedGamma) {
-            files["alpha"] = kAlphaEdited;
-            blocks[kAlphaKey] = BlockOf("alpha", kAlphaEdited);
-        }
+        QTest::mouseClick(Save(), Qt::LeftButton);
+        files["alpha"] = kAlphaEdited;
+        blocks[kAlphaKey] = BlockOf("alpha", kAlphaEdited);
     } else if (action == "Export") {
         const QString path = buttons_->fixture.env.UserDir() + "/gamma.export";
         FileChooser::QueueAnswerForTesting(path);
@@ -357,16 +361,21 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
         files.erase("gamma");
         files["delta"] = kGamma;
         blocks[kGammaKey] = BlockOf("delta", kGamma);
-    } else if (action == "Delete") {
+    } else if (action.startsWith("Delete")) {
+        // The menu's Delete takes its row, the button the shown macro.
+        const QString target = action == "Delete" ? "gamma" : "alpha";
         QStringList deleted;
         const auto connection = connect(PostMsg::Instance(), &PostMsg::SigDeleteMacroButton, this,
                                         [&deleted](const QString& label) { deleted << label; });
         kvtest::AnswerNext("NewHong");
-        MenuAction("gamma", 2)->trigger();
+        if (action == "Delete")
+            MenuAction("gamma", 2)->trigger();
+        else
+            QTest::mouseClick(page_->findChild<QAbstractButton*>(QStringLiteral("DeleteHong")), Qt::LeftButton);
         disconnect(connection);
-        // The button page gives the keys that showed gamma their own function back.
-        QCOMPARE(deleted, QStringList{Text("MacroSeond") + "gamma"});
-        files.erase("gamma");
+        // The button page gives the keys that showed the macro their own function back.
+        QCOMPARE(deleted, QStringList{Text("MacroSeond") + target});
+        files.erase(target);
     }
     QVERIFY(kvtest::Settle());
 
@@ -376,16 +385,15 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
         QVERIFY2(block(key) == blocks[key], qPrintable(QString("key %1").arg(key)));
     // Whatever the action took, the shown macro keeps its events, and an edit still unsaved
     // is still there for Save.
-    QString shown = keysOpenedGamma ? "gamma" : "alpha";
-    if (keysOpenedGamma && action == "Rename")
-        shown = "delta";
-    else if (keysOpenedGamma && action == "Delete")
-        shown.clear();
-    QCOMPARE(Shown(), shown);
-    if (!keysOpenedGamma) {
-        QCOMPARE(ShownEvents(), edited);
-        QCOMPARE(Save()->isEnabled(), action != "Save");
+    if (action == "Delete button") {
+        QCOMPARE(Shown(), QString());
+        QVERIFY(ShownEvents().isEmpty());
+        QVERIFY(!Save()->isEnabled());
+        return;
     }
+    QCOMPARE(Shown(), QString("alpha"));
+    QCOMPARE(ShownEvents(), edited);
+    QCOMPARE(Save()->isEnabled(), action != "Save");
 }
 
 void TstMacroTargets::savedEditReachesTheKey_data()
