@@ -14,6 +14,7 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/ConfigIni.h"
+#include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/LightRecords.h"
 #include "device/PostMsg.h"
@@ -24,6 +25,7 @@
 #include "pages/buttons/Buttoninterface.h"
 #include "pages/light/LampLight.h"
 #include "pages/macro/Macro.h"
+#include "pages/macro/MacroBlockCodec.h"
 #include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/Sensor.h"
 #include "pages/settings/FormSetting.h"
@@ -91,11 +93,12 @@ bool NoUpdateDialog(DialogMain* window)
     return !(g_repairDialog && g_repairDialog->isVisible()) && !QApplication::activeModalWidget();
 }
 
-// The default bus, the program started, the mouse's tile clicked and the session up
-// without an update dialog; null when any of it fails.
-DialogMain* OpenDefaultSession(TestEnvironment& env, ProgramStart& start)
+// The default bus (with an empty macro file `emptyMacro` when one is named), the program
+// started, the mouse's tile clicked and the session up without an update dialog; null when
+// any of it fails.
+DialogMain* OpenDefaultSession(TestEnvironment& env, ProgramStart& start, const QString& emptyMacro = QString())
 {
-    if (!PrepareDefaultBus(env))
+    if (!PrepareDefaultBus(env) || (!emptyMacro.isEmpty() && !WriteEmptyMacro(emptyMacro)))
         return nullptr;
     DialogMain* window = StartAndClickTile(start);
     return window && NoUpdateDialog(window) ? window : nullptr;
@@ -151,6 +154,7 @@ private slots:
     void sensorPageWritesRateAndDpi();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
+    void macroEditOutlivesALanguageChoice();
     void headerShowsAMouseThatStopsAnsweringOffline_data();
     void headerShowsAMouseThatStopsAnsweringOffline();
     void normalStartAndRecordedKeysPrintNothing_data();
@@ -398,12 +402,9 @@ void TstE2eProgram::macroPageCreatesMacro()
 void TstE2eProgram::macroPageRecordsKeys()
 {
     TestEnvironment env(TestEnvironment::ForHome());
-    QVERIFY(PrepareDefaultBus(env));
-    QVERIFY(WriteEmptyMacro(QStringLiteral("rec")));
     ProgramStart start;
-    DialogMain* window = StartAndClickTile(start);
+    DialogMain* window = OpenDefaultSession(env, start, QStringLiteral("rec"));
     QVERIFY(window);
-    QVERIFY(NoUpdateDialog(window));
 
     // Keys typed into the program's window while recording become the macro's events,
     // and the device page's navigation is locked until the recording stops.
@@ -625,6 +626,48 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
     QCOMPARE(macroOnMouse(), block);
     QCOMPARE(int(hidusb::SimBus::mouseRecord(QStringLiteral("M1")).KeyAssignments[7].Type),
              int(KeyFunctionType::Macro));
+}
+
+// An edit not yet saved outlives a language choice on the settings page, which reads the
+// macros the mouse's keys hold into their files again; Save then writes it.
+void TstE2eProgram::macroEditOutlivesALanguageChoice()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    ProgramStart start;
+    DialogMain* window = OpenDefaultSession(env, start, QStringLiteral("kept"));
+    QVERIFY(window);
+    QWidget* device = window->DevicePage();
+    MacroBlock onMouse{};
+    QVERIFY(SetMacroBlockName(&onMouse, QStringLiteral("onmouse")));
+    const KeyAssignment macroKey{uint8_t(KeyFunctionType::Macro), 3, 1};
+    QVERIFY(SetKeyMacro(3, &macroKey, &onMouse));
+    QVERIFY(WriteDeviceCache(g_selectedCacheName, FlashDataSnapshot())); // as an earlier visit leaves it
+
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+    auto* page = device->findChild<Macro*>();
+    auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
+    page->AddKeyEventItem(QStringLiteral("K"), true);
+    auto* save = page->findChild<QToolButton*>(QStringLiteral("Save"));
+    QVERIFY(save->isEnabled());
+
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("FormSetting")), Qt::LeftButton);
+    auto* languages = device->findChild<FormSetting*>()->findChild<QComboBox*>(QStringLiteral("comboBox"));
+    emit languages->activated(languages->currentIndex()); // the language already shown
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+
+    QCOMPARE(macros->selectedItems().size(), 1);
+    QCOMPARE(macros->selectedItems().first()->text(), QStringLiteral("kept"));
+    QVERIFY(!macros->findItems(QStringLiteral("onmouse"), Qt::MatchExactly).isEmpty());
+    auto* events = page->findChild<QListWidget*>(QStringLiteral("listWidgetKey"));
+    QCOMPARE(events->count(), 1);
+    QCOMPARE(events->item(0)->text(), QStringLiteral("K"));
+    QVERIFY(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QFile kept(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/kept.ini")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(ParseMacroFile(kept.readAll(), g_mouseButtonName).items, (QVector<MacroFileItem>{{"K", false}}));
+    QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
 }
 
 void TstE2eProgram::headerShowsAMouseThatStopsAnsweringOffline_data()

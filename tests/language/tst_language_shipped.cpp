@@ -137,6 +137,7 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "DialogSameMacroName",
           "DialogMaxMacroKey",
           "DialogDeleteMacro",
+          "DialogMacroFromMouse",
           "DialogMacroNameInvalid",
           "DialogMacroImportFail",
           "DialogMacroFileFail",

@@ -165,8 +165,13 @@ void Macro::ShowSaveIdle()
                             + PictureDir + QStringLiteral("Button.png);}"));
 }
 
+// Save is offered only with a macro shown, the one it would write.
 void Macro::ShowSaveActive()
 {
+    if (!ChosenMacro()) {
+        ShowSaveIdle();
+        return;
+    }
     ui->Save->setEnabled(true);
     ui->Save->setStyleSheet(ToolButtonSheet());
 }

@@ -6,6 +6,7 @@
 #include "platform/KeyboardHook.h"
 
 #include <QIcon>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -86,11 +87,24 @@ private:
     QString ToolButtonSheet() const;
 
     void SelectOrAddMacro(const QString& name);
+    // After a rebuild of `name`'s file from the mouse: the shown macro stays as it is, edits
+    // and Save included, unless the rebuild changed its file (`before` its bytes until then):
+    // then the page shows the file and says so.
+    void FollowRebuiltMacro(const QString& name, const QByteArray& before);
+    // True when `name` was saved and its events have not reached the mouse yet while the mouse
+    // holds something else: its file stays, and goes to the key `key` once the rebuild is over.
+    bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
     void ShowBlockRefused(MacroBlockProblem problem);
     void LoadMacroList();
+    // Shows the macro of `item` from its file, with nothing unsaved.
+    void OpenMacro(QListWidgetItem* item);
+    // `item` (none: no macro) becomes the shown macro with an empty event list and nothing unsaved.
+    void StartShowing(QListWidgetItem* item);
+    void ShowAsChosen(QListWidgetItem* item);
     void LoadMacroFile();
     void AddItem(const QString& text, bool release, const QIcon& icon);
     QListWidgetItem* NewItem(const QString& text, bool release) const;
+    const QIcon& ItemIcon(const QString& text, bool release) const;
     void ActivateSave();
     void EnableEditing(bool enabled);
     void ShowRecordingLayout(bool recording);
@@ -102,16 +116,19 @@ private:
     int RepeatCode() const;
     void ShowRepeatCode(int code);
     QVector<MacroFileItem> ItemsOfList() const;
-    // The macro the user sees selected in the list. Qt can make a row current without
-    // selecting it (the list taking the focus with no current row): no action takes that row.
+    // The macro whose events the page shows: the one selected row. The list selects nothing of
+    // its own (a press, the keys, the focus only move its current row, which no action takes).
     QListWidgetItem* ChosenMacro() const;
+    // The row a context-menu action was opened on, else the shown macro.
+    QListWidgetItem* TargetMacro() const;
+    QListWidgetItem* ItemNamed(const QString& name) const;
     QString CurrentName() const;
     // Leaves the list without a current row, and so that the focus coming back makes none.
     void ClearCurrentMacro();
 
     // Refusals and failures, each shown as a small notice over the page.
     bool RefusedWhileRecording();
-    // True, after the select-a-macro-first notice, when no macro is chosen.
+    // True, after the select-a-macro-first notice, when there is no macro to act on.
     bool RefusedWithoutMacro();
     // True, after the limit notice, when `newItems` more events would not fit a macro file.
     bool RefusedPastLimit(int newItems);
@@ -129,6 +146,10 @@ private:
     QString PictureDir;
     bool EventsChanged = false;
     bool RepeatChanged = false;
+    // While a context-menu action runs: the name of the row the menu was opened on.
+    QString menuRow_;
+    // Macros saved with changed events that have not reached the mouse's keys yet.
+    QSet<QString> unsentSaves_;
     QString ExportText;
     QString RenameText;
     QString DeleteText;

@@ -1,5 +1,5 @@
 // The macros the mouse's keys hold: taken from a device image into the list and the macro
-// files, and the shown macro's events sent to a key.
+// files, and a macro's saved events sent to a key.
 #include "pages/macro/Macro.h"
 #include "ui_Macro.h"
 
@@ -9,6 +9,8 @@
 #include "device/SaveFailures.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -48,32 +50,63 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     // be typed as a macro name (a path, "..", an empty name) is not taken.
     if (CheckMacroName(name) != MacroNameProblem::None)
         return;
-    ui->listWidgetKey->clear();
     SelectOrAddMacro(name);
     // The file is rebuilt in one save: the key's repeat code, then the device's events.
     // A save that fails (a full disk) keeps the old file and is told to the user.
-    const MacroStore::Result saved = MacroStore::Write(
-        name, SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2, MacroBlockItems(block, g_mouseButtonName),
-                                 g_mouseButtonName));
-    SaveFailures::Note(SaveCause::MacroFile, saved == MacroStore::Result::Ok);
-    ClearCurrentMacro();
+    const QByteArray before = MacroStore::Read(name);
+    const QByteArray rebuilt = SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2,
+                                                  MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName);
+    if (!KeepsUnsentSave(name, KeyNumer, rebuilt == before)) {
+        const MacroStore::Result saved = MacroStore::Write(name, rebuilt);
+        SaveFailures::Note(SaveCause::MacroFile, saved == MacroStore::Result::Ok);
+    }
+    FollowRebuiltMacro(name, before);
     PostMsg::Instance()->EmitSigAddMacroButton();
-    ui->listWidgetKey->clear();
 }
 
+bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
+{
+    if (!unsentSaves_.contains(name))
+        return false;
+    if (mouseHoldsFile) {
+        unsentSaves_.remove(name);
+        return false;
+    }
+    // Sent when the device data has been taken in, not from inside it.
+    QMetaObject::invokeMethod(
+        this, [this, name, key] { SlotMacroDownLoadData(name, key); }, Qt::QueuedConnection);
+    return true;
+}
+
+void Macro::FollowRebuiltMacro(const QString& name, const QByteArray& before)
+{
+    QListWidgetItem* shown = ChosenMacro();
+    if (!shown || shown->text() != name || MacroStore::Read(name) == before) {
+        ShowAsChosen(shown); // the rebuild made another row current
+        return;
+    }
+    OpenMacro(shown);
+    // Told once the device data has been taken in: a notice waits for the user.
+    QMetaObject::invokeMethod(
+        this, [this] { ShowNotice(QStringLiteral("DialogMacroFromMouse")); }, Qt::QueuedConnection);
+}
+
+// The macro's saved file goes to the key, whatever the page shows by now: the events the
+// user saved, not the ones being edited.
 void Macro::SlotMacroDownLoadData(QString MacroName, int index)
 {
-    if (!IsKeyIndex(index) || !ChosenMacro())
+    const QString name = MacroName.remove(QChar(0));
+    if (!IsKeyIndex(index) || !g_userEditEnabled || !ItemNamed(name) || !QFileInfo::exists(MacroStore::PathFor(name)))
         return;
     const KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
-    const QString name = MacroName.remove(QChar(0));
-    if (name != CurrentName() || !g_userEditEnabled)
-        return;
+    const MacroFileContent saved = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
     MacroBlock block;
-    const MacroBlockProblem problem = ItemsToMacroBlock(name, ItemsOfList(), g_mouseButtonName, &block);
+    const MacroBlockProblem problem = saved.tooLong ? MacroBlockProblem::TooManyEvents
+                                                    : ItemsToMacroBlock(name, saved.items, g_mouseButtonName, &block);
     if (problem != MacroBlockProblem::None) {
         ShowBlockRefused(problem);
         return;
     }
-    SetKeyMacro(index, &assignment, &block);
+    if (SetKeyMacro(index, &assignment, &block))
+        unsentSaves_.remove(name);
 }

@@ -23,8 +23,20 @@ void Macro::LoadMacroList()
 
 QListWidgetItem* Macro::ChosenMacro() const
 {
-    QListWidgetItem* item = ui->listWidgetHong->currentItem();
-    return item && item->isSelected() ? item : nullptr;
+    const QList<QListWidgetItem*> selected = ui->listWidgetHong->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QListWidgetItem* Macro::TargetMacro() const
+{
+    return menuRow_.isEmpty() ? ChosenMacro() : ItemNamed(menuRow_);
+}
+
+QListWidgetItem* Macro::ItemNamed(const QString& name) const
+{
+    const QList<QListWidgetItem*> found = ui->listWidgetHong->findItems(name,
+                                                                        Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 QString Macro::CurrentName() const
@@ -42,10 +54,40 @@ void Macro::ClearCurrentMacro()
     ui->listWidgetHong->clearSelection();
 }
 
-void Macro::on_listWidgetHong_clicked(const QModelIndex&)
+// The list selects nothing of its own; the shown macro's row is selected here, and made
+// current so that the keys move on from it.
+void Macro::ShowAsChosen(QListWidgetItem* item)
 {
-    ShowSaveIdle();
+    if (!item) {
+        ClearCurrentMacro();
+        return;
+    }
+    QListWidget* list = ui->listWidgetHong;
+    list->setCurrentItem(item);
+    // Through the selection model: the list's own calls select nothing in its mode.
+    if (!item->isSelected())
+        list->selectionModel()->select(list->model()->index(list->row(item), 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void Macro::StartShowing(QListWidgetItem* item)
+{
+    ShowAsChosen(item);
     ui->listWidgetKey->clear();
+    EventsChanged = false;
+    RepeatChanged = false;
+    ShowSaveIdle();
+}
+
+void Macro::on_listWidgetHong_clicked(const QModelIndex& index)
+{
+    OpenMacro(ui->listWidgetHong->item(index.row()));
+}
+
+void Macro::OpenMacro(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    StartShowing(item);
     // Showing a macro's repeat mode is no change of it.
     const QSignalBlocker blockGroup(RepeatModeGroup);
     const QSignalBlocker blockCount(ui->NumberEdit);
@@ -67,7 +109,7 @@ void Macro::LoadMacroFile()
         return;
     }
     for (const MacroFileItem& item : content.items)
-        AddItem(item.text, item.release, item.IsDelay() ? delayIcon_ : item.release ? releaseIcon_ : pressIcon_);
+        AddItem(item.text, item.release, ItemIcon(item.text, item.release));
     if (content.hasRepeatLine)
         ShowRepeatCode(content.repeatCode);
 }
@@ -78,11 +120,15 @@ void Macro::AddItem(const QString& text, bool release, const QIcon& icon)
     ui->listWidgetKey->addItem(new QListWidgetItem(icon, text, nullptr, release ? kReleaseType : kPressType));
 }
 
-// A new item of its kind: a delay when its text holds "ms", else a press or release.
+// The page's icon of an item's kind: a delay when its text holds "ms", else a press or release.
+const QIcon& Macro::ItemIcon(const QString& text, bool release) const
+{
+    return text.contains(QLatin1String("ms")) ? delayIcon_ : release ? releaseIcon_ : pressIcon_;
+}
+
 QListWidgetItem* Macro::NewItem(const QString& text, bool release) const
 {
-    const QIcon& icon = text.contains(QLatin1String("ms")) ? delayIcon_ : release ? releaseIcon_ : pressIcon_;
-    return new QListWidgetItem(icon, text, nullptr, release ? kReleaseType : kPressType);
+    return new QListWidgetItem(ItemIcon(text, release), text, nullptr, release ? kReleaseType : kPressType);
 }
 
 void Macro::AddKeyEventItem(const QString& name, bool down)

@@ -15,6 +15,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -43,7 +44,7 @@ bool Macro::RefusedWhileRecording()
 
 bool Macro::RefusedWithoutMacro()
 {
-    if (ChosenMacro())
+    if (TargetMacro())
         return false;
     ShowExeIsRun(this, &ExeIsRun::ShowSelectMacroFirst);
     return true;
@@ -112,9 +113,8 @@ void Macro::on_NewHong_clicked()
     default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
     }
     ui->listWidgetHong->addItem(name);
-    ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
+    StartShowing(ui->listWidgetHong->item(ui->listWidgetHong->count() - 1));
     CurrentMacroPath = MacroStore::PathFor(name);
-    ui->listWidgetKey->clear();
     ui->ReNumber->setChecked(true);
     ui->NumberEdit->setValue(1);
 }
@@ -128,10 +128,11 @@ void Macro::RenameMacro()
 {
     if (RefusedWithoutMacro())
         return;
-    QListWidgetItem* item = ChosenMacro();
-    const QString oldName = item->text();
+    const QString oldName = TargetMacro()->text();
     const QString newName = AskName(1);
-    if (newName.isEmpty() || NameRefused(newName))
+    // The row is found again: the list may change while the question is open.
+    QListWidgetItem* item = ItemNamed(oldName);
+    if (!item || newName.isEmpty() || NameRefused(newName))
         return;
     if (!ui->listWidgetHong->findItems(newName, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
         ShowSameName();
@@ -143,7 +144,10 @@ void Macro::RenameMacro()
     default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
     }
     item->setText(newName);
-    CurrentMacroPath = MacroStore::PathFor(newName);
+    if (item == ChosenMacro())
+        CurrentMacroPath = MacroStore::PathFor(newName);
+    if (unsentSaves_.remove(oldName))
+        unsentSaves_.insert(newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
 }
 
@@ -151,22 +155,26 @@ void Macro::on_DeleteHong_clicked()
 {
     if (RefusedWhileRecording() || RefusedWithoutMacro())
         return;
-    QListWidgetItem* item = ChosenMacro(); // kept: the list may change while the question is open
+    const QString name = TargetMacro()->text();
     DeleteConfirm confirm;
     SmallDialog::PlaceOver(&confirm, this, kDialogDx, kDialogDy);
     confirm.exec();
-    if (!confirm.Accepted)
+    // The row is found again: the list may change while the question is open.
+    if (!confirm.Accepted || !ItemNamed(name))
         return;
-    const QString name = item->text();
     if (MacroStore::Remove(name) != MacroStore::Result::Ok) {
         ShowNotice(QStringLiteral("DialogMacroFileFail"));
         return;
     }
+    unsentSaves_.remove(name);
     PostMsg::Instance()->EmitSigDeleteMacroButton(MacroPrefix + name);
+    QListWidgetItem* item = ItemNamed(name);
+    const bool shown = item == ChosenMacro();
     delete ui->listWidgetHong->takeItem(ui->listWidgetHong->row(item));
-    ui->listWidgetKey->clear();
-    ClearCurrentMacro();
-    ShowSaveIdle(); // nothing is selected that could be saved
+    if (shown)
+        StartShowing(nullptr); // nothing is shown that could be saved
+    else
+        ShowAsChosen(ChosenMacro()); // the shown macro stays, its edits too
 }
 
 void Macro::DeleteMacro()
@@ -194,8 +202,10 @@ void Macro::on_Save_clicked()
         return;
     }
     if (EventsChanged) {
-        PostMsg::Instance()->EmitSigUpDataMacro(name, 0);
+        // Until the saved events are on the mouse, the mouse's older copy never replaces them.
+        unsentSaves_.insert(name);
         EventsChanged = false;
+        PostMsg::Instance()->EmitSigUpDataMacro(name, 0);
     }
     if (RepeatChanged) {
         PostMsg::Instance()->EmitSigUpDataMacro(name, 1);
@@ -203,15 +213,21 @@ void Macro::on_Save_clicked()
     }
 }
 
+// The actions over a row act on that row, whichever macro the page shows.
 std::unique_ptr<QMenu> Macro::ContextMenuFor(const QPoint& pos)
 {
     auto menu = std::make_unique<QMenu>();
-    const auto add = [this, &menu](const QString& text, void (Macro::*slot)()) {
+    const QListWidgetItem* row = ui->listWidgetHong->itemAt(pos);
+    const QString rowName = row ? row->text() : QString();
+    const auto add = [this, &menu, rowName](const QString& text, void (Macro::*slot)()) {
         QAction* action = menu->addAction(text);
         action->setFont(ui->listWidgetHong->font());
-        connect(action, &QAction::triggered, this, slot);
+        connect(action, &QAction::triggered, this, [this, slot, rowName] {
+            const QScopedValueRollback<QString> target(menuRow_, rowName);
+            (this->*slot)();
+        });
     };
-    if (ui->listWidgetHong->itemAt(pos)) {
+    if (row) {
         add(ExportText, &Macro::ExPortMacro);
         add(RenameText, &Macro::RenameMacro);
         add(DeleteText, &Macro::DeleteMacro);
@@ -222,7 +238,10 @@ std::unique_ptr<QMenu> Macro::ContextMenuFor(const QPoint& pos)
     return menu;
 }
 
+// The press that opened the menu made its row current; the current row goes back to the
+// shown macro.
 void Macro::on_listWidgetHong_customContextMenuRequested(const QPoint& pos)
 {
     ContextMenuFor(pos)->exec(QCursor::pos());
+    ShowAsChosen(ChosenMacro());
 }

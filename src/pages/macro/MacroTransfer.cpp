@@ -33,18 +33,33 @@ QByteArray IconRecordOf(const QIcon& icon)
 
 } // namespace
 
+// The shown macro goes out as shown, unsaved edits included; another row of the list (the
+// context menu's) as its file holds it, never with the shown events.
 void Macro::ExPortMacro()
 {
     if (RefusedWithoutMacro())
         return;
+    const QListWidgetItem* target = TargetMacro();
+    MacroExport data{target->text(), RepeatCode(), {}};
+    if (target == ChosenMacro()) {
+        for (int row = 0; row < ui->listWidgetKey->count(); ++row) {
+            const QListWidgetItem* item = ui->listWidgetKey->item(row);
+            data.items.append({item->text(), item->type() != 0, IconRecordOf(item->icon()), QByteArray()});
+        }
+    } else {
+        const MacroFileContent saved = ParseMacroFile(MacroStore::Read(data.name), g_mouseButtonName);
+        if (saved.tooLong) {
+            ShowNotice(QStringLiteral("DialogMacroTooLong"));
+            return;
+        }
+        // The repeat mode the page would show on opening the file.
+        data.repeatCode = IsValidRepeatCode(saved.repeatCode) ? saved.repeatCode : 1;
+        for (const MacroFileItem& item : saved.items)
+            data.items.append({item.text, item.release, IconRecordOf(ItemIcon(item.text, item.release)), QByteArray()});
+    }
     const QString path = FileChooser::ChooseSaveFile(this, QStringLiteral("FileSave"), kFilter);
     if (path.isEmpty())
         return;
-    MacroExport data{CurrentName(), RepeatCode(), {}};
-    for (int row = 0; row < ui->listWidgetKey->count(); ++row) {
-        const QListWidgetItem* item = ui->listWidgetKey->item(row);
-        data.items.append({item->text(), item->type() != 0, IconRecordOf(item->icon()), QByteArray()});
-    }
     if (!SaveWhole(path, WriteMacroExport(data)))
         ShowNotice(QStringLiteral("DialogMacroFileFail"));
 }
@@ -75,15 +90,11 @@ void Macro::InPortMacro()
     }
     CurrentMacroPath = MacroStore::PathFor(data.name);
     ui->listWidgetHong->addItem(data.name);
-    ui->listWidgetHong->setCurrentRow(ui->listWidgetHong->count() - 1);
-    ui->listWidgetKey->clear();
+    StartShowing(ui->listWidgetHong->item(ui->listWidgetHong->count() - 1));
     for (const MacroExportItem& item : data.items) {
         // Only a small PNG of the file is decoded; otherwise the page's own icon of the kind.
         QPixmap stored;
         const bool decoded = !item.png.isEmpty() && stored.loadFromData(item.png, "PNG");
-        const QIcon own = item.text.contains(QLatin1String("ms")) ? delayIcon_
-                          : item.release                          ? releaseIcon_
-                                                                  : pressIcon_;
-        AddItem(item.text, item.release, decoded ? QIcon(stored) : own);
+        AddItem(item.text, item.release, decoded ? QIcon(stored) : ItemIcon(item.text, item.release));
     }
 }

@@ -91,7 +91,7 @@ private slots:
     void knownNameNoSecondEntry();
     void deviceNamesNotTaken_data();
     void deviceNamesNotTaken();
-    void downloadOnlyForTheShownMacro();
+    void downloadSendsTheSavedFile();
     void oversizeRefused_data();
     void oversizeRefused();
 
@@ -193,9 +193,11 @@ void TestMacroBridge::keyToListAndFile()
     QVERIFY(!QFileInfo::exists(MacroStore::PathFor(QStringLiteral("Mouse"))));
     PostMsg::Instance()->EmitSigButtonToMacro(fixture_->MouseRecord(), 7);
 
-    QCOMPARE(MacroNames(), QStringList({"Copy", "Mouse", "Empty"})); // after the row that was current
-    QCOMPARE(List("listWidgetHong")->currentRow(), -1);
-    QCOMPARE(List("listWidgetKey")->count(), 0);
+    QCOMPARE(MacroNames(), QStringList({"Copy", "Mouse", "Empty"})); // after the shown macro's row
+    // The shown macro stays shown: the rebuild is of another macro.
+    QCOMPARE(List("listWidgetHong")->currentItem()->text(), QStringLiteral("Copy"));
+    QCOMPARE(List("listWidgetHong")->selectedItems(), QList<QListWidgetItem*>{List("listWidgetHong")->currentItem()});
+    QCOMPARE(List("listWidgetKey")->count(), 7);
     QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Mouse"))), "3" + kCopyFile.mid(1));
     QCOMPARE(fixture_->hub.count(QStringLiteral("SigAddMacroButton")), 1);
 }
@@ -301,23 +303,33 @@ void TestMacroBridge::deviceNamesNotTaken()
     QCOMPARE(fixture_->hub.count(QStringLiteral("SigAddMacroButton")), 0);
 }
 
-void TestMacroBridge::downloadOnlyForTheShownMacro()
+// The key gets the macro's saved file, whichever macro the page shows and whatever is being
+// edited there.
+void TestMacroBridge::downloadSendsTheSavedFile()
 {
     const QByteArray before = fixture_->MouseFlash();
     PostMsg* hub = PostMsg::Instance();
-    hub->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 1); // nothing selected
-    Select(QStringLiteral("Copy"));
-    hub->EmitSigMacroDownLoadData(QStringLiteral("Empty"), 1); // another macro is shown
     g_userEditEnabled = false;
     hub->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 1);
     g_userEditEnabled = true;
     hub->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 16); // no such key
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Gone"), 1);  // no such macro
     QVERIFY(kvtest::Settle());
     QCOMPARE(fixture_->MouseFlash(), before);
 
-    hub->EmitSigMacroDownLoadData(QStringLiteral("Co") + QChar(0) + QStringLiteral("py"), 1);
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Co") + QChar(0) + QStringLiteral("py"), 1); // nothing shown
+    Select(QStringLiteral("Empty"));
+    Page().AddKeyEventItem(QStringLiteral("A"), true);        // not saved
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Copy"), 2); // another macro is shown
+    hub->EmitSigMacroDownLoadData(QStringLiteral("Empty"), 3);
     QVERIFY(kvtest::Settle());
-    QCOMPARE(MacroBlockBytes(fixture_->MouseRecord().MacroBlocks[1]), CopyMacroBlock("Copy"));
+    const FlashDataMap mouse = fixture_->MouseRecord();
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[1]), CopyMacroBlock("Copy"));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[2]), CopyMacroBlock("Copy"));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[3]), QByteArray("\x05"
+                                                               "Empty",
+                                                               6)
+                                                        + QByteArray(int(sizeof(MacroBlock)) - 6, '\0'));
 }
 
 void TestMacroBridge::oversizeRefused_data()
@@ -332,15 +344,10 @@ void TestMacroBridge::oversizeRefused()
 {
     QFETCH(int, events);
     QFETCH(bool, sent);
-    // A macro file holds no more than a key does: the events past it are inserted on the page.
-    WriteFile(MacroStore::PathFor(QStringLiteral("Long")), KeyLines(qMin(events, 70)));
+    // A file with more events than a key holds, made elsewhere: the page lists it.
+    WriteFile(MacroStore::PathFor(QStringLiteral("Long")), KeyLines(events));
     page_.reset();
-    Select(QStringLiteral("Long"));
-    for (int i = 70; i < events; ++i) {
-        Page().AddDelayItem(10);
-        Page().AddKeyEventItem(QStringLiteral("A"), true);
-    }
-    QCOMPARE(List("listWidgetKey")->count(), 2 * events - 1);
+    QVERIFY(MacroNames().contains(QStringLiteral("Long")));
     const QByteArray before = fixture_->MouseFlash();
     QString seen;
     if (!sent)

@@ -558,10 +558,12 @@ void TestMacroPage::nothingActsOnAnUnselectedMacro()
     const QStringList names = MacroNames();
 
     QString notice;
-    AnswerNotice(&notice);
     if (action == "Save") {
-        kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick")); // a change makes Save active
-        QVERIFY(Child<QAbstractButton>("Save")->isEnabled());
+        // A change with no macro shown offers no Save: there is nothing it would write.
+        kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick"));
+        QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
+    } else {
+        AnswerNotice(&notice);
     }
     if (action == "rename")
         QMetaObject::invokeMethod(&Page(), "RenameMacro");
@@ -570,7 +572,7 @@ void TestMacroPage::nothingActsOnAnUnselectedMacro()
     if (g_macroRecording)
         Click("StopRecord");
 
-    QCOMPARE(notice, Text("DialogSelectMacroFirst"));
+    QCOMPARE(notice, action == "Save" ? QString() : Text("DialogSelectMacroFirst"));
     QCOMPARE(MacroNames(), names);
     QCOMPARE(ReadFile(MacroStore::Folder() + "/a.ini"), first);
     QCOMPARE(ReadFile(MacroStore::Folder() + "/b.ini"), QByteArray("1\n"));
@@ -772,11 +774,9 @@ void TestMacroPage::longMacroFilesStayClosed()
     QCOMPARE(notice, Text("DialogMacroTooLong"));
     QVERIFY(ShownEvents().isEmpty());
     QVERIFY(list->selectedItems().isEmpty());
-    // Nothing is shown that Save could write over the file.
+    // Nothing is shown that Save could write over the file: a change offers no Save.
     kvtest::ClickCheckBox(Child<QCheckBox>("ReUntilClick"));
-    AnswerNotice(&notice);
-    Click("Save");
-    QCOMPARE(notice, Text("DialogSelectMacroFirst"));
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());
     QCOMPARE(ReadFile(path), file);
     QVERIFY(signals_.isEmpty());
     // A macro as long as a full recording opens whole.
