@@ -64,6 +64,10 @@ QString Toggle(const QString& selector, const QString& dir);
 // the arrows the pictures Up.png and Down.png of `dir` on dark buttons at both ends.
 constexpr int ScrollBarWidth = 20;
 QString ScrollBar(const QString& dir);
+// The dark vertical scroll bar of a combo box's pop-up list: a grey handle on the pages'
+// dark track, PopupScrollBarWidth wide, without arrows.
+constexpr int PopupScrollBarWidth = 10;
+QString PopupScrollBar();
 
 // Which widgets a sheet set on one widget reaches: the widget only (with whatever its own
 // rules name below it, e.g. a combo box's pop-up), or every widget inside it as well.
