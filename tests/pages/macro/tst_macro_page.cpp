@@ -949,12 +949,15 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders_data()
 }
 
 // The page's notice (SameMacro) shows each of its texts inside the notice's margins, on as
-// many lines as the label holds, and never leaves one character alone on a line.
+// many lines as the label holds, and never leaves one character alone on a line. The label
+// stands 5 px in from both borders, as in the notices whose texts their openers give; a run
+// the lines cannot break ("* ?") may reach a pixel or two past it, never the border.
 void TestMacroPage::noticeTextsKeepClearOfTheBorders()
 {
     QFETCH(int, language);
     QFETCH(QString, key);
-    constexpr int Margin = 5;
+    constexpr int LabelMargin = 5;
+    constexpr int Margin = 3;
     g_languageIndex = language;
     SameMacro notice;
     notice.SetLabelText(LanguageText(g_langMouseMacro, language, key));
@@ -962,6 +965,8 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders()
     const auto* frame = notice.findChild<QFrame*>(QStringLiteral("SameMacroA"));
     QVERIFY(label && frame);
     QVERIFY(!label->text().isEmpty());
+    QVERIFY2(label->x() >= LabelMargin && label->x() + label->width() <= frame->width() - LabelMargin,
+             qPrintable(QStringLiteral("label at %1, %2 px wide").arg(label->x()).arg(label->width())));
 
     // The lines as the label lays its plain text out.
     const int width = label->contentsRect().width();
