@@ -16,6 +16,9 @@
 MyConmboBox::MyConmboBox(QWidget* parent)
     : QComboBox(parent)
 {
+    // The program's theme opens the lists of the boxes that carry this as lists (see
+    // ApplicationThemeSheet); set before the box is first polished.
+    setProperty(ListPopupProperty, true);
 }
 
 void MyConmboBox::SetPopupSheet(const QString& sheet)

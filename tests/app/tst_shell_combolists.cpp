@@ -11,7 +11,7 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
-#include "platform/AppPaths.h"
+#include "widgets/MyConmboBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 using namespace shelltest;
@@ -43,6 +44,7 @@ private slots:
     void cleanupTestCase();
     void listOpensWithItsRowsAndLimit_data();
     void listOpensWithItsRowsAndLimit();
+    void onlyTheProgramsBoxesOpenLists();
 
 private:
     QWidget* ShowPage(const QString& page);
@@ -175,6 +177,21 @@ void TstShellComboLists::listOpensWithItsRowsAndLimit()
         QVERIFY2(qGray(track.rgb()) < 60, qPrintable(track.name()));
     }
     combo->hidePopup();
+}
+
+// Qt's own combo boxes (the file dialogs') keep the platform's menu, with its small icons.
+void TstShellComboLists::onlyTheProgramsBoxesOpenLists()
+{
+    const auto opensMenu = [](QComboBox* box) {
+        box->ensurePolished();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        return box->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, box) != 0;
+    };
+    QComboBox qts;
+    MyConmboBox programs;
+    QVERIFY(opensMenu(&qts));
+    QVERIFY(!opensMenu(&programs));
 }
 
 QTEST_MAIN(TstShellComboLists)
