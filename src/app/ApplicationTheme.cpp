@@ -13,8 +13,12 @@ QString ApplicationThemeSheet()
     // selected, instead of the platform's light look. Each rule names the widget's own class:
     // a rule that looks at a widget's ancestors would be tried on every widget of the program
     // each time it is polished (Qt's file and colour dialogs carry their own sheet).
+    // The program's own combo boxes open their lists as lists, not as menus over the box: the
+    // platform style would show every item and ignore the most items a box lets its list show
+    // at once. Qt's own boxes (the file dialogs') keep the menu, with its small icons.
     return QStringLiteral(
         "QFrame[frameShape=\"6\"]{border:none;}"
+        "QComboBox[listPopup=\"true\"]{combobox-popup: 0;}"
         "QuestiondialogB{background-color: rgb(26, 30, 35);}"
         "QMenu{background-color: rgb(26, 30, 35);color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);}"
         "QMenu::item{padding: 4px 24px 4px 12px;background-color: transparent;}"

@@ -1,8 +1,11 @@
 #include "widgets/MyConmboBox.h"
 
+#include "widgets/StyleSheets.h"
+
 #include <QEvent>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -13,6 +16,9 @@
 MyConmboBox::MyConmboBox(QWidget* parent)
     : QComboBox(parent)
 {
+    // The program's theme opens the lists of the boxes that carry this as lists (see
+    // ApplicationThemeSheet); set before the box is first polished.
+    setProperty(ListPopupProperty, true);
 }
 
 void MyConmboBox::SetPopupSheet(const QString& sheet)
@@ -42,9 +48,13 @@ void MyConmboBox::BuildPopup()
         return;
     popupBuilt_ = true;
     if (!popupSheet_.isEmpty()) {
+        // The list takes its sheet before the box takes the list: given it afterwards, a list
+        // opened at once would lay its rows out at the size they had without the sheet (rows
+        // 25 px tall drawn some 15 px apart, in a window sized for the short rows).
         auto* list = new QListView;
-        setView(list);
         list->setStyleSheet(popupSheet_);
+        list->verticalScrollBar()->setStyleSheet(StyleSheets::PopupScrollBar());
+        setView(list);
     }
     // The pop-up follows what the box kept from it: its font and the style's item delegate.
     for (auto [held, type] :

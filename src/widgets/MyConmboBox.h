@@ -15,6 +15,10 @@ class MyConmboBox : public QComboBox {
 public:
     explicit MyConmboBox(QWidget* parent = nullptr);
 
+    // The property, true on every box of this class, by which a style sheet tells them apart
+    // from Qt's own combo boxes.
+    static constexpr const char* ListPopupProperty = "listPopup";
+
     int PressIndex = 0; // current index at the start of the latest mouse press
 
     // The pop-up becomes a list view of its own that takes `sheet`.

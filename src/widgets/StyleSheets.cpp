@@ -179,6 +179,17 @@ QString ScrollBar(const QString& dir)
                  .arg(dir);
 }
 
+QString PopupScrollBar()
+{
+    return QStringLiteral(
+               "QScrollBar:vertical{width:%1px;margin:0px;background:rgb(30,30,30);}"
+               "QScrollBar::handle:vertical{background:rgb(117,117,117);border-radius:3px;min-height:20px;"
+               "margin:2px;}"
+               "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;border:none;}"
+               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgb(30,30,30);}")
+        .arg(PopupScrollBarWidth);
+}
+
 namespace {
 
 // One selector of a sheet set on the widget `id` (#<name>), as selectors of an ancestor's sheet.

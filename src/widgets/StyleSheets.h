@@ -64,6 +64,10 @@ QString Toggle(const QString& selector, const QString& dir);
 // the arrows the pictures Up.png and Down.png of `dir` on dark buttons at both ends.
 constexpr int ScrollBarWidth = 20;
 QString ScrollBar(const QString& dir);
+// The dark vertical scroll bar of a combo box's pop-up list: a grey handle on the pages'
+// dark track, PopupScrollBarWidth wide, without arrows.
+constexpr int PopupScrollBarWidth = 10;
+QString PopupScrollBar();
 
 // The sheet of one of Qt's own dialogs, `dialogClass` (QFileDialog, QColorDialog), and the
 // boxes it asks over itself: the dialogs' dark panel, light texts and the accent for what

@@ -130,6 +130,13 @@ void TstWidgetsStyleSheets::builtText_data()
                "url(/app/Picture/Light/Up.png);width:15px;height:15px;margin:1px 2px 1px 4px;}"
                "QScrollBar::down-arrow:vertical{border-image: url(/app/Picture/Light/Down.png);"
                "width:15px;height:15px;margin:1px 2px 1px 4px;}");
+    QTest::newRow("pop-up scroll bar")
+        << Builder([] { return PopupScrollBar(); })
+        << QStringLiteral(
+               "QScrollBar:vertical{width:10px;margin:0px;background:rgb(30,30,30);}"
+               "QScrollBar::handle:vertical{background:rgb(117,117,117);border-radius:3px;min-height:20px;margin:2px;}"
+               "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;border:none;}"
+               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgb(30,30,30);}");
     QTest::newRow("scoped, bare declarations, inside")
         << Builder([] { return Scoped(QStringLiteral("box"), QStringLiteral("border:none;"), Reach::Inside); })
         << QStringLiteral("#box,#box *{border:none;}");

@@ -113,6 +113,8 @@ private:
     void ReachedKeyLimit();
     bool AskKeyName(QString* name);
     bool AskDelay(int* ms);
+    // Inserts the event of the insert chooser's entry `index`; false when nothing went in.
+    bool InsertChosenEvent(int index);
     int RepeatCode() const;
     void ShowRepeatCode(int code);
     QVector<MacroFileItem> ItemsOfList() const;

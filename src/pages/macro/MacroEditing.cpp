@@ -8,6 +8,8 @@
 #include "pages/macro/MacroListEdits.h"
 #include "pages/macro/addKey.h"
 
+#include <QSignalBlocker>
+
 namespace {
 
 // Where the page places its key and delay dialogs.
@@ -111,8 +113,18 @@ bool Macro::RefusedPastLimit(int newItems)
     return true;
 }
 
-// Inserts that would pass the limit are refused before a dialog asks for their key or delay.
+// A refused or cancelled insert puts the chooser back on its empty entry: left on the
+// event, it would show one that the list does not hold.
 void Macro::on_ChooseEvent_activated(int index)
+{
+    if (InsertChosenEvent(index))
+        return;
+    const QSignalBlocker blocker(ui->ChooseEvent);
+    ui->ChooseEvent->setCurrentIndex(0);
+}
+
+// Inserts that would pass the limit are refused before a dialog asks for their key or delay.
+bool Macro::InsertChosenEvent(int index)
 {
     const bool macroShown = ChosenMacro() != nullptr;
     const QListWidget* list = ui->listWidgetKey;
@@ -120,23 +132,21 @@ void Macro::on_ChooseEvent_activated(int index)
     case 1:
     case 2: {
         if (RefusedPastLimit(KeyInsertion(PlaceOf(list), MacroPart::Press).parts.size()))
-            break;
+            return false;
         QString name;
-        if (AskKeyName(&name) && macroShown) {
-            InsertKeyEventItems(name, index == 1);
-            ActivateSave();
-        }
+        if (!AskKeyName(&name) || !macroShown)
+            return false;
+        InsertKeyEventItems(name, index == 1);
         break;
     }
     case 3: {
         const bool adds = DelayEdit(PlaceOf(list), PreviousIsDelay(list)).kind == MacroDelayEdit::InsertBefore;
         if (RefusedPastLimit(adds ? 1 : 0))
-            break;
+            return false;
         int ms = 0;
-        if (AskDelay(&ms) && macroShown && ui->listWidgetKey->currentItem()) {
-            InsertDelayItem(ms);
-            ActivateSave();
-        }
+        if (!AskDelay(&ms) || !macroShown || !ui->listWidgetKey->currentItem())
+            return false;
+        InsertDelayItem(ms);
         break;
     }
     case 4:
@@ -144,13 +154,14 @@ void Macro::on_ChooseEvent_activated(int index)
     case 6:
     case 7:
     case 8:
-        if (macroShown && !RefusedPastLimit(MouseButtonInsertion(PlaceOf(list)).parts.size())) {
-            InsertMouseButtonItems(g_mouseButtonName[index - 4]);
-            ActivateSave();
-        }
+        if (!macroShown || RefusedPastLimit(MouseButtonInsertion(PlaceOf(list)).parts.size()))
+            return false;
+        InsertMouseButtonItems(g_mouseButtonName[index - 4]);
         break;
-    default: break;
+    default: return false;
     }
+    ActivateSave();
+    return true;
 }
 
 void Macro::on_Amend_clicked()

@@ -12,6 +12,7 @@
 #include "pages/macro/MacroStore.h"
 #include "widgets/FileChooser.h"
 #include "widgets/PagePictures.h"
+#include "widgets/SameMacro.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,12 +20,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTextLayout>
+#include <QtMath>
 #include <QtTest>
 
 #include <cstring>
@@ -111,6 +115,10 @@ private slots:
     void insertsStopAtTheLimit_data();
     void insertsStopAtTheLimit();
     void listAtTheLimitSavesAndReopens();
+    void chooserShowsOnlyWhatWentIn_data();
+    void chooserShowsOnlyWhatWentIn();
+    void noticeTextsKeepClearOfTheBorders_data();
+    void noticeTextsKeepClearOfTheBorders();
 
 private:
     Macro& Page();
@@ -839,7 +847,8 @@ void TestMacroPage::insertsStopAtTheLimit()
     Choose(entry);
     QCOMPARE(seen, QString("KeyNumberLimit"));
     QCOMPARE(ShownEvents(), before);
-    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled()); // nothing to save
+    QVERIFY(!Child<QAbstractButton>("Save")->isEnabled());        // nothing to save
+    QCOMPARE(Child<QComboBox>("ChooseEvent")->currentIndex(), 0); // not the refused event
     QCOMPARE(ReadFile(path), file);
 }
 
@@ -885,6 +894,103 @@ void TestMacroPage::listAtTheLimitSavesAndReopens()
     QCOMPARE(ReadFile(path), saved);
     QCOMPARE(signals_, QStringList{"upd:m:0"});
     QVERIFY(Child<QAbstractButton>("Save")->isEnabled()); // the events are still there to be cut
+}
+
+void TestMacroPage::chooserShowsOnlyWhatWentIn_data()
+{
+    QTest::addColumn<bool>("selected"); // a macro is selected
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("answer"); // the button the entry's dialog is answered with
+    QTest::addColumn<int>("shown");      // the chooser's entry afterwards
+    QTest::newRow("left button without a macro") << false << 4 << "" << 0;
+    QTest::newRow("key press without a macro") << false << 1 << "NewHong" << 0;
+    QTest::newRow("key dialog closed") << true << 2 << "CloseButton" << 0;
+    QTest::newRow("delay without an event") << true << 3 << "NewHong" << 0;
+    QTest::newRow("left button inserted") << true << 4 << "" << 4;
+    QTest::newRow("key press inserted") << true << 1 << "NewHong" << 1;
+}
+
+// After an insert that did not happen, the chooser goes back to its empty entry; after one
+// that did, it shows the event inserted.
+void TestMacroPage::chooserShowsOnlyWhatWentIn()
+{
+    QFETCH(bool, selected);
+    QFETCH(int, entry);
+    QFETCH(QString, answer);
+    QFETCH(int, shown);
+    WriteFile(MacroStore::Folder() + "/m.ini", "1\n0x04 1 0\n10ms\n0x04 1 1\n");
+    if (selected)
+        Select("m");
+    const Events before = ShownEvents();
+    if (answer == QLatin1String("NewHong") && entry != 3) {
+        kvtest::AnswerNextWith([](SmallDialog& dialog) {
+            dialog.show();
+            QTest::keyPress(dialog.windowHandle(), Qt::Key_B);
+            kvtest::ClickIn(&dialog, "NewHong");
+        });
+    } else if (!answer.isEmpty()) {
+        kvtest::AnswerNext(answer);
+    }
+    Choose(entry);
+    QCOMPARE(Child<QComboBox>("ChooseEvent")->currentIndex(), shown);
+    QCOMPARE(ShownEvents() != before, shown != 0);
+}
+
+void TestMacroPage::noticeTextsKeepClearOfTheBorders_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("key");
+    const char* const languages[] = {"en", "zh-CN", "zh-TW"};
+    for (int language = 0; language < 3; ++language) {
+        for (const char* key : {"DialogSameMacroName", "DialogMacroNameInvalid", "DialogMacroImportFail",
+                                "DialogMacroFileFail", "DialogMacroTooLong"})
+            QTest::addRow("%s %s", languages[language], key) << language << QString::fromLatin1(key);
+    }
+}
+
+// The page's notice (SameMacro) shows each of its texts inside the notice's margins, on as
+// many lines as the label holds, and never leaves one character alone on a line. The label
+// stands 5 px in from both borders, as in the notices whose texts their openers give; a run
+// the lines cannot break ("* ?") may reach a pixel or two past it, never the border.
+void TestMacroPage::noticeTextsKeepClearOfTheBorders()
+{
+    QFETCH(int, language);
+    QFETCH(QString, key);
+    constexpr int LabelMargin = 5;
+    constexpr int Margin = 3;
+    g_languageIndex = language;
+    SameMacro notice;
+    notice.SetLabelText(LanguageText(g_langMouseMacro, language, key));
+    const auto* label = notice.findChild<QLabel*>(QStringLiteral("label"));
+    const auto* frame = notice.findChild<QFrame*>(QStringLiteral("SameMacroA"));
+    QVERIFY(label && frame);
+    QVERIFY(!label->text().isEmpty());
+    QVERIFY2(label->x() >= LabelMargin && label->x() + label->width() <= frame->width() - LabelMargin,
+             qPrintable(QStringLiteral("label at %1, %2 px wide").arg(label->x()).arg(label->width())));
+
+    // The lines as the label lays its plain text out.
+    const int width = label->contentsRect().width();
+    QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label->font());
+    QTextOption option(label->alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int drawn = qCeil(line.naturalTextWidth());
+        const int left = label->x() + (width - drawn) / 2;
+        QVERIFY2(left >= Margin && left + drawn <= frame->width() - Margin,
+                 qPrintable(QStringLiteral("%1 px from the left, %2 px wide: %3")
+                                .arg(left)
+                                .arg(drawn)
+                                .arg(layout.text().mid(line.textStart(), line.textLength()))));
+        lines << layout.text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    QVERIFY(lines.size() * QFontMetrics(label->font()).lineSpacing() <= label->height());
+    for (const QString& line : lines)
+        QVERIFY2(lines.size() == 1 || line.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestMacroPage)
