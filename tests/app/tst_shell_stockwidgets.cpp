@@ -263,6 +263,11 @@ void TstShellStockWidgets::colourDialogFollowsTheLanguage()
         if (label->text() == firstTexts.at(1))
             caption = label;
     VerifyLightTextOnDark(dialog, caption);
+    // Its OK and Cancel buttons too.
+    QPushButton* cancelButton = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    const QImage buttonImage = cancelButton->grab().toImage();
+    const QColor buttonColour = buttonImage.pixelColor(buttonImage.width() - 4, buttonImage.height() / 2);
+    QVERIFY2(Dark(buttonColour), qPrintable(buttonColour.name()));
 
     ChooseLanguage(then, items.at(then));
     QTRY_COMPARE(ColourDialogTexts(dialog), ExpectedColourDialogTexts());

@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QSignalBlocker>
 
 namespace {
@@ -116,6 +117,11 @@ QColorDialog* SensorDPI::ColourDialog()
     if (!ColorDialog) {
         ColorDialog = new QColorDialog(this);
         ColorDialog->setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QColorDialog")));
+        // At a change of sheet the dialog's button box hands its own style to its buttons, a
+        // style of the page's sheets; given the application's again, they take the dialog's.
+        for (const QDialogButtonBox* box : ColorDialog->findChildren<QDialogButtonBox*>())
+            for (QAbstractButton* button : box->buttons())
+                button->setStyle(nullptr);
         connect(ColorDialog, &QColorDialog::colorSelected, this, &SensorDPI::SetColor);
         // The window installs the translation of Qt's texts on the same signal: queued, the
         // dialog takes them after that, whichever answered the signal first.
