@@ -320,9 +320,21 @@ void TestMacroCore::longFileRefused_data()
     while (huge.size() < (1 << 20))
         huge += "1\n";
     QTest::newRow("1 MiB of one-digit lines") << huge << -1;
+    // A line of 256 bytes is read, one byte more is not, wherever the line stands.
+    const QByteArray delay256 = QByteArray(254, '9') + "ms";
+    QTest::newRow("a line of 256 bytes") << "1\n" + delay256 + "\n" << 1;
+    QTest::newRow("a line of 256 bytes, CR LF") << "1\r\n" + delay256 + "\r\n" << 1;
+    QTest::newRow("a line of 256 bytes, no line end") << "1\n" + delay256 << 1;
+    QTest::newRow("a line of 257 bytes") << "1\n9" + delay256 + "\n" << -1;
+    QTest::newRow("a line of 257 bytes, no line end") << "1\n9" + delay256 << -1;
+    QTest::newRow("a 1 MiB line") << "1\n" + QByteArray((1 << 20) - 4, 'x') + "ms" << -1;
+    QTest::newRow("a long repeat line") << "1" + QByteArray(300, ' ') + "\n0x04 1 0\n" << -1;
+    QTest::newRow("a long line of no event") << "1\n0x04 1\n0x04 " + QByteArray(300, '1') + "\n" << -1;
+    QTest::newRow("a long line after the events") << AlternatingLines(3) + QByteArray(257, 'x') << -1;
 }
 
-// A file with more events than a key of the mouse holds is refused whole, not cut.
+// A file with more events than a key of the mouse holds, or with a line longer than any the
+// page writes, is refused whole, not cut.
 void TestMacroCore::longFileRefused()
 {
     QFETCH(QByteArray, bytes);

@@ -755,6 +755,8 @@ void TestMacroPage::longMacroFilesStayClosed_data()
     while (huge.size() < (1 << 20))
         huge += "1\n";
     QTest::newRow("1 MiB") << huge;
+    QTest::newRow("one line of 1 MiB") << "1\n" + QByteArray((1 << 20) - 2, 'x');
+    QTest::newRow("a line of 257 bytes") << "1\n0x04 1 0\n" + QByteArray(255, '9') + "ms\n0x04 1 1\n";
 }
 
 // A macro file longer than any the page makes is not shown and cannot be saved over; the
