@@ -716,33 +716,43 @@ void TestMacroPage::importRefused_data()
 {
     using namespace exportbytes;
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("notice"); // its language key
+    const QByteArray damaged = "DialogMacroImportFail";
     const QByteArray good = Header("imp", "254", 1) + KeyItem("A", U32(0xFFFFFFFF), false);
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("short") << good.left(40);
-    QTest::newRow("cut-off") << good.left(good.size() - 1);
-    QTest::newRow("long") << good + "x";
-    QTest::newRow("foreign") << Field("Other", 12) + good.mid(16);
-    QTest::newRow("path name") << Header("../imp", "254", 0);
-    QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF));
-    QTest::newRow("huge count") << Header("imp", "1", 0x7FFFFFFF);
+    QTest::newRow("empty") << QByteArray() << damaged;
+    QTest::newRow("short") << good.left(40) << damaged;
+    QTest::newRow("cut-off") << good.left(good.size() - 1) << damaged;
+    QTest::newRow("long") << good + "x" << damaged;
+    QTest::newRow("foreign") << Field("Other", 12) + good.mid(16) << damaged;
+    QTest::newRow("path name") << Header("../imp", "254", 0) << damaged;
+    QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF))
+                                         << damaged;
+    QTest::newRow("huge count") << Header("imp", "1", 0x7FFFFFFF) << damaged;
+    // A sound export of more than the page opens is too long, not damaged.
     QByteArray tooLong = Header("imp", "1", MaxMacroItems + 1);
     for (int i = 0; i <= MaxMacroItems; ++i)
         tooLong += i % 2 ? DelayItem("10ms", U32(0xFFFFFFFF)) : KeyItem("A", U32(0xFFFFFFFF), i % 4 == 2);
-    QTest::newRow("one event more than a key holds") << tooLong;
+    QTest::newRow("one event more than a key holds") << tooLong << QByteArray("DialogMacroTooLong");
+    QTest::newRow("one event more, cut off") << tooLong.left(tooLong.size() - 1) << damaged;
+    // 102 characters are 204 bytes in the export, 302 in the macro file.
+    QTest::newRow("a text longer than a file's line")
+        << Header("imp", "1", 1) + DelayItem(QString(100, QChar(0x5b8f)) + "ms", U32(0xFFFFFFFF))
+        << QByteArray("DialogMacroTooLong");
 }
 
 void TestMacroPage::importRefused()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, notice);
     WriteFile(MacroStore::Folder() + "/keep.ini", "1\n");
     const QString path = env_->UserDir() + "/bad.export";
     WriteFile(path, bytes);
     Page();
-    QString notice;
+    QString shown;
     FileChooser::QueueAnswerForTesting(path);
-    AnswerNotice(&notice);
+    AnswerNotice(&shown);
     QMetaObject::invokeMethod(&Page(), "InPortMacro");
-    QCOMPARE(notice, Text("DialogMacroImportFail"));
+    QCOMPARE(shown, Text(notice.constData()));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
 }
