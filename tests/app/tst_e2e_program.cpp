@@ -400,6 +400,7 @@ void TstE2eProgram::macroPageRecordsKeys()
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
     QVERIFY(WriteEmptyMacro(QStringLiteral("rec")));
+    QVERIFY(WriteEmptyMacro(QStringLiteral("tab\tname"))); // no name of a macro: not listed
     ProgramStart start;
     DialogMain* window = StartAndClickTile(start);
     QVERIFY(window);

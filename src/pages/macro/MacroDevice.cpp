@@ -49,13 +49,15 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     if (CheckMacroName(name) != MacroNameProblem::None)
         return;
     ui->listWidgetKey->clear();
-    SelectOrAddMacro(name);
     // The file is rebuilt in one save: the key's repeat code, then the device's events.
-    // A save that fails (a full disk) keeps the old file and is told to the user.
+    // A save that fails (a full disk) keeps the old file and is told to the user; a macro
+    // is listed only once its file is there.
     const MacroStore::Result saved = MacroStore::Write(
         name, SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2, MacroBlockItems(block, g_mouseButtonName),
                                  g_mouseButtonName));
     SaveFailures::Note(SaveCause::MacroFile, saved == MacroStore::Result::Ok);
+    if (saved == MacroStore::Result::Ok)
+        SelectOrAddMacro(name);
     ClearCurrentMacro();
     PostMsg::Instance()->EmitSigAddMacroButton();
     ui->listWidgetKey->clear();

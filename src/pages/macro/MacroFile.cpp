@@ -1,5 +1,7 @@
 #include "pages/macro/MacroFile.h"
 
+#include "pages/macro/MacroName.h"
+
 #include <utility>
 
 bool IsValidRepeatCode(int code)
@@ -92,10 +94,14 @@ QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseB
 
 QStringList MacroListNames(const QStringList& sortedFileNames)
 {
+    const QLatin1String extension(".ini");
     QStringList names;
     for (const QString& file : sortedFileNames) {
-        if (!file.contains(QLatin1String("xml")))
-            names.append(QString(file).remove(QLatin1String(".ini")));
+        if (!file.endsWith(extension))
+            continue;
+        const QString name = file.chopped(extension.size());
+        if (CheckMacroName(name) == MacroNameProblem::None)
+            names.append(name);
     }
     return names;
 }

@@ -65,5 +65,6 @@ private:
     int pos_ = 0;
 };
 
-// Macro names of the sorted file names of the macro folder.
+// Macro names of the sorted file names of the macro folder: "<name>.ini" for every name the
+// page can open, save, rename and delete (CheckMacroName); other files are no macros.
 QStringList MacroListNames(const QStringList& sortedFileNames);

@@ -52,6 +52,8 @@ private slots:
     void longFileRefused_data();
     void longFileRefused();
     void listing();
+    void listsOnlyUsableNames_data();
+    void listsOnlyUsableNames();
 
     void store();
     void failedWriteKeepsOldFile_data();
@@ -354,7 +356,45 @@ void TestMacroCore::listing()
         WriteFile(folder + "/" + name, "1\n");
     QVERIFY(QDir(folder).mkdir("d.ini"));
     QVERIFY(QFile::link(folder + "/A.ini", folder + "/s.ini"));
-    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "x"}));
+    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C"}));
+}
+
+void TestMacroCore::listsOnlyUsableNames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList none;
+    QTest::newRow("plain") << "m.ini" << QStringList{"m"};
+    QTest::newRow("cjk") << QStringLiteral("\u5b8f.ini") << QStringList{QStringLiteral("\u5b8f")};
+    QTest::newRow("30 bytes") << QString(30, 'a') + ".ini" << QStringList{QString(30, 'a')};
+    QTest::newRow("40 letters") << QString(40, 'a') + ".ini" << none;
+    QTest::newRow("tab") << "a\tb.ini" << none;
+    QTest::newRow("line feed") << "a\nb.ini" << none;
+    QTest::newRow("colon") << "a:b.ini" << none;
+    QTest::newRow("extension twice") << "x.ini.ini" << none;
+    QTest::newRow("extension inside") << "a.inix.ini" << none;
+    QTest::newRow("xml") << "myxml.ini" << none;
+    QTest::newRow("hidden") << ".h.ini" << none;
+    QTest::newRow("extension alone") << ".ini" << none;
+}
+
+// The list holds exactly the macros whose names lead back to their files, so that each can be
+// opened, saved, renamed and deleted; a file whose name the name rule refuses is no macro.
+void TestMacroCore::listsOnlyUsableNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, listed);
+    const QString path = MacroStore::Folder() + "/" + file;
+    WriteFile(path, "1\n");
+    QCOMPARE(MacroStore::List(), listed);
+    for (const QString& name : listed) {
+        QCOMPARE(MacroStore::PathFor(name), path);
+        QCOMPARE(MacroStore::Read(name), QByteArray("1\n"));
+        QCOMPARE(MacroStore::Write(name, "2\n"), MacroStore::Result::Ok);
+        QCOMPARE(MacroStore::Rename(name, "renamed"), MacroStore::Result::Ok);
+        QCOMPARE(MacroStore::Remove("renamed"), MacroStore::Result::Ok);
+        QVERIFY(QDir(MacroStore::Folder()).isEmpty());
+    }
 }
 
 void TestMacroCore::store()

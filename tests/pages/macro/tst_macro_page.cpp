@@ -256,7 +256,9 @@ void TestMacroPage::standsInEveryLanguage()
 void TestMacroPage::listsTheMacroFolder()
 {
     // A save cut short leaves "<file>.XXXXXX" behind; it and files other than "*.ini" are no macros.
-    for (const char* name : {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "A.ini.x1Y2z3", "D.INI"})
+    // Nor is a file whose name the page could not open, save, rename or delete it under.
+    for (const QString& name : QStringList{"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "A.ini.x1Y2z3", "D.INI",
+                                           "a\tb.ini", "x.ini.ini", "B:.ini", QString(40, 'L') + ".ini"})
         WriteFile(MacroStore::Folder() + "/" + name, "1\n");
     QCOMPARE(MacroNames(), (QStringList{"A", "b", "C"}));
     QCOMPARE(List("listWidgetHong")->currentRow(), -1);
