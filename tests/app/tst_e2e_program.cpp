@@ -402,6 +402,7 @@ void TstE2eProgram::macroPageCreatesMacro()
 void TstE2eProgram::macroPageRecordsKeys()
 {
     TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(WriteEmptyMacro(QStringLiteral("tab\tname"))); // no name of a macro: not listed
     ProgramStart start;
     DialogMain* window = OpenDefaultSession(env, start, QStringLiteral("rec"));
     QVERIFY(window);
@@ -590,17 +591,22 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
 
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("ButtonMain")), Qt::LeftButton);
     auto* page = device->findChild<Buttoninterface*>();
+    QVERIFY(WriteEmptyMacro(QStringLiteral("tab\tname"))); // no name of a macro: not listed
     PostMsg::Instance()->EmitSigAddMacroButton();
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("Button8")), Qt::LeftButton);
     page->findChild<QStackedWidget*>(QStringLiteral("stackedWidget_2"))
         ->setCurrentWidget(page->findChild<QWidget*>(QStringLiteral("page_5")));
     QToolButton* bound = nullptr;
+    QStringList listed;
     for (QToolButton* button : page->findChild<QScrollArea*>(QStringLiteral("scrollArea_7"))
                                    ->widget()
                                    ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (button->text() == QLatin1String("bound"))
             bound = button;
+        if (!button->text().isEmpty())
+            listed << button->text();
     }
+    QCOMPARE(listed, QStringList{"bound"});
     QVERIFY(bound);
     QTest::mouseClick(bound, Qt::LeftButton);
     QVERIFY(hidusb::SimBus::waitIdle(3000));

@@ -1,5 +1,5 @@
-// The macro file reader: any bytes give at most one event per line, and
-// events of delays and key names are written back and read again the same.
+// The macro file reader: any bytes give at most one event per line, none longer than a line
+// may be, and events of delays and key names are written back and read again the same.
 
 #include "pages/macro/MacroFile.h"
 
@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(content.hasRepeatLine || content.items.isEmpty(), "events only after a repeat line");
     // Events read back the same unless a one-token line held neither a delay nor a key name.
     bool writable = true;
+    Check(!content.tooLong || content.items.isEmpty(), "a refused file shows no event");
     for (const MacroFileItem& item : content.items) {
+        Check(item.text.toUtf8().size() <= MaxMacroLineBytes, "an event's text fits a line");
         if (item.IsDelay())
             Check(!item.text.contains(QLatin1Char(' ')) && !item.text.contains(QLatin1Char('\n')),
                   "a delay is one token");

@@ -201,7 +201,7 @@ private:
     QString BorderSheets() const;
     void SkinWidgets();
     void BuildMacroButtons();
-    void FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font);
+    void FillMacroButtons(const QStringList& files, const QFont& font);
     void UncheckMacroButtons();
     QToolButton* MacroButtonAt(int index);
     void MakeShownMacroButtons();
@@ -268,7 +268,6 @@ private:
     QWidget* MacroRowsSpace = nullptr; // holds the place of every macro button in the panel's layout
     int macroFirstId_ = -2;            // the group id of the first macro button
     MacroFolderListing macroListing_;  // the files MacroButtons were built from
-    bool macroButtonsRebuilt_ = false; // built by SlotAddMacroButton, not only by the constructor
     QString PictureDir;
     QString MacroPrefix;
     QString ProfilePrefix;

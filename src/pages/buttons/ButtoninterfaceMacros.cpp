@@ -9,10 +9,12 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/WaitProcessingEvents.h"
+#include "language/LanguageTables.h"
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
 #include "widgets/KeyNumberLimit.h"
+#include "widgets/SameMacro.h"
 
 #include "HIDUsb.h"
 
@@ -45,11 +47,6 @@ constexpr int kDialogDy = -70;
 constexpr int kUpdateWaitMs = 1500;
 const QString kSequenceDefault = QStringLiteral("0x05");
 
-bool IsXml(const QString& file)
-{
-    return file.contains(QLatin1String("xml"));
-}
-
 } // namespace
 
 void Buttoninterface::BuildMacroButtons()
@@ -75,11 +72,7 @@ void Buttoninterface::BuildMacroButtons()
     connect(bar, &QScrollBar::rangeChanged, this, &Buttoninterface::MakeShownMacroButtons);
 
     macroListing_.Refresh();
-    QStringList files = macroListing_.Files();
-    const auto xml = std::find_if(files.cbegin(), files.cend(), IsXml);
-    if (xml != files.cend())
-        files.removeAt(int(xml - files.cbegin()));
-    FillMacroButtons(files, false, QFont(QStringLiteral("微软雅黑"), 9));
+    FillMacroButtons(macroListing_.Files(), QFont(QStringLiteral("微软雅黑"), 9));
 }
 
 // Built again only when the folder's files changed: the list of an unchanged folder is the
@@ -90,13 +83,10 @@ void Buttoninterface::SlotAddMacroButton()
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     font.setPointSizeF(9.0 / (dpi / 96.0));
-    const bool changed = macroListing_.Refresh();
-    const QStringList& files = macroListing_.Files();
-    // The constructor's list differs from a rebuild's only when a file name holds "xml".
-    if (changed || (!macroButtonsRebuilt_ && std::any_of(files.cbegin(), files.cend(), IsXml))) {
+    if (macroListing_.Refresh()) {
         qDeleteAll(MacroButtons);
         MacroButtons.clear();
-        FillMacroButtons(files, true, font);
+        FillMacroButtons(macroListing_.Files(), font);
     } else {
         UncheckMacroButtons();
         // Every button has the same font.
@@ -108,7 +98,6 @@ void Buttoninterface::SlotAddMacroButton()
             }
         }
     }
-    macroButtonsRebuilt_ = true;
 }
 
 void Buttoninterface::UncheckMacroButtons()
@@ -121,17 +110,13 @@ void Buttoninterface::UncheckMacroButtons()
     FunctionGroup->setExclusive(true);
 }
 
-// One button per file (its name without ".ini"), then hidden fillers for a short list; the
-// fillers count every listed file, skipped ones too. Their look is the panel's sheet. A macro's
-// button is made when the list first shows it; the panel has the room of all of them from the
-// start, so the list scrolls as far as with every button made.
-void Buttoninterface::FillMacroButtons(const QStringList& files, bool skipXml, const QFont& font)
+// One button per macro the macro page lists, then hidden fillers for a short list; a folder
+// of no macro gets no filler either, so the macro category asks for a macro first. Their look
+// is the panel's sheet. A macro's button is made when the list first shows it; the panel has
+// the room of all of them from the start, so the list scrolls as far as with every button made.
+void Buttoninterface::FillMacroButtons(const QStringList& files, const QFont& font)
 {
-    MacroNames.clear();
-    for (const QString& file : files) {
-        if (!skipXml || !IsXml(file))
-            MacroNames.append(QString(file).remove(QStringLiteral(".ini")));
-    }
+    MacroNames = MacroListNames(files);
     const int macros = MacroNames.size();
     MacroButtons = QVector<QToolButton*>(macros, nullptr);
     // The ids the group gives a button added without one (the next below its lowest), found
@@ -155,8 +140,8 @@ void Buttoninterface::FillMacroButtons(const QStringList& files, bool skipXml, c
         MacroRowsSpace->setFixedSize(row.width(), macros * row.height() + (macros - 1) * MacroButtonLayout->spacing());
         MakeShownMacroButtons();
     }
-    if (!files.isEmpty() && files.size() < kMacroListRows) {
-        for (int i = files.size(); i < kMacroListRows; ++i) {
+    if (macros > 0 && macros < kMacroListRows) {
+        for (int i = macros; i < kMacroListRows; ++i) {
             auto* filler = new QToolButton(MacroButtonPanel);
             filler->setFont(font);
             filler->setCheckable(true);
@@ -241,16 +226,26 @@ MacroBlock Buttoninterface::LoadMacroBlock(const QString& name, bool* ok)
     QFile file(MacroStore::PathFor(QString(name).remove(QChar(0))));
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return block;
-    if (MacroFileToBlock(QString(name).remove(QChar(0)), file.read(kMaxMacroFileBytes), g_mouseButtonName, &block)
-        != MacroBlockProblem::None) {
+    const QByteArray bytes = file.read(kMaxMacroFileBytes);
+    MacroBlock read = block;
+    if (MacroFileToBlock(QString(name).remove(QChar(0)), bytes, g_mouseButtonName, &read) != MacroBlockProblem::None) {
         // More events than a key holds: the macro is refused, never cut.
         KeyNumberLimit notice;
         SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
         notice.exec();
         return block;
     }
+    if (ParseMacroFile(bytes, g_mouseButtonName).tooLong) {
+        // A file the macro page does not open (a line longer than any it writes) is not bound
+        // either, with the page's notice.
+        SameMacro notice;
+        notice.SetLabelText(LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("DialogMacroTooLong")));
+        SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
+        notice.exec();
+        return block;
+    }
     *ok = true;
-    return block;
+    return read;
 }
 
 QString Buttoninterface::ReadMacroRepeatValue(const QString& name)

@@ -50,16 +50,20 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     // be typed as a macro name (a path, "..", an empty name) is not taken.
     if (CheckMacroName(name) != MacroNameProblem::None)
         return;
-    SelectOrAddMacro(name);
     // The file is rebuilt in one save: the key's repeat code, then the device's events.
-    // A save that fails (a full disk) keeps the old file and is told to the user.
+    // A save that fails (a full disk) keeps the old file and is told to the user; a macro
+    // is listed only once its file is there.
     const QByteArray before = MacroStore::Read(name);
     const QByteArray rebuilt = SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2,
                                                   MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName);
+    bool fileThere = true;
     if (!KeepsUnsentSave(name, KeyNumer, rebuilt == before)) {
         const MacroStore::Result saved = MacroStore::Write(name, rebuilt);
         SaveFailures::Note(SaveCause::MacroFile, saved == MacroStore::Result::Ok);
+        fileThere = saved == MacroStore::Result::Ok;
     }
+    if (fileThere)
+        SelectOrAddMacro(name);
     FollowRebuiltMacro(name, before);
     PostMsg::Instance()->EmitSigAddMacroButton();
 }

@@ -240,6 +240,7 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
 {
     Reader in(bytes);
     MacroExport data;
+    quint32 count = 0;
     try {
         if (ReadField(in, kTagBytes) != kTag)
             return ExportProblem::Tag;
@@ -254,11 +255,10 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
         data.repeatCode = digits ? repeat.toInt() : 0;
         if (!IsValidRepeatCode(data.repeatCode))
             return ExportProblem::Repeat;
-        quint32 count = 0;
         if (!in.U32(&count))
             return ExportProblem::Short;
         // Every record takes at least 8 bytes (text length and icon key length).
-        if (count > quint32(MaxExportItems) || qint64(count) * 8 > in.Left())
+        if (qint64(count) * 8 > in.Left())
             return ExportProblem::Count;
         for (quint32 i = 0; i < count; ++i) {
             MacroExportItem item;
@@ -280,13 +280,16 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
                     return ExportProblem::Short;
                 item.release = action != QByteArray("0", 2);
             }
-            data.items.append(item);
+            if (data.items.size() < MaxExportItems)
+                data.items.append(item);
         }
     } catch (const Failure& failure) {
         return failure.problem;
     }
     if (in.Left() != 0)
         return ExportProblem::Long;
+    if (count > quint32(MaxExportItems))
+        return ExportProblem::TooManyItems;
     *out = data;
     return ExportProblem::None;
 }

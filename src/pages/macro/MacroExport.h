@@ -25,8 +25,9 @@ struct MacroExport {
     QVector<MacroExportItem> items;
 };
 
-// Why an export file was refused.
-enum class ExportProblem { None, Short, Long, Tag, FieldLength, Name, Repeat, Count, Item, Icon };
+// Why an export file was refused. TooManyItems: a sound export of more items than a macro
+// file holds; every other problem is a file that is no export or is damaged.
+enum class ExportProblem { None, Short, Long, Tag, FieldLength, Name, Repeat, Count, Item, Icon, TooManyItems };
 
 // The export file (a big-endian data stream, version 17): three length-prefixed
 // fields (tag "Tolvu" in 12 bytes, name in 48, repeat code in 12), the item
@@ -38,8 +39,8 @@ QByteArray WriteMacroExport(const MacroExport& data);
 // except a bounded PNG. `out` is changed only when the result is None.
 ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out);
 
-// No more items than a macro file holds (MaxMacroItems): a longer export is refused before
-// its items are read.
+// No more items than a macro file holds (MaxMacroItems): a longer export is read to its end,
+// its items past the limit checked and dropped, and refused as too long.
 constexpr int MaxExportItems = MaxMacroItems;
 constexpr int MaxExportTextBytes = 256;
 constexpr int MaxExportIconEntries = 8;

@@ -1,10 +1,30 @@
 #include "pages/macro/MacroFile.h"
 
+#include "pages/macro/MacroName.h"
+
+#include <utility>
+
 bool IsValidRepeatCode(int code)
 {
     return (code >= 1 && code <= MacroRepeatMaxCycles) || code == MacroRepeatUntilPressedAgain
            || code == MacroRepeatWhileHeld || code == MacroRepeatUntilAnyKey;
 }
+
+namespace {
+
+bool LineTooLong(const QByteArray& line)
+{
+    return line.size() - (line.endsWith('\n') ? 1 : 0) > MaxMacroLineBytes;
+}
+
+MacroFileContent Refused(MacroFileContent content)
+{
+    content.items.clear();
+    content.tooLong = true;
+    return content;
+}
+
+} // namespace
 
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse)
 {
@@ -14,9 +34,13 @@ MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames&
     if (!lines.Next(&line))
         return content;
     content.hasRepeatLine = true;
+    if (LineTooLong(line))
+        return Refused(std::move(content));
     const QStringList first = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     content.repeatCode = first.isEmpty() ? 0 : first.first().trimmed().toInt();
     while (lines.Next(&line)) {
+        if (LineTooLong(line))
+            return Refused(std::move(content));
         const QStringList tokens = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (tokens.size() == 3) {
             const QString name = MacroCodeToKeyName(tokens[0], tokens[1].toInt(), mouse);
@@ -27,11 +51,8 @@ MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames&
         } else if (tokens.size() == 1) {
             content.items.append({QString(tokens[0]).remove(QLatin1Char('\n')), false});
         }
-        if (content.items.size() > MaxMacroItems) {
-            content.items.clear();
-            content.tooLong = true;
-            return content;
-        }
+        if (content.items.size() > MaxMacroItems)
+            return Refused(std::move(content));
     }
     return content;
 }
@@ -73,10 +94,14 @@ QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseB
 
 QStringList MacroListNames(const QStringList& sortedFileNames)
 {
+    const QLatin1String extension(".ini");
     QStringList names;
     for (const QString& file : sortedFileNames) {
-        if (!file.contains(QLatin1String("xml")))
-            names.append(QString(file).remove(QLatin1String(".ini")));
+        if (!file.endsWith(extension))
+            continue;
+        const QString name = file.chopped(extension.size());
+        if (CheckMacroName(name) == MacroNameProblem::None)
+            names.append(name);
     }
     return names;
 }

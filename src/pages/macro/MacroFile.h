@@ -26,17 +26,23 @@ bool IsValidRepeatCode(int code);
 constexpr int MaxMacroEvents = int(sizeof(MacroBlock::Events) / sizeof(KeyEvent));
 static_assert(MaxMacroEvents == 70, "a macro block holds 70 events");
 constexpr int MaxMacroItems = 2 * MaxMacroEvents - 1;
+// The longest line of a macro file, its line end not counted. The page's own lines are a few
+// bytes long; a longer line is no event, and shown as one it would slow every repaint.
+constexpr int MaxMacroLineBytes = 256;
 
 struct MacroFileContent {
     bool hasRepeatLine = false; // false for an empty file: the repeat mode stays as shown
     int repeatCode = 0;         // the first number of line 1, 0 when none
     QVector<MacroFileItem> items;
-    bool tooLong = false; // more than MaxMacroItems events: refused, `items` stays empty
+    // More than MaxMacroItems events, or a line longer than MaxMacroLineBytes: refused,
+    // `items` stays empty.
+    bool tooLong = false;
 };
 
 // The macro file: line 1 the repeat code, then one line per event, "\n" after
 // every line. A key line is "<code> <kind> <0 press|1 release>", a delay line its text.
-// The reading stops at the first event past MaxMacroItems.
+// The reading stops at the first event past MaxMacroItems and at the first line past
+// MaxMacroLineBytes.
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse);
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
 // The event lines alone, as they follow line 1.
@@ -59,5 +65,6 @@ private:
     int pos_ = 0;
 };
 
-// Macro names of the sorted file names of the macro folder.
+// Macro names of the sorted file names of the macro folder: "<name>.ini" for every name the
+// page can open, save, rename and delete (CheckMacroName); other files are no macros.
 QStringList MacroListNames(const QStringList& sortedFileNames);

@@ -31,6 +31,15 @@ QByteArray IconRecordOf(const QIcon& icon)
     return record;
 }
 
+// The export at `path`; a file that does not open, or is larger than any export, is damaged.
+ExportProblem ReadExportFile(const QString& path, MacroExport* data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImportBytes)
+        return ExportProblem::Short;
+    return ReadMacroExport(file.read(kMaxImportBytes + 1), data);
+}
+
 } // namespace
 
 // The shown macro goes out as shown, unsaved edits included; another row of the list (the
@@ -69,11 +78,11 @@ void Macro::InPortMacro()
     const QString path = FileChooser::ChooseOpenFile(this, QStringLiteral("SelectFile"), kFilter);
     if (path.isEmpty())
         return;
-    QFile file(path);
     MacroExport data;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImportBytes
-        || ReadMacroExport(file.read(kMaxImportBytes + 1), &data) != ExportProblem::None) {
-        ShowNotice(QStringLiteral("DialogMacroImportFail"));
+    const ExportProblem problem = ReadExportFile(path, &data);
+    if (problem != ExportProblem::None) {
+        ShowNotice(problem == ExportProblem::TooManyItems ? QStringLiteral("DialogMacroTooLong")
+                                                          : QStringLiteral("DialogMacroImportFail"));
         return;
     }
     if (!ui->listWidgetHong->findItems(data.name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
@@ -83,7 +92,14 @@ void Macro::InPortMacro()
     QVector<MacroFileItem> items;
     for (const MacroExportItem& item : data.items)
         items.append({item.text, item.release});
-    switch (MacroStore::CreateWith(data.name, SerializeMacroFile(data.repeatCode, items, g_mouseButtonName))) {
+    const QByteArray bytes = SerializeMacroFile(data.repeatCode, items, g_mouseButtonName);
+    // A text takes more bytes in the macro file than in the export when it is not ASCII: no
+    // file is made that the page would refuse to open.
+    if (ParseMacroFile(bytes, g_mouseButtonName).tooLong) {
+        ShowNotice(QStringLiteral("DialogMacroTooLong"));
+        return;
+    }
+    switch (MacroStore::CreateWith(data.name, bytes)) {
     case MacroStore::Result::Ok: break;
     case MacroStore::Result::Exists: ShowSameName(kImportNoticeDy); return;
     default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;

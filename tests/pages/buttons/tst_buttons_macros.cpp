@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,6 +62,7 @@ private slots:
     void bindWritesKey();
     void bindRefused_data();
     void bindRefused();
+    void oversizeRefused_data();
     void oversizeRefused();
     void renameFollows();
     void repeatFollows();
@@ -71,6 +73,7 @@ private slots:
 private:
     QList<QToolButton*> MacroButtons();
     QToolButton* MacroButton(const QString& name);
+    void OpenMacroList(const QString& row);
     void Bind(const QString& row, const QString& macro);
 
     std::unique_ptr<WriterPage> m_page;
@@ -110,9 +113,8 @@ QToolButton* ButtonMacrosTest::MacroButton(const QString& name)
     qFatal("no macro button %s", qPrintable(name));
 }
 
-// Checks the row (none when empty), opens the macro list and clicks the macro's button, as a
-// user does.
-void ButtonMacrosTest::Bind(const QString& row, const QString& macro)
+// Checks the row (none when empty) and opens the macro list, as a user does.
+void ButtonMacrosTest::OpenMacroList(const QString& row)
 {
     PostMsg::Instance()->EmitSigAddMacroButton();
     QButtonGroup* rows = P().Button(QStringLiteral("FireKey"))->group();
@@ -124,6 +126,12 @@ void ButtonMacrosTest::Bind(const QString& row, const QString& macro)
         ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_2")));
     Find<QStackedWidget>(P().page.get(), QStringLiteral("stackedWidget_2"))
         ->setCurrentWidget(Find<QWidget>(P().page.get(), QStringLiteral("page_5")));
+}
+
+// Opens the macro list on the row and clicks the macro's button.
+void ButtonMacrosTest::Bind(const QString& row, const QString& macro)
+{
+    OpenMacroList(row);
     QTest::mouseClick(MacroButton(macro), Qt::LeftButton);
 }
 
@@ -136,8 +144,11 @@ void ButtonMacrosTest::macroButtons_data()
     QTest::newRow("three") << QStringList{"b.ini", "A.ini", "c.ini"} << QStringList{"A", "b", "c"} << 4;
     QTest::newRow("seven") << QStringList{"1.ini", "2.ini", "3.ini", "4.ini", "5.ini", "6.ini", "7.ini"}
                            << QStringList{"1", "2", "3", "4", "5", "6", "7"} << 0;
-    QTest::newRow("xml files count for the fillers")
-        << QStringList{"a.xml.ini", "b.ini", "cxml.ini"} << QStringList{"b"} << 4;
+    // The macros the macro page lists, no other: a name it refuses is no macro, nor a filler.
+    QTest::newRow("xml files") << QStringList{"a.xml.ini", "b.ini", "cxml.ini"} << QStringList{"b"} << 6;
+    QTest::newRow("names the macro page refuses")
+        << QStringList{"a\tb.ini", QString(40, 'L') + ".ini", "x.ini.ini", "B:.ini", "b.ini"} << QStringList{"b"} << 6;
+    QTest::newRow("no name it takes") << QStringList{"a\tb.ini", "x.ini.ini"} << QStringList() << 0;
     // A save cut short leaves "<file>.XXXXXX" behind: no macro, nor any file but "*.ini".
     QTest::newRow("only macro files") << QStringList{"A.ini", "A.ini.x1Y2z3", "b.ini.Qw-_9z", "c.txt", "D.INI"}
                                       << QStringList{"A"} << 6;
@@ -166,6 +177,16 @@ void ButtonMacrosTest::macroButtons()
     }
     QCOMPARE(shown, buttons);
     QCOMPARE(hidden, fillers);
+
+    // The macro category shows the list, or, with no macro in it, asks for one first.
+    P().Choose(QStringLiteral("RightKey"));
+    QTest::mouseClick(P().Button(QStringLiteral("RightKey")), Qt::LeftButton);
+    QString notice;
+    if (buttons.isEmpty())
+        kvtest::AnswerNext(QStringLiteral("NewHong"), &notice);
+    QTest::mouseClick(P().Button(QStringLiteral("DPI_10")), Qt::LeftButton);
+    QCOMPARE(notice, buttons.isEmpty() ? QStringLiteral("MakeMacro") : QString());
+    QCOMPARE(P().Current("stackedWidget_2"), buttons.isEmpty() ? QStringLiteral("page_9") : QStringLiteral("page_5"));
 }
 
 // Every visit shows the folder as it is now, but an unchanged folder keeps its buttons (no
@@ -303,8 +324,8 @@ void ButtonMacrosTest::bindRefused_data()
     QTest::addColumn<bool>("editable");
     QTest::addColumn<bool>("online");
     QTest::newRow("no row") << QString() << "Copy" << true << true;
-    QTest::newRow("listed name without its file") << "Button8"
-                                                  << "x" << true << true; // x.ini.ini lists as x
+    QTest::newRow("listed macro whose file is gone") << "Button8"
+                                                     << "Gone" << true << true;
     QTest::newRow("editing off") << "Button8"
                                  << "Copy" << false << true;
     QTest::newRow("offline") << "Button8"
@@ -317,7 +338,7 @@ void ButtonMacrosTest::bindRefused()
     QFETCH(QString, macro);
     QFETCH(bool, editable);
     QFETCH(bool, online);
-    WriteMacro(QStringLiteral("x.ini.ini"), "1\n" + kCopyEvents);
+    WriteMacro(QStringLiteral("Gone.ini"), "1\n" + kCopyEvents);
     const QString label = P().Button(QStringLiteral("Button8"))->text();
     const QByteArray before = P().fixture.MouseFlash();
     g_userEditEnabled = editable;
@@ -326,7 +347,9 @@ void ButtonMacrosTest::bindRefused()
         P().fixture.CheckOnline();
     }
 
-    Bind(row, macro);
+    OpenMacroList(row);
+    QVERIFY(QFile::remove(MacroStore::PathFor(QStringLiteral("Gone")))); // after the list was made
+    QTest::mouseClick(MacroButton(macro), Qt::LeftButton);
 
     QCOMPARE(P().fixture.MouseFlash(), before);
     QCOMPARE(P().Button(QStringLiteral("Button8"))->text(), label);
@@ -334,21 +357,59 @@ void ButtonMacrosTest::bindRefused()
     QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
 }
 
+void ButtonMacrosTest::oversizeRefused_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("notice"); // its language key
+    QByteArray events("1\n");
+    for (int i = 0; i < 71; ++i)
+        events += QByteArray(i ? "10ms\n" : "") + "0x04 1 0\n";
+    QTest::newRow("71 events") << events << "KeyNumberLimit"
+                               << "DialogMaxMacroKey";
+    // What the macro page does not open is not bound either: it would bind as a pause of
+    // 0 ms or a key of no name.
+    QTest::newRow("a line of 257 bytes") << "1\n0x04 1 0\n" + QByteArray(255, '9') + "ms\n0x04 1 1\n"
+                                         << "SameMacro"
+                                         << "DialogMacroTooLong";
+    QTest::newRow("a long key line") << "1\n0x04 1 0\n20ms\n0x04 " + QByteArray(300, '1') + " 1\n"
+                                     << "SameMacro"
+                                     << "DialogMacroTooLong";
+    QTest::newRow("a long repeat line") << "1" + QByteArray(300, ' ') + "\n0x04 1 0\n"
+                                        << "SameMacro"
+                                        << "DialogMacroTooLong";
+    QTest::newRow("one line of 1 MiB") << "1\n" + QByteArray((1 << 20) - 2, 'x') << "SameMacro"
+                                       << "DialogMacroTooLong";
+    // 140 key lines fill a single event of a key, but are more than the macro page shows.
+    QTest::newRow("140 key lines") << "1\n" + QByteArray("0x04 1 0\n").repeated(140) << "SameMacro"
+                                   << "DialogMacroTooLong";
+}
+
+// A macro file the macro page refuses to open, or one of more events than a key holds, binds
+// nothing: a notice says why, and the mouse and the row stay as they were.
 void ButtonMacrosTest::oversizeRefused()
 {
-    QByteArray lines("1\n");
-    for (int i = 0; i < 71; ++i)
-        lines += QByteArray(i ? "10ms\n" : "") + "0x04 1 0\n";
-    WriteMacro(QStringLiteral("Long.ini"), lines);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, dialog);
+    QFETCH(QString, notice);
+    WriteMacro(QStringLiteral("Long.ini"), file);
     const QByteArray before = P().fixture.MouseFlash();
+    const QString label = P().Button(QStringLiteral("Button9"))->text();
     QString seen;
-    kvtest::AnswerNext(QStringLiteral("NewHong"), &seen);
+    QString text;
+    kvtest::AnswerNextWith([&seen, &text](SmallDialog& shown) {
+        seen = QString::fromLatin1(shown.metaObject()->className());
+        text = shown.findChild<QLabel*>(QStringLiteral("label"))->text();
+        kvtest::ClickIn(&shown, "NewHong");
+    });
 
     Bind(QStringLiteral("Button9"), QStringLiteral("Long"));
 
-    QCOMPARE(seen, QStringLiteral("KeyNumberLimit"));
+    QCOMPARE(seen, dialog);
+    QCOMPARE(text, LanguageText(g_langMouseMacro, g_languageIndex, notice));
     QCOMPARE(P().fixture.MouseFlash(), before);
-    QVERIFY(!P().Button(QStringLiteral("Button9"))->text().endsWith(QStringLiteral("Long")));
+    QCOMPARE(P().Button(QStringLiteral("Button9"))->text(), label);
+    QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
 }
 
 void ButtonMacrosTest::renameFollows()

@@ -3,6 +3,7 @@
 // and its file, byte for byte.
 
 #include "DialogAnswers.h"
+#include "FailingWrites.h"
 #include "MacroBlocks.h"
 #include "MacroTestFiles.h"
 #include "PageFixture.h"
@@ -11,6 +12,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/macro/Macro.h"
+#include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
 
 #include <QDir>
@@ -76,6 +78,7 @@ QByteArray KeyLines(int events)
 } // namespace
 
 Q_DECLARE_METATYPE(KeyCodes)
+Q_DECLARE_METATYPE(FailingWrites::Folder)
 
 class TestMacroBridge : public QObject {
     Q_OBJECT
@@ -91,6 +94,8 @@ private slots:
     void knownNameNoSecondEntry();
     void deviceNamesNotTaken_data();
     void deviceNamesNotTaken();
+    void unwrittenMacroIsNotListed_data();
+    void unwrittenMacroIsNotListed();
     void downloadSendsTheSavedFile();
     void oversizeRefused_data();
     void oversizeRefused();
@@ -301,6 +306,42 @@ void TestMacroBridge::deviceNamesNotTaken()
     QCOMPARE(QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden), files);
     QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Copy"))), kCopyFile);
     QCOMPARE(fixture_->hub.count(QStringLiteral("SigAddMacroButton")), 0);
+}
+
+void TestMacroBridge::unwrittenMacroIsNotListed_data()
+{
+    QTest::addColumn<FailingWrites::Folder>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("read-only folder, new name") << FailingWrites::Folder::ReadOnly << "Mouse";
+    QTest::newRow("full disk, new name") << FailingWrites::Folder::Writable << "Mouse";
+    QTest::newRow("read-only folder, listed name") << FailingWrites::Folder::ReadOnly << "Copy";
+    QTest::newRow("full disk, listed name") << FailingWrites::Folder::Writable << "Copy";
+}
+
+// A macro rebuilt from the mouse is listed once its file is written: on a disk that takes no
+// file, a new name stays out of the list, and a listed macro keeps its entry and its old file.
+void TestMacroBridge::unwrittenMacroIsNotListed()
+{
+    QFETCH(FailingWrites::Folder, folder);
+    QFETCH(QString, name);
+    MacroBlock block;
+    std::memcpy(&block, CopyMacroBlock("Copy").constData(), sizeof block);
+    QVERIFY(SetMacroBlockName(&block, name));
+    StoreOnMouse(7, block);
+    const FlashDataMap image = fixture_->MouseRecord();
+    const QStringList files = QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden);
+    {
+        FailingWrites failing(MacroStore::Folder(), folder);
+        PostMsg::Instance()->EmitSigButtonToMacro(image, 7);
+    }
+    QCOMPARE(MacroNames(), QStringList({"Copy", "Empty"}));
+    QCOMPARE(QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("Copy"))), kCopyFile);
+
+    // The next rebuild on a disk that takes the file lists the macro with it.
+    PostMsg::Instance()->EmitSigButtonToMacro(image, 7);
+    QVERIFY(MacroNames().contains(name));
+    QCOMPARE(ReadFile(MacroStore::PathFor(name)), "3" + kCopyFile.mid(1));
 }
 
 // The key gets the macro's saved file, whichever macro the page shows and whatever is being

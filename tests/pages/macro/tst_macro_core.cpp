@@ -52,6 +52,8 @@ private slots:
     void longFileRefused_data();
     void longFileRefused();
     void listing();
+    void listsOnlyUsableNames_data();
+    void listsOnlyUsableNames();
 
     void store();
     void failedWriteKeepsOldFile_data();
@@ -320,9 +322,21 @@ void TestMacroCore::longFileRefused_data()
     while (huge.size() < (1 << 20))
         huge += "1\n";
     QTest::newRow("1 MiB of one-digit lines") << huge << -1;
+    // A line of 256 bytes is read, one byte more is not, wherever the line stands.
+    const QByteArray delay256 = QByteArray(254, '9') + "ms";
+    QTest::newRow("a line of 256 bytes") << "1\n" + delay256 + "\n" << 1;
+    QTest::newRow("a line of 256 bytes, CR LF") << "1\r\n" + delay256 + "\r\n" << 1;
+    QTest::newRow("a line of 256 bytes, no line end") << "1\n" + delay256 << 1;
+    QTest::newRow("a line of 257 bytes") << "1\n9" + delay256 + "\n" << -1;
+    QTest::newRow("a line of 257 bytes, no line end") << "1\n9" + delay256 << -1;
+    QTest::newRow("a 1 MiB line") << "1\n" + QByteArray((1 << 20) - 4, 'x') + "ms" << -1;
+    QTest::newRow("a long repeat line") << "1" + QByteArray(300, ' ') + "\n0x04 1 0\n" << -1;
+    QTest::newRow("a long line of no event") << "1\n0x04 1\n0x04 " + QByteArray(300, '1') + "\n" << -1;
+    QTest::newRow("a long line after the events") << AlternatingLines(3) + QByteArray(257, 'x') << -1;
 }
 
-// A file with more events than a key of the mouse holds is refused whole, not cut.
+// A file with more events than a key of the mouse holds, or with a line longer than any the
+// page writes, is refused whole, not cut.
 void TestMacroCore::longFileRefused()
 {
     QFETCH(QByteArray, bytes);
@@ -342,7 +356,45 @@ void TestMacroCore::listing()
         WriteFile(folder + "/" + name, "1\n");
     QVERIFY(QDir(folder).mkdir("d.ini"));
     QVERIFY(QFile::link(folder + "/A.ini", folder + "/s.ini"));
-    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "x"}));
+    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C"}));
+}
+
+void TestMacroCore::listsOnlyUsableNames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList none;
+    QTest::newRow("plain") << "m.ini" << QStringList{"m"};
+    QTest::newRow("cjk") << QStringLiteral("\u5b8f.ini") << QStringList{QStringLiteral("\u5b8f")};
+    QTest::newRow("30 bytes") << QString(30, 'a') + ".ini" << QStringList{QString(30, 'a')};
+    QTest::newRow("40 letters") << QString(40, 'a') + ".ini" << none;
+    QTest::newRow("tab") << "a\tb.ini" << none;
+    QTest::newRow("line feed") << "a\nb.ini" << none;
+    QTest::newRow("colon") << "a:b.ini" << none;
+    QTest::newRow("extension twice") << "x.ini.ini" << none;
+    QTest::newRow("extension inside") << "a.inix.ini" << none;
+    QTest::newRow("xml") << "myxml.ini" << none;
+    QTest::newRow("hidden") << ".h.ini" << none;
+    QTest::newRow("extension alone") << ".ini" << none;
+}
+
+// The list holds exactly the macros whose names lead back to their files, so that each can be
+// opened, saved, renamed and deleted; a file whose name the name rule refuses is no macro.
+void TestMacroCore::listsOnlyUsableNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, listed);
+    const QString path = MacroStore::Folder() + "/" + file;
+    WriteFile(path, "1\n");
+    QCOMPARE(MacroStore::List(), listed);
+    for (const QString& name : listed) {
+        QCOMPARE(MacroStore::PathFor(name), path);
+        QCOMPARE(MacroStore::Read(name), QByteArray("1\n"));
+        QCOMPARE(MacroStore::Write(name, "2\n"), MacroStore::Result::Ok);
+        QCOMPARE(MacroStore::Rename(name, "renamed"), MacroStore::Result::Ok);
+        QCOMPARE(MacroStore::Remove("renamed"), MacroStore::Result::Ok);
+        QVERIFY(QDir(MacroStore::Folder()).isEmpty());
+    }
 }
 
 void TestMacroCore::store()

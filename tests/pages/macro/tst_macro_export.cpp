@@ -131,6 +131,21 @@ void TestMacroExport::hostile_data()
     QTest::newRow("count -1") << Header("m", "1", -1) << P::Count;
     QTest::newRow("count huge") << Header("m", "1", 0x7FFFFFFF) + QByteArray(64, '\0') << P::Count;
     QTest::newRow("count 2, one record") << Header("m", "1", 2) + KeyItem("A", kIcon, false) << P::Short;
+    // One item more than a macro file holds: too long when the file is sound to its end, damaged
+    // when it is not.
+    QByteArray tooMany = Header("m", "1", MaxExportItems + 1);
+    for (int i = 0; i <= MaxExportItems; ++i)
+        tooMany += i % 2 ? DelayItem("10ms", kIcon) : KeyItem("A", kIcon, i % 4 == 2);
+    QTest::newRow("one item more") << tooMany << P::TooManyItems;
+    QTest::newRow("one item more, no icon")
+        << Header("m", "1", MaxExportItems + 1) + KeyItem("A", U32(0xFFFFFFFF), false).repeated(MaxExportItems + 1)
+        << P::TooManyItems;
+    QTest::newRow("one item more, a trailing byte") << tooMany + '\0' << P::Long;
+    QTest::newRow("one item more, the last cut") << tooMany.left(tooMany.size() - 1) << P::Short;
+    QTest::newRow("one item more, a bad icon last")
+        << Header("m", "1", MaxExportItems + 1) + KeyItem("A", kIcon, false).repeated(MaxExportItems)
+               + KeyItem("A", Utf16("QIconLoaderEngine") + Utf16("x"), false)
+        << P::Icon;
     QTest::newRow("text odd length") << head + U32(3) + "abc" + kIcon + U32(2) + QByteArray("0", 2) << P::Item;
     QTest::newRow("text huge") << head + U32(0x7FFFFFF0) + QByteArray(16, 'a') << P::Item;
     QTest::newRow("text with line feed") << head + DelayItem("ms\n0x04 1 0", kIcon) << P::Item;

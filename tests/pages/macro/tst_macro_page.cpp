@@ -264,7 +264,9 @@ void TestMacroPage::standsInEveryLanguage()
 void TestMacroPage::listsTheMacroFolder()
 {
     // A save cut short leaves "<file>.XXXXXX" behind; it and files other than "*.ini" are no macros.
-    for (const char* name : {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "A.ini.x1Y2z3", "D.INI"})
+    // Nor is a file whose name the page could not open, save, rename or delete it under.
+    for (const QString& name : QStringList{"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "A.ini.x1Y2z3", "D.INI",
+                                           "a\tb.ini", "x.ini.ini", "B:.ini", QString(40, 'L') + ".ini"})
         WriteFile(MacroStore::Folder() + "/" + name, "1\n");
     QCOMPARE(MacroNames(), (QStringList{"A", "b", "C"}));
     QCOMPARE(List("listWidgetHong")->currentRow(), -1);
@@ -726,33 +728,43 @@ void TestMacroPage::importRefused_data()
 {
     using namespace exportbytes;
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("notice"); // its language key
+    const QByteArray damaged = "DialogMacroImportFail";
     const QByteArray good = Header("imp", "254", 1) + KeyItem("A", U32(0xFFFFFFFF), false);
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("short") << good.left(40);
-    QTest::newRow("cut-off") << good.left(good.size() - 1);
-    QTest::newRow("long") << good + "x";
-    QTest::newRow("foreign") << Field("Other", 12) + good.mid(16);
-    QTest::newRow("path name") << Header("../imp", "254", 0);
-    QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF));
-    QTest::newRow("huge count") << Header("imp", "1", 0x7FFFFFFF);
+    QTest::newRow("empty") << QByteArray() << damaged;
+    QTest::newRow("short") << good.left(40) << damaged;
+    QTest::newRow("cut-off") << good.left(good.size() - 1) << damaged;
+    QTest::newRow("long") << good + "x" << damaged;
+    QTest::newRow("foreign") << Field("Other", 12) + good.mid(16) << damaged;
+    QTest::newRow("path name") << Header("../imp", "254", 0) << damaged;
+    QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF))
+                                         << damaged;
+    QTest::newRow("huge count") << Header("imp", "1", 0x7FFFFFFF) << damaged;
+    // A sound export of more than the page opens is too long, not damaged.
     QByteArray tooLong = Header("imp", "1", MaxMacroItems + 1);
     for (int i = 0; i <= MaxMacroItems; ++i)
         tooLong += i % 2 ? DelayItem("10ms", U32(0xFFFFFFFF)) : KeyItem("A", U32(0xFFFFFFFF), i % 4 == 2);
-    QTest::newRow("one event more than a key holds") << tooLong;
+    QTest::newRow("one event more than a key holds") << tooLong << QByteArray("DialogMacroTooLong");
+    QTest::newRow("one event more, cut off") << tooLong.left(tooLong.size() - 1) << damaged;
+    // 102 characters are 204 bytes in the export, 302 in the macro file.
+    QTest::newRow("a text longer than a file's line")
+        << Header("imp", "1", 1) + DelayItem(QString(100, QChar(0x5b8f)) + "ms", U32(0xFFFFFFFF))
+        << QByteArray("DialogMacroTooLong");
 }
 
 void TestMacroPage::importRefused()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, notice);
     WriteFile(MacroStore::Folder() + "/keep.ini", "1\n");
     const QString path = env_->UserDir() + "/bad.export";
     WriteFile(path, bytes);
     Page();
-    QString notice;
+    QString shown;
     FileChooser::QueueAnswerForTesting(path);
-    AnswerNotice(&notice);
+    AnswerNotice(&shown);
     QMetaObject::invokeMethod(&Page(), "InPortMacro");
-    QCOMPARE(notice, Text("DialogMacroImportFail"));
+    QCOMPARE(shown, Text(notice.constData()));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
 }
@@ -765,6 +777,8 @@ void TestMacroPage::longMacroFilesStayClosed_data()
     while (huge.size() < (1 << 20))
         huge += "1\n";
     QTest::newRow("1 MiB") << huge;
+    QTest::newRow("one line of 1 MiB") << "1\n" + QByteArray((1 << 20) - 2, 'x');
+    QTest::newRow("a line of 257 bytes") << "1\n0x04 1 0\n" + QByteArray(255, '9') + "ms\n0x04 1 1\n";
 }
 
 // A macro file longer than any the page makes is not shown and cannot be saved over; the
