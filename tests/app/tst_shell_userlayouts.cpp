@@ -197,7 +197,8 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         [](const Places& at) { return ::chmod(QFile::encodeName(at.root).constData(), 0775) == 0; },
         [](const Places& at) { QCOMPARE(Mode(at.root) & 07777, mode_t(0700)); });
     used(
-        "the user's own folder, 0777", [](const Places& at) { return ::chmod(QFile::encodeName(at.root).constData(), 0777) == 0; },
+        "the user's own folder, 0777",
+        [](const Places& at) { return ::chmod(QFile::encodeName(at.root).constData(), 0777) == 0; },
         [](const Places& at) { QCOMPARE(Mode(at.root) & 07777, mode_t(0700)); });
     used(
         "its parent is writable by all with the sticky bit",
@@ -277,10 +278,11 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         },
         none, false);
     used(
-        "the system temp folder cannot take a file",
-        [](const Places& at) {
-            qputenv("TMPDIR", QFile::encodeName(at.outside.filePath("a file/tmp")));
-            return Write(at.outside.filePath("a file"), "no folder");
+        "the system temp folder takes no file",
+        [](const Places&) {
+            // A folder where nobody, root included, can make a file.
+            qputenv("TMPDIR", "/proc");
+            return !QFile(QStringLiteral("/proc/kv-scratch")).open(QIODevice::WriteOnly);
         },
         none);
 }
@@ -305,8 +307,9 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     QVERIFY(::mkdir(QFile::encodeName(temporary.filePath(QStringLiteral("data"))).constData(), 0755) == 0);
     QVERIFY(::mkdir(QFile::encodeName(at.root).constData(), 0700) == 0);
     QVERIFY(Write(at.User("Macro.ini"), "[Language]\nLanguage=1\n"));
-    QVERIFY(Write(at.User("registry.ini"), "[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n"
-                                          "UpdateFailInfo=\"210,4,10,3\"\n"));
+    QVERIFY(Write(at.User("registry.ini"),
+                  "[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n"
+                  "UpdateFailInfo=\"210,4,10,3\"\n"));
     QVERIFY(Write(at.User("usersetting/MacroPage/Keep.ini"), "1\n0x04 1 0\n"));
     QVERIFY(layout(at));
     const QMap<QString, QString> before = Tree(temporary.path());
@@ -336,9 +339,9 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
 
     // Saved, or held for the run.
     const bool saves = refusal.isEmpty();
-    QCOMPARE(MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"),
-                                            QStringLiteral("2")),
-             saves);
+    QCOMPARE(
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("2")),
+        saves);
     WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.05"));
     QCOMPARE(TouchUpdateMarker(), saves);
     QCOMPARE(WriteDeviceCache(DeviceCacheName(0x0A, 0x03), PatternImage(7)), saves);

@@ -20,7 +20,8 @@ using namespace kvtest;
 Q_DECLARE_METATYPE(platform::UserRootRefusal)
 
 // 80 characters, the folder's own name last.
-const QString LongPath = QStringLiteral("/home/a-rather-long-user-name/synchronised/settings-of-this-machine/share/KV390X");
+const QString LongPath = QStringLiteral(
+    "/home/a-rather-long-user-name/synchronised/settings-of-this-machine/share/KV390X");
 
 class TstWidgetsUserFolderNotice : public QObject {
     Q_OBJECT
