@@ -134,7 +134,8 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
     }
     // A file reached through a link the user placed takes its temporary beside its target.
     QStringList folders;
-    if (path.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/')) && !platform::ReachedThroughLink(path)
+    const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/')) && !platform::ReachedThroughLink(given)
         && SaveTemporaryFolderIsOwn())
         folders << SaveTemporaryFolder();
     folders << target.absolutePath();

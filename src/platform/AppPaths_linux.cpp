@@ -201,21 +201,25 @@ UserFileOpen OpenUserFileForReading(QFile* file)
 {
     if (!AppPaths::mayUse(file->fileName()))
         return UserFileOpen::Refused;
-    // Without blocking: a FIFO's open would wait for a writer.
-    const int fd = ::open(QFile::encodeName(file->fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray native = QFile::encodeName(file->fileName());
+    struct stat entry { };
+    if (::stat(native.constData(), &entry) != 0)
+        return errno == ENOENT ? UserFileOpen::Missing : UserFileOpen::Failed;
+    if (!S_ISREG(entry.st_mode))
+        return UserFileOpen::NotRegular; // a device is not even opened
+    // Without blocking, and checked again once open: a FIFO swapped in since would wait
+    // for a writer.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? UserFileOpen::Missing : UserFileOpen::Failed;
-    struct stat entry { };
     if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
         ::close(fd);
         return UserFileOpen::NotRegular;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return UserFileOpen::Failed;
-    }
-    return UserFileOpen::Opened;
+    // The handle is the file's from here on, even when the open fails.
+    return file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? UserFileOpen::Opened
+                                                                             : UserFileOpen::Failed;
 }
 
 } // namespace platform
