@@ -27,8 +27,8 @@ constexpr qint64 kKeepDays = 7;
 
 void PrepareUserFolders()
 {
-    if (!platform::AppPaths::claimUserRoot()) {
-        qWarning("The per-user folder %s is not the user's own; nothing is written there",
+    if (platform::AppPaths::claimUserRoot() != platform::UserRootRefusal::None) {
+        qWarning("The per-user folder %s is refused; nothing is read or written there",
                  qUtf8Printable(platform::AppPaths::userRoot()));
         SaveFailures::Note(SaveCause::UserFolder, false);
         return;
@@ -47,7 +47,7 @@ void PrepareUserFolders()
 
 void DeleteOldFiles(const QString& folder)
 {
-    if (!platform::AppPaths::mayWrite(folder) || platform::ReachedThroughLink(folder))
+    if (!platform::AppPaths::mayUse(folder) || platform::ReachedThroughLink(folder))
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const QFileInfoList entries = QDir(folder).entryInfoList(
@@ -105,7 +105,7 @@ ProgramStart::Outcome ProgramStart::Start()
         return Outcome::OtherInstance;
     }
     // Only now is no other instance writing the per-user files.
-    if (platform::AppPaths::mayWrite(platform::AppPaths::userRoot()))
+    if (platform::AppPaths::mayUse(platform::AppPaths::userRoot()))
         RemoveStaleUserTemporaries();
 
     window_ = std::make_unique<DialogMain>();

@@ -42,7 +42,7 @@ class UpdateFolder {
 public:
     bool create()
     {
-        if (!platform::AppPaths::mayWrite(platform::AppPaths::userRoot()))
+        if (!platform::AppPaths::mayUse(platform::AppPaths::userRoot()))
             return false;
         QDir().mkpath(platform::AppPaths::userRoot());
         dir_ = std::make_unique<QTemporaryDir>(platform::AppPaths::userPath(kUpdateFolderPrefix + "XXXXXX"));
@@ -190,7 +190,7 @@ void RemoveLeftoverUpdateFolders()
 
 bool CheckForUpdate()
 {
-    if (platform::AppPaths::mayWrite(platform::AppPaths::userRoot()))
+    if (platform::AppPaths::mayUse(platform::AppPaths::userRoot()))
         RemoveLeftoverUpdateFolders();
 
     const QSettings config(platform::AppPaths::appDir() + QStringLiteral("/usersetting/Config.ini"),

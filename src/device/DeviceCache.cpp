@@ -5,9 +5,7 @@
 #include "platform/AppPaths.h"
 
 #include <QDataStream>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
 #include <mutex>
@@ -34,8 +32,6 @@ bool WriteDeviceCache(QString name, FlashDataMap image)
     if (name.isEmpty())
         return false;
     const QString path = DeviceCachePath(name);
-    if (platform::AppPaths::mayWrite(path))
-        QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.writeBytes(reinterpret_cast<const char*>(&image), ImageSize);
@@ -64,7 +60,10 @@ bool ReadDeviceCache(QString name, FlashDataMap* destination)
     if (name.isEmpty() || !destination)
         return false;
     QFile file(DeviceCachePath(name));
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::UserFileOpen opened = platform::OpenUserFileForReading(&file);
+    if (opened == platform::UserFileOpen::NotRegular)
+        qWarning("Device image cache %s is no regular file; ignored", qUtf8Printable(file.fileName()));
+    if (opened != platform::UserFileOpen::Opened)
         return false;
     if (file.size() != FileSize) {
         qWarning("Device image cache %s has %lld bytes instead of %lld; ignored", qUtf8Printable(file.fileName()),

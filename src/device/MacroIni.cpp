@@ -5,8 +5,6 @@
 #include "device/SaveFailures.h"
 #include "platform/AppPaths.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMutexLocker>
 
 namespace {
@@ -32,12 +30,7 @@ MacroIni::MacroIni()
 void MacroIni::OpenLocked()
 {
     m_filePath = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
-    QSettings::Status status = QSettings::NoError;
-    m_values = ReadIniFile(m_filePath, &status);
-    if (status == QSettings::FormatError)
-        qWarning("Macro.ini (%s) is malformed; its unreadable part is ignored", qUtf8Printable(m_filePath));
-    else if (status == QSettings::AccessError)
-        qWarning("Macro.ini (%s) cannot be read", qUtf8Printable(m_filePath));
+    m_values = ReadIniFile(m_filePath); // warns of a malformed or unreadable file
 }
 
 void MacroIni::ReloadForTesting()
@@ -80,12 +73,8 @@ bool MacroIni::Remove(QString group, QString key)
 bool MacroIni::SyncLocked()
 {
     // In a per-user folder refused at start nothing is written: the change stays in memory.
-    QString error = QStringLiteral("the folder is not the user's own");
-    bool saved = false;
-    if (platform::AppPaths::mayWrite(m_filePath)) {
-        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-        saved = SaveIniFile(m_filePath, m_values, &error);
-    }
+    QString error;
+    const bool saved = SaveIniFile(m_filePath, m_values, &error);
     if (!saved)
         qWarning("Macro.ini (%s) could not be written (%s); the change is kept for this run only",
                  qUtf8Printable(m_filePath), qUtf8Printable(error));

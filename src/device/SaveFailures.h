@@ -13,7 +13,7 @@ enum class SaveCause : int {
     Settings = 1,       // Macro.ini: language and start with the system
     MacroFile = 2,      // a macro file rebuilt from the mouse
     MouseVersion = 3,   // registry.ini: the mouse's firmware version
-    UserFolder = 4,     // the per-user folder is not the user's own: nothing is saved in it
+    UserFolder = 4,     // the per-user folder is refused: nothing is read or saved in it
 };
 
 class SaveFailures : public QObject {

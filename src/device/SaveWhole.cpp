@@ -57,6 +57,22 @@ bool WriteWhole(QFile* file, const QByteArray& bytes)
     return true;
 }
 
+// The file a save of `path` replaces: links in its place followed, its folder without
+// links; "" when its folder is missing or the links go round in a circle.
+QString ResolvedFile(const QString& path)
+{
+    constexpr int MaxLinks = 32;
+    QString file = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; QFileInfo(file).isSymLink(); ++hop) {
+        if (hop == MaxLinks)
+            return QString();
+        file = QFileInfo(file).symLinkTarget();
+    }
+    const QFileInfo info(file);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
+}
+
 } // namespace
 
 QString SaveTemporaryFolder()
@@ -91,32 +107,35 @@ bool IsSaveTemporaryName(const QString& name)
 
 bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    if (platform::ReachedThroughLink(path)) {
-        if (error)
-            *error = QStringLiteral("a link stands in the file's place");
-        return false;
-    }
+    if (platform::AppPaths::mayUse(path))
+        QDir().mkpath(QFileInfo(path).absolutePath());
     return SaveWhole(path, bytes, error);
 }
 
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    if (!platform::AppPaths::mayWrite(path)) {
+    if (!platform::AppPaths::mayUse(path)) {
         if (error)
-            *error = QStringLiteral("the per-user folder is not the user's own");
+            *error = QStringLiteral("the per-user folder is refused");
         return false;
     }
-    QFileInfo target(path);
-    // Written through a link, as to the file it names.
-    if (target.isSymLink())
-        target.setFile(target.symLinkTarget());
+    // Resolved once: what is written is this file, whatever link is swapped in meanwhile.
+    const QString targetPath = ResolvedFile(path);
+    if (targetPath.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the file's folder is missing");
+        return false;
+    }
+    const QFileInfo target(targetPath);
     if (target.exists() && !target.isWritable()) {
         if (error)
             *error = QStringLiteral("the file is read-only");
         return false;
     }
+    // A file reached through a link the user placed takes its temporary beside its target.
     QStringList folders;
-    if (target.absoluteFilePath().startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'))
+    const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/')) && !platform::ReachedThroughLink(given)
         && SaveTemporaryFolderIsOwn())
         folders << SaveTemporaryFolder();
     folders << target.absolutePath();
@@ -135,7 +154,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
         temporary.close();
         std::error_code failure;
         if (written) {
-            std::filesystem::rename(NativePath(temporary.fileName()), NativePath(target.absoluteFilePath()), failure);
+            std::filesystem::rename(NativePath(temporary.fileName()), NativePath(targetPath), failure);
             if (!failure)
                 return true;
             why = QString::fromStdString(failure.message());

@@ -7,15 +7,16 @@
 
 // Writes `bytes` to `path` through a temporary that replaces the file only when every byte
 // has reached it; on failure the file stays as it was and *error (when given) says why.
-// The temporary of a file in the per-user folder is written in SaveTemporaryFolder(), so
-// that what an interrupted save leaves is found there alone; other files (exports) and
-// a per-user file on another file system get theirs next to the file. Nothing is written
-// in a per-user folder refused at start (AppPaths::mayWrite).
+// Links are followed: the file a link in the path leads to is replaced whole, the link
+// kept. The path is resolved once, before anything is written. The temporary of a file
+// in the per-user folder is written in SaveTemporaryFolder(), so that what an
+// interrupted save leaves is found there alone; other files (exports, the target of a
+// link) and a per-user file on another file system get theirs next to the file. A file
+// that is unreadable (a FIFO in its place) is replaced like a malformed one. Nothing is
+// written in a per-user folder refused at start (AppPaths::mayUse).
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// SaveWhole for a file of the per-user folder. A file there that is a link, or lies in a
-// folder that is one, is never written through: the save fails (*error says so) and the
-// file the link points at stays as it was.
+// SaveWhole for a file of the per-user folder, whose folder is made when it is missing.
 bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The per-user folder "Saving": only SaveWhole writes in it, and only its temporaries.

@@ -6,8 +6,6 @@
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -67,9 +65,8 @@ QString UpdateMarkerPath()
 bool TouchUpdateMarker()
 {
     const QString path = UpdateMarkerPath();
-    if (!platform::AppPaths::mayWrite(path))
+    if (!platform::AppPaths::mayUse(path))
         return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
     if (SaveUserFile(path, QByteArray(), &error))
         return true;

@@ -1,31 +1,57 @@
 #pragma once
 
+// The program's two folders, the gate every reader and writer of the per-user folder
+// passes, and the opening of a per-user file for reading.
+
 #include <QString>
+
+class QFile;
 
 namespace platform {
 
+// Why the per-user folder is not used; None while it is.
+enum class UserRootRefusal {
+    None,
+    OtherOwner, // the folder, or the folder a link in its place leads to, belongs to another user
+    OpenParent, // another user may write the folder that holds it (no sticky bit): it could be swapped
+};
+
 // The program's two folders: the one of the executable, beneath which the
-// shipped data lies, and the per-user folder for everything the program writes.
+// shipped data lies, and the per-user folder for everything the program keeps.
 class AppPaths {
 public:
     static QString appDir();                     // no trailing '/'
     static QString userRoot();                   // no trailing '/'
     static QString userPath(const QString& rel); // userRoot() + '/' + rel
-    // Once, at start: creates the per-user folder with mode 0700 where it is missing and
-    // tells whether it is the user's own (owned by the user, a link to it too, and
-    // writable by no one else). When it is not, nothing is written there for the rest of
-    // the run: mayWrite() refuses every path inside it. A folder that cannot be made at
-    // all counts as the user's: every write fails there anyway, as on a read-only disk.
-    static bool claimUserRoot();
-    // false for `path` inside a per-user folder that claimUserRoot() refused.
-    static bool mayWrite(const QString& path);
+    // Once, at start: creates the per-user folder with mode 0700 where it is missing. A real
+    // folder of the user's that others may write (an older release made it under umask 002)
+    // is made 0700 as well, with a log line. The folder is refused only when the user cannot own
+    // or fix it (UserRootRefusal); then nothing there is read or written for the rest of the
+    // run: mayUse() refuses every path inside it. A folder that cannot be made at all counts
+    // as the user's: every read and write fails there anyway, as on a read-only disk.
+    static UserRootRefusal claimUserRoot();
+    static UserRootRefusal userRootRefusal();
+    // false for `path` inside a per-user folder that claimUserRoot() refused; every reader
+    // and writer of a per-user file asks it.
+    static bool mayUse(const QString& path);
     static void setAppDirForTesting(const QString& dir);   // empty restores
     static void setUserRootForTesting(const QString& dir); // empty restores; the folder counts as claimed
 };
 
 // Whether `path` is a link, or is reached through a folder of the per-user folder that
-// is one. The program never writes through such a path and never cleans through it:
-// what a link planted in its folder points at lies elsewhere and is not the program's.
+// is one. Links are the user's arrangement and every reader and writer follows them, but
+// the clean-ups never do: they remove only what the program itself made.
 bool ReachedThroughLink(const QString& path);
+
+enum class UserFileOpen {
+    Opened,
+    Missing,    // no such file (nothing to warn about)
+    Refused,    // inside a refused per-user folder: not read
+    NotRegular, // a FIFO, a device, a folder...: unreadable, warned as a malformed file
+    Failed,     // cannot be read (file->errorString() says why)
+};
+// Opens `file` (its name set) for reading when it is, after links, a regular file. A FIFO
+// is never waited on: it is opened without blocking and then refused.
+UserFileOpen OpenUserFileForReading(QFile* file);
 
 } // namespace platform

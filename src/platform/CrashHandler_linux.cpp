@@ -212,7 +212,7 @@ void PrepareCrashHandlingForThread()
 void InstallCrashHandler()
 {
     // No dump goes into a per-user folder refused at start.
-    const bool writable = AppPaths::mayWrite(AppPaths::userRoot());
+    const bool writable = AppPaths::mayUse(AppPaths::userRoot());
     CopyBytes(g_crash.root, sizeof g_crash.root, writable ? QFile::encodeName(AppPaths::userRoot()) : QByteArray());
     CopyBytes(g_crash.folder, sizeof g_crash.folder,
               writable ? QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))) : QByteArray());

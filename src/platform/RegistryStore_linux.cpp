@@ -3,8 +3,6 @@
 #include "device/IniFile.h"
 #include "platform/AppPaths.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QVariant>
@@ -81,9 +79,9 @@ bool IniRegistryStore::remove(const QString& keyPath, const QString& name)
 bool IniRegistryStore::write(const QString& key, const std::optional<QString>& change)
 {
     m_unwritten.insert(key, change);
-    // In a per-user folder refused at start the file is never opened for writing.
-    if (!AppPaths::mayWrite(m_filePath)) {
-        qWarning("Registry store %s lies in a folder that is not the user's own; the change is kept for this run only",
+    // In a per-user folder refused at start the file is neither read nor written.
+    if (!AppPaths::mayUse(m_filePath)) {
+        qWarning("Registry store %s lies in a refused folder; the change is kept for this run only",
                  qUtf8Printable(m_filePath));
         return false;
     }
@@ -94,7 +92,6 @@ bool IniRegistryStore::write(const QString& key, const std::optional<QString>& c
         else
             values.remove(it.key());
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     // A half-written file never replaces the old one.
     QString error;
     if (!SaveIniFile(m_filePath, values, &error)) {

@@ -32,7 +32,7 @@ QString DefaultSingleInstanceLockPath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
         folder = AppPaths::userRoot();
-        if (!AppPaths::mayWrite(folder))
+        if (!AppPaths::mayUse(folder))
             return QString(); // nowhere to claim: the program starts as the only instance
         QDir().mkpath(folder);
     }

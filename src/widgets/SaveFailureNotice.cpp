@@ -5,8 +5,8 @@
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "widgets/UpDateWarning.h"
+#include "widgets/UserFolderNotice.h"
 
-#include <QDir>
 #include <QWidget>
 
 namespace {
@@ -19,7 +19,7 @@ QString TextKey(int cause)
     case SaveCause::Settings: return QStringLiteral("SaveFailSettings");
     case SaveCause::MacroFile: return QStringLiteral("SaveFailMacro");
     case SaveCause::MouseVersion: return QStringLiteral("SaveFailVersion");
-    case SaveCause::UserFolder: return QStringLiteral("UserFolderRefused");
+    case SaveCause::UserFolder: break; // its own notice
     }
     return QString();
 }
@@ -39,12 +39,20 @@ SaveFailureNotice::SaveFailureNotice(QWidget* window)
 
 void SaveFailureNotice::Show(int cause)
 {
+    if (SaveCause(cause) == SaveCause::UserFolder) {
+        UserFolderNotice notice;
+        notice.SetFolder(platform::AppPaths::userRoot(), platform::AppPaths::userRootRefusal());
+        Run(&notice);
+        return;
+    }
     UpDateWarning notice;
-    QString text = LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause));
-    if (SaveCause(cause) == SaveCause::UserFolder)
-        text = text.arg(QDir::toNativeSeparators(platform::AppPaths::userRoot()));
-    notice.SetLabelText(text);
+    notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause)));
+    Run(&notice);
+}
+
+void SaveFailureNotice::Run(SmallDialog* notice)
+{
     if (window_)
-        SmallDialog::PlaceOver(&notice, window_, 0, 0);
-    notice.exec();
+        SmallDialog::PlaceOver(notice, window_, 0, 0);
+    notice->exec();
 }

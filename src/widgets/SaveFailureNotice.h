@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+class SmallDialog;
+
 class SaveFailureNotice : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +16,7 @@ public:
 
 private:
     void Show(int cause);
+    void Run(SmallDialog* notice);
 
     QPointer<QWidget> window_;
 };

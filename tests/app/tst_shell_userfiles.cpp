@@ -1,7 +1,8 @@
-// What program start tells about the per-user folder and its files. A folder that is not
-// the user's own (another owner, or others may write in it) is named in a notice, and the
-// program then writes nothing there: not at start, not when settings, records, caches and
-// macros are saved; they hold in memory for the run. And a settings save that failed in
+// What program start tells about the per-user folder and its files. A folder the user
+// cannot own (another owner's, or a link to one) is named in a notice with its cause, and
+// the program then writes nothing there: not at start, not when settings, records, caches
+// and macros are saved; they hold in memory for the run. One of the user's own is used
+// whatever its mode. And a settings save that failed in
 // the top window's constructor, before the notice stood, is told once the window shows.
 
 #include "DialogAnswers.h"
@@ -121,8 +122,8 @@ void TstShellUserFiles::folderNotTheUsersOwnIsLeftAlone_data()
     QTest::newRow("the user's own through a link") << false << 0700 << true << false;
     QTest::newRow("another owner, 0700") << true << 0700 << false << true;
     QTest::newRow("another owner, 0755") << true << 0755 << false << true;
-    QTest::newRow("the user's own, 0777") << false << 0777 << false << true;
-    QTest::newRow("the user's own, group may write") << false << 0770 << false << true;
+    QTest::newRow("the user's own, 0777") << false << 0777 << false << false;
+    QTest::newRow("the user's own, group may write") << false << 0770 << false << false;
     QTest::newRow("a link to a folder of another owner") << true << 0700 << true << true;
 }
 
@@ -146,17 +147,19 @@ void TstShellUserFiles::folderNotTheUsersOwnIsLeftAlone()
     platform::AppPaths::setUserRootForTesting(root);
     platform::IniRegistryStore registry(platform::AppPaths::userPath(QStringLiteral("registry.ini")));
     platform::RegistryStore::setInstanceForTesting(&registry);
-    MacroIni::Instance()->ReloadForTesting();
     const QMap<QString, QString> before = Snapshot(base.path());
 
     // The start as the program makes it, and a save of each kind once the window shows.
     PrepareUserFolders();
+    MacroIni::Instance()->ReloadForTesting();
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
     const QStringList atStart = TakeNotices();
-    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QStringLiteral("1"));
+    // A refused folder is not read either.
+    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")),
+             refused ? QString() : QStringLiteral("1"));
     MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("2"));
     WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.05"));
     WriteUpdateFailInfo(210, 4, 10, 3);
@@ -175,9 +178,8 @@ void TstShellUserFiles::folderNotTheUsersOwnIsLeftAlone()
              QStringLiteral("v1.05"));
     const QMap<QString, QString> after = Snapshot(base.path());
     if (refused) {
-        const QString text = LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("UserFolderRefused"));
-        QVERIFY(text.contains(QStringLiteral("%1")));
-        QCOMPARE(atStart, QStringList{text.arg(root)});
+        QCOMPARE(atStart,
+                 QStringList{LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("UserFolderOtherOwner"))});
         QCOMPARE(afterSaves, QStringList()); // the one notice stands for every save
         QCOMPARE(after, before);
     } else {

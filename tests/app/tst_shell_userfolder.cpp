@@ -1,8 +1,9 @@
 // The per-user folder holds the program's files beside whatever the user, or another
 // program of the user's, put there: links in the place of its files and folders, and
-// files and folders named like its own. Start-up's clean-up and every save of a
-// per-user file touch only what the program made: nothing outside the folder changes,
-// nothing of the user's in it, and a save refused at a link fails as a failed save does.
+// files and folders named like its own. Start-up's clean-up touches only what the program
+// made and follows no link; every save of a per-user file works, and one reached through
+// a link the user placed replaces the file the link leads to, whole: nothing else outside
+// the folder changes, nothing of the user's in it, and every link stays.
 
 #include "StaleLock.h"
 
@@ -35,8 +36,8 @@ namespace {
 // when it cannot be built; true with `*skip` set when this machine cannot build it.
 using Layout = std::function<bool(const QDir& user, const QDir& outside, bool* skip)>;
 
-// The per-user files the program writes: only these may change, and only when they are
-// the program's (a file, not a link).
+// The per-user files the program writes: only these may change in the folder, and a link
+// in their place stays a link.
 const QStringList kProgramFiles{"Macro.ini", "registry.ini", "Device_Info/Device_CID0A_MID03.bin",
                                 "Exception/UpDateLog.txt", "usersetting/MacroPage/M.ini"};
 
@@ -134,11 +135,11 @@ void TstShellUserFolder::cleanup()
 void TstShellUserFolder::startAndSavesTouchOnlyTheProgramsOwn_data()
 {
     QTest::addColumn<Layout>("layout");
-    QTest::addColumn<QStringList>("removed"); // the program's own leftovers that start-up removes
-    QTest::addColumn<QStringList>("refused"); // the saves refused at a link
+    QTest::addColumn<QStringList>("removed");  // the program's own leftovers that start-up removes
+    QTest::addColumn<QStringList>("followed"); // the files outside that saves reach through links
 
-    const auto row = [](const char* name, Layout layout, QStringList removed = {}, QStringList refused = {}) {
-        QTest::newRow(name) << layout << removed << refused;
+    const auto row = [](const char* name, Layout layout, QStringList removed = {}, QStringList followed = {}) {
+        QTest::newRow(name) << layout << removed << followed;
     };
 
     // The saving folder.
@@ -211,19 +212,19 @@ void TstShellUserFolder::startAndSavesTouchOnlyTheProgramsOwn_data()
             return Link(user.filePath(QLatin1String(name)), outside.filePath(QLatin1String(target)));
         };
     };
-    row("the image cache is a link", link("Device_Info/Device_CID0A_MID03.bin", "a.txt"), {}, {"cache"});
-    row("Macro.ini is a link", link("Macro.ini", "a.txt"), {}, {"settings"});
-    row("Macro.ini is a link that leads nowhere", link("Macro.ini", "new.txt"), {}, {"settings"});
-    row("registry.ini is a link", link("registry.ini", "a.txt"), {}, {"registry"});
-    row("the failure marker is a link", link("Exception/UpDateLog.txt", "a.txt"), {}, {"marker"});
+    row("the image cache is a link", link("Device_Info/Device_CID0A_MID03.bin", "a.txt"), {}, {"a.txt"});
+    row("Macro.ini is a link", link("Macro.ini", "a.txt"), {}, {"a.txt"});
+    row("Macro.ini is a link that leads nowhere yet", link("Macro.ini", "new.txt"), {}, {"new.txt"});
+    row("registry.ini is a link", link("registry.ini", "a.txt"), {}, {"a.txt"});
+    row("the failure marker is a link", link("Exception/UpDateLog.txt", "a.txt"), {}, {"a.txt"});
     row("Level.ini is a link", link("usersetting/SensorPage/Level.ini", "a.txt"));
-    row("a macro file is a link", link("usersetting/MacroPage/M.ini", "a.txt"), {}, {"macro"});
+    row("a macro file is a link", link("usersetting/MacroPage/M.ini", "a.txt"), {}, {"a.txt"});
     row("Device_Info and Exception link to a folder of the user's",
         [](const QDir& user, const QDir& outside, bool*) {
             return Link(user.filePath("Device_Info"), outside.filePath("photos"))
                    && Link(user.filePath("Exception"), outside.filePath("photos"));
         },
-        {}, {"cache", "marker"});
+        {}, {"photos/Device_CID0A_MID03.bin", "photos/UpDateLog.txt"});
     row("Log links to a folder with an old file", link("Log", "."));
     row("an old link in Log", link("Log/old.log", "old.log"));
 }
@@ -234,7 +235,7 @@ void TstShellUserFolder::startAndSavesTouchOnlyTheProgramsOwn()
 {
     QFETCH(Layout, layout);
     QFETCH(QStringList, removed);
-    QFETCH(QStringList, refused);
+    QFETCH(QStringList, followed);
     const QDir user(user_->path());
     const QDir outside(outside_->path());
     bool skip = false;
@@ -246,7 +247,7 @@ void TstShellUserFolder::startAndSavesTouchOnlyTheProgramsOwn()
     QLockFile running(user.filePath("update-Run123/owner.lock"));
     QVERIFY(running.tryLock(0));
     const QMap<QString, QString> userBefore = Tree(user.path());
-    const QMap<QString, QString> outsideBefore = Tree(outside.path());
+    QMap<QString, QString> outsideBefore = Tree(outside.path());
 
     PrepareUserFolders();
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
@@ -270,11 +271,18 @@ void TstShellUserFolder::startAndSavesTouchOnlyTheProgramsOwn()
     for (const QList<QVariant>& signal : told)
         failed << (signal.at(0).toInt() == int(SaveCause::Settings) ? QStringLiteral("settings")
                                                                     : QStringLiteral("registry"));
-    failed.sort();
-    refused.sort();
-    QCOMPARE(failed, refused);
+    QCOMPARE(failed, QStringList());
 
-    QCOMPARE(Tree(outside.path()), outsideBefore);
+    // Outside, only the files the links lead to changed (or were made), and nothing beside them.
+    QMap<QString, QString> outsideAfter = Tree(outside.path());
+    for (const QString& name : followed) {
+        QVERIFY2(outsideAfter.contains(name)
+                     && (!outsideBefore.contains(name) || outsideAfter.value(name) != outsideBefore.value(name)),
+                 qPrintable(name + QStringLiteral(" was not saved")));
+        outsideAfter.remove(name);
+        outsideBefore.remove(name);
+    }
+    QCOMPARE(outsideAfter, outsideBefore);
     const QMap<QString, QString> userAfter = Tree(user.path());
     for (auto it = userBefore.cbegin(); it != userBefore.cend(); ++it) {
         if (Below(it.key(), removed)) {

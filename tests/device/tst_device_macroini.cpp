@@ -5,6 +5,7 @@
 #include "WarningCatcher.h"
 
 #include "device/GlobalState.h"
+#include "device/IniFile.h"
 #include "device/MacroIni.h"
 #include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
@@ -98,6 +99,8 @@ private slots:
     void saveKilledAtRandomMomentsLeavesOldOrNewWholeFile();
     void unwritableFileIsReported();
     void malformedFileStillTakesWrites();
+    void savedTextReadsBackAsItsValues_data();
+    void savedTextReadsBackAsItsValues();
 
 private:
     QScopedPointer<QTemporaryDir> m_root;
@@ -264,6 +267,44 @@ void TstDeviceMacroIni::malformedFileStillTakesWrites()
     QCOMPARE(ini->Value("AutoStart", "Enable"), QStringLiteral("1"));
     QVERIFY(ini->SetValue("Language", "Language", "1"));
     QCOMPARE(storedValue(m_file, "Language/Language"), QStringLiteral("1"));
+}
+
+// The settings text is made in memory, with no room in the system temp folder: whatever
+// the values, QSettings reads back exactly them.
+void TstDeviceMacroIni::savedTextReadsBackAsItsValues_data()
+{
+    QTest::addColumn<QVariantMap>("values");
+    const auto row = [](const char* name, const QString& key, const QVariant& value) {
+        QTest::newRow(name) << QVariantMap{{key, value}, {QStringLiteral("Language/Language"), QStringLiteral("2")}};
+    };
+    const QString registry = QStringLiteral("HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse Drive Test/");
+    row("failure record", registry + "UpdateFailInfo", QStringLiteral("210,4,10,3"));
+    row("mouse version", registry + "MouseVer103", QStringLiteral("v1.05"));
+    row("empty", "AutoStart/Enable", QString());
+    row("quotes and backslashes", "A/b", QStringLiteral("say \"hi\" C:\\dir\\"));
+    row("spaces at both ends", "A/b", QStringLiteral("  padded  "));
+    row("INI signs", "A/b", QStringLiteral("a;b#c=d,e"));
+    row("line breaks and controls before hex digits", "A/b",
+        QStringLiteral("a\nb\tc\rd\x01"
+                       "f\x1b"
+                       "0e"));
+    row("a leading @", "A/b", QStringLiteral("@ByteArray(x)"));
+    row("other scripts", "A/b", QStringLiteral("\u5b8f \u00e9 \U0001F600"));
+    row("a key with signs", QStringLiteral("Gr oup%/K\u00e9y ;=#"), QStringLiteral("v"));
+    row("a key below a key", "A/b/c", QStringLiteral("v"));
+    row("no group", "Loose", QStringLiteral("v"));
+    row("a group named General", "General/x", QStringLiteral("v"));
+    row("a list", "A/b", QStringList{"one", "two, three", " four"});
+}
+
+void TstDeviceMacroIni::savedTextReadsBackAsItsValues()
+{
+    QFETCH(QVariantMap, values);
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(IniText(values)) > 0);
+    file.close();
+    QCOMPARE(ReadIniFile(m_file), values);
 }
 
 int main(int argc, char* argv[])

@@ -57,7 +57,7 @@ Buttoninterface::Buttoninterface(QWidget* parent)
         hidden->hide();
     PostMsg::Connect(&PostMsg::SigMouseIndex, this, &Buttoninterface::SlotMouseIndex);
     MainPageDir = platform::AppPaths::userPath(QStringLiteral("usersetting/MainPage"));
-    if (platform::AppPaths::mayWrite(MainPageDir))
+    if (platform::AppPaths::mayUse(MainPageDir))
         QDir().mkpath(MainPageDir);
     ApplyMousePicture(0);
     KeyRowGroup = NewExclusiveGroup(this);

@@ -13,6 +13,7 @@
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
+#include "platform/AppPaths.h"
 #include "widgets/KeyNumberLimit.h"
 #include "widgets/SameMacro.h"
 
@@ -224,8 +225,9 @@ MacroBlock Buttoninterface::LoadMacroBlock(const QString& name, bool* ok)
         return block;
     // Only a name that could be typed as a macro name names a file of the macro folder.
     QFile file(MacroStore::PathFor(QString(name).remove(QChar(0))));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (file.fileName().isEmpty() || platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
         return block;
+    file.setTextModeEnabled(true);
     const QByteArray bytes = file.read(kMaxMacroFileBytes);
     MacroBlock read = block;
     if (MacroFileToBlock(QString(name).remove(QChar(0)), bytes, g_mouseButtonName, &read) != MacroBlockProblem::None) {

@@ -135,6 +135,8 @@ private:
     // True, after the limit notice, when `newItems` more events would not fit a macro file.
     bool RefusedPastLimit(int newItems);
     void ShowNotice(const QString& languageKey, int dy = -50);
+    // The notice of a file change that failed: the refused per-user folder named as its cause.
+    void ShowFileFailure(bool folderRefused);
     void ShowSameName(int dy = -50);
     QString AskName(int prompt);
     bool NameRefused(const QString& name);

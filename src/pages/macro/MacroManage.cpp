@@ -71,6 +71,11 @@ void Macro::ShowNotice(const QString& languageKey, int dy)
     notice.exec();
 }
 
+void Macro::ShowFileFailure(bool folderRefused)
+{
+    ShowNotice(folderRefused ? QStringLiteral("DialogMacroFolderRefused") : QStringLiteral("DialogMacroFileFail"));
+}
+
 void Macro::ShowSameName(int dy)
 {
     ShowNotice(QString(), dy);
@@ -105,12 +110,13 @@ void Macro::on_NewHong_clicked()
         ShowSameName();
         return;
     }
-    switch (MacroStore::CreateEmpty(name)) {
+    const MacroStore::Result created = MacroStore::CreateEmpty(name);
+    switch (created) {
     case MacroStore::Result::Ok: break;
     case MacroStore::Result::Exists: // a file the list does not show is never emptied
         ShowSameName();
         return;
-    default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
+    default: ShowFileFailure(created == MacroStore::Result::Refused); return;
     }
     ui->listWidgetHong->addItem(name);
     StartShowing(ui->listWidgetHong->item(ui->listWidgetHong->count() - 1));
@@ -138,10 +144,11 @@ void Macro::RenameMacro()
         ShowSameName();
         return;
     }
-    switch (MacroStore::Rename(oldName, newName)) {
+    const MacroStore::Result renamed = MacroStore::Rename(oldName, newName);
+    switch (renamed) {
     case MacroStore::Result::Ok: break;
     case MacroStore::Result::Exists: ShowSameName(); return;
-    default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
+    default: ShowFileFailure(renamed == MacroStore::Result::Refused); return;
     }
     item->setText(newName);
     if (item == ChosenMacro())
@@ -162,8 +169,9 @@ void Macro::on_DeleteHong_clicked()
     // The row is found again: the list may change while the question is open.
     if (!confirm.Accepted || !ItemNamed(name))
         return;
-    if (MacroStore::Remove(name) != MacroStore::Result::Ok) {
-        ShowNotice(QStringLiteral("DialogMacroFileFail"));
+    const MacroStore::Result removed = MacroStore::Remove(name);
+    if (removed != MacroStore::Result::Ok) {
+        ShowFileFailure(removed == MacroStore::Result::Refused);
         return;
     }
     unsentSaves_.remove(name);
@@ -196,9 +204,10 @@ void Macro::on_Save_clicked()
     const QString name = CurrentName();
     CurrentMacroPath = MacroStore::PathFor(name);
     const QByteArray bytes = SerializeMacroFile(RepeatCode(), ItemsOfList(), g_mouseButtonName);
-    if (MacroStore::Write(name, bytes) != MacroStore::Result::Ok) {
+    const MacroStore::Result written = MacroStore::Write(name, bytes);
+    if (written != MacroStore::Result::Ok) {
         ShowSaveActive();
-        ShowNotice(QStringLiteral("DialogMacroFileFail"));
+        ShowFileFailure(written == MacroStore::Result::Refused);
         return;
     }
     if (EventsChanged) {

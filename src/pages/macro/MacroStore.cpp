@@ -13,9 +13,10 @@ namespace {
 // A macro file is a few hundred bytes; anything far larger is not one of ours.
 constexpr qint64 kMaxMacroFileBytes = 1 << 20;
 
-// A link planted in the folder is never written through: the file it points at lies outside.
 MacroStore::Result SaveAll(const QString& path, const QByteArray& bytes)
 {
+    if (!platform::AppPaths::mayUse(path))
+        return MacroStore::Result::Refused;
     return SaveUserFile(path, bytes) ? MacroStore::Result::Ok : MacroStore::Result::Failed;
 }
 
@@ -35,7 +36,9 @@ QString MacroStore::PathFor(const QString& name)
 
 QStringList MacroStore::Files()
 {
-    return QDir(Folder()).entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::NoSymLinks | QDir::CaseSensitive,
+    if (!platform::AppPaths::mayUse(Folder()))
+        return QStringList();
+    return QDir(Folder()).entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::CaseSensitive,
                                     QDir::Name | QDir::IgnoreCase);
 }
 
@@ -49,10 +52,10 @@ MacroStore::Result MacroStore::CreateEmpty(const QString& name)
     const QString path = PathFor(name);
     if (path.isEmpty())
         return Result::BadName;
+    if (!platform::AppPaths::mayUse(path))
+        return Result::Refused;
     if (QFileInfo::exists(path))
         return Result::Exists;
-    if (!platform::AppPaths::mayWrite(path))
-        return Result::Failed;
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? Result::Ok : Result::Failed;
 }
@@ -62,6 +65,8 @@ MacroStore::Result MacroStore::CreateWith(const QString& name, const QByteArray&
     const QString path = PathFor(name);
     if (path.isEmpty())
         return Result::BadName;
+    if (!platform::AppPaths::mayUse(path))
+        return Result::Refused;
     if (QFileInfo::exists(path))
         return Result::Exists;
     return SaveAll(path, bytes);
@@ -79,10 +84,10 @@ MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& new
     const QString to = PathFor(newName);
     if (from.isEmpty() || to.isEmpty())
         return Result::BadName;
+    if (!platform::AppPaths::mayUse(to))
+        return Result::Refused;
     if (QFileInfo::exists(to))
         return Result::Exists;
-    if (!platform::AppPaths::mayWrite(to))
-        return Result::Failed;
     return QFile::rename(from, to) ? Result::Ok : Result::Failed;
 }
 
@@ -91,8 +96,8 @@ MacroStore::Result MacroStore::Remove(const QString& name)
     const QString path = PathFor(name);
     if (path.isEmpty())
         return Result::BadName;
-    if (!platform::AppPaths::mayWrite(path))
-        return Result::Failed;
+    if (!platform::AppPaths::mayUse(path))
+        return Result::Refused;
     QFile::remove(path);
     return QFileInfo::exists(path) ? Result::Failed : Result::Ok;
 }
@@ -100,7 +105,7 @@ MacroStore::Result MacroStore::Remove(const QString& name)
 QByteArray MacroStore::Read(const QString& name)
 {
     QFile file(PathFor(name));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (file.fileName().isEmpty() || platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
         return QByteArray();
     return file.read(kMaxMacroFileBytes);
 }

@@ -5,18 +5,20 @@
 #include <QStringList>
 
 // The macro folder: one file <name>.ini per macro. Every path is built from a
-// name that passed CheckMacroName; writes are all or nothing, never go through a
-// link planted in the folder, and never replace another macro's file unless asked
-// to rewrite that very macro.
+// name that passed CheckMacroName; writes are all or nothing and never replace
+// another macro's file unless asked to rewrite that very macro. A link the user
+// placed (the folder linked into a synchronised one, a macro file linked) is
+// followed alike by every reading, listing and change. In a per-user folder refused
+// at start nothing is listed, read or changed (Refused).
 class MacroStore {
 public:
-    enum class Result { Ok, Exists, Failed, BadName };
+    enum class Result { Ok, Exists, Failed, BadName, Refused };
 
     static QString Folder();
     // "" unless the name is a valid macro name.
     static QString PathFor(const QString& name);
-    // The macro files: the folder's "*.ini" files, no links, sorted by name without regard to
-    // case. The temporaries a save leaves behind when it is cut short are not among them.
+    // The macro files: the folder's "*.ini" regular files (links to them too), sorted by name
+    // without regard to case. The temporaries a save leaves behind when it is cut short are not among them.
     static QStringList Files();
     static QStringList List();
 

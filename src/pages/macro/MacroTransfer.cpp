@@ -99,10 +99,11 @@ void Macro::InPortMacro()
         ShowNotice(QStringLiteral("DialogMacroTooLong"));
         return;
     }
-    switch (MacroStore::CreateWith(data.name, bytes)) {
+    const MacroStore::Result created = MacroStore::CreateWith(data.name, bytes);
+    switch (created) {
     case MacroStore::Result::Ok: break;
     case MacroStore::Result::Exists: ShowSameName(kImportNoticeDy); return;
-    default: ShowNotice(QStringLiteral("DialogMacroFileFail")); return;
+    default: ShowFileFailure(created == MacroStore::Result::Refused); return;
     }
     CurrentMacroPath = MacroStore::PathFor(data.name);
     ui->listWidgetHong->addItem(data.name);

@@ -30,7 +30,7 @@ Sensor::Sensor(QWidget* parent)
     SettingsFolder = platform::AppPaths::userPath(QStringLiteral("usersetting/SensorPage"));
     PostMsg::Connect(&PostMsg::SigHideModel, this, &Sensor::SlotHideModel);
     PostMsg::Connect(&PostMsg::SigReadYValue, this, &Sensor::SlotReadYValue);
-    if (platform::AppPaths::mayWrite(SettingsFolder))
+    if (platform::AppPaths::mayUse(SettingsFolder))
         QDir().mkpath(SettingsFolder);
     ReadLevelFile();
     SetSheets();
@@ -78,8 +78,10 @@ void Sensor::ReadLevelFile()
 {
     QFile file(SettingsFolder + QStringLiteral("/Level.ini"));
     QString line;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (platform::OpenUserFileForReading(&file) == platform::UserFileOpen::Opened) {
+        file.setTextModeEnabled(true);
         line = QTextStream(&file).readLine();
+    }
     ui->frameDpi->SetStageCount(line.isEmpty() ? 1 : line.toInt());
 }
 

@@ -58,8 +58,8 @@ private slots:
     void store();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
-    void linksAreNotWrittenThrough_data();
-    void linksAreNotWrittenThrough();
+    void linkIsWrittenThroughAndKept_data();
+    void linkIsWrittenThroughAndKept();
 
 private:
     std::unique_ptr<kvtest::TestEnvironment> env_;
@@ -355,8 +355,10 @@ void TestMacroCore::listing()
          {"A.ini", "b.ini", "C.ini", "notes.txt", "myxml.ini", "x.ini.ini", ".hidden.ini", "A.ini.x1Y2z3", "E.INI"})
         WriteFile(folder + "/" + name, "1\n");
     QVERIFY(QDir(folder).mkdir("d.ini"));
+    // A link to a macro file is the user's arrangement: listed as the file it leads to.
     QVERIFY(QFile::link(folder + "/A.ini", folder + "/s.ini"));
-    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C"}));
+    QVERIFY(QFile::link(folder + "/none.ini", folder + "/n.ini"));
+    QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "s"}));
 }
 
 void TestMacroCore::listsOnlyUsableNames_data()
@@ -453,16 +455,16 @@ void TestMacroCore::failedWriteKeepsOldFile()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"m.ini"});
 }
 
-// A link planted in the macro folder under a macro's file name, to a file outside or to
-// nothing: no write goes through it, and the link stays a link.
-void TestMacroCore::linksAreNotWrittenThrough_data()
+// A link the user placed in the macro folder under a macro's file name, to a file outside
+// or to none yet: a save replaces the file it leads to, whole, and the link stays a link.
+void TestMacroCore::linkIsWrittenThroughAndKept_data()
 {
     QTest::addColumn<bool>("targetExists");
     QTest::newRow("link to a file") << true;
     QTest::newRow("dangling link") << false;
 }
 
-void TestMacroCore::linksAreNotWrittenThrough()
+void TestMacroCore::linkIsWrittenThroughAndKept()
 {
     QFETCH(bool, targetExists);
     QTemporaryDir outside;
@@ -474,12 +476,16 @@ void TestMacroCore::linksAreNotWrittenThrough()
     QVERIFY(QFile::link(target, link));
 
     using R = MacroStore::Result;
-    QCOMPARE(MacroStore::Write("m", "1\n"), R::Failed);
-    QCOMPARE(MacroStore::CreateWith("m", "1\n"), targetExists ? R::Exists : R::Failed);
-    QCOMPARE(MacroStore::CreateEmpty("m"), targetExists ? R::Exists : R::Failed);
-    QCOMPARE(ReadFile(target), targetExists ? QByteArray("keep") : QByteArray("missing"));
-    QVERIFY(QFileInfo(link).isSymLink());
-    QVERIFY(MacroStore::List().isEmpty()); // never listed either
+    QCOMPARE(MacroStore::List(), targetExists ? QStringList{"m"} : QStringList());
+    QCOMPARE(MacroStore::Write("m", "1\n"), R::Ok);
+    QCOMPARE(MacroStore::CreateWith("m", "2\n"), R::Exists);
+    QCOMPARE(MacroStore::CreateEmpty("m"), R::Exists);
+    QCOMPARE(ReadFile(target), QByteArray("1\n"));
+    QCOMPARE(MacroStore::Read("m"), QByteArray("1\n"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(MacroStore::List(), QStringList{"m"});
+    // Nothing is left beside the target or in the folder.
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{"target"});
 }
 
 QTEST_GUILESS_MAIN(TestMacroCore)

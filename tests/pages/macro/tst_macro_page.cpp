@@ -10,6 +10,7 @@
 #include "language/LanguageTables.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
+#include "platform/AppPaths.h"
 #include "widgets/FileChooser.h"
 #include "widgets/PagePictures.h"
 #include "widgets/SameMacro.h"
@@ -99,6 +100,7 @@ private slots:
     void deleteMacro();
     void saveSendsSignalsInOrder();
     void failedSaveKeepsOldFile();
+    void changeInARefusedFolderSaysSo();
     void refusedWhileRecording();
     void contextMenus();
     void nothingActsOnAnUnselectedMacro_data();
@@ -950,6 +952,38 @@ void TestMacroPage::chooserShowsOnlyWhatWentIn()
     QCOMPARE(ShownEvents() != before, shown != 0);
 }
 
+// In a per-user folder refused at start (here: its parent open to every user), Save, New
+// and Delete change nothing, and their notice names the refusal, not a full disk.
+void TestMacroPage::changeInARefusedFolderSaysSo()
+{
+    const QByteArray old = "254\n0x04 1 0\n";
+    WriteFile(MacroStore::Folder() + "/m.ini", old);
+    Select("m");
+    Page().AddKeyEventItem("B", true);
+    Page().AddKeyEventItem("B", false);
+    const QString root = platform::AppPaths::userRoot();
+    const QString parent = QFileInfo(root).absolutePath();
+    const QFile::Permissions mode = QFile::permissions(parent);
+    QVERIFY(QFile::setPermissions(parent, QFileDevice::Permissions(0x7777)));
+    const platform::UserRootRefusal refusal = platform::AppPaths::claimUserRoot();
+    QFile::setPermissions(parent, mode);
+    QCOMPARE(refusal, platform::UserRootRefusal::OpenParent);
+    QStringList notices;
+    for (const char* button : {"Save", "DeleteHong"}) {
+        QString notice;
+        if (qstrcmp(button, "DeleteHong") == 0)
+            kvtest::AnswerNext(QStringLiteral("NewHong")); // the question first
+        AnswerNotice(&notice);
+        Click(button);
+        notices << notice;
+    }
+    platform::AppPaths::setUserRootForTesting(root);
+    QCOMPARE(notices, QStringList({Text("DialogMacroFolderRefused"), Text("DialogMacroFolderRefused")}));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/m.ini"), old);
+    QCOMPARE(FolderFiles(), QStringList{"m.ini"});
+    QVERIFY(signals_.isEmpty());
+}
+
 void TestMacroPage::noticeTextsKeepClearOfTheBorders_data()
 {
     QTest::addColumn<int>("language");
@@ -957,7 +991,7 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders_data()
     const char* const languages[] = {"en", "zh-CN", "zh-TW"};
     for (int language = 0; language < 3; ++language) {
         for (const char* key : {"DialogSameMacroName", "DialogMacroNameInvalid", "DialogMacroImportFail",
-                                "DialogMacroFileFail", "DialogMacroTooLong"})
+                                "DialogMacroFileFail", "DialogMacroFolderRefused", "DialogMacroTooLong"})
             QTest::addRow("%s %s", languages[language], key) << language << QString::fromLatin1(key);
     }
 }

@@ -1,0 +1,52 @@
+#include "widgets/UserFolderNotice.h"
+#include "ui_UserFolderNotice.h"
+
+#include "device/GlobalState.h"
+#include "language/LanguageTables.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+
+UserFolderNotice::UserFolderNotice(QWidget* parent)
+    : NoticeDialog(parent)
+    , ui(std::make_unique<Ui::UserFolderNotice>())
+    , refusal_(platform::UserRootRefusal::OtherOwner)
+{
+    ui->setupUi(this);
+    SetUpFrame({ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton});
+    ui->PathLabel->setStyleSheet(ui->label->styleSheet());
+    ui->NewHong->setShortcut(QKeySequence(Qt::Key_Return)); // Return closes this notice only
+}
+
+UserFolderNotice::~UserFolderNotice() = default;
+
+void UserFolderNotice::SetFolder(const QString& path, platform::UserRootRefusal refusal)
+{
+    path_ = QDir::toNativeSeparators(path);
+    refusal_ = refusal;
+    ui->PathLabel->setToolTip(path_);
+    ElidePath();
+    SlotAllLanguage(g_languageIndex);
+}
+
+void UserFolderNotice::showEvent(QShowEvent* event)
+{
+    // The label's font is final only once the dialog is polished.
+    ElidePath();
+    NoticeDialog::showEvent(event);
+}
+
+void UserFolderNotice::ElidePath()
+{
+    ui->PathLabel->setText(
+        ui->PathLabel->fontMetrics().elidedText(path_, Qt::ElideMiddle, ui->PathLabel->contentsRect().width()));
+}
+
+void UserFolderNotice::SlotAllLanguage(int index)
+{
+    ui->NewHong->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("OK")));
+    ui->label->setText(LanguageText(g_langMouseHome, index,
+                                    refusal_ == platform::UserRootRefusal::OpenParent
+                                        ? QStringLiteral("UserFolderOpenParent")
+                                        : QStringLiteral("UserFolderOtherOwner")));
+}

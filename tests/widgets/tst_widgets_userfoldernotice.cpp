@@ -1,0 +1,91 @@
+// The notice of a refused per-user folder fits its 300 × 140 frame in every language, on
+// a desktop at 96 dpi as offscreen: its cause and remedy whole, the folder's path elided
+// in the middle to one line that keeps its start and the folder's name, the whole path in
+// the line's tooltip. KV_NOTICE_SHOTS names a folder for pictures of each row.
+
+#include "TestEnvironment.h"
+
+#include "device/GlobalState.h"
+#include "language/LanguageTables.h"
+#include "platform/AppPaths.h"
+#include "widgets/UserFolderNotice.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+
+using namespace kvtest;
+
+Q_DECLARE_METATYPE(platform::UserRootRefusal)
+
+// 80 characters, the folder's own name last.
+const QString LongPath = QStringLiteral(
+    "/home/a-rather-long-user-name/synchronised/settings-of-this-machine/share/KV390X");
+
+class TstWidgetsUserFolderNotice : public QObject {
+    Q_OBJECT
+private slots:
+    void causeRemedyAndFolderFit_data();
+    void causeRemedyAndFolderFit();
+};
+
+void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<platform::UserRootRefusal>("refusal");
+    QTest::addColumn<QString>("key");
+    for (int language : {0, 1, 2}) {
+        QTest::addRow("language %d, another owner", language)
+            << language << platform::UserRootRefusal::OtherOwner << QStringLiteral("UserFolderOtherOwner");
+        QTest::addRow("language %d, open parent", language)
+            << language << platform::UserRootRefusal::OpenParent << QStringLiteral("UserFolderOpenParent");
+    }
+}
+
+void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit()
+{
+    QFETCH(int, language);
+    QFETCH(platform::UserRootRefusal, refusal);
+    QFETCH(QString, key);
+    QCOMPARE(LongPath.size(), 80);
+    TestEnvironment env(TestEnvironment::ForHome());
+    g_languageIndex = language;
+    UserFolderNotice notice;
+    notice.SetFolder(LongPath, refusal);
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+
+    auto* text = notice.findChild<QLabel*>(QStringLiteral("label"));
+    auto* path = notice.findChild<QLabel*>(QStringLiteral("PathLabel"));
+    auto* ok = notice.findChild<QAbstractButton*>(QStringLiteral("NewHong"));
+    QVERIFY(text && path && ok);
+    // The cause and the remedy, every line of them inside the text's box.
+    QCOMPARE(text->text(), LanguageText(g_langMouseHome, language, key));
+    QVERIFY(!text->text().isEmpty());
+    QVERIFY2(text->heightForWidth(text->contentsRect().width()) <= text->contentsRect().height(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(text->heightForWidth(text->contentsRect().width()))
+                            .arg(text->contentsRect().height())));
+    // The folder: one line, its start and its name, the whole path in the tooltip.
+    const QString shown = path->text();
+    QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(QStringLiteral("/home/"))
+                 && shown.endsWith(QStringLiteral("/share/KV390X")),
+             qPrintable(shown));
+    QVERIFY(path->fontMetrics().horizontalAdvance(shown) <= path->contentsRect().width());
+    QVERIFY(path->fontMetrics().height() <= path->contentsRect().height());
+    QCOMPARE(path->toolTip(), LongPath);
+    // Inside the notice, one below the other.
+    const QRect frame = notice.rect();
+    for (QWidget* part : {static_cast<QWidget*>(text), static_cast<QWidget*>(path), static_cast<QWidget*>(ok)})
+        QVERIFY(frame.contains(QRect(part->mapTo(&notice, QPoint()), part->size())));
+    QVERIFY(text->geometry().bottom() < path->geometry().top());
+    QVERIFY(path->geometry().bottom() < ok->geometry().top());
+
+    const QString shots = qEnvironmentVariable("KV_NOTICE_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(notice.grab().save(QDir(shots).filePath(QStringLiteral("notice-%1-%2.png").arg(language).arg(key))));
+}
+
+QTEST_MAIN(TstWidgetsUserFolderNotice)
+#include "tst_widgets_userfoldernotice.moc"
