@@ -98,13 +98,16 @@ bool QuestionDialog::eventFilter(QObject* watched, QEvent* event)
     return SmallDialog::eventFilter(watched, event);
 }
 
+// Enter takes the typed name as OK does, Escape cancels; the field passes both keys on.
 void QuestionDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Shift) {
-        ui->lineEdit->setEnabled(false);
-        return;
+    switch (event->key()) {
+    case Qt::Key_Shift: ui->lineEdit->setEnabled(false); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: on_NewHong_clicked(); return;
+    case Qt::Key_Escape: Refuse(); return;
+    default: QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event); // neither Escape nor Enter ends the dialog
 }
 
 void QuestionDialog::keyReleaseEvent(QKeyEvent* event)

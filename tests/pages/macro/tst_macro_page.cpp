@@ -96,6 +96,8 @@ private slots:
     void hostileNames_data();
     void hostileNames();
     void renameMacro();
+    void nameDialogKeys_data();
+    void nameDialogKeys();
     void deleteMacro();
     void saveSendsSignalsInOrder();
     void failedSaveKeepsOldFile();
@@ -444,6 +446,51 @@ void TestMacroPage::renameMacro()
     QCOMPARE(notice, Text("DialogMacroNameInvalid"));
     QCOMPARE(FolderFiles(), (QStringList{"hidden.txt.ini", "m3.ini"}));
     QCOMPARE(signals_, QStringList{"ren:m1>m3"});
+}
+
+void TestMacroPage::nameDialogKeys_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("new, Return takes the name") << false << int(Qt::Key_Return) << QStringList{"m1", "typed"};
+    QTest::newRow("new, keypad Enter takes the name") << false << int(Qt::Key_Enter) << QStringList{"m1", "typed"};
+    QTest::newRow("new, Escape cancels") << false << int(Qt::Key_Escape) << QStringList{"m1"};
+    QTest::newRow("rename, Return takes the name") << true << int(Qt::Key_Return) << QStringList{"typed"};
+    QTest::newRow("rename, keypad Enter takes the name") << true << int(Qt::Key_Enter) << QStringList{"typed"};
+    QTest::newRow("rename, Escape cancels") << true << int(Qt::Key_Escape) << QStringList{"m1"};
+}
+
+// The name dialogs end on the keyboard as every other dialog does: the name typed into the
+// shown dialog, then Enter or Escape where the focus is.
+void TestMacroPage::nameDialogKeys()
+{
+    QFETCH(bool, rename);
+    QFETCH(int, key);
+    QFETCH(QStringList, names);
+    WriteFile(MacroStore::Folder() + "/m1.ini", "1\n");
+    Select("m1");
+    bool closed = false;
+    kvtest::AnswerNextWith([key, &closed](SmallDialog& dialog) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        QCOMPARE(dialog.focusWidget(), edit);
+        QTest::keyClicks(edit, QStringLiteral("typed"));
+        QTest::keyClick(edit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        closed = !dialog.isVisible();
+        dialog.close(); // a dialog the key left open would stay on screen
+    });
+    if (rename)
+        QMetaObject::invokeMethod(&Page(), "RenameMacro");
+    else
+        Click("NewHong");
+    QVERIFY(closed);
+    QCOMPARE(MacroNames(), names);
+    QStringList files;
+    for (const QString& name : names)
+        files << name + ".ini";
+    QCOMPARE(FolderFiles(), files);
 }
 
 void TestMacroPage::deleteMacro()
