@@ -136,7 +136,8 @@ private:
     bool RefusedPastLimit(int newItems);
     void ShowNotice(const QString& languageKey, int dy = -50);
     void ShowSameName(int dy = -50);
-    QString AskName(int prompt);
+    // The name dialog with its prompt `prompt` (QuestionDialog::SetPrompt); "" when cancelled.
+    QString AskName(int prompt, const QString& renamed = QString());
     bool NameRefused(const QString& name);
 
     std::unique_ptr<Ui::Macro> ui;

@@ -5,6 +5,7 @@
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroName.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/TextWithName.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -44,9 +45,9 @@ QuestionDialog::QuestionDialog(QWidget* parent)
 
 QuestionDialog::~QuestionDialog() = default;
 
-void QuestionDialog::SetPrompt(int kind)
+void QuestionDialog::SetPrompt(int kind, const QString& renamed)
 {
-    ui->label->setText(kind == 0 ? SelectMacroFirstText : InputMacroNameText);
+    ui->label->setText(kind == 0 ? SelectMacroFirstText : TextWithName(*ui->label, InputMacroNameText, renamed));
 }
 
 void QuestionDialog::WindowClosedLan()

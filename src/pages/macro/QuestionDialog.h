@@ -16,8 +16,8 @@ public:
     explicit QuestionDialog(QWidget* parent = nullptr);
     ~QuestionDialog() override;
 
-    // 0: "select a macro first", 1: "enter a new name".
-    void SetPrompt(int kind);
+    // 0: "select a macro first", 1: "enter a new name" for the macro `renamed`.
+    void SetPrompt(int kind, const QString& renamed = QString());
 
     QString MacroName;
 
