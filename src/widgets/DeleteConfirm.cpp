@@ -1,7 +1,9 @@
 #include "widgets/DeleteConfirm.h"
 #include "ui_DeleteConfirm.h"
 
+#include "device/GlobalState.h"
 #include "language/LanguageTables.h"
+#include "widgets/TextWithName.h"
 
 DeleteConfirm::DeleteConfirm(QWidget* parent)
     : ConfirmDialog(parent)
@@ -13,6 +15,12 @@ DeleteConfirm::DeleteConfirm(QWidget* parent)
 
 DeleteConfirm::~DeleteConfirm() = default;
 
+void DeleteConfirm::SetMacroName(const QString& name)
+{
+    macroName_ = name;
+    SlotAllLanguage(g_languageIndex);
+}
+
 void DeleteConfirm::on_NewHong_clicked()
 {
     Confirm();
@@ -20,6 +28,7 @@ void DeleteConfirm::on_NewHong_clicked()
 
 void DeleteConfirm::SlotAllLanguage(int index)
 {
-    ui->label->setText(LanguageText(g_langMouseMacro, index, QStringLiteral("DialogDeleteMacro")));
+    ui->label->setText(TextWithName(
+        *ui->label, LanguageText(g_langMouseMacro, index, QStringLiteral("DialogDeleteMacro")), macroName_));
     ui->NewHong->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("OK")));
 }

@@ -1,5 +1,7 @@
 #include "widgets/FileChooser.h"
 
+#include "device/GlobalState.h"
+#include "widgets/FileDialogDates.h"
 #include "widgets/StyleSheets.h"
 
 #include <QDir>
@@ -41,6 +43,13 @@ bool MayReplace(QFileDialog* dialog, const QString& path)
            == QMessageBox::Yes;
 }
 
+// The program's dark look, and dates in the chosen language as the dialog's texts are.
+void Dress(QFileDialog& dialog)
+{
+    dialog.setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QFileDialog")));
+    FileDialogDates::Follow(dialog, g_languageIndex);
+}
+
 } // namespace
 
 namespace FileChooser {
@@ -55,7 +64,7 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
     if (!QueuedAnswers().isEmpty())
         return WithFilterSuffix(QueuedAnswers().takeFirst(), filter);
     QFileDialog dialog(parent, caption, StartFolder(), filter);
-    dialog.setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QFileDialog")));
+    Dress(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(FilterSuffix(filter));
     while (dialog.exec() == QDialog::Accepted) {
@@ -81,7 +90,7 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
     if (!QueuedAnswers().isEmpty())
         return QueuedAnswers().takeFirst();
     QFileDialog dialog(parent, caption, StartFolder(), filter);
-    dialog.setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QFileDialog")));
+    Dress(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

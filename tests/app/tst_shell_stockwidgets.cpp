@@ -8,6 +8,7 @@
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
+#include "device/GlobalState.h"
 #include "device/MacroIni.h"
 #include "language/LanguageList.h"
 #include "language/QtTranslation.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -25,8 +27,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <functional>
 
@@ -110,6 +115,8 @@ private slots:
     void fileDialogIsDark_data();
     void fileDialogIsDark();
     void fileDialogQuestionIsDark();
+    void fileDialogDatesFollowTheLanguage_data();
+    void fileDialogDatesFollowTheLanguage();
     void colourDialogFollowsTheLanguage_data();
     void colourDialogFollowsTheLanguage();
 
@@ -227,6 +234,49 @@ void TstShellStockWidgets::fileDialogQuestionIsDark()
         VerifyLightTextOnDark(&question, question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
         question.close();
     });
+}
+
+void TstShellStockWidgets::fileDialogDatesFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("Simplified Chinese, open") << 1 << false;
+    QTest::newRow("Simplified Chinese, save") << 1 << true;
+    QTest::newRow("Traditional Chinese, open") << 2 << false;
+    QTest::newRow("Traditional Chinese, save") << 2 << true;
+}
+
+// The file list's date column in a Chinese language writes no English month name, whatever
+// the system's locale; the pages' numbers keep the locale they had.
+void TstShellStockWidgets::fileDialogDatesFollowTheLanguage()
+{
+    QFETCH(int, index);
+    QFETCH(bool, save);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("macro.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2025, 3, 15), QTime(14, 30)), QFileDevice::FileModificationTime));
+    file.close();
+    g_languageIndex = index;
+    const QLocale before;
+    Macro page(nullptr);
+    QString date;
+    WithFileDialog(&page, save ? Chooser::Save : Chooser::Open, [&folder, &date](QFileDialog* dialog) {
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->setDirectory(folder.path());
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+        const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
+        QCOMPARE(row.data().toString(), QStringLiteral("macro.ini"));
+        date = row.siblingAtColumn(3).data().toString();
+    });
+    QVERIFY2(date.contains(QStringLiteral("2025")), qPrintable(date));
+    const QRegularExpression english(QStringLiteral("Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|AM|PM"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!english.match(date).hasMatch(), qPrintable(date));
+    QCOMPARE(QLocale(), before);
 }
 
 void TstShellStockWidgets::colourDialogFollowsTheLanguage_data()

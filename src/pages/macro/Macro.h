@@ -138,7 +138,8 @@ private:
     // The notice of a file change that failed: the refused per-user folder named as its cause.
     void ShowFileFailure(bool folderRefused);
     void ShowSameName(int dy = -50);
-    QString AskName(int prompt);
+    // The name dialog with its prompt `prompt` (QuestionDialog::SetPrompt); "" when cancelled.
+    QString AskName(int prompt, const QString& renamed = QString());
     bool NameRefused(const QString& name);
 
     std::unique_ptr<Ui::Macro> ui;

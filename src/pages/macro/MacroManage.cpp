@@ -81,10 +81,10 @@ void Macro::ShowSameName(int dy)
     ShowNotice(QString(), dy);
 }
 
-QString Macro::AskName(int prompt)
+QString Macro::AskName(int prompt, const QString& renamed)
 {
     QuestionDialog dialog;
-    dialog.SetPrompt(prompt);
+    dialog.SetPrompt(prompt, renamed);
     SmallDialog::PlaceOver(&dialog, this, kDialogDx, kDialogDy);
     dialog.exec();
     return dialog.MacroName;
@@ -135,7 +135,7 @@ void Macro::RenameMacro()
     if (RefusedWithoutMacro())
         return;
     const QString oldName = TargetMacro()->text();
-    const QString newName = AskName(1);
+    const QString newName = AskName(1, oldName);
     // The row is found again: the list may change while the question is open.
     QListWidgetItem* item = ItemNamed(oldName);
     if (!item || newName.isEmpty() || NameRefused(newName))
@@ -164,6 +164,7 @@ void Macro::on_DeleteHong_clicked()
         return;
     const QString name = TargetMacro()->text();
     DeleteConfirm confirm;
+    confirm.SetMacroName(name); // the menu's row is not the one the list highlights
     SmallDialog::PlaceOver(&confirm, this, kDialogDx, kDialogDy);
     confirm.exec();
     // The row is found again: the list may change while the question is open.

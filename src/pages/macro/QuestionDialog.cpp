@@ -5,6 +5,7 @@
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroName.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/TextWithName.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -44,9 +45,9 @@ QuestionDialog::QuestionDialog(QWidget* parent)
 
 QuestionDialog::~QuestionDialog() = default;
 
-void QuestionDialog::SetPrompt(int kind)
+void QuestionDialog::SetPrompt(int kind, const QString& renamed)
 {
-    ui->label->setText(kind == 0 ? SelectMacroFirstText : InputMacroNameText);
+    ui->label->setText(kind == 0 ? SelectMacroFirstText : TextWithName(*ui->label, InputMacroNameText, renamed));
 }
 
 void QuestionDialog::WindowClosedLan()
@@ -98,13 +99,16 @@ bool QuestionDialog::eventFilter(QObject* watched, QEvent* event)
     return SmallDialog::eventFilter(watched, event);
 }
 
+// Enter takes the typed name as OK does, Escape cancels; the field passes both keys on.
 void QuestionDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Shift) {
-        ui->lineEdit->setEnabled(false);
-        return;
+    switch (event->key()) {
+    case Qt::Key_Shift: ui->lineEdit->setEnabled(false); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: on_NewHong_clicked(); return;
+    case Qt::Key_Escape: Refuse(); return;
+    default: QWidget::keyPressEvent(event);
     }
-    QWidget::keyPressEvent(event); // neither Escape nor Enter ends the dialog
 }
 
 void QuestionDialog::keyReleaseEvent(QKeyEvent* event)

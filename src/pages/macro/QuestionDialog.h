@@ -9,15 +9,15 @@ class QuestionDialog;
 }
 
 // Asks for a macro name. The typed name is kept to 30 bytes, trailing blanks
-// and typed punctuation are refused; MacroName is "" unless OK was pressed.
+// and typed punctuation are refused; MacroName is "" unless OK or Enter took it.
 class QuestionDialog : public SmallDialog {
     Q_OBJECT
 public:
     explicit QuestionDialog(QWidget* parent = nullptr);
     ~QuestionDialog() override;
 
-    // 0: "select a macro first", 1: "enter a new name".
-    void SetPrompt(int kind);
+    // 0: "select a macro first", 1: "enter a new name" for the macro `renamed`.
+    void SetPrompt(int kind, const QString& renamed = QString());
 
     QString MacroName;
 

@@ -78,6 +78,29 @@ QByteArray AlternatingFile(int items, const QByteArray& repeat = "1")
     return file;
 }
 
+// The lines of a label's plain text as the label lays it out: their texts and drawn widths.
+struct LabelLines {
+    QStringList texts;
+    QList<int> widths;
+};
+
+LabelLines LaidOut(const QLabel& label)
+{
+    LabelLines lines;
+    QTextLayout layout(QString(label.text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label.font());
+    QTextOption option(label.alignment());
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines.texts << layout.text().mid(line.textStart(), line.textLength());
+        lines.widths << qCeil(line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return lines;
+}
+
 } // namespace
 
 class TestMacroPage : public QObject {
@@ -97,12 +120,16 @@ private slots:
     void hostileNames_data();
     void hostileNames();
     void renameMacro();
+    void nameDialogKeys_data();
+    void nameDialogKeys();
     void deleteMacro();
     void saveSendsSignalsInOrder();
     void failedSaveKeepsOldFile();
     void changeInARefusedFolderSaysSo();
     void refusedWhileRecording();
     void contextMenus();
+    void questionsNameTheirMacro_data();
+    void questionsNameTheirMacro();
     void nothingActsOnAnUnselectedMacro_data();
     void nothingActsOnAnUnselectedMacro();
     void aClickedMacroStillActs();
@@ -448,6 +475,51 @@ void TestMacroPage::renameMacro()
     QCOMPARE(signals_, QStringList{"ren:m1>m3"});
 }
 
+void TestMacroPage::nameDialogKeys_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("new, Return takes the name") << false << int(Qt::Key_Return) << QStringList{"m1", "typed"};
+    QTest::newRow("new, keypad Enter takes the name") << false << int(Qt::Key_Enter) << QStringList{"m1", "typed"};
+    QTest::newRow("new, Escape cancels") << false << int(Qt::Key_Escape) << QStringList{"m1"};
+    QTest::newRow("rename, Return takes the name") << true << int(Qt::Key_Return) << QStringList{"typed"};
+    QTest::newRow("rename, keypad Enter takes the name") << true << int(Qt::Key_Enter) << QStringList{"typed"};
+    QTest::newRow("rename, Escape cancels") << true << int(Qt::Key_Escape) << QStringList{"m1"};
+}
+
+// The name dialogs end on the keyboard as every other dialog does: the name typed into the
+// shown dialog, then Enter or Escape where the focus is.
+void TestMacroPage::nameDialogKeys()
+{
+    QFETCH(bool, rename);
+    QFETCH(int, key);
+    QFETCH(QStringList, names);
+    WriteFile(MacroStore::Folder() + "/m1.ini", "1\n");
+    Select("m1");
+    bool closed = false;
+    kvtest::AnswerNextWith([key, &closed](SmallDialog& dialog) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        QCOMPARE(dialog.focusWidget(), edit);
+        QTest::keyClicks(edit, QStringLiteral("typed"));
+        QTest::keyClick(edit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        closed = !dialog.isVisible();
+        dialog.close(); // a dialog the key left open would stay on screen
+    });
+    if (rename)
+        QMetaObject::invokeMethod(&Page(), "RenameMacro");
+    else
+        Click("NewHong");
+    QVERIFY(closed);
+    QCOMPARE(MacroNames(), names);
+    QStringList files;
+    for (const QString& name : names)
+        files << name + ".ini";
+    QCOMPARE(FolderFiles(), files);
+}
+
 void TestMacroPage::deleteMacro()
 {
     WriteFile(MacroStore::Folder() + "/abc.ini", "1\n0x04 1 0\n");
@@ -636,6 +708,81 @@ void TestMacroPage::contextMenus()
     AnswerName("n");
     empty->actions()[0]->trigger();
     QCOMPARE(MacroNames(), (QStringList{"m", "n"}));
+}
+
+void TestMacroPage::questionsNameTheirMacro_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("target");
+    const char* const languages[] = {"en", "zh-CN", "zh-TW"};
+    const QString longName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcd"); // 30 bytes, the most a name holds
+    for (int language = 0; language < 3; ++language) {
+        for (const char* action : {"menu Rename", "menu Delete", "Delete button"}) {
+            for (const QString& target : {QStringLiteral("gamma"), longName})
+                QTest::addRow("%s, %s, %s", languages[language], action, qPrintable(target.left(5)))
+                    << language << QString::fromLatin1(action) << target;
+        }
+    }
+}
+
+// The menu's actions take the row it was opened on while the list highlights the shown
+// macro: the question names the macro it acts on, shortened in its middle where the whole
+// name would not fit the question's lines.
+void TestMacroPage::questionsNameTheirMacro()
+{
+    QFETCH(int, language);
+    QFETCH(QString, action);
+    QFETCH(QString, target);
+    g_languageIndex = language;
+    WriteFile(MacroStore::Folder() + "/alpha.ini", "1\n");
+    WriteFile(MacroStore::PathFor(target), "1\n");
+    Select(action == "Delete button" ? target : QStringLiteral("alpha"));
+    QString question;
+    QRect room;
+    int lineSpacing = 0;
+    LabelLines lines;
+    kvtest::AnswerNextWith([&](SmallDialog& dialog) {
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("label"));
+        question = label->text();
+        room = label->contentsRect();
+        lineSpacing = QFontMetrics(label->font()).lineSpacing();
+        lines = LaidOut(*label);
+        kvtest::ClickIn(&dialog, action == "menu Rename" ? "NewHong_2" : "CloseButton");
+    });
+    if (action == "Delete button") {
+        Click("DeleteHong");
+    } else {
+        QListWidget* list = List("listWidgetHong");
+        const auto menu = Page().ContextMenuFor(
+            list->visualItemRect(list->findItems(target, Qt::MatchExactly).first()).center());
+        menu->actions().at(action == "menu Rename" ? 1 : 2)->trigger();
+    }
+    QCOMPARE(MacroNames().size(), 2);
+    QVERIFY(MacroNames().contains(target)); // nothing was deleted or renamed
+
+    const QStringList around = Text(action == "menu Rename" ? "DialogInputMacroName" : "DialogDeleteMacro").split("%1");
+    QCOMPARE(around.size(), 2);
+    QVERIFY2(question.startsWith(around.first()) && question.endsWith(around.last()), qPrintable(question));
+    const QString shown = question
+                              .mid(around.first().size(),
+                                   question.size() - around.first().size() - around.last().size())
+                              .remove(QChar(0x2060)); // the word joiner after "…"
+    const int cut = shown.indexOf(QChar(0x2026));
+    if (target.size() < 10 || cut < 0) {
+        QCOMPARE(shown, target);
+    } else {
+        QVERIFY2(cut >= 3 && target.startsWith(shown.left(cut)) && target.endsWith(shown.mid(cut + 1))
+                     && shown.size() - cut - 1 >= 3,
+                 qPrintable(shown));
+    }
+    for (int width : lines.widths)
+        QVERIFY2(width <= room.width(), qPrintable(lines.texts.join('|')));
+    if (cut >= 0) { // a shortened name is not broken over two lines
+        for (const QString& line : lines.texts)
+            QVERIFY2(!line.trimmed().endsWith(QChar(0x2026)), qPrintable(lines.texts.join('|')));
+    }
+    QVERIFY2(lines.texts.size() * lineSpacing <= room.height(), qPrintable(lines.texts.join('|')));
 }
 
 void TestMacroPage::roundTrip_data()
@@ -1016,26 +1163,18 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders()
     QVERIFY2(label->x() >= LabelMargin && label->x() + label->width() <= frame->width() - LabelMargin,
              qPrintable(QStringLiteral("label at %1, %2 px wide").arg(label->x()).arg(label->width())));
 
-    // The lines as the label lays its plain text out.
     const int width = label->contentsRect().width();
-    QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label->font());
-    QTextOption option(label->alignment());
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
+    const LabelLines laidOut = LaidOut(*label);
     QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        const int drawn = qCeil(line.naturalTextWidth());
+    for (int i = 0; i < laidOut.texts.size(); ++i) {
+        const int drawn = laidOut.widths.at(i);
         const int left = label->x() + (width - drawn) / 2;
-        QVERIFY2(left >= Margin && left + drawn <= frame->width() - Margin,
-                 qPrintable(QStringLiteral("%1 px from the left, %2 px wide: %3")
-                                .arg(left)
-                                .arg(drawn)
-                                .arg(layout.text().mid(line.textStart(), line.textLength()))));
-        lines << layout.text().mid(line.textStart(), line.textLength()).trimmed();
+        QVERIFY2(
+            left >= Margin && left + drawn <= frame->width() - Margin,
+            qPrintable(
+                QStringLiteral("%1 px from the left, %2 px wide: %3").arg(left).arg(drawn).arg(laidOut.texts.at(i))));
+        lines << laidOut.texts.at(i).trimmed();
     }
-    layout.endLayout();
     QVERIFY(lines.size() * QFontMetrics(label->font()).lineSpacing() <= label->height());
     for (const QString& line : lines)
         QVERIFY2(lines.size() == 1 || line.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
