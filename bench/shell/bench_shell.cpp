@@ -4,9 +4,11 @@
 // made fresh for it, as a user starts the program (a second construction in the same
 // process would find warm caches and an existing Macro.ini); run the process again
 // for more samples. bench_startup measures exec to first paint of the program itself.
-// Then the device page that every start builds after the first paint, and the cost of
-// a page switch to and from the summary page against any other page switch.
+// Then the device page that every start builds after the first paint (with an empty macro
+// folder and with 10,000 macros), the first visit of the macro page (100 and 10,000 macros),
+// and the cost of a page switch to and from the summary page against any other page switch.
 
+#include "BenchMacroFolder.h"
 #include "app/Dialog.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
@@ -22,8 +24,10 @@
 #include <QFile>
 #include <QPixmapCache>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 
+#include <ctime>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -120,6 +124,15 @@ std::unique_ptr<ProgramStart> StartPainted(benchmark::State& state)
     return start;
 }
 
+// The timing paused, the program started and painted with no picture decoded before it:
+// pictures decoded by an earlier case would make this one look cheap.
+std::unique_ptr<ProgramStart> PausedStart(benchmark::State& state)
+{
+    state.PauseTiming();
+    QPixmapCache::clear();
+    return StartPainted(state);
+}
+
 // Built and polished: the last slice polishes the device page itself.
 bool DevicePageReady(DialogMain* window)
 {
@@ -127,52 +140,115 @@ bool DevicePageReady(DialogMain* window)
     return page && page->IsBuilt() && page->testAttribute(Qt::WA_WState_Polished);
 }
 
-// Runs the event passes until the device page is built and polished (at most 20 s); the
-// longest pass, in ns. Its own function, so that a profiler can count just these passes:
+// The main thread's processor time so far, in ns: unlike the wall clock, it does not count
+// the time other programs of a busy machine take.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+struct LongestSlice {
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
+};
+
+// Runs the event passes until the device page is built and polished (at most 300 s, for a
+// run under a profiler on a busy machine); the longest pass, by the clock and by the main
+// thread's processor time. Its own function, so that a profiler can count just these passes:
 // valgrind --tool=callgrind --toggle-collect='*SlicesUntilReady*' bench_shell
 // --benchmark_filter=DevicePageAfterStart
-[[gnu::noinline]] qint64 SlicesUntilReady(DialogMain* window)
+[[gnu::noinline]] LongestSlice SlicesUntilReady(DialogMain* window)
 {
     QElapsedTimer clock;
     clock.start();
-    qint64 longest = 0;
-    while (!DevicePageReady(window) && clock.elapsed() < 20000) {
+    LongestSlice longest;
+    while (!DevicePageReady(window) && clock.elapsed() < 300000) {
         QElapsedTimer slice;
         slice.start();
+        const qint64 cpu = ThreadCpuNs();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(longest, slice.nsecsElapsed());
+        longest.cpuNs = std::max(longest.cpuNs, ThreadCpuNs() - cpu);
+        longest.wallNs = std::max(longest.wallNs, slice.nsecsElapsed());
     }
     return longest;
 }
 
 // The device page that every start builds in idle slices after the home page has painted:
 // the time of the slices (the event passes until the page is ready), the longest slice,
-// which a click landing in it waits for, and the memory the page takes (resident, and held
-// from the heap).
+// which a click landing in it waits for (by the clock and in processor time), and the
+// memory the page takes (resident, and held from the heap).
 void BM_DevicePageAfterStart(benchmark::State& state)
 {
+    bench::FillMacroFolder(int(state.range(0)));
     for (auto _ : state) {
-        state.PauseTiming();
-        // Pictures decoded by an earlier case would make this one look cheap.
-        QPixmapCache::clear();
-        std::unique_ptr<ProgramStart> start = StartPainted(state);
+        std::unique_ptr<ProgramStart> start = PausedStart(state);
         if (!start)
             break;
         const double residentBefore = ResidentMb();
         const double heapBefore = HeapMb();
         state.ResumeTiming();
-        const qint64 longest = SlicesUntilReady(start->Window());
+        const LongestSlice longest = SlicesUntilReady(start->Window());
         state.PauseTiming();
-        if (!DevicePageReady(start->Window()))
+        if (!DevicePageReady(start->Window())) {
             state.SkipWithError("the device page was never readied");
-        state.counters["longest_slice_ms"] = double(longest) / 1e6;
+            EndProgram(std::move(start));
+            break;
+        }
+        state.counters["longest_slice_ms"] = double(longest.wallNs) / 1e6;
+        state.counters["longest_slice_cpu_ms"] = double(longest.cpuNs) / 1e6;
         state.counters["page_mb"] = ResidentMb() - residentBefore;
         state.counters["heap_mb"] = HeapMb() - heapBefore;
         EndProgram(std::move(start));
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DevicePageAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevicePageAfterStart)->ArgName("macros")->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first visit of the macro page from the summary page, the one the device page opens on:
+// the click, the events it posts (the macro list's layout among them) and the drawn page. Its
+// own function, so that a profiler can count just the visit:
+// valgrind --tool=callgrind --toggle-collect='*FirstVisitOfMacroPage*' bench_shell
+// --benchmark_filter=MacroPageFirstVisit/macros:10000
+[[gnu::noinline]] void FirstVisitOfMacroPage(Dialog* page)
+{
+    page->findChild<QToolButton*>(QStringLiteral("MacroButton"))->click();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    page->repaint();
+    QCoreApplication::processEvents();
+}
+
+void BM_MacroPageFirstVisit(benchmark::State& state)
+{
+    bench::FillMacroFolder(int(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<ProgramStart> start = PausedStart(state);
+        if (!start)
+            break;
+        Dialog* page = start->Window()->ReadyDevicePage();
+        PostMsg::Instance()->EmitSigChangeMainDialog(1);
+        // The device page drawn, and what it does in its first idle moments done.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 1000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        state.ResumeTiming();
+        FirstVisitOfMacroPage(page);
+        state.PauseTiming();
+        EndProgram(std::move(start));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MacroPageFirstVisit)
+    ->ArgName("macros")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Time of `rounds` there-and-back switches between two pages of the shown device page,
 // each drawn before the next.

@@ -1,6 +1,9 @@
 // The macro file reader: any bytes give at most one event per line, none longer than a line
-// may be, and events of delays and key names are written back and read again the same.
+// may be. Whatever the page opens it can save and export: the saved file opens again (the same
+// events, for delays and key names), and the export reads back as the same events and makes a
+// file the page opens.
 
+#include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroFile.h"
 
 #include <cstddef>
@@ -22,6 +25,27 @@ const MouseButtonNames kMouse = {QStringLiteral("Left button"), QStringLiteral("
                                  QStringLiteral("Middle button"), QStringLiteral("Forward button"),
                                  QStringLiteral("Back button")};
 
+bool Opens(const MacroFileContent& content)
+{
+    return RefusalNotice(content).isEmpty();
+}
+
+// The export of the opened events, read back by the import, and the file the import makes.
+void CheckExport(int repeatCode, const QVector<MacroFileItem>& items)
+{
+    MacroExport out{QStringLiteral("m"), repeatCode, {}};
+    for (const MacroFileItem& item : items)
+        out.items.append({item.text, item.release, QByteArray(), QByteArray()});
+    MacroExport in;
+    Check(ReadMacroExport(WriteMacroExport(out), &in) == ExportProblem::None, "the export reads back");
+    QVector<MacroFileItem> imported;
+    for (const MacroExportItem& item : in.items)
+        imported.append({item.text, item.release});
+    Check(imported == items, "the export reads back as the same events");
+    Check(Opens(ParseMacroFile(SerializeMacroFile(in.repeatCode, imported, kMouse), kMouse)),
+          "the imported file opens");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -30,20 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MacroFileContent content = ParseMacroFile(bytes, kMouse);
     Check(content.items.size() <= bytes.count('\n') + 1, "no more events than lines");
     Check(content.hasRepeatLine || content.items.isEmpty(), "events only after a repeat line");
+    Check(Opens(content) || content.items.isEmpty(), "a refused file shows no event");
+    if (!Opens(content))
+        return 0;
     // Events read back the same unless a one-token line held neither a delay nor a key name.
     bool writable = true;
-    Check(!content.tooLong || content.items.isEmpty(), "a refused file shows no event");
     for (const MacroFileItem& item : content.items) {
         Check(item.text.toUtf8().size() <= MaxMacroLineBytes, "an event's text fits a line");
+        Check(!HasControlCharacter(item.text), "no control character in an event");
         if (item.IsDelay())
-            Check(!item.text.contains(QLatin1Char(' ')) && !item.text.contains(QLatin1Char('\n')),
-                  "a delay is one token");
+            Check(!item.text.contains(QLatin1Char(' ')), "a delay is one token");
         else
             writable = writable && (item.text.isEmpty() || !KeyNameToMacroTokens(item.text, kMouse).isEmpty());
     }
-    if (writable) {
-        const MacroFileContent again = ParseMacroFile(SerializeMacroFile(1, content.items, kMouse), kMouse);
-        Check(again.items == content.items, "written events read back the same");
-    }
+    // The repeat mode the page shows for the file.
+    const int repeatCode = IsValidRepeatCode(content.repeatCode) ? content.repeatCode : 1;
+    const MacroFileContent saved = ParseMacroFile(SerializeMacroFile(repeatCode, content.items, kMouse), kMouse);
+    Check(Opens(saved), "the saved file opens");
+    Check(!writable || saved.items == content.items, "written events read back the same");
+    CheckExport(repeatCode, content.items);
     return 0;
 }

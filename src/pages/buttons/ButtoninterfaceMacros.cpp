@@ -237,11 +237,12 @@ MacroBlock Buttoninterface::LoadMacroBlock(const QString& name, bool* ok)
         notice.exec();
         return block;
     }
-    if (ParseMacroFile(bytes, g_mouseButtonName).tooLong) {
-        // A file the macro page does not open (a line longer than any it writes) is not bound
-        // either, with the page's notice.
+    const QString refusal = RefusalNotice(ParseMacroFile(bytes, g_mouseButtonName));
+    if (!refusal.isEmpty()) {
+        // A file the macro page does not open (a line longer than any it writes, or no text) is
+        // not bound either, with the page's notice.
         SameMacro notice;
-        notice.SetLabelText(LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("DialogMacroTooLong")));
+        notice.SetLabelText(LanguageText(g_langMouseMacro, g_languageIndex, refusal));
         SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
         notice.exec();
         return block;

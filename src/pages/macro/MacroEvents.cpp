@@ -102,10 +102,11 @@ void Macro::LoadMacroFile()
     ui->listWidgetKey->clear();
     CurrentMacroPath = MacroStore::PathFor(name);
     const MacroFileContent content = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
-    if (content.tooLong) {
+    const QString refusal = RefusalNotice(content);
+    if (!refusal.isEmpty()) {
         // Not shown, so not saved over either: the macro stays unselected, its file as it is.
         ClearCurrentMacro();
-        ShowNotice(QStringLiteral("DialogMacroTooLong"));
+        ShowNotice(refusal);
         return;
     }
     for (const MacroFileItem& item : content.items)

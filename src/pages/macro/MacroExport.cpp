@@ -125,15 +125,6 @@ QString ReadString(Reader& in, int maxBytes, ExportProblem problem)
     return text;
 }
 
-bool HasControl(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control || c.unicode() < 0x20)
-            return true;
-    }
-    return false;
-}
-
 // Walks a PNG chunk by chunk up to IEND; returns its bytes and whether its
 // header states a small picture.
 QByteArray ReadPng(Reader& in, bool* small)
@@ -263,7 +254,7 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
         for (quint32 i = 0; i < count; ++i) {
             MacroExportItem item;
             item.text = ReadString(in, MaxExportTextBytes, ExportProblem::Item);
-            if (HasControl(item.text))
+            if (HasControlCharacter(item.text))
                 return ExportProblem::Item;
             const int iconStart = in.Pos();
             item.png = ReadIcon(in);

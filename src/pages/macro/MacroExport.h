@@ -42,7 +42,10 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out);
 // No more items than a macro file holds (MaxMacroItems): a longer export is read to its end,
 // its items past the limit checked and dropped, and refused as too long.
 constexpr int MaxExportItems = MaxMacroItems;
-constexpr int MaxExportTextBytes = 256;
+// An item's text in the stream, in bytes of UTF-16: a line of a macro file holds at most
+// MaxMacroLineBytes of UTF-8, never more code units than that, so whatever the page opens goes
+// out and reads back.
+constexpr int MaxExportTextBytes = 2 * MaxMacroLineBytes;
 constexpr int MaxExportIconEntries = 8;
 constexpr int MaxExportPngBytes = 65536;
 constexpr int MaxExportIconSide = 256;

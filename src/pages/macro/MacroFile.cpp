@@ -17,10 +17,11 @@ bool LineTooLong(const QByteArray& line)
     return line.size() - (line.endsWith('\n') ? 1 : 0) > MaxMacroLineBytes;
 }
 
-MacroFileContent Refused(MacroFileContent content)
+// The file as refused, for the reason given (tooLong or damaged): no event.
+MacroFileContent Refused(MacroFileContent content, bool MacroFileContent::*reason)
 {
     content.items.clear();
-    content.tooLong = true;
+    content.*reason = true;
     return content;
 }
 
@@ -35,12 +36,16 @@ MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames&
         return content;
     content.hasRepeatLine = true;
     if (LineTooLong(line))
-        return Refused(std::move(content));
+        return Refused(std::move(content), &MacroFileContent::tooLong);
+    if (!IsMacroTextLine(line))
+        return Refused(std::move(content), &MacroFileContent::damaged);
     const QStringList first = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     content.repeatCode = first.isEmpty() ? 0 : first.first().trimmed().toInt();
     while (lines.Next(&line)) {
         if (LineTooLong(line))
-            return Refused(std::move(content));
+            return Refused(std::move(content), &MacroFileContent::tooLong);
+        if (!IsMacroTextLine(line))
+            return Refused(std::move(content), &MacroFileContent::damaged);
         const QStringList tokens = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (tokens.size() == 3) {
             const QString name = MacroCodeToKeyName(tokens[0], tokens[1].toInt(), mouse);
@@ -52,9 +57,42 @@ MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames&
             content.items.append({QString(tokens[0]).remove(QLatin1Char('\n')), false});
         }
         if (content.items.size() > MaxMacroItems)
-            return Refused(std::move(content));
+            return Refused(std::move(content), &MacroFileContent::tooLong);
     }
     return content;
+}
+
+QString RefusalNotice(const MacroFileContent& content)
+{
+    if (content.damaged)
+        return QStringLiteral("DialogMacroDamaged");
+    return content.tooLong ? QStringLiteral("DialogMacroTooLong") : QString();
+}
+
+bool HasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.unicode() < 0x20)
+            return true;
+    }
+    return false;
+}
+
+bool IsMacroTextLine(const QByteArray& line)
+{
+    const QByteArray bytes = line.endsWith('\n') ? line.chopped(1) : line;
+    // Every byte below 0x80 is its own character: most lines need no decoding.
+    bool ascii = true;
+    for (const char c : bytes) {
+        if (uchar(c) < 0x20 || uchar(c) == 0x7F)
+            return false;
+        ascii = ascii && uchar(c) < 0x80;
+    }
+    if (ascii)
+        return true;
+    // A byte that is no UTF-8 decodes to a replacement character of three bytes.
+    const QString text = QString::fromUtf8(bytes);
+    return text.toUtf8() == bytes && !HasControlCharacter(text);
 }
 
 bool MacroFileLines::Next(QByteArray* line)

@@ -37,12 +37,24 @@ struct MacroFileContent {
     // More than MaxMacroItems events, or a line longer than MaxMacroLineBytes: refused,
     // `items` stays empty.
     bool tooLong = false;
+    // A line that is no UTF-8 text, or holds a control character: refused, `items` stays empty.
+    // The page writes neither, and its export could not carry such an event.
+    bool damaged = false;
 };
+
+// The language key of the notice that says why the page does not open a file; "" when it opens.
+QString RefusalNotice(const MacroFileContent& content);
+
+// A character no macro text holds: a control character (a tab, a line end, DEL...).
+bool HasControlCharacter(const QString& text);
+// The line (its line end not counted) as the page holds it: valid UTF-8 that decodes to text
+// without a control character, so that the text is written back as the same bytes.
+bool IsMacroTextLine(const QByteArray& line);
 
 // The macro file: line 1 the repeat code, then one line per event, "\n" after
 // every line. A key line is "<code> <kind> <0 press|1 release>", a delay line its text.
-// The reading stops at the first event past MaxMacroItems and at the first line past
-// MaxMacroLineBytes.
+// The reading stops at the first event past MaxMacroItems, at the first line past
+// MaxMacroLineBytes and at the first damaged line.
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse);
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
 // The event lines alone, as they follow line 1.

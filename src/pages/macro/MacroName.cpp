@@ -2,8 +2,38 @@
 
 #include <QFile>
 
+#include <cstring>
+
+namespace {
+
+// Printable ASCII, at most MaxMacroNameBytes of it, none of the refused characters or parts:
+// the common name, valid without the costlier tests below (every 8-bit encoding of a file
+// name keeps ASCII as it is, one byte a character). False says nothing: the full rule decides.
+bool PlainValidName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > MaxMacroNameBytes || name.front() == QLatin1Char('.'))
+        return false;
+    // One pass: a refused character, or a refused part ("..", "xml", ".ini") starting here.
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort u = name.at(i).unicode();
+        if (u < 0x20 || u > 0x7E || std::strchr("/\\<>:\"|?*", char(u)))
+            return false;
+        if (u == '.' || u == 'x') {
+            const QStringRef rest = name.midRef(i);
+            if (rest.startsWith(QLatin1String("..")) || rest.startsWith(QLatin1String("xml"))
+                || rest.startsWith(QLatin1String(".ini")))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 MacroNameProblem CheckMacroName(const QString& name)
 {
+    if (PlainValidName(name))
+        return MacroNameProblem::None;
     if (name.isEmpty())
         return MacroNameProblem::Empty;
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))

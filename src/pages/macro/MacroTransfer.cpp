@@ -57,8 +57,9 @@ void Macro::ExPortMacro()
         }
     } else {
         const MacroFileContent saved = ParseMacroFile(MacroStore::Read(data.name), g_mouseButtonName);
-        if (saved.tooLong) {
-            ShowNotice(QStringLiteral("DialogMacroTooLong"));
+        const QString refusal = RefusalNotice(saved);
+        if (!refusal.isEmpty()) {
+            ShowNotice(refusal);
             return;
         }
         // The repeat mode the page would show on opening the file.
@@ -95,8 +96,9 @@ void Macro::InPortMacro()
     const QByteArray bytes = SerializeMacroFile(data.repeatCode, items, g_mouseButtonName);
     // A text takes more bytes in the macro file than in the export when it is not ASCII: no
     // file is made that the page would refuse to open.
-    if (ParseMacroFile(bytes, g_mouseButtonName).tooLong) {
-        ShowNotice(QStringLiteral("DialogMacroTooLong"));
+    const QString refusal = RefusalNotice(ParseMacroFile(bytes, g_mouseButtonName));
+    if (!refusal.isEmpty()) {
+        ShowNotice(refusal);
         return;
     }
     const MacroStore::Result created = MacroStore::CreateWith(data.name, bytes);

@@ -1,6 +1,7 @@
 #include "FailingWrites.h"
 #include "MacroTestFiles.h"
 #include "TestEnvironment.h"
+#include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroKeyNames.h"
 #include "pages/macro/MacroName.h"
@@ -51,6 +52,8 @@ private slots:
     void parse();
     void longFileRefused_data();
     void longFileRefused();
+    void whatOpensSavesAndExports_data();
+    void whatOpensSavesAndExports();
     void listing();
     void listsOnlyUsableNames_data();
     void listsOnlyUsableNames();
@@ -200,6 +203,8 @@ void TestMacroCore::checkName_data()
     QTest::newRow("question") << "a?b" << P::Reserved;
     QTest::newRow("bar") << "a|b" << P::Reserved;
     QTest::newRow("less") << "a<b" << P::Reserved;
+    QTest::newRow("greater") << "a>" << P::Reserved;
+    QTest::newRow("tilde and brackets") << "~[a]{b}" << P::None;
     QTest::newRow("quote") << "a\"b" << P::Reserved;
     QTest::newRow("xml") << "myxml" << P::Unlistable;
     QTest::newRow("XmL") << "XmL" << P::None;
@@ -345,6 +350,75 @@ void TestMacroCore::longFileRefused()
     QVERIFY(content.hasRepeatLine);
     QCOMPARE(content.tooLong, shown < 0);
     QCOMPARE(content.items.size(), qMax(shown, 0));
+}
+
+void TestMacroCore::whatOpensSavesAndExports_data()
+{
+    QTest::addColumn<QByteArray>("repeat");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("refusal");
+    const QString opens;
+    const QString damaged = QStringLiteral("DialogMacroDamaged");
+    const QString tooLong = QStringLiteral("DialogMacroTooLong");
+    const QByteArray nines = QByteArray(250, '9');
+    QTest::newRow("a delay of 256 ASCII bytes") << QByteArray("1") << QByteArray(254, '9') + "ms" << opens;
+    QTest::newRow("two-byte characters to 256 bytes")
+        << QByteArray("1") << QString(127, QChar(0xe9)).toUtf8() + "ms" << opens;
+    QTest::newRow("two-byte characters to 258 bytes")
+        << QByteArray("1") << QString(128, QChar(0xe9)).toUtf8() + "ms" << tooLong;
+    QTest::newRow("three-byte characters to 256 bytes")
+        << QByteArray("1") << QString(84, QChar(0x5b8f)).toUtf8() + "99ms" << opens;
+    QTest::newRow("three-byte characters to 257 bytes")
+        << QByteArray("1") << QString(85, QChar(0x5b8f)).toUtf8() + "ms" << tooLong;
+    QTest::newRow("a four-byte character at byte 256") << QByteArray("1") << nines + "ms\xf0\x9f\x98\x80" << opens;
+    QTest::newRow("a four-byte character past byte 256") << QByteArray("1") << nines + "9ms\xf0\x9f\x98\x80" << tooLong;
+    QTest::newRow("the replacement character itself") << QByteArray("1") << QByteArray("50ms\xef\xbf\xbd") << opens;
+    QTest::newRow("an invalid byte") << QByteArray("1") << QByteArray("50\xffms") << damaged;
+    QTest::newRow("an invalid byte in 256 bytes") << QByteArray("1") << QByteArray(253, '9') + "\xff" + "ms" << damaged;
+    QTest::newRow("256 invalid bytes") << QByteArray("1") << QByteArray(256, '\xfe') << damaged;
+    QTest::newRow("a four-byte character cut at byte 256") << QByteArray("1") << nines + "9ms\xf0\x9f\x98" << damaged;
+    QTest::newRow("a lone continuation byte") << QByteArray("1") << QByteArray("\x80") + "50ms" << damaged;
+    QTest::newRow("an overlong slash") << QByteArray("1") << QByteArray("\xc0\xaf") + "50ms" << damaged;
+    QTest::newRow("an encoded surrogate") << QByteArray("1") << QByteArray("\xed\xa0\x80") + "50ms" << damaged;
+    QTest::newRow("past the last character") << QByteArray("1") << QByteArray("\xf4\x90\x80\x80") + "50ms" << damaged;
+    QTest::newRow("a tab in a delay") << QByteArray("1") << QByteArray("50ms\t") << damaged;
+    QTest::newRow("a control byte in a key line") << QByteArray("1") << QByteArray("0x04\x01 1 0") << damaged;
+    QTest::newRow("DEL") << QByteArray("1") << QByteArray("50\x7fms") << damaged;
+    QTest::newRow("a control character of two bytes") << QByteArray("1") << QByteArray("50ms\xc2\x85") << damaged;
+    QTest::newRow("a NUL byte") << QByteArray("1") << QByteArray("50ms\0", 5) << damaged;
+    QTest::newRow("a key name") << QByteArray("1") << QByteArray("0x04 1 0") << opens;
+    QTest::newRow("an invalid byte in the repeat line") << QByteArray("1\xff") << QByteArray("50ms") << damaged;
+}
+
+// Whatever the page opens it saves and exports: the saved file opens with the same events, the
+// page's own import reads the export back to the same events and makes a file that opens. A
+// line the page could not hold as it stands is refused with the notice that says why.
+void TestMacroCore::whatOpensSavesAndExports()
+{
+    QFETCH(QByteArray, repeat);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, refusal);
+    for (const QByteArray& file :
+         {repeat + "\n0x04 1 0\n" + line + "\n", repeat + "\r\n0x04 1 0\r\n" + line + "\r\n"}) {
+        const MacroFileContent content = ParseMacroFile(file, kMouse);
+        QCOMPARE(RefusalNotice(content), refusal);
+        if (!refusal.isEmpty()) {
+            QVERIFY(content.items.isEmpty());
+            continue;
+        }
+        QCOMPARE(content.items.size(), 2);
+        const MacroFileContent saved = ParseMacroFile(SerializeMacroFile(1, content.items, kMouse), kMouse);
+        QCOMPARE(RefusalNotice(saved), QString());
+        QCOMPARE(saved.items, content.items);
+
+        MacroExport out{QStringLiteral("m"), 1, {}};
+        for (const MacroFileItem& item : content.items)
+            out.items.append({item.text, item.release, QByteArray(), QByteArray()});
+        MacroExport in;
+        QCOMPARE(ReadMacroExport(WriteMacroExport(out), &in), ExportProblem::None);
+        QCOMPARE(in.items, out.items);
+        QCOMPARE(ParseMacroFile(SerializeMacroFile(in.repeatCode, content.items, kMouse), kMouse).items, content.items);
+    }
 }
 
 void TestMacroCore::listing()

@@ -921,20 +921,30 @@ void TestMacroPage::importRefused()
 void TestMacroPage::longMacroFilesStayClosed_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("one event more than a key holds") << AlternatingFile(MaxMacroItems + 1);
+    QTest::addColumn<QString>("refusal");
+    const QString tooLong = QStringLiteral("DialogMacroTooLong");
+    const QString damaged = QStringLiteral("DialogMacroDamaged");
+    QTest::newRow("one event more than a key holds") << AlternatingFile(MaxMacroItems + 1) << tooLong;
     QByteArray huge = "1\n";
     while (huge.size() < (1 << 20))
         huge += "1\n";
-    QTest::newRow("1 MiB") << huge;
-    QTest::newRow("one line of 1 MiB") << "1\n" + QByteArray((1 << 20) - 2, 'x');
-    QTest::newRow("a line of 257 bytes") << "1\n0x04 1 0\n" + QByteArray(255, '9') + "ms\n0x04 1 1\n";
+    QTest::newRow("1 MiB") << huge << tooLong;
+    QTest::newRow("one line of 1 MiB") << "1\n" + QByteArray((1 << 20) - 2, 'x') << tooLong;
+    QTest::newRow("a line of 257 bytes") << "1\n0x04 1 0\n" + QByteArray(255, '9') + "ms\n0x04 1 1\n" << tooLong;
+    // Opened, these lines would be events the page could neither write back as they were
+    // read nor export so that its own import reads them.
+    QTest::newRow("a byte that is no UTF-8") << "1\n0x04 1 0\n" + QByteArray(253, '9') + "\xffms\n0x04 1 1\n"
+                                             << damaged;
+    QTest::newRow("a tab") << QByteArray("1\n0x04 1 0\n50ms\t\n0x04 1 1\n") << damaged;
 }
 
-// A macro file longer than any the page makes is not shown and cannot be saved over; the
-// macro that fits next to it opens as before.
+// A macro file longer than any the page makes, or with a line that is no text, is not shown
+// and cannot be saved over, with the notice that says why; the macro that fits next to it
+// opens as before.
 void TestMacroPage::longMacroFilesStayClosed()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, refusal);
     const QString path = MacroStore::Folder() + "/big.ini";
     WriteFile(path, file);
     WriteFile(MacroStore::Folder() + "/full.ini", AlternatingFile(MaxMacroItems, "254"));
@@ -942,7 +952,7 @@ void TestMacroPage::longMacroFilesStayClosed()
     AnswerNotice(&notice);
     QListWidget* list = List("listWidgetHong");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    QCOMPARE(notice, Text("DialogMacroTooLong"));
+    QCOMPARE(notice, Text(refusal.toLatin1().constData()));
     QVERIFY(ShownEvents().isEmpty());
     QVERIFY(list->selectedItems().isEmpty());
     // Nothing is shown that Save could write over the file: a change offers no Save.
@@ -1138,7 +1148,8 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders_data()
     const char* const languages[] = {"en", "zh-CN", "zh-TW"};
     for (int language = 0; language < 3; ++language) {
         for (const char* key : {"DialogSameMacroName", "DialogMacroNameInvalid", "DialogMacroImportFail",
-                                "DialogMacroFileFail", "DialogMacroFolderRefused", "DialogMacroTooLong"})
+                                "DialogMacroFileFail", "DialogMacroFolderRefused", "DialogMacroTooLong",
+                                "DialogMacroDamaged"})
             QTest::addRow("%s %s", languages[language], key) << language << QString::fromLatin1(key);
     }
 }

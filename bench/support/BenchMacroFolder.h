@@ -1,0 +1,38 @@
+#pragma once
+
+// A macro folder of a given size for the benchmarks, in the per-user folder the program uses.
+
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace bench {
+
+inline QString MacroFolder()
+{
+    return platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage"));
+}
+
+// The folder holds exactly `count` saved macros and was last changed an hour ago, as a
+// user's folder would be (a folder changed moments ago is listed again at every visit).
+inline void FillMacroFolder(int count)
+{
+    QDir folder(MacroFolder());
+    folder.removeRecursively();
+    QDir().mkpath(folder.path());
+    for (int i = 0; i < count; ++i) {
+        QFile file(folder.filePath(QStringLiteral("Macro %1.ini").arg(i, 5, 10, QLatin1Char('0'))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("1\n0x04 1 0\n50ms\n0x04 1 1\n");
+    }
+    const timespec hourAgo{time(nullptr) - 3600, 0};
+    const timespec times[2] = {hourAgo, hourAgo};
+    utimensat(AT_FDCWD, QFile::encodeName(folder.path()).constData(), times, 0);
+}
+
+} // namespace bench
