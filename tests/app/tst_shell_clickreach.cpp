@@ -5,6 +5,7 @@
 
 #include "tst_shell_pages.h"
 
+#include "app/Match.h"
 #include "pages/buttons/FireKey.h"
 #include "pages/buttons/GroupKey.h"
 #include "pages/macro/AddDelayTime.h"
@@ -12,7 +13,6 @@
 #include "pages/macro/addKey.h"
 #include "pages/settings/Progress.h"
 #include "pages/settings/UpDateRepair.h"
-#include "app/Match.h"
 #include "widgets/AddDpiValue.h"
 #include "widgets/ContainReset.h"
 #include "widgets/DeleteConfirm.h"
@@ -139,7 +139,7 @@ void TstShellClickReach::initTestCase()
 
 void TstShellClickReach::pageControlsTakeClicks_data()
 {
-    QTest::addColumn<QString>("page");      // the navigation button and the page's class
+    QTest::addColumn<QString>("page");       // the navigation button and the page's class
     QTest::addColumn<QStringList>("clicks"); // buttons of the page clicked first, in order
     QTest::newRow("summary") << "PreButton/PreVier" << QStringList();
     QTest::newRow("buttons") << "ButtonMain/Buttoninterface" << QStringList();

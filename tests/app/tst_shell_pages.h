@@ -39,8 +39,7 @@ public:
         PrepareUserFolders();
         ApplyApplicationTheme(); // as the program does before it starts
         start_ = std::make_unique<ProgramStart>();
-        return start_->Start() == ProgramStart::Outcome::WindowShown
-               && QTest::qWaitForWindowExposed(start_->Window());
+        return start_->Start() == ProgramStart::Outcome::WindowShown && QTest::qWaitForWindowExposed(start_->Window());
     }
 
     ~StartedProgram()
