@@ -37,6 +37,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -107,6 +109,12 @@ QStringList CoveredControls(QWidget* root)
     return covered;
 }
 
+// The look a slider's style draws it with.
+class SliderOptions : public QSlider {
+public:
+    using QSlider::initStyleOption;
+};
+
 // Brings `tab` of `tabs` to the front, and the tabs that hold `tabs` too.
 void ShowTab(QTabWidget* tabs, int tab)
 {
@@ -127,6 +135,7 @@ private slots:
     void pageControlsTakeClicks();
     void dialogControlsTakeClicks_data();
     void dialogControlsTakeClicks();
+    void lightModeOpensAndBrightnessFollowsADrag();
 
 private:
     StartedProgram program_;
@@ -228,6 +237,49 @@ void TstShellClickReach::dialogControlsTakeClicks()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("\n"))));
+}
+
+// The mouse light's "Light mode" box and brightness slider, below the receiver LEDs, driven
+// through the widget the window system finds where the user clicks.
+void TstShellClickReach::lightModeOpensAndBrightnessFollowsADrag()
+{
+    QWidget* page = program_.ShowPage(QStringLiteral("LightsButton/LampLight"));
+    QVERIFY(page);
+    const auto at = [](QWidget* control, QPoint point) {
+        const QPoint global = control->mapToGlobal(point);
+        QWidget* target = QApplication::widgetAt(global);
+        return std::make_pair(target, target ? target->mapFromGlobal(global) : QPoint());
+    };
+    auto* mode = page->findChild<QComboBox*>(QStringLiteral("LightMod"));
+    QVERIFY(mode);
+    qobject_cast<QScrollArea*>(page->findChild<QWidget*>(QStringLiteral("LightScroll")))->ensureWidgetVisible(mode);
+    auto [box, boxPoint] = at(mode, mode->rect().center());
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, boxPoint);
+    QTRY_VERIFY(mode->view()->isVisible());
+    mode->hidePopup();
+
+    auto* slider = page->findChild<QSlider*>(QStringLiteral("horizontalLight"));
+    QVERIFY(slider);
+    slider->setValue(slider->maximum());
+    QStyleOptionSlider option;
+    static_cast<SliderOptions*>(slider)->initStyleOption(&option);
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    auto [grip, gripPoint] = at(slider, handle.center());
+    QVERIFY(grip);
+    const QPoint left = grip->mapFromGlobal(slider->mapToGlobal(QPoint(slider->width() / 4, handle.center().y())));
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, gripPoint);
+    // (QTest's move of a widget warps the pointer, with no button held as far as the window
+    // system knows: the drag is sent as the moves of a held button.)
+    for (const QPoint point : {(gripPoint + left) / 2, left}) {
+        QMouseEvent move(QEvent::MouseMove, point, grip->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+    }
+    QVERIFY(slider->isSliderDown());
+    QVERIFY2(slider->sliderPosition() < slider->maximum() / 2, qPrintable(QString::number(slider->sliderPosition())));
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, left);
+    QVERIFY2(slider->value() < slider->maximum() / 2, qPrintable(QString::number(slider->value())));
 }
 
 QTEST_MAIN(TstShellClickReach)
