@@ -9,6 +9,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <utility>
@@ -56,6 +57,12 @@ void MyConmboBox::BuildPopup()
         list->verticalScrollBar()->setStyleSheet(StyleSheets::PopupScrollBar());
         setView(list);
     }
+    // Qt's own list of a box draws its rows with a delegate that takes no height from the
+    // sheet (its rows stand some 17 px apart); the styled delegate honours the sheet's item
+    // height, 25 px on every page.
+    QAbstractItemView* rows = view();
+    if (!qobject_cast<QStyledItemDelegate*>(rows->itemDelegate()))
+        rows->setItemDelegate(new QStyledItemDelegate(rows));
     // The pop-up follows what the box kept from it: its font and the style's item delegate.
     for (auto [held, type] :
          {std::pair{&heldFontChange_, QEvent::FontChange}, {&heldStyleChange_, QEvent::StyleChange}}) {

@@ -102,8 +102,19 @@ QString SeparatorLine()
     return QStringLiteral("background-color:  rgb(57, 57, 57);");
 }
 
-QString StockDialog(const QString& dialogClass)
+QString StockDialog(const QString& dialogClass, const QString& arrowDir)
 {
+    // Styled, a number box's step buttons lose the platform's arrows: they take pictures.
+    const QString arrows =
+        arrowDir.isEmpty() ? QString()
+                           : QStringLiteral(
+                                 "%1 QAbstractSpinBox::up-arrow{image: url(%2SpinUp.png);width: 12px;height: 8px;}"
+                                 "%1 QAbstractSpinBox::down-arrow{image: url(%2SpinDown.png);width: 12px;height: 8px;}"
+                                 "%1 QAbstractSpinBox::up-arrow:off,%1 QAbstractSpinBox::up-arrow:disabled{"
+                                 "image: url(%2SpinUpOff.png);}"
+                                 "%1 QAbstractSpinBox::down-arrow:off,%1 QAbstractSpinBox::down-arrow:disabled{"
+                                 "image: url(%2SpinDownOff.png);}")
+                                 .arg(dialogClass, arrowDir);
     return QStringLiteral(
                "%1,%1 QMessageBox{background-color: rgb(26, 30, 35);}"
                "%1 QLabel,%1 QCheckBox{color: rgb(230, 233, 237);}"
@@ -125,7 +136,8 @@ QString StockDialog(const QString& dialogClass)
                "%1 QScrollBar::add-line,%1 QScrollBar::sub-line{width: 0px;height: 0px;}"
                "%1 QScrollBar::add-page,%1 QScrollBar::sub-page{background: none;}"
                "%1 QAbstractScrollArea::corner{background-color: rgb(30, 30, 30);}")
-        .arg(dialogClass);
+               .arg(dialogClass)
+           + arrows;
 }
 
 QString OptionColour(const char* key)

@@ -73,8 +73,10 @@ QString PopupScrollBar();
 // boxes it asks over itself: the dialogs' dark panel, light texts and the accent for what
 // is selected, instead of the platform's light look. The sheet is the dialog's own: set on
 // the application, its rules, which look at a widget's ancestors, would be tried on every
-// widget of the program.
-QString StockDialog(const QString& dialogClass);
+// widget of the program. With `arrowDir`, the step buttons of its number boxes show the
+// arrows SpinUp.png and SpinDown.png of that folder (SpinUpOff.png and SpinDownOff.png at the
+// end of the range).
+QString StockDialog(const QString& dialogClass, const QString& arrowDir = QString());
 
 // Which widgets a sheet set on one widget reaches: the widget only (with whatever its own
 // rules name below it, e.g. a combo box's pop-up), or every widget inside it as well.

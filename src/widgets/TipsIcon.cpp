@@ -6,7 +6,8 @@
 #include <QStyleOptionButton>
 
 namespace {
-constexpr int TipsIconGap = 4;
+// Enough for the round icon to stand apart from the last letter.
+constexpr int TipsIconGap = 8;
 } // namespace
 
 int TextRight(const QWidget* widget)
@@ -23,7 +24,12 @@ int TextRight(const QWidget* widget)
     return widget->geometry().right() + 1;
 }
 
+int TipsIconClearX(const QWidget* caption, int placeX)
+{
+    return qMax(placeX, TextRight(caption) + TipsIconGap);
+}
+
 void PlaceTipsIconClearOf(QWidget* icon, const QWidget* caption, int placeX)
 {
-    icon->move(qMax(placeX, TextRight(caption) + TipsIconGap), icon->y());
+    icon->move(TipsIconClearX(caption, placeX), icon->y());
 }

@@ -9,6 +9,9 @@ class QWidget;
 // The right end of the text that a label or a check box draws, in its parent's coordinates.
 int TextRight(const QWidget* widget);
 
-// Moves `icon` (same parent as `caption`) to x `placeX`, or a small gap past the caption's
-// text when the text reaches that place; y stays.
+// The x, in the caption's parent, of a tips icon meant for `placeX`: that place, or a gap
+// past the caption's text when the text reaches that far.
+int TipsIconClearX(const QWidget* caption, int placeX);
+
+// Moves `icon` (same parent as `caption`) to TipsIconClearX(caption, placeX); y stays.
 void PlaceTipsIconClearOf(QWidget* icon, const QWidget* caption, int placeX);

@@ -2,25 +2,15 @@
 // user opens it: rows 25 px apart as the pages' combo sheet sets them, no more rows at once
 // than the box allows, a window that fits them, and a dark scroll bar where the list is longer.
 
-#include "tst_shell_support.h"
+#include "tst_shell_pages.h"
 
-#include "app/ApplicationTheme.h"
-#include "app/Dialog.h"
-#include "app/DialogChange.h"
-#include "app/DialogMain.h"
-#include "app/ProgramStart.h"
-#include "app/mytoolButtonEnter.h"
-#include "device/GlobalState.h"
 #include "widgets/MyConmboBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QStyleOptionComboBox>
-#include <QToolButton>
 
 using namespace shelltest;
 
@@ -41,67 +31,24 @@ class TstShellComboLists : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void listOpensWithItsRowsAndLimit_data();
     void listOpensWithItsRowsAndLimit();
     void onlyTheProgramsBoxesOpenLists();
 
 private:
-    QWidget* ShowPage(const QString& page);
-
-    std::unique_ptr<TestEnvironment> env_;
-    std::unique_ptr<ProgramStart> start_;
+    StartedProgram program_;
 };
 
 void TstShellComboLists::initTestCase()
 {
-    env_ = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
-    QVERIFY(env_->ResetBus());
-    env_->registry.setValue(g_mouseDriveTestKey, QStringLiteral("MouseVer103"), QStringLiteral("v1.06"));
-    PrepareUserFolders();
-    ApplyApplicationTheme(); // as the program does before it starts
-    start_ = std::make_unique<ProgramStart>();
-    QCOMPARE(start_->Start(), ProgramStart::Outcome::WindowShown);
-    QVERIFY(QTest::qWaitForWindowExposed(start_->Window()));
-}
-
-void TstShellComboLists::cleanupTestCase()
-{
-    start_.reset();
-    qApp->setStyleSheet(QString());
-    env_.reset();
-}
-
-// The home page, or the device page's page shown by its navigation button (the tile clicked
-// the first time), with the session up.
-QWidget* TstShellComboLists::ShowPage(const QString& page)
-{
-    DialogMain* window = start_->Window();
-    if (page == QLatin1String("home"))
-        return window->HomePage();
-    if (!window->DevicePage()->isVisible()) {
-        if (g_homeTileButtons.isEmpty())
-            return nullptr;
-        QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
-        auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
-        if (!QTest::qWaitFor([mouseVersion] { return mouseVersion->text() == QLatin1String("v1.06"); }, 10000)
-            || !QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000))
-            return nullptr;
-    }
-    const QStringList parts = page.split(QLatin1Char('/'));
-    auto* button = window->DevicePage()->findChild<QToolButton*>(parts.at(0));
-    if (!button)
-        return nullptr;
-    button->click(); // hidden navigation buttons included, as the program's own pages do
-    auto* stack = window->DevicePage()->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"));
-    return stack->currentWidget()->inherits(parts.at(1).toLatin1().constData()) ? stack->currentWidget() : nullptr;
+    QVERIFY(program_.Start());
 }
 
 void TstShellComboLists::listOpensWithItsRowsAndLimit_data()
 {
     QTest::addColumn<QString>("page"); // "home", or the navigation button and the page's class
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("limit"); // the most rows the box shows at once
+    QTest::addColumn<QString>("box");  // its name, after the names of the panels around it
+    QTest::addColumn<int>("limit");    // the most rows the box shows at once
     QTest::newRow("home language") << "home"
                                    << "comboBox" << 5;
     QTest::newRow("profile") << "ButtonMain/Buttoninterface"
@@ -132,6 +79,21 @@ void TstShellComboLists::listOpensWithItsRowsAndLimit_data()
                                          << "StopClose" << 15;
     QTest::newRow("settings language") << "FormSetting/FormSetting"
                                        << "comboBox" << 5;
+    // Boxes that the default model does not show: each list as its page would open it.
+    QTest::newRow("key release debounce") << "ButtonMain/Buttoninterface"
+                                          << "DebunceRelease" << 5;
+    QTest::newRow("wheel debounce") << "ButtonMain/Buttoninterface"
+                                    << "WheelDebunce" << 5;
+    QTest::newRow("receiver light bar effect") << "LightsButton/LampLight"
+                                               << "LightMod_2" << 5;
+    QTest::newRow("touch key") << "Advanced/Advanced"
+                               << "TouchKeySetTab/comboBoxRL" << QtDefaultRows;
+    QTest::newRow("touch key trigger point") << "Advanced/Advanced"
+                                             << "TouchKeySetTab/comboBox" << 5;
+    QTest::newRow("touch key rapid trigger") << "Advanced/Advanced"
+                                             << "TouchKeySetTab/comboBox_2" << 5;
+    QTest::newRow("touch key vibration") << "Advanced/Advanced"
+                                         << "TouchKeySetTab/comboBox_3" << 5;
 }
 
 // Each list is opened here for the first time in the run, as the user first opens it.
@@ -140,9 +102,14 @@ void TstShellComboLists::listOpensWithItsRowsAndLimit()
     QFETCH(QString, page);
     QFETCH(QString, box);
     QFETCH(int, limit);
-    QWidget* shown = ShowPage(page);
+    QWidget* shown = program_.ShowPage(page);
     QVERIFY(shown);
-    auto* combo = shown->findChild<QComboBox*>(box);
+    const QStringList path = box.split(QLatin1Char('/'));
+    for (const QString& panel : path.mid(0, path.size() - 1)) {
+        shown = shown->findChild<QWidget*>(panel);
+        QVERIFY(shown);
+    }
+    auto* combo = shown->findChild<QComboBox*>(path.last());
     QVERIFY(combo);
     QVERIFY(combo->count() > 1);
     combo->showPopup();

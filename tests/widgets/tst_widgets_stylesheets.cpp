@@ -62,6 +62,22 @@ void TstWidgetsStyleSheets::builtText_data()
                "QColorDialog QScrollBar::add-line,QColorDialog QScrollBar::sub-line{width: 0px;height: 0px;}"
                "QColorDialog QScrollBar::add-page,QColorDialog QScrollBar::sub-page{background: none;}"
                "QColorDialog QAbstractScrollArea::corner{background-color: rgb(30, 30, 30);}");
+    QTest::newRow("stock dialog, step arrows")
+        << Builder([dir] {
+               const QString dialog = QStringLiteral("QColorDialog");
+               const QString sheet = StockDialog(dialog, dir);
+               // The rules of the step arrows come after those of the sheet without them.
+               return sheet.startsWith(StockDialog(dialog)) ? sheet.mid(StockDialog(dialog).size()) : sheet;
+           })
+        << QStringLiteral(
+               "QColorDialog QAbstractSpinBox::up-arrow{image: url(/app/Picture/Dialog/SpinUp.png);width: 12px;"
+               "height: 8px;}"
+               "QColorDialog QAbstractSpinBox::down-arrow{image: url(/app/Picture/Dialog/SpinDown.png);width: 12px;"
+               "height: 8px;}"
+               "QColorDialog QAbstractSpinBox::up-arrow:off,QColorDialog QAbstractSpinBox::up-arrow:disabled{"
+               "image: url(/app/Picture/Dialog/SpinUpOff.png);}"
+               "QColorDialog QAbstractSpinBox::down-arrow:off,QColorDialog QAbstractSpinBox::down-arrow:disabled{"
+               "image: url(/app/Picture/Dialog/SpinDownOff.png);}");
     QTest::newRow("separator line") << Builder([] { return SeparatorLine(); })
                                     << QStringLiteral("background-color:  rgb(57, 57, 57);");
     QTest::newRow("combo")

@@ -12,13 +12,45 @@
 #include "pages/macro/MacroBlockCodec.h"
 #include "widgets/LeftButtonOnly.h"
 
+#include <QAbstractButton>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 using RowLabelRules::LabelKind;
+
+namespace {
+
+// Where the shown buttons of a chooser list lie in its scrolled contents, top to bottom.
+std::vector<RowChooserRules::RowSpan> ListRows(QScrollArea* list)
+{
+    QWidget* contents = list->widget();
+    if (QLayout* layout = contents->layout())
+        layout->activate(); // a list shown just now lays its rows out first
+    std::vector<RowChooserRules::RowSpan> rows;
+    for (const QAbstractButton* button : contents->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(contents))
+            rows.push_back({button->mapTo(contents, QPoint(0, 0)).y(), button->height()});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const RowChooserRules::RowSpan& a, const RowChooserRules::RowSpan& b) { return a.top < b.top; });
+    return rows;
+}
+
+// Scrolls a chooser list to place n, or to the place nearest it that shows only whole rows.
+void PlaceList(QScrollArea* list, int n)
+{
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setSliderPosition(RowChooserRules::kPlacePixels * n);
+    bar->setSliderPosition(RowChooserRules::WholeRowsPosition(bar->sliderPosition(), list->viewport()->height(),
+                                                              bar->maximum(), ListRows(list)));
+}
+
+} // namespace
 
 void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, FlashDataMap DataMap)
 {
@@ -91,9 +123,6 @@ void Buttoninterface::ShowStoredFunction(int row)
     const int dpi = type == int(KeyFunctionType::DpiLock) ? DpiLockCodeToValue(value1) : 0;
     const RowChooserRules::ChooserView view = RowChooserRules::ChooserFor(type, value1, mediaEntry, dpi);
     const auto button = [this](const char* name) { return findChild<QAbstractButton*>(QLatin1String(name)); };
-    const auto place = [](QScrollArea* list, int n) {
-        list->verticalScrollBar()->setSliderPosition(RowChooserRules::kPlacePixels * n);
-    };
     if (view.known) {
         Form->stackedWidget->setCurrentWidget(Form->page_2);
         Form->stackedWidget_2->setCurrentWidget(
@@ -108,12 +137,14 @@ void Buttoninterface::ShowStoredFunction(int row)
         for (int i = 0; i < MacroButtons.size(); ++i) {
             if (MacroPrefix + MacroNames[i] == label) {
                 MacroButtonAt(i)->setChecked(true);
-                place(Form->scrollArea_7, i + 1);
+                // The macro list makes buttons for the macros in view only: it takes its place
+                // as it is.
+                Form->scrollArea_7->verticalScrollBar()->setSliderPosition(RowChooserRules::kPlacePixels * (i + 1));
             }
         }
     }
-    place(view.media ? Form->scrollArea_3 : Form->scrollArea_10, view.listPlace);
-    place(Form->scrollArea_4, view.mainPlace);
+    PlaceList(view.media ? Form->scrollArea_3 : Form->scrollArea_10, view.listPlace);
+    PlaceList(Form->scrollArea_4, view.mainPlace);
 }
 
 void Buttoninterface::on_FireKey_clicked()

@@ -55,8 +55,12 @@ LampLight::LampLight(QWidget* parent)
 {
     ui->setupUi(this);
     stackOrder_ = {ui->frameEffect, ui->FrameReceiveLight, ui->FrameThreeLed, ui->FrameOneLed, ui->FrameMouseLight};
-    for (const QWidget* panel : stackOrder_)
+    // The frames reach well below their controls: each panel lies over the frames of the
+    // panels above it, whose empty lower parts would otherwise take its clicks.
+    for (QWidget* panel : stackOrder_) {
         formPlaces_ << panel->pos();
+        panel->raise();
+    }
     // The panels' sheet scrolls inside the part of the page the window shows, below the
     // header's line, its bar beside the panels; unscrolled, the panels stand where the form
     // puts them.

@@ -12,12 +12,19 @@ void SliderDragged(QSlider* slider, QSpinBox* box, int position)
 {
     if (!slider->isEnabled())
         return;
-    slider->setEnabled(false);
-    if (!CheckDeviceOnline()) {
+    // Disabled, even for a moment, the slider would end the drag under the user's hand: it
+    // only keeps its moves from coming back while the check shows its notice, and is disabled
+    // when the mouse is away.
+    bool online = false;
+    {
+        const QSignalBlocker blocker(slider);
+        online = CheckDeviceOnline();
+    }
+    if (!online) {
+        slider->setEnabled(false);
         slider->setValue(box->value());
         return;
     }
-    slider->setEnabled(true);
     box->setValue(position);
 }
 

@@ -55,6 +55,10 @@ Macro::Macro(QWidget* parent)
     RepeatModeGroup->setExclusive(true);
     for (QAbstractButton* box : {ui->ReUntilLoose, ui->ReUntilClick, ui->ReNumber, ui->ReUntil})
         RepeatModeGroup->addButton(box);
+    // The repeat options' captions reach down over the option below theirs: they pass their
+    // clicks on, so that a click on the text of "repeat N times" reaches its box.
+    for (QLabel* caption : {ui->ReUntilLooseLabel, ui->ReUntilClickLabel, ui->ReUntilLabel})
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     ui->StartRecord->setFocusPolicy(Qt::NoFocus);
     ui->StopRecord->hide();

@@ -116,7 +116,7 @@ QColorDialog* SensorDPI::ColourDialog()
 {
     if (!ColorDialog) {
         ColorDialog = new QColorDialog(this);
-        ColorDialog->setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QColorDialog")));
+        ColorDialog->setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QColorDialog"), PicturePath));
         // At a change of sheet the dialog's button box hands its own style to its buttons, a
         // style of the page's sheets; given the application's again, they take the dialog's.
         for (const QDialogButtonBox* box : ColorDialog->findChildren<QDialogButtonBox*>())

@@ -4,6 +4,7 @@
 #include "device/GlobalState.h"
 #include "widgets/PagePictures.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/TipsIcon.h"
 
 #include <QLabel>
 #include <QSignalBlocker>
@@ -55,7 +56,20 @@ void SensorToggle::SetTipsText(const QString& text)
 void SensorToggle::PlaceTipsIcon()
 {
     if (const std::optional<int> x = sensor::TogglePanelTipsX(g_languageCode, tipsPlaces_))
-        tips_->move(*x, TipsIconY);
+        MoveTipsIcon(*x);
+}
+
+std::optional<int> SensorToggle::TipsIconClearX() const
+{
+    const std::optional<int> x = sensor::TogglePanelTipsX(g_languageCode, tipsPlaces_);
+    if (!x)
+        return std::nullopt;
+    return ::TipsIconClearX(caption_, *x);
+}
+
+void SensorToggle::MoveTipsIcon(int x)
+{
+    tips_->move(x, TipsIconY);
 }
 
 void SensorToggle::Clicked(bool checked)

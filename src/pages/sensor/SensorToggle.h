@@ -11,6 +11,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 class QLabel;
 class QToolButton;
 
@@ -22,6 +24,11 @@ public:
     void SetTipsText(const QString& text);
     // Moves the tips icon for g_languageCode; an unknown language leaves it.
     void PlaceTipsIcon();
+    // Where the tips icon stands for g_languageCode, clear of the caption's text, in the
+    // panel; none for an unknown language.
+    std::optional<int> TipsIconClearX() const;
+    // Moves the tips icon to `x` in the panel.
+    void MoveTipsIcon(int x);
 
 protected:
     using Setter = bool (*)(quint8);

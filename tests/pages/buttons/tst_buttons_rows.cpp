@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 using namespace buttontest;
 
 namespace {
@@ -32,6 +34,8 @@ private slots:
     void leftOnTwoRowsOpens();
     void mediaKeyShown();
     void macroKeyShown();
+    void chooserListsOpenOnWholeRows_data();
+    void chooserListsOpenOnWholeRows();
 
 private:
     void Assign(const QString& row, const QString& function)
@@ -41,9 +45,22 @@ private:
     }
     void ClickRow(const QString& row) { QTest::mouseClick(P().Button(row), Qt::LeftButton); }
     bool Checked(const QString& name) { return P().Button(name)->isChecked(); }
-    int ListPlace(const char* area)
+    // The buttons a chooser list shows, top to bottom; one the view cuts is marked " (cut)".
+    QStringList RowsInView(const QString& area)
     {
-        return Find<QScrollArea>(P().page.get(), QLatin1String(area))->verticalScrollBar()->sliderPosition();
+        auto* list = Find<QScrollArea>(P().page.get(), area);
+        const QRect view = list->viewport()->rect();
+        QMap<int, QString> shown;
+        for (QAbstractButton* button : list->widget()->findChildren<QAbstractButton*>()) {
+            const QRect place(button->mapTo(list->viewport(), QPoint(0, 0)), button->size());
+            if (button->isVisible() && place.intersects(view))
+                shown.insert(place.top(), button->objectName() + (view.contains(place) ? "" : " (cut)"));
+        }
+        return shown.values();
+    }
+    static bool NoneCut(const QStringList& rows)
+    {
+        return std::none_of(rows.begin(), rows.end(), [](const QString& row) { return row.endsWith("(cut)"); });
     }
 
     std::unique_ptr<WriterPage> m_page;
@@ -100,7 +117,9 @@ void ButtonRowsTest::leftOnTwoRowsOpens()
     QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
     QVERIFY(Checked(QStringLiteral("LeftKey_3")));
     QVERIFY(Checked(QStringLiteral("FireKey")));
-    QCOMPARE(ListPlace("scrollArea_4"), 0);
+    const QStringList rows = RowsInView(QStringLiteral("scrollArea_4"));
+    QVERIFY2(NoneCut(rows), qPrintable(rows.join(QLatin1Char(' '))));
+    QCOMPARE(rows.value(0), QStringLiteral("LeftKey_3"));
     QCOMPARE(Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_11"))->verticalScrollBar()->styleSheet(),
              QStringLiteral("QScrollBar {width:10px;}"));
 }
@@ -151,6 +170,39 @@ void ButtonRowsTest::macroKeyShown()
     QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_5"));
     QVERIFY(Checked(QStringLiteral("DPI_10")));
     QVERIFY(copy->isChecked());
+}
+
+void ButtonRowsTest::chooserListsOpenOnWholeRows_data()
+{
+    QTest::addColumn<QString>("function"); // the button that assigns it
+    QTest::addColumn<QString>("list");     // the second-level list it opens besides the main one
+    QTest::newRow("right button") << "RightKey_3"
+                                  << "";
+    QTest::newRow("report-rate switch") << "DPI_2"
+                                        << "";
+    QTest::newRow("media key") << "VolumeDown_7"
+                               << "scrollArea_3";
+    QTest::newRow("DPI lock") << "VolumeUp_24"
+                              << "scrollArea_10";
+}
+
+// A row opens the chooser on its function with the lists scrolled to it, each showing whole
+// rows only, the function's button among them.
+void ButtonRowsTest::chooserListsOpenOnWholeRows()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, list);
+    Assign(QStringLiteral("Button7"), function);
+    ClickRow(QStringLiteral("Button7"));
+    QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page_2"));
+    const QStringList main = RowsInView(QStringLiteral("scrollArea_4"));
+    QVERIFY2(!main.isEmpty() && NoneCut(main), qPrintable(main.join(QLatin1Char(' '))));
+    if (list.isEmpty()) {
+        QVERIFY2(main.contains(function), qPrintable(main.join(QLatin1Char(' '))));
+        return;
+    }
+    const QStringList second = RowsInView(list);
+    QVERIFY2(NoneCut(second) && second.contains(function), qPrintable(second.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(ButtonRowsTest)

@@ -1,6 +1,7 @@
 // Where the sensor page's controls stand, in every shipped language: the form's places, no
-// panel draws over another, none runs past the window's right edge, and no tips icon covers
-// the text it explains (measured with the font each text is drawn with).
+// panel draws over another, none runs past the window's right edge, every tips icon stands a
+// gap past the text it explains (measured with the font each text is drawn with), and the
+// switches' icons stand in one column.
 
 #include "ShownPage.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 // The device page shows its pages from x 140 of a window 1020 wide.
 constexpr int VisibleWidth = 1020 - 140;
+// Between a text and its tips icon: the round icon stands apart from the last letter.
+constexpr int TipsIconGap = 8;
 
 struct Language {
     int index;
@@ -107,6 +110,8 @@ private slots:
     void dpiEditorDrawsNothingOverTheReportRate();
     void tipsIconsStandRightOfTheirText_data();
     void tipsIconsStandRightOfTheirText();
+    void switchTipsIconsStandInOneColumn_data();
+    void switchTipsIconsStandInOneColumn();
     void panelsDoNotOverlap_data();
     void panelsDoNotOverlap();
     void panelsEndInsideTheWindow_data();
@@ -190,11 +195,27 @@ void TstSensorGeometry::tipsIconsStandRightOfTheirText()
     QVERIFY(!textWidget->property("text").toString().isEmpty());
     const int textRight = TextRightOnPage(textWidget, page);
     const QRect iconRect = OnPage(iconWidget, page);
-    QVERIFY2(textRight <= iconRect.left(),
+    QVERIFY2(textRight + TipsIconGap <= iconRect.left(),
              qPrintable(QStringLiteral("text ends at %1, icon starts at %2").arg(textRight).arg(iconRect.left())));
     // The icon shows whole inside its panel.
     QVERIFY2(iconWidget->parentWidget()->rect().contains(iconWidget->geometry()),
              qPrintable(QStringLiteral("icon %1 outside its panel").arg(icon)));
+}
+
+void TstSensorGeometry::switchTipsIconsStandInOneColumn_data()
+{
+    AddLanguageRows();
+}
+
+// The icons of the three switches, one under another, share their x.
+void TstSensorGeometry::switchTipsIconsStandInOneColumn()
+{
+    QFETCH(int, language);
+    Sensor* page = page_->page.get();
+    ShowLanguage(page, Languages[language]);
+    const int ripple = OnPage(Find(page, QStringLiteral("frame/label_2")), page).left();
+    QCOMPARE(OnPage(Find(page, QStringLiteral("frame_4/label_2")), page).left(), ripple);
+    QCOMPARE(OnPage(Find(page, QStringLiteral("frame_3/label_2")), page).left(), ripple);
 }
 
 void TstSensorGeometry::panelsDoNotOverlap_data()

@@ -1,0 +1,286 @@
+// Every control a user sees takes a click at its centre: on every page of the device page,
+// the hidden ones and every tab of their tab widgets included, and in every dialog the pages
+// open. The widget the window system finds at the centre is the control or a part of it,
+// never a panel, a frame or a page laid over it.
+
+#include "tst_shell_pages.h"
+
+#include "app/Match.h"
+#include "pages/buttons/FireKey.h"
+#include "pages/buttons/GroupKey.h"
+#include "pages/macro/AddDelayTime.h"
+#include "pages/macro/QuestionDialog.h"
+#include "pages/macro/addKey.h"
+#include "pages/settings/Progress.h"
+#include "pages/settings/UpDateRepair.h"
+#include "widgets/AddDpiValue.h"
+#include "widgets/ContainReset.h"
+#include "widgets/DeleteConfirm.h"
+#include "widgets/GroupMaxThree.h"
+#include "widgets/InportFail.h"
+#include "widgets/KeyNumberLimit.h"
+#include "widgets/LeftButtonOnly.h"
+#include "widgets/LessThree.h"
+#include "widgets/MakeMacro.h"
+#include "widgets/MouseOffLine.h"
+#include "widgets/QuestiondialogB.h"
+#include "widgets/RePair.h"
+#include "widgets/SameMacro.h"
+#include "widgets/UpDateWarning.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <functional>
+
+using namespace shelltest;
+
+// Builds a dialog over `parent`.
+using DialogMaker = std::function<QWidget*(QWidget* parent)>;
+Q_DECLARE_METATYPE(DialogMaker)
+
+namespace {
+
+template <typename T>
+DialogMaker Make()
+{
+    return [](QWidget* parent) -> QWidget* { return new T(parent); };
+}
+
+bool IsControl(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget)
+           || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+           || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
+           || qobject_cast<const QTabBar*>(widget);
+}
+
+QString Name(const QWidget* widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    const QString name = widget->objectName().isEmpty() ? QStringLiteral("(no name)") : widget->objectName();
+    return name + QLatin1Char(':') + QLatin1String(widget->metaObject()->className());
+}
+
+// Whether the point of `widget` shows through every widget around it, up to its window.
+bool ShowsThroughParents(const QWidget* widget, QPoint point)
+{
+    for (const QWidget* w = widget; !w->isWindow(); w = w->parentWidget()) {
+        point = w->mapToParent(point);
+        if (!w->parentWidget()->rect().contains(point))
+            return false;
+    }
+    return true;
+}
+
+// The controls under `root` that the user sees and may use, each scrolled into view where a
+// scroll area holds it, whose centre another widget takes, as "<control> under <widget>".
+QStringList CoveredControls(QWidget* root)
+{
+    QStringList covered;
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        if (!IsControl(control) || !control->isVisible() || !control->isEnabled())
+            continue;
+        for (QWidget* w = control->parentWidget(); w && w != root->window(); w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w))
+                area->ensureWidgetVisible(control, 0, 0);
+        const QPoint centre = control->rect().center();
+        if (!ShowsThroughParents(control, centre))
+            continue; // scrolled or cut out of sight
+        const QPoint global = control->mapToGlobal(centre);
+        if (!QGuiApplication::screenAt(global))
+            continue; // off the small screen of the offscreen platform; the X server pass sees it
+        QWidget* hit = QApplication::widgetAt(global);
+        if (hit != control && !control->isAncestorOf(hit))
+            covered << Name(control) + QStringLiteral(" under ") + Name(hit);
+    }
+    return covered;
+}
+
+// The look a slider's style draws it with.
+class SliderOptions : public QSlider {
+public:
+    using QSlider::initStyleOption;
+};
+
+// Brings `tab` of `tabs` to the front, and the tabs that hold `tabs` too.
+void ShowTab(QTabWidget* tabs, int tab)
+{
+    tabs->setCurrentIndex(tab);
+    for (QWidget* w = tabs; w->parentWidget(); w = w->parentWidget())
+        if (auto* outer = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()))
+            if (outer->indexOf(w) >= 0)
+                outer->setCurrentWidget(w);
+}
+
+} // namespace
+
+class TstShellClickReach : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pageControlsTakeClicks_data();
+    void pageControlsTakeClicks();
+    void dialogControlsTakeClicks_data();
+    void dialogControlsTakeClicks();
+    void lightModeOpensAndBrightnessFollowsADrag();
+
+private:
+    StartedProgram program_;
+};
+
+void TstShellClickReach::initTestCase()
+{
+    QVERIFY(program_.Start());
+}
+
+void TstShellClickReach::pageControlsTakeClicks_data()
+{
+    QTest::addColumn<QString>("page");       // the navigation button and the page's class
+    QTest::addColumn<QStringList>("clicks"); // buttons of the page clicked first, in order
+    QTest::newRow("summary") << "PreButton/PreVier" << QStringList();
+    QTest::newRow("buttons") << "ButtonMain/Buttoninterface" << QStringList();
+    QTest::newRow("buttons, function chooser") << "ButtonMain/Buttoninterface" << QStringList{"RightKey"};
+    for (const char* category : {"DPI_4", "DPI_7", "DPI_9", "DPI_11", "DPI_12", "DPI_13"})
+        QTest::addRow("buttons, function list %s", category)
+            << "ButtonMain/Buttoninterface" << QStringList{"RightKey", category};
+    QTest::newRow("sensor") << "SensorButton/Sensor" << QStringList();
+    QTest::newRow("macros") << "MacroButton/Macro" << QStringList();
+    QTest::newRow("lighting") << "LightsButton/LampLight" << QStringList();
+    QTest::newRow("advanced") << "Advanced/Advanced" << QStringList();
+    QTest::newRow("settings") << "FormSetting/FormSetting" << QStringList();
+}
+
+// The page as it shows, then each tab of each tab widget on it in turn, the page's own
+// choice put back after.
+void TstShellClickReach::pageControlsTakeClicks()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, clicks);
+    QWidget* shown = program_.ShowPage(page);
+    QVERIFY(shown);
+    for (const QString& name : clicks) {
+        auto* button = shown->findChild<QAbstractButton*>(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+    }
+    QCoreApplication::processEvents();
+    QStringList covered = CoveredControls(shown);
+    const QList<QTabWidget*> tabWidgets = shown->findChildren<QTabWidget*>();
+    QList<int> chosen;
+    for (const QTabWidget* tabs : tabWidgets)
+        chosen << tabs->currentIndex();
+    for (QTabWidget* tabs : tabWidgets) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            ShowTab(tabs, tab);
+            for (const QString& fault : CoveredControls(tabs->widget(tab)))
+                covered << QStringLiteral("%1 tab %2: %3").arg(tabs->objectName()).arg(tab).arg(fault);
+        }
+    }
+    for (int i = 0; i < tabWidgets.size(); ++i)
+        tabWidgets.at(i)->setCurrentIndex(chosen.at(i));
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("\n"))));
+}
+
+void TstShellClickReach::dialogControlsTakeClicks_data()
+{
+    QTest::addColumn<DialogMaker>("make");
+    QTest::newRow("fire key") << Make<FireKey>();
+    QTest::newRow("key combination") << Make<GroupKey>();
+    QTest::newRow("macro name") << Make<QuestionDialog>();
+    QTest::newRow("delay time") << Make<AddDelayTime>();
+    QTest::newRow("key capture") << Make<addKey>();
+    QTest::newRow("DPI value") << Make<AddDpiValue>();
+    QTest::newRow("colour") << DialogMaker([](QWidget* parent) -> QWidget* { return new QColorDialog(parent); });
+    QTest::newRow("firmware progress") << Make<Progress>();
+    QTest::newRow("repair") << Make<UpDateRepair>();
+    QTest::newRow("pairing") << Make<Match>();
+    QTest::newRow("reset") << Make<ContainReset>();
+    QTest::newRow("delete") << Make<DeleteConfirm>();
+    QTest::newRow("three keys at most") << Make<GroupMaxThree>();
+    QTest::newRow("import failed") << Make<InportFail>();
+    QTest::newRow("key number limit") << Make<KeyNumberLimit>();
+    QTest::newRow("left button only") << Make<LeftButtonOnly>();
+    QTest::newRow("fewer than three") << Make<LessThree>();
+    QTest::newRow("make a macro") << Make<MakeMacro>();
+    QTest::newRow("mouse offline") << Make<MouseOffLine>();
+    QTest::newRow("question") << Make<QuestiondialogB>();
+    QTest::newRow("pair again") << Make<RePair>();
+    QTest::newRow("same macro") << Make<SameMacro>();
+    QTest::newRow("update warning") << Make<UpDateWarning>();
+}
+
+// Each dialog shown over the device page, the only window there while it is checked.
+void TstShellClickReach::dialogControlsTakeClicks()
+{
+    QFETCH(DialogMaker, make);
+    QVERIFY(program_.ShowPage(QStringLiteral("PreButton/PreVier")));
+    DialogMain* window = program_.Window();
+    std::unique_ptr<QWidget> dialog(make(window));
+    window->hide();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QStringList covered = CoveredControls(dialog.get());
+    dialog->hide();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("\n"))));
+}
+
+// The mouse light's "Light mode" box and brightness slider, below the receiver LEDs, driven
+// through the widget the window system finds where the user clicks.
+void TstShellClickReach::lightModeOpensAndBrightnessFollowsADrag()
+{
+    QWidget* page = program_.ShowPage(QStringLiteral("LightsButton/LampLight"));
+    QVERIFY(page);
+    const auto at = [](QWidget* control, QPoint point) {
+        const QPoint global = control->mapToGlobal(point);
+        QWidget* target = QApplication::widgetAt(global);
+        return std::make_pair(target, target ? target->mapFromGlobal(global) : QPoint());
+    };
+    auto* mode = page->findChild<QComboBox*>(QStringLiteral("LightMod"));
+    QVERIFY(mode);
+    qobject_cast<QScrollArea*>(page->findChild<QWidget*>(QStringLiteral("LightScroll")))->ensureWidgetVisible(mode);
+    auto [box, boxPoint] = at(mode, mode->rect().center());
+    QVERIFY(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, boxPoint);
+    QTRY_VERIFY(mode->view()->isVisible());
+    mode->hidePopup();
+
+    auto* slider = page->findChild<QSlider*>(QStringLiteral("horizontalLight"));
+    QVERIFY(slider);
+    slider->setValue(slider->maximum());
+    QStyleOptionSlider option;
+    static_cast<SliderOptions*>(slider)->initStyleOption(&option);
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    auto [grip, gripPoint] = at(slider, handle.center());
+    QVERIFY(grip);
+    const QPoint left = grip->mapFromGlobal(slider->mapToGlobal(QPoint(slider->width() / 4, handle.center().y())));
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, gripPoint);
+    // (QTest's move of a widget warps the pointer, with no button held as far as the window
+    // system knows: the drag is sent as the moves of a held button.)
+    for (const QPoint point : {(gripPoint + left) / 2, left}) {
+        QMouseEvent move(QEvent::MouseMove, point, grip->mapToGlobal(point), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+    }
+    QVERIFY(slider->isSliderDown());
+    QVERIFY2(slider->sliderPosition() < slider->maximum() / 2, qPrintable(QString::number(slider->sliderPosition())));
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, left);
+    QVERIFY2(slider->value() < slider->maximum() / 2, qPrintable(QString::number(slider->value())));
+}
+
+QTEST_MAIN(TstShellClickReach)
+#include "tst_shell_clickreach.moc"
