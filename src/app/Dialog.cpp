@@ -15,6 +15,7 @@
 #include "pages/buttons/Buttoninterface.h"
 #include "pages/light/LampLight.h"
 #include "pages/macro/Macro.h"
+#include "pages/macro/MacroFolderListing.h"
 #include "pages/sensor/Sensor.h"
 #include "pages/settings/FormSetting.h"
 #include "platform/AppPaths.h"
@@ -82,12 +83,14 @@ bool Dialog::BuildStep()
     switch (buildStep_++) {
     case 0: summaryPage_ = new PreVier(stack); return true;
     case 1: advancedPage_ = new Advanced(stack); return true;
-    case 2: buttonPage_ = new Buttoninterface(stack); return true;
-    case 3: lightPage_ = new LampLight(stack); return true;
-    case 4: macroPage_ = new Macro(stack); return true;
-    case 5: sensorPage_ = new Sensor(stack); return true;
-    case 6: settingsPage_ = new FormSetting(stack); return true;
-    case 7: FinishBuilding(); return false;
+    // The macro folder in a slice of its own: the button and the macro page list from it.
+    case 2: MacroFolderListing::Latest(); return true;
+    case 3: buttonPage_ = new Buttoninterface(stack); return true;
+    case 4: lightPage_ = new LampLight(stack); return true;
+    case 5: macroPage_ = new Macro(stack); return true;
+    case 6: sensorPage_ = new Sensor(stack); return true;
+    case 7: settingsPage_ = new FormSetting(stack); return true;
+    case 8: FinishBuilding(); return false;
     default: return false;
     }
 }

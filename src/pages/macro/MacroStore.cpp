@@ -2,6 +2,7 @@
 
 #include "device/SaveWhole.h"
 #include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroFolderListing.h"
 #include "pages/macro/MacroName.h"
 #include "platform/AppPaths.h"
 
@@ -44,7 +45,7 @@ QStringList MacroStore::Files()
 
 QStringList MacroStore::List()
 {
-    return MacroListNames(Files());
+    return MacroListNames(MacroFolderListing::Latest());
 }
 
 MacroStore::Result MacroStore::CreateEmpty(const QString& name)

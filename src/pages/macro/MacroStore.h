@@ -20,6 +20,7 @@ public:
     // The macro files: the folder's "*.ini" regular files (links to them too), sorted by name
     // without regard to case. The temporaries a save leaves behind when it is cut short are not among them.
     static QStringList Files();
+    // The macro names of those files (MacroListNames), from the listing the program shares.
     static QStringList List();
 
     // A new empty file; never touches an existing one.
