@@ -1147,9 +1147,9 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders_data()
     QTest::addColumn<QString>("key");
     const char* const languages[] = {"en", "zh-CN", "zh-TW"};
     for (int language = 0; language < 3; ++language) {
-        for (const char* key : {"DialogSameMacroName", "DialogMacroNameInvalid", "DialogMacroImportFail",
-                                "DialogMacroFileFail", "DialogMacroFolderRefused", "DialogMacroTooLong",
-                                "DialogMacroDamaged"})
+        for (const char* key :
+             {"DialogSameMacroName", "DialogMacroNameInvalid", "DialogMacroImportFail", "DialogMacroFileFail",
+              "DialogMacroFolderRefused", "DialogMacroTooLong", "DialogMacroDamaged"})
             QTest::addRow("%s %s", languages[language], key) << language << QString::fromLatin1(key);
     }
 }
