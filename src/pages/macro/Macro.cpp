@@ -32,6 +32,7 @@ Macro::Macro(QWidget* parent)
     ui->setupUi(this);
     PictureDir = PagePictures::Dir(QStringLiteral("Macro"));
     MacroFolder = MacroStore::Folder();
+    unsentSaves_.Load();
     // The list's item icons load at once, not through a sheet: they name the folder itself.
     const QString iconDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Macro/");
     pressIcon_ = QIcon(iconDir + QStringLiteral("MacroDown.png"));

@@ -3,6 +3,7 @@
 #include "pages/macro/Macro.h"
 #include "ui_Macro.h"
 
+#include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -70,10 +71,16 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
 
 bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
 {
-    if (!unsentSaves_.contains(name))
+    if (!unsentSaves_.Contains(name))
         return false;
+    // An image shown while the mouse does not answer is the cached one: the file and its mark
+    // wait for the mouse's own data.
+    if (!IsDeviceOnline(g_devicePath))
+        return true;
+    // The mark goes only once the mouse's own data shows the saved file: a send that seemed
+    // to go through can still be lost to a device that was not ready for it.
     if (mouseHoldsFile) {
-        unsentSaves_.remove(name);
+        unsentSaves_.Remove(name);
         return false;
     }
     // Sent when the device data has been taken in, not from inside it.
@@ -111,6 +118,5 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
         ShowBlockRefused(problem);
         return;
     }
-    if (SetKeyMacro(index, &assignment, &block))
-        unsentSaves_.remove(name);
+    SetKeyMacro(index, &assignment, &block);
 }
