@@ -41,6 +41,9 @@ Macro::Macro(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigSetMacroPage, this, &Macro::SlotSetMacroPage);
     PostMsg::Connect(&PostMsg::SigButtonToMacro, this, &Macro::SlotButtonToMacro);
     PostMsg::Connect(&PostMsg::SigMacroDownLoadData, this, &Macro::SlotMacroDownLoadData);
+    // Sent once the device data has been taken in, not from inside it.
+    PostMsg::Connect(&PostMsg::SigForm, this,
+                     [this] { QMetaObject::invokeMethod(this, &Macro::SendUnsentSaves, Qt::QueuedConnection); });
     ui->EasyDelay->hide();
     ui->ReUntilLooseLabel_2->hide();
     ui->ChooseMode->hide();

@@ -95,6 +95,9 @@ private:
     // mouse holds something else: its file stays, and goes to the key `key` once the rebuild
     // is over (while the mouse answers).
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
+    // Once the mouse's whole data is in: a marked macro goes to every key that holds it with
+    // other events than its file; one that every such key holds as saved loses its mark.
+    void SendUnsentSaves();
     void ShowBlockRefused(MacroBlockProblem problem);
     void LoadMacroList();
     // Shows the macro of `item` from its file, with nothing unsaved.

@@ -8,10 +8,13 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/SaveFailures.h"
+#include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
 
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace {
 
@@ -87,6 +90,29 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
     QMetaObject::invokeMethod(
         this, [this, name, key] { SlotMacroDownLoadData(name, key); }, Qt::QueuedConnection);
     return true;
+}
+
+void Macro::SendUnsentSaves()
+{
+    if (!IsDeviceOnline(g_devicePath))
+        return;
+    const FlashDataMap image = FlashDataSnapshot();
+    for (const QString& name : unsentSaves_.Names()) {
+        MacroBlock saved;
+        if (MacroFileToBlock(name, MacroStore::Read(name), g_mouseButtonName, &saved) != MacroBlockProblem::None)
+            continue;
+        bool held = true;
+        for (int key = 0; key < kKeyCount; ++key) {
+            const MacroBlock& block = image.MacroBlocks[key];
+            if (image.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro) || MacroBlockName(block) != name
+                || std::memcmp(&block, &saved, sizeof block) == 0)
+                continue;
+            held = false;
+            SlotMacroDownLoadData(name, key);
+        }
+        if (held)
+            unsentSaves_.Remove(name);
+    }
 }
 
 void Macro::FollowRebuiltMacro(const QString& name, const QByteArray& before)

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The file (usersetting/MacroUnsent.txt of the per-user folder) holds one macro name a line,
 // in UTF-8. Every change is saved whole; a line that is no macro name, or a file that cannot
@@ -17,6 +18,7 @@ public:
     // Reads the marks the file holds, replacing those in memory.
     void Load();
     bool Contains(const QString& name) const { return names_.contains(name); }
+    QStringList Names() const { return QStringList(names_.cbegin(), names_.cend()); }
     void Insert(const QString& name);
     void Remove(const QString& name);
     // A marked macro keeps its mark under its new name.

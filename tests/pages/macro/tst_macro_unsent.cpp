@@ -74,8 +74,7 @@ void TstMacroUnsent::anyFileReadsSafely_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("marked");
     QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("no final line end, Windows line ends")
-        << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
+    QTest::newRow("no final line end, Windows line ends") << QByteArray("one\r\ntwo") << QStringList{"one", "two"};
     QTest::newRow("names a macro cannot have")
         << QByteArray("../up\na/b\n.hidden\nx.ini\n\nthis name is far longer than thirty bytes\nok\n")
         << QStringList{"ok"};
