@@ -22,10 +22,10 @@
 #include "HIDUsb.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -46,25 +46,6 @@ const QByteArray kAlphaSaved = kAlpha + "800ms\n0x05 1 0\n";
 constexpr int kAlphaKey = 4;
 constexpr int kBetaKey = 3;
 constexpr int kRoadDelayMs = 300; // within the 1.5 s wait
-
-QByteArray BlockOf(const QString& name, const QByteArray& file)
-{
-    MacroBlock block;
-    if (MacroFileToBlock(name, file, g_mouseButtonName, &block) != MacroBlockProblem::None)
-        qFatal("no block for %s", qPrintable(name));
-    return MacroBlockBytes(block);
-}
-
-Files FolderFiles()
-{
-    Files files;
-    const QDir folder(MacroStore::Folder());
-    for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden)) {
-        QFile read(folder.filePath(file));
-        files[file.chopped(4)] = read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("unreadable");
-    }
-    return files;
-}
 
 FlashDataMap Mouse()
 {
@@ -237,7 +218,7 @@ void TstE2eMacroSend::savedMacroReachesItsKeys()
     Bind("StartPause", QStringLiteral("alpha"));
     Bind("TopMusic", QStringLiteral("beta"));
     QVERIFY(hidusb::SimBus::waitIdle(3000));
-    QCOMPARE(MacroBlockBytes(Mouse().MacroBlocks[kAlphaKey]), BlockOf("alpha", kAlpha));
+    QCOMPARE(MacroBlockBytes(Mouse().MacroBlocks[kAlphaKey]), MacroFileBlock("alpha", kAlpha));
     const FlashDataMap before = Mouse();
 
     // alpha opened, edited and saved.
@@ -257,12 +238,13 @@ void TstE2eMacroSend::savedMacroReachesItsKeys()
     QVERIFY(kvtest::Settle());
     if (road == "close")
         if (restart) {
-        if (road == "unplug") { // plugged in again, and the mouse links to it
-            QVERIFY(hidusb::SimBus::plug(QStringLiteral("R4")));
-            QTRY_COMPARE_WITH_TIMEOUT(hidusb::SimBus::state(QStringLiteral("M1")).linkedReceiver, QString("R4"), 10000);
+            if (road == "unplug") { // plugged in again, and the mouse links to it
+                QVERIFY(hidusb::SimBus::plug(QStringLiteral("R4")));
+                QTRY_COMPARE_WITH_TIMEOUT(hidusb::SimBus::state(QStringLiteral("M1")).linkedReceiver, QString("R4"),
+                                          10000);
+            }
+            QVERIFY(Restart());
         }
-        QVERIFY(Restart());
-    }
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QVERIFY(kvtest::Settle());
 
@@ -270,16 +252,16 @@ void TstE2eMacroSend::savedMacroReachesItsKeys()
     // unplugged before the send and not plugged in again still holds the older copy.
     const QString edited = road == "rename" ? "gamma" : "alpha";
     const Files files{{edited, kAlphaSaved}, {"beta", kBeta}};
-    QCOMPARE(FolderFiles(), files);
+    QCOMPARE(MacroFolderFiles(), files);
     std::map<int, QByteArray> blocks;
     for (int key = 0; key < 16; ++key)
         blocks[key] = MacroBlockBytes(before.MacroBlocks[key]);
     if (road == "bind")
-        blocks[kAlphaKey] = BlockOf("beta", kBeta);
+        blocks[kAlphaKey] = MacroFileBlock("beta", kBeta);
     else if (road == "unplug" && withinWait && !restart)
-        blocks[kAlphaKey] = BlockOf("alpha", kAlpha);
+        blocks[kAlphaKey] = MacroFileBlock("alpha", kAlpha);
     else
-        blocks[kAlphaKey] = BlockOf(edited, kAlphaSaved);
+        blocks[kAlphaKey] = MacroFileBlock(edited, kAlphaSaved);
     // The program started again inside this test process gets no device data after the tile
     // click (no rebuild, no whole image): the marked file cannot reach the mouse there.
     if (road == "unplug" && withinWait && restart)
