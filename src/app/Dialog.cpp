@@ -159,6 +159,7 @@ Dialog::~Dialog()
     // The button page's destructor stops the worker thread.
     delete summaryPage_;
     delete buttonPage_;
+    buttonPage_ = nullptr; // the stack shows the next page as each one goes
     delete lightPage_;
     delete macroPage_;
     delete sensorPage_;
@@ -239,8 +240,15 @@ void Dialog::on_LightsButton_clicked()
     ShowPage(lightPage_);
 }
 
+void Dialog::SendSavedMacros(bool leaving)
+{
+    if (buttonPage_)
+        buttonPage_->SendSavedMacros(leaving);
+}
+
 void Dialog::on_UpArrow_clicked()
 {
+    SendSavedMacros(true); // while the session is up, and before the image goes to the cache
     PostMsg* hub = PostMsg::Instance();
     UsbServer_SetPCDriverStatus(false);
     WriteLiveImageToCache();
@@ -327,6 +335,7 @@ void Dialog::SlotBattery(bool IsCharg, int Number, bool IsText)
 
 void Dialog::on_CloseButton_clicked()
 {
+    SendSavedMacros(true);
     WriteLiveImageToCache();
     PostMsg::Instance()->EmitSigChangeSize(1);
 }
@@ -343,6 +352,7 @@ void Dialog::on_PreButton_clicked()
 
 void Dialog::on_stackedWidgetDialog_currentChanged(int index)
 {
+    SendSavedMacros(false); // the macro page was left
     ShowBackground();
     if (pictures_ && isVisible())
         pictures_->Shown(ui->stackedWidgetDialog->widget(index));

@@ -48,6 +48,9 @@ public:
     // decodes the other background and gives the other pages built before a device was
     // opened their pictures, until `ms` have passed.
     void TakePicturesWithin(int ms);
+    // A macro saved on the macro page and still waiting for its send goes to its keys now:
+    // the user leaves the page or the device (see Buttoninterface::SendSavedMacros).
+    void SendSavedMacros(bool leaving);
 
 public slots:
     void WindowMin();

@@ -291,6 +291,9 @@ void DialogMain::SlotChangeMainDialog(int index)
 {
     g_userEditEnabled = true;
     if (index == 0) {
+        // The device is closed: the back arrow, or the device gone from the bus.
+        if (devicePage)
+            devicePage->SendSavedMacros(true);
         PostMsg* hub = PostMsg::Instance();
         hub->EmitSigSecondPageChange();
         g_sessionActive = 0;
@@ -409,6 +412,8 @@ void DialogMain::slotActionMain()
 
 void DialogMain::slotActionExitApp()
 {
+    if (devicePage && DevicePageShown())
+        devicePage->SendSavedMacros(true);
     QCoreApplication::exit(0);
 }
 

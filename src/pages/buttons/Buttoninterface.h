@@ -9,6 +9,7 @@
 #include "FlashDataMap.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -37,6 +38,10 @@ public:
     // Gives key `key` a multimedia function or a key combination (used by the macro binding).
     void AssignMediaKey(int key, int usage);
     void AssignKeyCombination(int key, QString text);
+    // The macros saved during the wait before their send go at once to the keys that hold
+    // them now. When the device is being left (`leaving`) and the mouse does not answer,
+    // nothing is sent: the macro page's mark sends them at the next device open.
+    void SendSavedMacros(bool leaving);
 
     // Named after controls the form does not have, so no widget reaches them; plain
     // functions, not slots, so that the form's connect-by-name does not look for them.
@@ -219,6 +224,8 @@ private:
     MacroBlock LoadMacroBlock(const QString& name, bool* ok);
     static QString ReadMacroRepeatValue(const QString& name);
     void BindMacro(int key, const QString& name);
+    // The saved file of `name` goes to every key whose row shows that macro now.
+    void SendToKeysHolding(const QString& name);
     QStringList RowTexts(bool withoutPrefix) const;
     // Writers.
     void ClearFunctionChecks();
@@ -268,6 +275,9 @@ private:
     QWidget* MacroRowsSpace = nullptr; // holds the place of every macro button in the panel's layout
     int macroFirstId_ = -2;            // the group id of the first macro button
     MacroFolderListing macroListing_;  // the files MacroButtons were built from
+    // The macros saved during a wait, by wait: the name follows a rename.
+    QMap<int, QString> savedMacros_;
+    int nextSavedMacro_ = 0;
     QString PictureDir;
     QString MacroPrefix;
     QString ProfilePrefix;

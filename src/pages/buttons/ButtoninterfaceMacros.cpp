@@ -5,6 +5,7 @@
 #include "ui_Buttoninterface.h"
 
 #include "device/ConfigIni.h"
+#include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -337,6 +338,11 @@ void Buttoninterface::SlotDeleteMacroButton(QString MacroName)
 
 void Buttoninterface::SlotMacroRename(QString MacroName, QString NewName)
 {
+    // A save waiting for its send goes to the keys under the new name.
+    for (QString& saved : savedMacros_) {
+        if (saved == MacroName)
+            saved = NewName;
+    }
     const QStringList texts = RowTexts(true);
     const std::array<QToolButton*, 16> rows = RowButtons();
     for (int row = 1; row <= 16; ++row) {
@@ -354,19 +360,20 @@ void Buttoninterface::SlotMacroRename(QString MacroName, QString NewName)
 
 void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
 {
-    const QStringList texts = RowTexts(true);
     if (index == 0) {
-        // The macro page sends the events; the wait lets it finish its save first. Other
-        // slots run during the wait, and the page may be gone when it ends.
+        // The keys are found when the wait ends, by the macro they hold then: a key bound to
+        // another macro meanwhile keeps it, and a rename carries the send to the new name.
+        // Other slots run during the wait; leaving the device sends at once (SendSavedMacros),
+        // and the page may be gone when the wait ends.
+        const int wait = nextSavedMacro_++;
+        savedMacros_.insert(wait, MacroName);
         const QPointer<Buttoninterface> alive(this);
         WaitProcessingEvents(kUpdateWaitMs);
-        if (!alive)
+        if (!alive || !savedMacros_.contains(wait))
             return;
-        for (int row = 1; row <= 16; ++row) {
-            if (texts[row - 1] == MacroName)
-                PostMsg::Instance()->EmitSigMacroDownLoadData(MacroName, RowToKeyIndex(row));
-        }
+        SendToKeysHolding(savedMacros_.take(wait));
     } else if (index == 1) {
+        const QStringList texts = RowTexts(true);
         for (int row = 1; row <= 16; ++row) {
             if (texts[row - 1] != MacroName)
                 continue;
@@ -376,5 +383,25 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
             assignment.Value2 = uint8_t(ReadMacroRepeatValue(MacroName).toInt());
             SetKeyMacro(key, &assignment, &image.MacroBlocks[key]);
         }
+    }
+}
+
+void Buttoninterface::SendSavedMacros(bool leaving)
+{
+    QStringList names = savedMacros_.values();
+    names.removeDuplicates();
+    savedMacros_.clear();
+    if (leaving && !IsDeviceOnline(g_devicePath))
+        return;
+    for (const QString& name : names)
+        SendToKeysHolding(name);
+}
+
+void Buttoninterface::SendToKeysHolding(const QString& name)
+{
+    const QStringList texts = RowTexts(true);
+    for (int row = 1; row <= 16; ++row) {
+        if (texts[row - 1] == name)
+            PostMsg::Instance()->EmitSigMacroDownLoadData(name, RowToKeyIndex(row));
     }
 }

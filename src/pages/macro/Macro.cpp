@@ -32,6 +32,7 @@ Macro::Macro(QWidget* parent)
     ui->setupUi(this);
     PictureDir = PagePictures::Dir(QStringLiteral("Macro"));
     MacroFolder = MacroStore::Folder();
+    unsentSaves_.Load();
     // The list's item icons load at once, not through a sheet: they name the folder itself.
     const QString iconDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Macro/");
     pressIcon_ = QIcon(iconDir + QStringLiteral("MacroDown.png"));
@@ -40,6 +41,9 @@ Macro::Macro(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigSetMacroPage, this, &Macro::SlotSetMacroPage);
     PostMsg::Connect(&PostMsg::SigButtonToMacro, this, &Macro::SlotButtonToMacro);
     PostMsg::Connect(&PostMsg::SigMacroDownLoadData, this, &Macro::SlotMacroDownLoadData);
+    // Sent once the device data has been taken in, not from inside it.
+    PostMsg::Connect(&PostMsg::SigForm, this,
+                     [this] { QMetaObject::invokeMethod(this, &Macro::SendUnsentSaves, Qt::QueuedConnection); });
     ui->EasyDelay->hide();
     ui->ReUntilLooseLabel_2->hide();
     ui->ChooseMode->hide();

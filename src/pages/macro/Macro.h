@@ -3,10 +3,10 @@
 #include "pages/macro/EventClock.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroFile.h"
+#include "pages/macro/UnsentMacros.h"
 #include "platform/KeyboardHook.h"
 
 #include <QIcon>
-#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -91,9 +91,13 @@ private:
     // and Save included, unless the rebuild changed its file (`before` its bytes until then):
     // then the page shows the file and says so.
     void FollowRebuiltMacro(const QString& name, const QByteArray& before);
-    // True when `name` was saved and its events have not reached the mouse yet while the mouse
-    // holds something else: its file stays, and goes to the key `key` once the rebuild is over.
+    // True when `name` was saved and the mouse's data has not shown its events yet while the
+    // mouse holds something else: its file stays, and goes to the key `key` once the rebuild
+    // is over (while the mouse answers).
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
+    // Once the mouse's whole data is in: a marked macro goes to every key that holds it with
+    // other events than its file; one that every such key holds as saved loses its mark.
+    void SendUnsentSaves();
     void ShowBlockRefused(MacroBlockProblem problem);
     void LoadMacroList();
     // Shows the macro of `item` from its file, with nothing unsaved.
@@ -153,8 +157,8 @@ private:
     bool RepeatChanged = false;
     // While a context-menu action runs: the name of the row the menu was opened on.
     QString menuRow_;
-    // Macros saved with changed events that have not reached the mouse's keys yet.
-    QSet<QString> unsentSaves_;
+    // Macros saved with changed events that the mouse's data has not shown on its keys yet.
+    UnsentMacros unsentSaves_;
     QString ExportText;
     QString RenameText;
     QString DeleteText;

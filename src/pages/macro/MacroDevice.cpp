@@ -3,14 +3,18 @@
 #include "pages/macro/Macro.h"
 #include "ui_Macro.h"
 
+#include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/SaveFailures.h"
+#include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
 
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace {
 
@@ -70,16 +74,45 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
 
 bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
 {
-    if (!unsentSaves_.contains(name))
+    if (!unsentSaves_.Contains(name))
         return false;
+    // An image shown while the mouse does not answer is the cached one: the file and its mark
+    // wait for the mouse's own data.
+    if (!IsDeviceOnline(g_devicePath))
+        return true;
+    // The mark goes only once the mouse's own data shows the saved file: a send that seemed
+    // to go through can still be lost to a device that was not ready for it.
     if (mouseHoldsFile) {
-        unsentSaves_.remove(name);
+        unsentSaves_.Remove(name);
         return false;
     }
     // Sent when the device data has been taken in, not from inside it.
     QMetaObject::invokeMethod(
         this, [this, name, key] { SlotMacroDownLoadData(name, key); }, Qt::QueuedConnection);
     return true;
+}
+
+void Macro::SendUnsentSaves()
+{
+    if (!IsDeviceOnline(g_devicePath))
+        return;
+    const FlashDataMap image = FlashDataSnapshot();
+    for (const QString& name : unsentSaves_.Names()) {
+        MacroBlock saved;
+        if (MacroFileToBlock(name, MacroStore::Read(name), g_mouseButtonName, &saved) != MacroBlockProblem::None)
+            continue;
+        bool held = true;
+        for (int key = 0; key < kKeyCount; ++key) {
+            const MacroBlock& block = image.MacroBlocks[key];
+            if (image.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro) || MacroBlockName(block) != name
+                || std::memcmp(&block, &saved, sizeof block) == 0)
+                continue;
+            held = false;
+            SlotMacroDownLoadData(name, key);
+        }
+        if (held)
+            unsentSaves_.Remove(name);
+    }
 }
 
 void Macro::FollowRebuiltMacro(const QString& name, const QByteArray& before)
@@ -111,6 +144,5 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
         ShowBlockRefused(problem);
         return;
     }
-    if (SetKeyMacro(index, &assignment, &block))
-        unsentSaves_.remove(name);
+    SetKeyMacro(index, &assignment, &block);
 }

@@ -153,8 +153,7 @@ void Macro::RenameMacro()
     item->setText(newName);
     if (item == ChosenMacro())
         CurrentMacroPath = MacroStore::PathFor(newName);
-    if (unsentSaves_.remove(oldName))
-        unsentSaves_.insert(newName);
+    unsentSaves_.Rename(oldName, newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
 }
 
@@ -175,7 +174,7 @@ void Macro::on_DeleteHong_clicked()
         ShowFileFailure(removed == MacroStore::Result::Refused);
         return;
     }
-    unsentSaves_.remove(name);
+    unsentSaves_.Remove(name);
     PostMsg::Instance()->EmitSigDeleteMacroButton(MacroPrefix + name);
     QListWidgetItem* item = ItemNamed(name);
     const bool shown = item == ChosenMacro();
@@ -213,7 +212,7 @@ void Macro::on_Save_clicked()
     }
     if (EventsChanged) {
         // Until the saved events are on the mouse, the mouse's older copy never replaces them.
-        unsentSaves_.insert(name);
+        unsentSaves_.Insert(name);
         EventsChanged = false;
         PostMsg::Instance()->EmitSigUpDataMacro(name, 0);
     }

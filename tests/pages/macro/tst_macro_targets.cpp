@@ -60,23 +60,6 @@ QString Text(const char* key)
     return LanguageText(g_langMouseMacro, g_languageIndex, QString::fromLatin1(key));
 }
 
-QByteArray BlockOf(const QString& name, const QByteArray& file)
-{
-    MacroBlock block;
-    if (MacroFileToBlock(name, file, g_mouseButtonName, &block) != MacroBlockProblem::None)
-        qFatal("no block for %s", qPrintable(name));
-    return MacroBlockBytes(block);
-}
-
-Files FolderFiles()
-{
-    Files files;
-    const QDir folder(MacroStore::Folder());
-    for (const QString& file : folder.entryList(QDir::Files | QDir::Hidden))
-        files[file.chopped(4)] = ReadFile(folder.filePath(file));
-    return files;
-}
-
 // Answers the next notice with OK, keeping its text.
 void AnswerNotice(QString* text)
 {
@@ -157,8 +140,8 @@ void TstMacroTargets::init()
     // The model's image as an earlier visit of the device page left it.
     QVERIFY(WriteDeviceCache(g_selectedCacheName, buttons_->fixture.MouseRecord()));
     const FlashDataMap mouse = buttons_->fixture.MouseRecord();
-    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[kGammaKey]), BlockOf(QStringLiteral("gamma"), kGamma));
-    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[kAlphaKey]), BlockOf(QStringLiteral("alpha"), kAlpha));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[kGammaKey]), MacroFileBlock(QStringLiteral("gamma"), kGamma));
+    QCOMPARE(MacroBlockBytes(mouse.MacroBlocks[kAlphaKey]), MacroFileBlock(QStringLiteral("alpha"), kAlpha));
 }
 
 void TstMacroTargets::cleanup()
@@ -323,7 +306,7 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
     if (road == "arrow keys" || road == "End" || road == "typed letter")
         QCOMPARE(List("listWidgetHong")->currentItem(), Row("gamma"));
     Files files{{"alpha", kAlpha}, {"beta", kBeta}, {"gamma", kGamma}};
-    QCOMPARE(FolderFiles(), files);
+    QCOMPARE(MacroFolderFiles(), files);
     QCOMPARE(Shown(), QString("alpha"));
     QCOMPARE(ShownEvents(), edited);
     QVERIFY(Save()->isEnabled());
@@ -336,7 +319,7 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
     if (action == "Save") {
         QTest::mouseClick(Save(), Qt::LeftButton);
         files["alpha"] = kAlphaEdited;
-        blocks[kAlphaKey] = BlockOf("alpha", kAlphaEdited);
+        blocks[kAlphaKey] = MacroFileBlock("alpha", kAlphaEdited);
     } else if (action == "Export") {
         const QString path = buttons_->fixture.env.UserDir() + "/gamma.export";
         FileChooser::QueueAnswerForTesting(path);
@@ -351,7 +334,7 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
         QCOMPARE(events, (QStringList{"C", "20ms", "C^"}));
     } else if (action == "binding") {
         Bind("Button7", "gamma");
-        blocks[kBindKey] = BlockOf("gamma", kGamma);
+        blocks[kBindKey] = MacroFileBlock("gamma", kGamma);
     } else if (action == "Rename") {
         kvtest::AnswerNextWith([](SmallDialog& dialog) {
             QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("delta"));
@@ -360,7 +343,7 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
         MenuAction("gamma", 1)->trigger();
         files.erase("gamma");
         files["delta"] = kGamma;
-        blocks[kGammaKey] = BlockOf("delta", kGamma);
+        blocks[kGammaKey] = MacroFileBlock("delta", kGamma);
     } else if (action.startsWith("Delete")) {
         // The menu's Delete takes its row, the button the shown macro.
         const QString target = action == "Delete" ? "gamma" : "alpha";
@@ -379,7 +362,7 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
     }
     QVERIFY(kvtest::Settle());
 
-    QCOMPARE(FolderFiles(), files);
+    QCOMPARE(MacroFolderFiles(), files);
     mouse = buttons_->fixture.MouseRecord();
     for (int key = 0; key < 16; ++key)
         QVERIFY2(block(key) == blocks[key], qPrintable(QString("key %1").arg(key)));
@@ -426,13 +409,14 @@ void TstMacroTargets::savedEditReachesTheKey()
     QVERIFY(kvtest::Settle());
     if (during == "offline") {
         QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kGammaKey]),
-                 BlockOf("gamma", kGamma)); // nothing could be sent
-        ReadAgain();                        // the mouse's older copy comes back with the device's data
+                 MacroFileBlock("gamma", kGamma)); // nothing could be sent
+        ReadAgain();                               // the mouse's older copy comes back with the device's data
         QVERIFY(kvtest::Settle());
     }
     QCOMPARE(ReadFile(MacroStore::PathFor("gamma")), kGammaEdited);
-    QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kGammaKey]), BlockOf("gamma", kGammaEdited));
-    QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kAlphaKey]), BlockOf("alpha", kAlpha));
+    QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kGammaKey]),
+             MacroFileBlock("gamma", kGammaEdited));
+    QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kAlphaKey]), MacroFileBlock("alpha", kAlpha));
 
     // Later rebuilds from the mouse find what was saved there.
     ChooseLanguage();
@@ -495,7 +479,8 @@ void TstMacroTargets::rebuildKeepsTheShownMacro()
     QVERIFY(Save()->isEnabled());
     QTest::mouseClick(Save(), Qt::LeftButton);
     QCOMPARE(ReadFile(MacroStore::PathFor("alpha")), kAlphaEdited);
-    QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kAlphaKey]), BlockOf("alpha", kAlphaEdited));
+    QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kAlphaKey]),
+             MacroFileBlock("alpha", kAlphaEdited));
 }
 
 QTEST_MAIN(TstMacroTargets)
