@@ -5,7 +5,6 @@
 #include "platform/AppPaths.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,11 +24,9 @@ QString UnsentMacros::Path()
 void UnsentMacros::Load()
 {
     names_.clear();
-    // Only a regular file is opened: a pipe would never end.
-    if (!QFileInfo(Path()).isFile())
-        return;
+    // Read as every per-user file is: a regular file of a folder that is not refused.
     QFile file(Path());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    if (platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened || file.size() > kMaxFileBytes)
         return;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QByteArray bytes = line.endsWith('\r') ? line.chopped(1) : line;
