@@ -236,15 +236,13 @@ void TstE2eMacroSend::savedMacroReachesItsKeys()
     if (!withinWait)
         Road(road);
     QVERIFY(kvtest::Settle());
-    if (road == "close")
-        if (restart) {
-            if (road == "unplug") { // plugged in again, and the mouse links to it
-                QVERIFY(hidusb::SimBus::plug(QStringLiteral("R4")));
-                QTRY_COMPARE_WITH_TIMEOUT(hidusb::SimBus::state(QStringLiteral("M1")).linkedReceiver, QString("R4"),
-                                          10000);
-            }
-            QVERIFY(Restart());
+    if (restart) {
+        if (road == "unplug") { // plugged in again, and the mouse links to it
+            QVERIFY(hidusb::SimBus::plug(QStringLiteral("R4")));
+            QTRY_COMPARE_WITH_TIMEOUT(hidusb::SimBus::state(QStringLiteral("M1")).linkedReceiver, QString("R4"), 10000);
         }
+        QVERIFY(Restart());
+    }
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QVERIFY(kvtest::Settle());
 
@@ -262,10 +260,6 @@ void TstE2eMacroSend::savedMacroReachesItsKeys()
         blocks[kAlphaKey] = MacroFileBlock("alpha", kAlpha);
     else
         blocks[kAlphaKey] = MacroFileBlock(edited, kAlphaSaved);
-    // The program started again inside this test process gets no device data after the tile
-    // click (no rebuild, no whole image): the marked file cannot reach the mouse there.
-    if (road == "unplug" && withinWait && restart)
-        QEXPECT_FAIL("", "the restarted program of this process reads no device data", Abort);
     QTRY_VERIFY_WITH_TIMEOUT(MacroBlockBytes(Mouse().MacroBlocks[kAlphaKey]) == blocks[kAlphaKey], 3000);
     const FlashDataMap mouse = Mouse();
     for (int key = 0; key < 16; ++key)
