@@ -6,6 +6,7 @@
 
 #include "DialogAnswers.h"
 #include "MacroBlocks.h"
+#include "MacroChooser.h"
 #include "ResetGlobals.h"
 #include "tst_e2e_support.h"
 
@@ -109,14 +110,7 @@ void TstE2eMacroSend::Bind(const char* row, const QString& macro)
     Show("ButtonMain");
     auto* page = Device()->findChild<Buttoninterface*>();
     QTest::mouseClick(Child<QToolButton>(page, row), Qt::LeftButton);
-    Child<QStackedWidget>(page, "stackedWidget_2")->setCurrentWidget(Child<QWidget>(page, "page_5"));
-    QToolButton* button = nullptr;
-    for (QToolButton* b : Child<QScrollArea>(page, "scrollArea_7")
-                              ->widget()
-                              ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (b->text() == macro)
-            button = b;
-    }
+    QToolButton* button = MacroChooserButton(page, macro);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
 }

@@ -6,6 +6,7 @@
 
 #include "DialogAnswers.h"
 #include "MacroBlocks.h"
+#include "MacroChooser.h"
 #include "MacroTestFiles.h"
 #include "WriterPageSupport.h"
 
@@ -260,15 +261,7 @@ void TstMacroTargets::Bind(const char* row, const QString& macro)
     for (QAbstractButton* button : rows->buttons())
         button->setChecked(button == p.Button(QLatin1String(row)));
     rows->setExclusive(true);
-    buttontest::Find<QStackedWidget>(p.page.get(), QStringLiteral("stackedWidget_2"))
-        ->setCurrentWidget(buttontest::Find<QWidget>(p.page.get(), QStringLiteral("page_5")));
-    QToolButton* button = nullptr;
-    for (QToolButton* b : buttontest::Find<QScrollArea>(p.page.get(), QStringLiteral("scrollArea_7"))
-                              ->widget()
-                              ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (b->text() == macro)
-            button = b;
-    }
+    QToolButton* button = MacroChooserButton(p.page.get(), macro);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(kvtest::Settle());
