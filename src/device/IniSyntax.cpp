@@ -9,7 +9,6 @@
 
 namespace {
 
-
 bool HexDigit(QChar c)
 {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
@@ -80,7 +79,6 @@ QByteArray ListText(const QVariant& value)
         quoted << StringText(item);
     return quoted.join(", ");
 }
-
 
 bool Space(char c)
 {
@@ -410,8 +408,8 @@ QByteArray IniText(const IniEntries& entries)
         }
         // A text the file had is kept as it was, unless it would run into the next line.
         const QByteArray& value = it.value();
-        text += EscapedKey(it.key().mid(slash + 1)) + '='
-                + (StandsAlone(value) ? value : IniValueText(IniValue(value))) + '\n';
+        text += EscapedKey(it.key().mid(slash + 1)) + '=' + (StandsAlone(value) ? value : IniValueText(IniValue(value)))
+                + '\n';
     }
     return text;
 }

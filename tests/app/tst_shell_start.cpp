@@ -239,17 +239,24 @@ void TstShellStart::largeRegistryStartsAsFastAsASmallOne()
         huge += "Filler" + QByteArray::number(huge.size()) + "=" + QByteArray(100, 'x') + "\n";
     qint64 elapsed[2] = {0, 0};
     for (int round = 0; round < 2; ++round) {
-        QFile registry(env.UserDir() + QStringLiteral("/registry.ini"));
+        const QString path = env.UserDir() + QStringLiteral("/registry.ini");
+        QFile registry(path);
         QVERIFY(registry.open(QIODevice::WriteOnly));
         const QByteArray text = round == 0 ? group + "MouseVer103=v1.05\n" : huge;
         QCOMPARE(registry.write(text), qint64(text.size()));
         registry.close();
+        // The program's own store on the file, as a start without a test finds it.
+        platform::IniRegistryStore store(path);
+        platform::RegistryStore::setInstanceForTesting(&store);
         QElapsedTimer clock;
         clock.start();
-        ProgramStart start;
-        QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
-        QVERIFY(start.Window() && start.Window()->isVisible());
-        elapsed[round] = clock.elapsed();
+        {
+            ProgramStart start;
+            QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+            QVERIFY(start.Window() && start.Window()->isVisible());
+            elapsed[round] = clock.elapsed();
+        }
+        platform::RegistryStore::setInstanceForTesting(&env.registry);
     }
     QVERIFY2(elapsed[1] < elapsed[0] + 1500,
              qPrintable(QStringLiteral("%1 ms against %2 ms").arg(elapsed[1]).arg(elapsed[0])));

@@ -88,8 +88,9 @@ private:
 void TstDeviceIniSyntax::readsAsSettingsRead_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("registry") << QByteArray("[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n"
-                                            "UpdateFailInfo=210,4,10,3\nMouseVer103=v1.05\n");
+    QTest::newRow("registry") << QByteArray(
+        "[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n"
+        "UpdateFailInfo=210,4,10,3\nMouseVer103=v1.05\n");
     QTest::newRow("general and no group") << QByteArray("a=1\n[General]\nb=2\n[%General]\nc=3\n");
     QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[A]\nb=1\n");
     QTest::newRow("byte order mark before a key") << QByteArray("\xef\xbb\xbf a=1\n[A]\nb=1\n");
@@ -100,8 +101,9 @@ void TstDeviceIniSyntax::readsAsSettingsRead_data()
     QTest::newRow("line going on") << QByteArray("[A]\nb=one\\\ntwo\\\r\nthree\nc=4\n");
     QTest::newRow("comments") << QByteArray(";top\n[A]\n  ; inner\nb=1 ; after\nc=\"2;\"\n");
     QTest::newRow("lists") << QByteArray("[A]\nb=1, 2 ,\" 3 \"\nc=,\nd=@@x, y\ne=@ByteArray(q), z\n");
-    QTest::newRow("typed") << QByteArray("[A]\nr=@Rect(1 2 3 4)\nb=@ByteArray(hi)\ns=@String(t)\ni=@Invalid()\n"
-                                         "a=@@at\nf=@Foo(x)\n");
+    QTest::newRow("typed") << QByteArray(
+        "[A]\nr=@Rect(1 2 3 4)\nb=@ByteArray(hi)\ns=@String(t)\ni=@Invalid()\n"
+        "a=@@at\nf=@Foo(x)\n");
     QTest::newRow("escaped keys") << QByteArray("[G%20r\\sub]\nk%C3%e9%U00E9y=1\nbad%zz=2\nend%=3\n");
     QTest::newRow("UTF-8") << QByteArray("[A]\nb=\xe5\xae\x8f \xc3\xa9\nc=\xff\xfe\n");
     QTest::newRow("malformed") << QByteArray("[A]\nb=1\nno equals\n[B\nc=2\n");
