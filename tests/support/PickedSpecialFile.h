@@ -36,6 +36,7 @@ public:
             path_ = QString::fromLatin1(kind);
             made_ = QFile::exists(path_);
         }
+        made_ = made_ && ::lstat(QFile::encodeName(path_).constData(), &entry_) == 0;
     }
     ~PickedSpecialFile()
     {
@@ -53,6 +54,13 @@ public:
     bool made() const { return made_; }
     // Whether something waited to read the FIFO until the guard let it go.
     bool waitedOn() const { return waitedOn_; }
+    // Whether the same FIFO, folder or device still stands there (nothing replaced it).
+    bool standsAsMade() const
+    {
+        struct stat now { };
+        return made_ && ::lstat(QFile::encodeName(path_).constData(), &now) == 0 && now.st_ino == entry_.st_ino
+               && now.st_dev == entry_.st_dev && (now.st_mode & S_IFMT) == (entry_.st_mode & S_IFMT);
+    }
 
 private:
     static constexpr auto Patience = std::chrono::seconds(3);
@@ -77,6 +85,7 @@ private:
 
     QString path_;
     bool made_ = false;
+    struct stat entry_ { };
     std::atomic<bool> stop_{false};
     std::atomic<bool> waitedOn_{false};
     std::thread guard_;

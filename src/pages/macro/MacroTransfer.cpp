@@ -72,7 +72,7 @@ void Macro::ExPortMacro()
     const QString path = FileChooser::ChooseSaveFile(this, QStringLiteral("FileSave"), kFilter);
     if (path.isEmpty())
         return;
-    if (!SaveWhole(path, WriteMacroExport(data)))
+    if (!SaveChosenFile(path, WriteMacroExport(data)))
         ShowNotice(QStringLiteral("DialogMacroFileFail"));
 }
 

@@ -64,6 +64,8 @@ private slots:
     void exportOfflineAndCancelled();
     void failedExportKeepsTheEarlierFile_data();
     void failedExportKeepsTheEarlierFile();
+    void exportLeavesWhatIsNoFile_data();
+    void exportLeavesWhatIsNoFile();
     void roundTrip();
     void refusedFile_data();
     void refusedFile();
@@ -223,6 +225,30 @@ void ButtonProfileTest::failedExportKeepsTheEarlierFile()
     QCOMPARE(notice, "UpDateWarning: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
     QCOMPARE(ReadAll(path), cutShort ? earlier : QByteArray());
     QCOMPARE(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+void ButtonProfileTest::exportLeavesWhatIsNoFile_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("a FIFO") << QByteArray("fifo");
+    QTest::newRow("a folder") << QByteArray("folder");
+}
+
+// Picked as the export's file, a FIFO or a folder is neither replaced nor waited on: the
+// export says it failed.
+void ButtonProfileTest::exportLeavesWhatIsNoFile()
+{
+    QFETCH(QByteArray, kind);
+    PickedSpecialFile picked(kind, m_files.filePath(QStringLiteral("export-%1.bin").arg(QTest::currentDataTag())));
+    QVERIFY(picked.made());
+    QString notice;
+    kvtest::AnswerNextWith(
+        [&notice](SmallDialog& dialog) { notice = dialog.findChild<QLabel*>(QStringLiteral("label"))->text(); });
+    FileChooser::QueueAnswerForTesting(picked.path());
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    QCOMPARE(notice, LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
+    QVERIFY(picked.standsAsMade());
+    QVERIFY(!picked.waitedOn());
 }
 
 void ButtonProfileTest::Import(const QString& path, QString* notice)

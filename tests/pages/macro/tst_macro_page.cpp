@@ -143,6 +143,8 @@ private slots:
     void longMacroFilesStayClosed_data();
     void longMacroFilesStayClosed();
     void fullLengthExportImports();
+    void exportLeavesWhatIsNoFile_data();
+    void exportLeavesWhatIsNoFile();
     void insertsStopAtTheLimit_data();
     void insertsStopAtTheLimit();
     void listAtTheLimitSavesAndReopens();
@@ -932,6 +934,31 @@ void TestMacroPage::importRefused()
     QCOMPARE(shown, Text(notice.constData()));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
+}
+
+void TestMacroPage::exportLeavesWhatIsNoFile_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("a FIFO") << QByteArray("fifo");
+    QTest::newRow("a folder") << QByteArray("folder");
+}
+
+// Picked as the export's file, a FIFO or a folder is neither replaced nor waited on: the
+// export says it failed.
+void TestMacroPage::exportLeavesWhatIsNoFile()
+{
+    QFETCH(QByteArray, kind);
+    WriteFile(MacroStore::Folder() + "/x.ini", "1\n0x04 1 0\n0x04 1 1\n");
+    Select("x");
+    PickedSpecialFile picked(kind, env_->UserDir() + "/export-" + QTest::currentDataTag() + ".ini");
+    QVERIFY(picked.made());
+    QString notice;
+    FileChooser::QueueAnswerForTesting(picked.path());
+    AnswerNotice(&notice);
+    QMetaObject::invokeMethod(&Page(), "ExPortMacro");
+    QCOMPARE(notice, Text("DialogMacroFileFail"));
+    QVERIFY(picked.standsAsMade());
+    QVERIFY(!picked.waitedOn());
 }
 
 void TestMacroPage::longMacroFilesStayClosed_data()
