@@ -67,19 +67,6 @@ QByteArray StringText(const QString& value)
     return (quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text).toUtf8();
 }
 
-QByteArray ListText(const QVariant& value)
-{
-    if (value.type() != QVariant::StringList)
-        return StringText(value.toString());
-    const QStringList items = value.toStringList();
-    if (items.isEmpty())
-        return "@Invalid()";
-    QList<QByteArray> quoted;
-    for (const QString& item : items)
-        quoted << StringText(item);
-    return quoted.join(", ");
-}
-
 bool Space(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -383,7 +370,15 @@ QVariant IniValue(const QByteArray& text)
 
 QByteArray IniValueText(const QVariant& value)
 {
-    return ListText(value);
+    if (value.type() != QVariant::StringList)
+        return StringText(value.toString());
+    const QStringList items = value.toStringList();
+    if (items.isEmpty())
+        return "@Invalid()";
+    QList<QByteArray> quoted;
+    for (const QString& item : items)
+        quoted << StringText(item);
+    return quoted.join(", ");
 }
 
 QByteArray IniText(const IniEntries& entries)

@@ -6,11 +6,11 @@
 // write keeps the new value and never leaves a half-written file; a link in the
 // file's place is never written through.
 
+#include "device/IniSyntax.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-
-#include "device/IniSyntax.h"
 
 class MacroIni {
 public:

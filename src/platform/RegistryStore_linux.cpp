@@ -94,6 +94,9 @@ bool IniRegistryStore::remove(const QString& keyPath, const QString& name)
 
 const IniEntries& IniRegistryStore::entries() const
 {
+    // Nothing of a refused per-user folder is looked at.
+    if (!AppPaths::mayUse(m_filePath))
+        return m_read;
     // Seen before the read: a file replaced during it differs at the next look.
     const QByteArray identity = fileIdentity(m_filePath);
     if (identity.isEmpty() || identity != m_readIdentity) {

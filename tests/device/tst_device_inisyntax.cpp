@@ -80,6 +80,8 @@ private slots:
     void readsAsSettingsRead_data();
     void readsAsSettingsRead();
     void anyTextReadsAsSettingsRead();
+    void madeTextKeepsEveryKey_data();
+    void madeTextKeepsEveryKey();
 
 private:
     QTemporaryDir m_dir;
@@ -130,6 +132,31 @@ void TstDeviceIniSyntax::anyTextReadsAsSettingsRead()
         const QString differences = Differences(m_dir, text);
         QVERIFY2(differences.isEmpty(), (Printable(text) + "\n" + differences.toUtf8()).constData());
     }
+}
+
+void TstDeviceIniSyntax::madeTextKeepsEveryKey_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("typed and hand-made") << QByteArray("[A]\nr=@Rect(1 2 3 4)\nq=\" x \" \nl=1, @@2\n");
+    QTest::newRow("a quote the file's end closes") << QByteArray("[A]\nb=1\n[B]\nc=\"open");
+    QTest::newRow("a '\\' the file's end closes") << QByteArray("[A]\nb=1\n[B]\nc=end\\");
+}
+
+// A text made of read entries, and one more, reads back as every one of them.
+void TstDeviceIniSyntax::madeTextKeepsEveryKey()
+{
+    QFETCH(QByteArray, text);
+    IniEntries entries = ParseIni(text);
+    entries.insert(QStringLiteral("A/new"), IniValueText(QStringLiteral("v")));
+    entries.insert(QStringLiteral("Z/last"), IniValueText(QStringLiteral("w")));
+    const QByteArray made = IniText(entries);
+    bool wellFormed = false;
+    const IniEntries read = ParseIni(made, &wellFormed);
+    QVERIFY2(wellFormed, made.constData());
+    QCOMPARE(read.keys(), entries.keys());
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        QCOMPARE(Shown(IniValue(read.value(it.key()))), Shown(IniValue(it.value())));
+    QCOMPARE(Differences(m_dir, made), QString());
 }
 
 QTEST_GUILESS_MAIN(TstDeviceIniSyntax)
