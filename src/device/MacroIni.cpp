@@ -30,7 +30,7 @@ MacroIni::MacroIni()
 void MacroIni::OpenLocked()
 {
     m_filePath = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
-    m_values = ReadIniFile(m_filePath); // warns of a malformed or unreadable file
+    m_entries = ReadIniFile(m_filePath); // warns of a malformed or unreadable file
 }
 
 void MacroIni::ReloadForTesting()
@@ -47,26 +47,27 @@ QString MacroIni::FilePath() const
 QString MacroIni::Value(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    return m_values.value(settingsKey(group, key)).toString();
+    return IniValue(m_entries.value(settingsKey(group, key))).toString();
 }
 
 QStringList MacroIni::ValueList(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    return m_values.value(settingsKey(group, key)).toStringList();
+    const auto entry = m_entries.constFind(settingsKey(group, key));
+    return entry == m_entries.cend() ? QStringList() : IniValue(*entry).toStringList();
 }
 
 bool MacroIni::SetValue(QString group, QString key, QString value)
 {
     QMutexLocker locker(&m_accessMutex);
-    m_values.insert(settingsKey(group, key), value);
+    m_entries.insert(settingsKey(group, key), IniValueText(value));
     return SyncLocked();
 }
 
 bool MacroIni::Remove(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    m_values.remove(settingsKey(group, key));
+    m_entries.remove(settingsKey(group, key));
     return SyncLocked();
 }
 
@@ -74,7 +75,7 @@ bool MacroIni::SyncLocked()
 {
     // In a per-user folder refused at start nothing is written: the change stays in memory.
     QString error;
-    const bool saved = SaveIniFile(m_filePath, m_values, &error);
+    const bool saved = SaveIniFile(m_filePath, m_entries, &error);
     if (!saved)
         qWarning("Macro.ini (%s) could not be written (%s); the change is kept for this run only",
                  qUtf8Printable(m_filePath), qUtf8Printable(error));

@@ -6,10 +6,11 @@
 // write keeps the new value and never leaves a half-written file; a link in the
 // file's place is never written through.
 
+#include "device/IniSyntax.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 class MacroIni {
 public:
@@ -34,6 +35,8 @@ private:
     bool SyncLocked();
 
     QMutex m_accessMutex;
-    QVariantMap m_values; // by settings key "group/key": the file's, and this run's changes
+    // By settings key "group/key", each value's text: the file's, kept as it was (typed
+    // values included), and this run's changes.
+    IniEntries m_entries;
     QString m_filePath;
 };

@@ -105,6 +105,17 @@ bool IsSaveTemporaryName(const QString& name)
     });
 }
 
+bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        if (error)
+            *error = QStringLiteral("no regular file stands there");
+        return false;
+    }
+    return SaveWhole(path, bytes, error);
+}
+
 bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (platform::AppPaths::mayUse(path))

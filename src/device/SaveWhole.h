@@ -16,6 +16,10 @@
 // written in a per-user folder refused at start (AppPaths::mayUse).
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// SaveWhole for a file the user picked (an export): a FIFO, a device or a folder in its
+// place, after links, is refused and left as it is, never replaced.
+bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // SaveWhole for a file of the per-user folder, whose folder is made when it is missing.
 bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

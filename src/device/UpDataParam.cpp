@@ -9,6 +9,7 @@
 #include "device/WaitProcessingEvents.h"
 #include "language/LanguageTables.h"
 #include "pages/buttons/ProfileFile.h"
+#include "platform/AppPaths.h"
 #include "widgets/InportFail.h"
 
 #include "HIDUsb.h"
@@ -90,8 +91,9 @@ void UpDataParam::SlotAllLanguage(int index)
 
 int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
 {
+    // A FIFO, a device or a folder is never waited on or read.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (platform::OpenRegularFileForReading(&file) != platform::UserFileOpen::Opened) {
         qCDebug(lcTrace) << "failed";
         return ImportUnreadable;
     }

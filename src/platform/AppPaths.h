@@ -53,5 +53,8 @@ enum class UserFileOpen {
 // Opens `file` (its name set) for reading when it is, after links, a regular file. A FIFO
 // is never waited on: it is opened without blocking and then refused.
 UserFileOpen OpenUserFileForReading(QFile* file);
+// The same for a file anywhere, one the user picks (an import): regular files only, never
+// waited on, whoever owns the folder. The caller checks file->size() before it reads.
+UserFileOpen OpenRegularFileForReading(QFile* file);
 
 } // namespace platform

@@ -201,6 +201,11 @@ UserFileOpen OpenUserFileForReading(QFile* file)
 {
     if (!AppPaths::mayUse(file->fileName()))
         return UserFileOpen::Refused;
+    return OpenRegularFileForReading(file);
+}
+
+UserFileOpen OpenRegularFileForReading(QFile* file)
+{
     const QByteArray native = QFile::encodeName(file->fileName());
     struct stat entry { };
     if (::stat(native.constData(), &entry) != 0)

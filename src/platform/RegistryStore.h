@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device/IniSyntax.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -37,12 +40,17 @@ public:
     bool remove(const QString& keyPath, const QString& name) override;
 
 private:
+    // The file's entries, read again only when the file is another than at the last read
+    // (another inode, size or time) or the store has written it since.
+    const IniEntries& entries() const;
     // Applies the unwritten changes and `change` (a value, or nothing for a removal)
     // and writes the file; on failure they all stay unwritten.
     bool write(const QString& key, const std::optional<QString>& change);
 
     QString m_filePath;
     QHash<QString, std::optional<QString>> m_unwritten; // settings key -> value, or removed
+    mutable IniEntries m_read;                          // the file as last read
+    mutable QByteArray m_readIdentity;                  // what the file was then; empty: read it again
 };
 
 // Test double: values in memory. A std::mutex rather than a QMutex, so that the thread

@@ -3,11 +3,14 @@
 #include "device/IniFile.h"
 #include "platform/AppPaths.h"
 
+#include <QFile>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QVariant>
 
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -22,6 +25,19 @@ std::atomic<RegistryStore*>& testInstance()
 {
     static std::atomic<RegistryStore*> store{nullptr};
     return store;
+}
+
+// The file's device, inode, size and times to the nanosecond; empty when it cannot be seen.
+QByteArray fileIdentity(const QString& path)
+{
+    struct stat entry { };
+    if (::stat(QFile::encodeName(path).constData(), &entry) != 0)
+        return QByteArray();
+    return QByteArray::number(qulonglong(entry.st_dev)) + ' ' + QByteArray::number(qulonglong(entry.st_ino)) + ' '
+           + QByteArray::number(qlonglong(entry.st_size)) + ' ' + QByteArray::number(qlonglong(entry.st_mtim.tv_sec))
+           + '.' + QByteArray::number(qlonglong(entry.st_mtim.tv_nsec)) + ' '
+           + QByteArray::number(qlonglong(entry.st_ctim.tv_sec)) + '.'
+           + QByteArray::number(qlonglong(entry.st_ctim.tv_nsec));
 }
 
 QString settingsKey(const QString& keyPath, const QString& name)
@@ -58,7 +74,7 @@ QString IniRegistryStore::value(const QString& keyPath, const QString& name) con
     const auto unwritten = m_unwritten.constFind(key);
     if (unwritten != m_unwritten.cend())
         return unwritten->value_or(QString());
-    const QVariant stored = ReadIniFile(m_filePath).value(key);
+    const QVariant stored = IniValue(entries().value(key));
     if (stored.type() == QVariant::StringList)
         return stored.toStringList().join(QLatin1Char(','));
     return stored.toString();
@@ -76,6 +92,20 @@ bool IniRegistryStore::remove(const QString& keyPath, const QString& name)
     return write(settingsKey(keyPath, name), std::nullopt);
 }
 
+const IniEntries& IniRegistryStore::entries() const
+{
+    // Nothing of a refused per-user folder is looked at.
+    if (!AppPaths::mayUse(m_filePath))
+        return m_read;
+    // Seen before the read: a file replaced during it differs at the next look.
+    const QByteArray identity = fileIdentity(m_filePath);
+    if (identity.isEmpty() || identity != m_readIdentity) {
+        m_read = ReadIniFile(m_filePath);
+        m_readIdentity = identity;
+    }
+    return m_read;
+}
+
 bool IniRegistryStore::write(const QString& key, const std::optional<QString>& change)
 {
     m_unwritten.insert(key, change);
@@ -85,14 +115,16 @@ bool IniRegistryStore::write(const QString& key, const std::optional<QString>& c
                  qUtf8Printable(m_filePath));
         return false;
     }
-    QVariantMap values = ReadIniFile(m_filePath);
+    IniEntries values = entries();
     for (auto it = m_unwritten.cbegin(); it != m_unwritten.cend(); ++it) {
         if (it.value())
-            values.insert(it.key(), *it.value());
+            values.insert(it.key(), IniValueText(*it.value()));
         else
             values.remove(it.key());
     }
-    // A half-written file never replaces the old one.
+    // A half-written file never replaces the old one. Whatever happens, the next look reads
+    // the file again.
+    m_readIdentity.clear();
     QString error;
     if (!SaveIniFile(m_filePath, values, &error)) {
         qWarning("Registry store %s could not be written (%s); the change is kept for this run only",

@@ -12,6 +12,8 @@
 #include "platform/FixedScreenMetrics.h"
 #include "platform/SingleInstanceLock.h"
 
+#include <QElapsedTimer>
+
 #include <utime.h>
 
 using namespace shelltest;
@@ -58,6 +60,7 @@ private slots:
     void secondStartChecksForUpdatesThenShowsTheNotice();
     void firstStartShowsTheScaledWindowAndHoldsTheClaim();
     void installedUpdateEndsTheStart();
+    void largeRegistryStartsAsFastAsASmallOne();
     void closingTheWindowEndsTheProgram();
 
 private:
@@ -222,6 +225,41 @@ void TstShellStart::installedUpdateEndsTheStart()
     QVERIFY(!start.Window());
     platform::SingleInstanceLock claim(platform::DefaultSingleInstanceLockPath());
     QCOMPARE(claim.acquire(), platform::SingleInstanceLock::Result::Acquired);
+}
+
+// A registry file of 20 MB, far beyond any the program writes, is refused unread: the
+// window comes as soon as with a small one.
+void TstShellStart::largeRegistryStartsAsFastAsASmallOne()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    const QByteArray group = "[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n";
+    QByteArray huge = group + "MouseVer103=v1.05\n";
+    while (huge.size() < (20 << 20))
+        huge += "Filler" + QByteArray::number(huge.size()) + "=" + QByteArray(100, 'x') + "\n";
+    qint64 elapsed[2] = {0, 0};
+    for (int round = 0; round < 2; ++round) {
+        const QString path = env.UserDir() + QStringLiteral("/registry.ini");
+        QFile registry(path);
+        QVERIFY(registry.open(QIODevice::WriteOnly));
+        const QByteArray text = round == 0 ? group + "MouseVer103=v1.05\n" : huge;
+        QCOMPARE(registry.write(text), qint64(text.size()));
+        registry.close();
+        // The program's own store on the file, as a start without a test finds it.
+        platform::IniRegistryStore store(path);
+        platform::RegistryStore::setInstanceForTesting(&store);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            ProgramStart start;
+            QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+            QVERIFY(start.Window() && start.Window()->isVisible());
+            elapsed[round] = clock.elapsed();
+        }
+        platform::RegistryStore::setInstanceForTesting(&env.registry);
+    }
+    QVERIFY2(elapsed[1] < elapsed[0] + 1500,
+             qPrintable(QStringLiteral("%1 ms against %2 ms").arg(elapsed[1]).arg(elapsed[0])));
 }
 
 // Last: ending the application's event loops cannot be undone within this process.

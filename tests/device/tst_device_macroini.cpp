@@ -79,11 +79,27 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// The value QSettings reads from `file`, read under a name never read before (QSettings
+// keeps the text of a file it has read by its name while its size and time stay).
+QVariant StoredVariant(const QString& file, const QString& key)
+{
+    static int reads = 0;
+    const QString copy = QStringLiteral("%1.read%2").arg(file).arg(++reads);
+    if (!QFile::copy(file, copy))
+        return QVariant();
+    QVariant value;
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        settings.setIniCodec("UTF-8");
+        value = settings.value(key);
+    }
+    QFile::remove(copy);
+    return value;
+}
+
 QString storedValue(const QString& file, const QString& key)
 {
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setIniCodec("UTF-8");
-    return settings.value(key).toString();
+    return StoredVariant(file, key).toString();
 }
 } // namespace
 
@@ -101,6 +117,8 @@ private slots:
     void malformedFileStillTakesWrites();
     void savedTextReadsBackAsItsValues_data();
     void savedTextReadsBackAsItsValues();
+    void untouchedKeysKeepTheirText_data();
+    void untouchedKeysKeepTheirText();
 
 private:
     QScopedPointer<QTemporaryDir> m_root;
@@ -300,11 +318,60 @@ void TstDeviceMacroIni::savedTextReadsBackAsItsValues_data()
 void TstDeviceMacroIni::savedTextReadsBackAsItsValues()
 {
     QFETCH(QVariantMap, values);
+    IniEntries entries;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        entries.insert(it.key(), IniValueText(it.value()));
     QFile file(m_file);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(IniText(values)) > 0);
+    QVERIFY(file.write(IniText(entries)) > 0);
     file.close();
-    QCOMPARE(ReadIniFile(m_file), values);
+    const IniEntries read = ReadIniFile(m_file);
+    QCOMPARE(read, entries);
+    QVariantMap readValues;
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        readValues.insert(it.key(), IniValue(it.value()));
+    QCOMPARE(readValues, values);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(StoredVariant(m_file, it.key()), it.value());
+}
+
+void TstDeviceMacroIni::untouchedKeysKeepTheirText_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("a rectangle") << QByteArray("Window") << QByteArray("Place=@Rect(1 2 3 4)");
+    QTest::newRow("a size") << QByteArray("Window") << QByteArray("Size=@Size(640 480)");
+    QTest::newRow("a point") << QByteArray("Window") << QByteArray("At=@Point(5 6)");
+    QTest::newRow("bytes") << QByteArray("Blob") << QByteArray("Data=@ByteArray(hi)");
+    QTest::newRow("bytes with escapes") << QByteArray("Blob") << QByteArray("Raw=@ByteArray(\\0\\x1\\xff)");
+    QTest::newRow("a variant") << QByteArray("Blob") << QByteArray("Number=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x5)");
+    QTest::newRow("a typed list") << QByteArray("Blob") << QByteArray("Mixed=@Rect(1 2 3 4), plain");
+    QTest::newRow("a hand-made text") << QByteArray("Notes") << QByteArray("Text=\"  two  \"  ");
+}
+
+// Macro.ini keeps every key the program does not set as it was, typed values included: the
+// text of its value stays byte for byte, and QSettings reads the same value from it.
+void TstDeviceMacroIni::untouchedKeysKeepTheirText()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QByteArray, line);
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[" + group + "]\n" + line + "\n\n[Language]\nLanguage=1\n");
+    file.close();
+    const QString key = QString::fromLatin1(group + '/' + line.left(line.indexOf('=')));
+    const QVariant before = StoredVariant(m_file, key);
+    MacroIni* ini = MacroIni::Instance();
+    ini->ReloadForTesting();
+    QVERIFY(ini->SetValue("Language", "Language", "2"));
+    QVERIFY(ini->SetValue("AutoStart", "Enable", "1"));
+    QFile saved(m_file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QVERIFY2(text.contains("[" + group + "]\n" + line + "\n"), text.constData());
+    QCOMPARE(StoredVariant(m_file, key), before);
+    QCOMPARE(storedValue(m_file, "Language/Language"), QStringLiteral("2"));
+    QCOMPARE(storedValue(m_file, "AutoStart/Enable"), QStringLiteral("1"));
 }
 
 int main(int argc, char* argv[])

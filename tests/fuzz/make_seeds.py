@@ -105,6 +105,13 @@ write("configini", "option-and-model", "[Option]\nVer=1.0.2.0\nDeviceTotal=1\nEn
 write("configini", "bad-base64", "[Drive1]\nSensor=@@not base64@@\nUSB_PID=QUJD=x\nDPIMaxGrade=many\n")
 write("configini", "base64-text", "TWF5YmUgYmFzZTY0IHRleHQ=")
 
+# The program's own INI text.
+write("usersettings", "registry", "[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n"
+      "UpdateFailInfo=210,4,10,3\nMouseVer103=v1.05\n")
+write("usersettings", "typed-and-quoted", "[General]\nloose=1\n[Window]\nPlace=@Rect(1 2 3 4)\nData=@ByteArray(hi)\n"
+      "Text=\"  a;b \\\"c\\\" \"\nList=1, @@2, \" 3\"\n[Language]\nLanguage=1\n")
+write("usersettings", "cut-off", b"\xef\xbb\xbf[A]\nb=one\\\ntwo\n;note\n[B\nc=\"open")
+
 # Device image cache.
 write("imagecache", "whole", struct.pack(">I", IMAGE_SIZE) + bytes(range(256)) * (IMAGE_SIZE // 256)
       + bytes(IMAGE_SIZE % 256))

@@ -1,16 +1,39 @@
 // The registry store on Linux: an INI file with one group per key path.
 
+#include "WarningCatcher.h"
+
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 const QString kTestKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\KV390X\\KV390X\\Mouse Drive Test");
 const QString kOldKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\KV390X\\KV390X\\KV390X");
+const QByteArray kTestGroup = "[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n";
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Saves on a memory file system keep no gap in time between them: use one where there is.
+QTemporaryDir* QuickDir()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    QFileInfo info(memory);
+    if (info.isDir() && info.isWritable())
+        return new QTemporaryDir(memory + QStringLiteral("/kv-registry-XXXXXX"));
+    return new QTemporaryDir;
+}
 } // namespace
 
 class TstPlatformRegistryStore : public QObject {
@@ -22,6 +45,10 @@ private slots:
     void writeOnAnotherThreadIsSeen();
     void unquotedListReadsJoined();
     void productionInstanceAndDouble();
+    void quickSavesOfOneSizeReadBackAsSaved();
+    void filesOfOneSizeAndTimeReadAsThemselves();
+    void fileIsReadOncePerChange();
+    void oversizedFileIsMalformed();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -92,6 +119,75 @@ void TstPlatformRegistryStore::productionInstanceAndDouble()
     platform::RegistryStore::setInstanceForTesting(nullptr);
     QVERIFY(&platform::RegistryStore::instance() != &memory);
     QCOMPARE(platform::RegistryStore::instance().value(kTestKey, "NoSuchValue"), QString());
+}
+
+// Each save reads back as saved, at once and from a new store, however alike the files.
+void TstPlatformRegistryStore::quickSavesOfOneSizeReadBackAsSaved()
+{
+    QScopedPointer<QTemporaryDir> dir(QuickDir());
+    QVERIFY(dir->isValid());
+    const QString path = dir->filePath(QStringLiteral("registry.ini"));
+    platform::IniRegistryStore store(path);
+    for (int round = 0; round < 300; ++round) {
+        const QString version = QStringLiteral("v1.%1").arg(round % 10);
+        QVERIFY(store.setValue(kTestKey, "MouseVer103", version));
+        QCOMPARE(store.value(kTestKey, "MouseVer103"), version);
+        QVERIFY(store.setValue(kTestKey, "UpdateFailInfo", QStringLiteral("210,4,10,%1").arg(round % 10)));
+        QCOMPARE(store.value(kTestKey, "MouseVer103"), version);
+        QCOMPARE(platform::IniRegistryStore(path).value(kTestKey, "MouseVer103"), version);
+    }
+}
+
+void TstPlatformRegistryStore::filesOfOneSizeAndTimeReadAsThemselves()
+{
+    const QString first = m_dir->filePath(QStringLiteral("first.ini"));
+    const QString second = m_dir->filePath(QStringLiteral("second.ini"));
+    QVERIFY(WriteFile(first, kTestGroup + "MouseVer103=v1.01\n"));
+    QVERIFY(WriteFile(second, kTestGroup + "MouseVer103=v1.02\n"));
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const QString& path : {first, second})
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    QCOMPARE(platform::IniRegistryStore(first).value(kTestKey, "MouseVer103"), QStringLiteral("v1.01"));
+    QCOMPARE(platform::IniRegistryStore(second).value(kTestKey, "MouseVer103"), QStringLiteral("v1.02"));
+}
+
+// A damaged file warns once, not at every value; a file changed since is read again.
+void TstPlatformRegistryStore::fileIsReadOncePerChange()
+{
+    QVERIFY(WriteFile(m_file, kTestGroup + "MouseVer103=v1.01\nno value here\n"));
+    platform::IniRegistryStore store(m_file);
+    WarningCatcher warnings;
+    for (int read = 0; read < 5; ++read)
+        QCOMPARE(store.value(kTestKey, "MouseVer103"), QStringLiteral("v1.01"));
+    QCOMPARE(warnings.count("malformed"), 1);
+    QVERIFY(WriteFile(m_file, kTestGroup + "MouseVer103=v1.02\nstill no value\n"));
+    QCOMPARE(store.value(kTestKey, "MouseVer103"), QStringLiteral("v1.02"));
+    QCOMPARE(warnings.count("malformed"), 2);
+    QVERIFY(store.setValue(kTestKey, "UpdateFailInfo", "210,4,10,3"));
+    QCOMPARE(store.value(kTestKey, "MouseVer103"), QStringLiteral("v1.02"));
+    QCOMPARE(store.value(kTestKey, "UpdateFailInfo"), QStringLiteral("210,4,10,3"));
+    QCOMPARE(warnings.count("malformed"), 2); // the file the store wrote is well formed
+}
+
+// A file far larger than any the program writes is not parsed: it reads as empty at once,
+// and the next write replaces it.
+void TstPlatformRegistryStore::oversizedFileIsMalformed()
+{
+    QByteArray huge = kTestGroup + "MouseVer103=v1.01\n";
+    while (huge.size() < (20 << 20))
+        huge += "Filler" + QByteArray::number(huge.size()) + "=" + QByteArray(100, 'x') + "\n";
+    QVERIFY(WriteFile(m_file, huge));
+    platform::IniRegistryStore store(m_file);
+    WarningCatcher warnings;
+    QElapsedTimer clock;
+    clock.start();
+    for (int read = 0; read < 5; ++read)
+        QCOMPARE(store.value(kTestKey, "MouseVer103"), QString());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(warnings.count("too large"), 1);
+    QVERIFY(store.setValue(kTestKey, "UpdateFailInfo", "210,4,10,3"));
+    QVERIFY(QFileInfo(m_file).size() < 1024);
+    QCOMPARE(platform::IniRegistryStore(m_file).value(kTestKey, "UpdateFailInfo"), QStringLiteral("210,4,10,3"));
 }
 
 QTEST_GUILESS_MAIN(TstPlatformRegistryStore)

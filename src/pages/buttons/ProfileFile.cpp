@@ -28,7 +28,7 @@ QByteArray Bytes(const QString& model, const FlashDataMap& image)
 bool Write(const QString& path, const QString& model, const FlashDataMap& image)
 {
     QString error;
-    if (SaveWhole(path, Bytes(model, image), &error))
+    if (SaveChosenFile(path, Bytes(model, image), &error))
         return true;
     qWarning("Profile %s: not saved (%s)", qUtf8Printable(path), qUtf8Printable(error));
     return false;

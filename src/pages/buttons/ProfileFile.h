@@ -20,7 +20,8 @@ static_assert(kFileSize == 10580, "tag, model and image blocks");
 // The file's bytes: the model as UTF-8, cut to or zero-filled to 12 bytes.
 QByteArray Bytes(const QString& model, const FlashDataMap& image);
 
-// Writes the file at `path` whole or not at all (an existing file stays as it was on failure).
+// Writes the file at `path` whole or not at all (an existing file stays as it was on failure;
+// a FIFO, a device or a folder there is refused and left as it is).
 bool Write(const QString& path, const QString& model, const FlashDataMap& image);
 
 } // namespace ProfileFile

@@ -6,6 +6,7 @@
 #include "device/SaveWhole.h"
 #include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroStore.h"
+#include "platform/AppPaths.h"
 #include "widgets/FileChooser.h"
 
 #include <QBuffer>
@@ -31,11 +32,12 @@ QByteArray IconRecordOf(const QIcon& icon)
     return record;
 }
 
-// The export at `path`; a file that does not open, or is larger than any export, is damaged.
+// The export at `path`; a file that does not open, no regular file (a FIFO is never waited
+// on) or one larger than any export is damaged.
 ExportProblem ReadExportFile(const QString& path, MacroExport* data)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImportBytes)
+    if (platform::OpenRegularFileForReading(&file) != platform::UserFileOpen::Opened || file.size() > kMaxImportBytes)
         return ExportProblem::Short;
     return ReadMacroExport(file.read(kMaxImportBytes + 1), data);
 }
@@ -70,7 +72,7 @@ void Macro::ExPortMacro()
     const QString path = FileChooser::ChooseSaveFile(this, QStringLiteral("FileSave"), kFilter);
     if (path.isEmpty())
         return;
-    if (!SaveWhole(path, WriteMacroExport(data)))
+    if (!SaveChosenFile(path, WriteMacroExport(data)))
         ShowNotice(QStringLiteral("DialogMacroFileFail"));
 }
 

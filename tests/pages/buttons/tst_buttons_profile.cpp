@@ -5,6 +5,7 @@
 #include "CallLog.h"
 #include "DialogAnswers.h"
 #include "FailingWrites.h"
+#include "PickedSpecialFile.h"
 #include "SessionSteps.h"
 
 #include "device/PostMsg.h"
@@ -18,6 +19,7 @@
 #include "SimBus.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
@@ -62,6 +64,8 @@ private slots:
     void exportOfflineAndCancelled();
     void failedExportKeepsTheEarlierFile_data();
     void failedExportKeepsTheEarlierFile();
+    void exportLeavesWhatIsNoFile_data();
+    void exportLeavesWhatIsNoFile();
     void roundTrip();
     void refusedFile_data();
     void refusedFile();
@@ -223,6 +227,30 @@ void ButtonProfileTest::failedExportKeepsTheEarlierFile()
     QCOMPARE(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
+void ButtonProfileTest::exportLeavesWhatIsNoFile_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("a FIFO") << QByteArray("fifo");
+    QTest::newRow("a folder") << QByteArray("folder");
+}
+
+// Picked as the export's file, a FIFO or a folder is neither replaced nor waited on: the
+// export says it failed.
+void ButtonProfileTest::exportLeavesWhatIsNoFile()
+{
+    QFETCH(QByteArray, kind);
+    PickedSpecialFile picked(kind, m_files.filePath(QStringLiteral("export-%1.bin").arg(QTest::currentDataTag())));
+    QVERIFY(picked.made());
+    QString notice;
+    kvtest::AnswerNextWith(
+        [&notice](SmallDialog& dialog) { notice = dialog.findChild<QLabel*>(QStringLiteral("label"))->text(); });
+    FileChooser::QueueAnswerForTesting(picked.path());
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    QCOMPARE(notice, LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
+    QVERIFY(picked.standsAsMade());
+    QVERIFY(!picked.waitedOn());
+}
+
 void ButtonProfileTest::Import(const QString& path, QString* notice)
 {
     FileChooser::QueueAnswerForTesting(path);
@@ -267,6 +295,11 @@ void ButtonProfileTest::refusedFile_data()
     QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << 2;
     QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << 2;
     QTest::newRow("missing") << QByteArray("missing") << 1;
+    // Picked things that are no file: refused at once, a FIFO never waited on.
+    QTest::newRow("a FIFO") << QByteArray("fifo") << 1;
+    QTest::newRow("a folder") << QByteArray("folder") << 1;
+    QTest::newRow("/dev/zero") << QByteArray("/dev/zero") << 1;
+    QTest::newRow("/dev/null") << QByteArray("/dev/null") << 1;
 }
 
 // The notice, nothing sent, the live image and the model's cache as they were.
@@ -275,7 +308,11 @@ void ButtonProfileTest::refusedFile()
     QFETCH(QByteArray, bytes);
     QFETCH(int, result);
     QString path = m_files.filePath(QStringLiteral("refused.bin"));
-    if (bytes == "missing")
+    PickedSpecialFile picked(bytes, m_files.filePath(QStringLiteral("picked-") + QTest::currentDataTag()));
+    if (PickedSpecialFile::Names(bytes)) {
+        QVERIFY(picked.made());
+        path = picked.path();
+    } else if (bytes == "missing")
         path = m_files.filePath(QStringLiteral("none.bin"));
     else {
         QFile file(path);
@@ -288,7 +325,11 @@ void ButtonProfileTest::refusedFile()
     const QStringList cacheBefore =
         QDir(platform::AppPaths::userPath(QStringLiteral("Device_Info"))).entryList(QDir::Files);
     QString notice;
+    QElapsedTimer clock;
+    clock.start();
     Import(path, &notice);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!picked.waitedOn());
     QCOMPARE(g_importResult, result);
     QCOMPARE(notice, QStringLiteral("InportFail"));
     QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);

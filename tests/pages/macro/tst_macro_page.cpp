@@ -4,6 +4,7 @@
 #include "FailingWrites.h"
 #include "MacroBlocks.h"
 #include "MacroTestFiles.h"
+#include "PickedSpecialFile.h"
 #include "TestEnvironment.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -141,6 +143,8 @@ private slots:
     void longMacroFilesStayClosed_data();
     void longMacroFilesStayClosed();
     void fullLengthExportImports();
+    void exportLeavesWhatIsNoFile_data();
+    void exportLeavesWhatIsNoFile();
     void insertsStopAtTheLimit_data();
     void insertsStopAtTheLimit();
     void listAtTheLimitSavesAndReopens();
@@ -899,6 +903,11 @@ void TestMacroPage::importRefused_data()
     QTest::newRow("a text longer than a file's line")
         << Header("imp", "1", 1) + DelayItem(QString(100, QChar(0x5b8f)) + "ms", U32(0xFFFFFFFF))
         << QByteArray("DialogMacroTooLong");
+    // Picked things that are no file: refused at once, a FIFO never waited on.
+    QTest::newRow("a FIFO") << QByteArray("fifo") << damaged;
+    QTest::newRow("a folder") << QByteArray("folder") << damaged;
+    QTest::newRow("/dev/zero") << QByteArray("/dev/zero") << damaged;
+    QTest::newRow("/dev/null") << QByteArray("/dev/null") << damaged;
 }
 
 void TestMacroPage::importRefused()
@@ -906,16 +915,50 @@ void TestMacroPage::importRefused()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, notice);
     WriteFile(MacroStore::Folder() + "/keep.ini", "1\n");
-    const QString path = env_->UserDir() + "/bad.export";
-    WriteFile(path, bytes);
+    QString path = env_->UserDir() + "/bad.export";
+    PickedSpecialFile picked(bytes, env_->UserDir() + "/picked-" + QTest::currentDataTag());
+    if (PickedSpecialFile::Names(bytes)) {
+        QVERIFY(picked.made());
+        path = picked.path();
+    } else
+        WriteFile(path, bytes);
     Page();
     QString shown;
     FileChooser::QueueAnswerForTesting(path);
     AnswerNotice(&shown);
+    QElapsedTimer clock;
+    clock.start();
     QMetaObject::invokeMethod(&Page(), "InPortMacro");
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!picked.waitedOn());
     QCOMPARE(shown, Text(notice.constData()));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
+}
+
+void TestMacroPage::exportLeavesWhatIsNoFile_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("a FIFO") << QByteArray("fifo");
+    QTest::newRow("a folder") << QByteArray("folder");
+}
+
+// Picked as the export's file, a FIFO or a folder is neither replaced nor waited on: the
+// export says it failed.
+void TestMacroPage::exportLeavesWhatIsNoFile()
+{
+    QFETCH(QByteArray, kind);
+    WriteFile(MacroStore::Folder() + "/x.ini", "1\n0x04 1 0\n0x04 1 1\n");
+    Select("x");
+    PickedSpecialFile picked(kind, env_->UserDir() + "/export-" + QTest::currentDataTag() + ".ini");
+    QVERIFY(picked.made());
+    QString notice;
+    FileChooser::QueueAnswerForTesting(picked.path());
+    AnswerNotice(&notice);
+    QMetaObject::invokeMethod(&Page(), "ExPortMacro");
+    QCOMPARE(notice, Text("DialogMacroFileFail"));
+    QVERIFY(picked.standsAsMade());
+    QVERIFY(!picked.waitedOn());
 }
 
 void TestMacroPage::longMacroFilesStayClosed_data()
