@@ -16,6 +16,7 @@ QString ApplicationThemeSheet()
     // The program's own combo boxes open their lists as lists, not as menus over the box: the
     // platform style would show every item and ignore the most items a box lets its list show
     // at once. Qt's own boxes (the file dialogs') keep the menu, with its small icons.
+    // Tooltips take the menus' dark panel and light text, not the platform's pale yellow.
     return QStringLiteral(
         "QFrame[frameShape=\"6\"]{border:none;}"
         "QComboBox[listPopup=\"true\"]{combobox-popup: 0;}"
@@ -24,7 +25,9 @@ QString ApplicationThemeSheet()
         "QMenu::item{padding: 4px 24px 4px 12px;background-color: transparent;}"
         "QMenu::item:selected{background-color: rgb(0, 145, 213);color: rgb(255, 255, 255);}"
         "QMenu::item:disabled{color: rgb(110, 116, 124);}"
-        "QMenu::separator{height: 1px;margin: 4px 6px;background-color: rgb(60, 66, 75);}");
+        "QMenu::separator{height: 1px;margin: 4px 6px;background-color: rgb(60, 66, 75);}"
+        "QToolTip{background-color: rgb(26, 30, 35);color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);"
+        "padding: 2px;}");
 }
 
 void ApplyApplicationTheme()

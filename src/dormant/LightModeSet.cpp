@@ -37,9 +37,7 @@ LightModeSet::LightModeSet(QWidget* parent)
                                   {QStringLiteral("label_6"), QStringLiteral("label_8"), QStringLiteral("label_11"),
                                    QStringLiteral("label_10"), QStringLiteral("label_12"), QStringLiteral("label_13")}},
                                  {false, false, this});
-    editor_->ApplyStyles(PictureDir, ui->LightMod,
-                         {ui->label, ui->label_2, ui->label_3, ui->label_6, ui->label_8, ui->label_10, ui->label_11,
-                          ui->label_12, ui->label_13});
+    editor_->ApplyStyles(PictureDir, ui->LightMod, {ui->label, ui->label_2, ui->label_3});
     const QString slider = dormant::HandleSlider(PictureDir, StyleSheets::OptionColour("SliderColor"));
     ui->horizontalLight->setStyleSheet(slider);
     ui->horizontalSpeed->setStyleSheet(slider);

@@ -120,6 +120,15 @@ void SmallDialog::ScaleFontsForScreen()
     ScaleWidgetFonts(this, ScreenFontFactor());
 }
 
+void SmallDialog::KeepKeysIn(QWidget* field, Qt::FocusReason reason)
+{
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child != field && !field->isAncestorOf(child))
+            child->setFocusPolicy(Qt::NoFocus);
+    }
+    field->setFocus(reason);
+}
+
 void SmallDialog::Refuse()
 {
     close();

@@ -57,6 +57,10 @@ protected:
     void SetCloseSheet(QAbstractButton* button);
     void FollowLanguage();
     void ScaleFontsForScreen();
+    // For a dialog that captures the keys typed while it is in front: only `field` takes the
+    // keyboard focus, so a captured Tab moves nothing and a captured Space or Enter presses
+    // no button and ticks no box. Buttons and boxes still take clicks.
+    void KeepKeysIn(QWidget* field, Qt::FocusReason reason);
 
     // How the dialog ends when it is refused; a notice just closes.
     virtual void Refuse();

@@ -39,7 +39,7 @@ GroupKey::GroupKey(QWidget* parent)
     };
     Clock.start();
     ui->lineEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    ui->lineEdit->setFocus(Qt::OtherFocusReason);
+    KeepKeysIn(ui->lineEdit, Qt::OtherFocusReason);
 
     ConfigIni* config = ConfigIni::Instance();
     const QString option = QStringLiteral("Option");

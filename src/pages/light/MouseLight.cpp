@@ -38,8 +38,7 @@ MouseLight::MouseLight(QWidget* parent)
                {QStringLiteral("label_6"), QStringLiteral("label_8"), QStringLiteral("label_11"),
                 QStringLiteral("label_10"), QStringLiteral("label_12"), QStringLiteral("label_13")}});
     editor_->ApplyModeVisibility(ui->LightMod->currentIndex());
-    editor_->ApplyStyles(PicturePath, ui->LightMod,
-                         {ui->label, ui->label_2, ui->label_3, ui->label_4, ui->label_6, ui->label_8, ui->label_13});
+    editor_->ApplyStyles(PicturePath, ui->LightMod, {ui->label, ui->label_2, ui->label_3, ui->label_4});
     SheetAfterBuild::Note(
         ui->RippeControl,
         QStringLiteral("#RippeControl{color: rgb(255, 255, 255);border:0px;background-position:center;"

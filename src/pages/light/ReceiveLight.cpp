@@ -57,9 +57,7 @@ ReceiveLight::ReceiveLight(QWidget* parent)
                QStringLiteral("_2"),
                {QStringLiteral("label_23"), QStringLiteral("label_18"), QStringLiteral("label_20"),
                 QStringLiteral("label_19"), QStringLiteral("label_21"), QStringLiteral("label_22")}});
-    editor_->ApplyStyles(PicturePath, ui->LightMod_2,
-                         {ui->label_9, ui->label_14, ui->label_15, ui->label_23, ui->label_20, ui->label_21,
-                          ui->label_22, ui->label_18, ui->label_19});
+    editor_->ApplyStyles(PicturePath, ui->LightMod_2, {ui->label_9, ui->label_14, ui->label_15});
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &ReceiveLight::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
 }

@@ -80,8 +80,8 @@ RgbLightEditor::RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, cons
     speedLine_ = Child<QWidget>(panel, names.speedLineName);
 
     for (const QString& name : names.colourCaptionNames)
-        colourGroup_.append(Child<QWidget>(panel, name));
-    colourGroup_ << board_ << preview_;
+        colourCaptions_.append(Child<QWidget>(panel, name));
+    colourGroup_ << colourCaptions_ << board_ << preview_;
     for (size_t c = 0; c < 3; ++c)
         colourGroup_ << boxes_[c] << add_[c] << reduce_[c];
     for (QToolButton* button : presets_)
@@ -98,7 +98,7 @@ void RgbLightEditor::ApplyStyles(const QString& picturePath, QWidget* modeCombo,
         combo->SetPopupSheet(StyleSheets::ComboPopup(select));
         combo->setMaxVisibleItems(5);
     }
-    for (QWidget* caption : captions)
+    for (QWidget* caption : captions + colourCaptions_)
         SheetAfterBuild::Note(caption, StyleSheets::TextColour(QStringLiteral("QLabel"), label));
     for (QSpinBox* box : {brightnessBox_, speedBox_}) {
         if (box)

@@ -42,10 +42,10 @@ class RgbLightEditor : public QObject {
 public:
     RgbLightEditor(QFrame* panel, const RgbLightWidgets& names, const RgbLightOptions& options = {});
 
-    // Style sheets of the combo, sliders, number boxes, colour controls and `captions`
-    // (text in Option/LabelColor), with pictures from the panel's picture folder. The
-    // sliders take theirs at once; the rest are noted for the holder's
-    // SheetAfterBuild::Apply once its form stands.
+    // Style sheets of the combo, sliders, number boxes, colour controls, the colour group's
+    // captions and the panel's other `captions` (text in Option/LabelColor), with pictures
+    // from the panel's picture folder. The sliders take theirs at once; the rest are noted
+    // for the holder's SheetAfterBuild::Apply once its form stands.
     void ApplyStyles(const QString& picturePath, QWidget* modeCombo, const QList<QWidget*>& captions);
     // Shows or hides the colour, brightness and speed groups for a mode; an unknown mode
     // changes nothing.
@@ -88,5 +88,6 @@ private:
     QSpinBox* speedBox_ = nullptr;
     QWidget* brightnessLine_ = nullptr;
     QWidget* speedLine_ = nullptr;
+    QList<QWidget*> colourCaptions_; // headings and R/G/B captions, in the colour group too
     QList<QWidget*> colourGroup_;
 };

@@ -21,7 +21,7 @@ addKey::addKey(QWidget* parent)
     SetUpFrame({ui->addKeyA, ui->label, {ui->NewHong, ui->NewHong_2}, ui->CloseButton});
     ui->lineEdit->setStyleSheet(StyleSheets::TextField(QStringLiteral("QLineEdit"),
                                                        ConfigIni::Instance()->ColorText("Option", "LinEditColor")));
-    ui->lineEdit->setFocus(Qt::ActiveWindowFocusReason);
+    KeepKeysIn(ui->lineEdit, Qt::ActiveWindowFocusReason);
 }
 
 // The hook never outlives the dialog, however it ends.
