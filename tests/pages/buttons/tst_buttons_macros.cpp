@@ -283,8 +283,9 @@ void ButtonMacrosTest::lastOfManyMacros()
     auto* checked = qobject_cast<QToolButton*>(MacroButtons().first()->group()->checkedButton());
     QVERIFY(checked && checked->parentWidget() == panel);
     QCOMPARE(checked->text(), QStringLiteral("Zulu"));
-    QCOMPARE(bar->value(), std::min(bar->maximum(), 15 * (kListed + 1)));
-    QVERIFY(checked->geometry().bottom() > bar->value());
+    // Far down the list, its place is not enough: the list goes on to show it whole.
+    QVERIFY(bar->value() > std::min(bar->maximum(), 15 * (kListed + 1)));
+    QVERIFY(area->viewport()->rect().contains(QRect(checked->mapTo(area->viewport(), QPoint()), checked->size())));
 }
 
 void ButtonMacrosTest::bindWritesKey_data()
