@@ -60,15 +60,26 @@ void Buttoninterface::PlaceChooserList(QScrollArea* list, int position, const QW
     } else {
         rows = ListRows(list);
     }
-    const int viewHeight = list->viewport()->height();
+    // The panels around the list cut a few pixels off its view: only the part left in sight
+    // counts, and the rows are measured from its top.
+    const QWidget* view = list->viewport();
+    QRect seen = view->rect();
+    for (const QWidget* around = view->parentWidget(); around; around = around->parentWidget()) {
+        seen &= QRect(view->mapFrom(around, QPoint(0, 0)), around->size());
+        if (around == this)
+            break;
+    }
+    for (RowChooserRules::RowSpan& span : rows)
+        span.top -= seen.top();
     if (checked && checked->isVisibleTo(list->widget())) {
-        // The place goes as far as it must for the checked button to stand in view.
-        const int top = checked->mapTo(list->widget(), QPoint(0, 0)).y();
-        position = std::max(std::min(position, top), top + checked->height() - viewHeight);
+        // The place goes as far as it must for the checked button to stand in sight.
+        const int top = checked->mapTo(list->widget(), QPoint(0, 0)).y() - seen.top();
+        position = std::max(std::min(position, top), top + checked->height() - seen.height());
     }
     QScrollBar* bar = list->verticalScrollBar();
     bar->setSliderPosition(position);
-    bar->setSliderPosition(RowChooserRules::WholeRowsPosition(bar->sliderPosition(), viewHeight, bar->maximum(), rows));
+    bar->setSliderPosition(
+        RowChooserRules::WholeRowsPosition(bar->sliderPosition(), seen.height(), bar->maximum(), rows));
 }
 
 void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, FlashDataMap DataMap)

@@ -252,6 +252,7 @@ void ButtonMacrosTest::lastOfManyMacros()
     full.setStyleSheet(panel->styleSheet());
     auto* layout = new QVBoxLayout(&full);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSpacing(panel->layout()->spacing());
     QToolButton* fullLast = nullptr;
     for (int i = 0; i < kListed; ++i) {
         fullLast = new QToolButton(&full);

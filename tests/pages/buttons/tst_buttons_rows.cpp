@@ -84,7 +84,8 @@ private:
     QStringList RowsInView(const QString& area)
     {
         auto* list = Find<QScrollArea>(P().page.get(), area);
-        const QRect view = list->viewport()->rect();
+        // What the user sees of the list: its view, less what the panels around it cut off.
+        const QRect view = list->viewport()->visibleRegion().boundingRect();
         QMap<int, QString> shown;
         for (QAbstractButton* button : list->widget()->findChildren<QAbstractButton*>()) {
             const QRect place(button->mapTo(list->viewport(), QPoint(0, 0)), button->size());
