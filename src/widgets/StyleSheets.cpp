@@ -104,17 +104,26 @@ QString SeparatorLine()
 
 QString StockDialog(const QString& dialogClass, const QString& arrowDir)
 {
-    // Styled, a number box's step buttons lose the platform's arrows: they take pictures.
+    // Styled, a number box's step buttons lose the platform's arrows: they take pictures, in
+    // buttons one above the other, each as tall as the picture and a pixel around it.
     const QString arrows =
-        arrowDir.isEmpty() ? QString()
-                           : QStringLiteral(
-                                 "%1 QAbstractSpinBox::up-arrow{image: url(%2SpinUp.png);width: 12px;height: 8px;}"
-                                 "%1 QAbstractSpinBox::down-arrow{image: url(%2SpinDown.png);width: 12px;height: 8px;}"
-                                 "%1 QAbstractSpinBox::up-arrow:off,%1 QAbstractSpinBox::up-arrow:disabled{"
-                                 "image: url(%2SpinUpOff.png);}"
-                                 "%1 QAbstractSpinBox::down-arrow:off,%1 QAbstractSpinBox::down-arrow:disabled{"
-                                 "image: url(%2SpinDownOff.png);}")
-                                 .arg(dialogClass, arrowDir);
+        arrowDir.isEmpty()
+            ? QString()
+            : QStringLiteral(
+                  "%1 QAbstractSpinBox{min-height: 22px;padding-right: 16px;}"
+                  "%1 QAbstractSpinBox::up-button,%1 QAbstractSpinBox::down-button{subcontrol-origin: border;"
+                  "width: 16px;height: 12px;background-color: rgb(37, 42, 49);border: 1px solid rgb(60, 66, 75);}"
+                  "%1 QAbstractSpinBox::up-button{subcontrol-position: top right;}"
+                  "%1 QAbstractSpinBox::down-button{subcontrol-position: bottom right;}"
+                  "%1 QAbstractSpinBox::up-button:hover,%1 QAbstractSpinBox::down-button:hover{"
+                  "border-color: rgb(0, 145, 213);}"
+                  "%1 QAbstractSpinBox::up-arrow{image: url(%2SpinUp.png);width: 14px;height: 10px;}"
+                  "%1 QAbstractSpinBox::down-arrow{image: url(%2SpinDown.png);width: 14px;height: 10px;}"
+                  "%1 QAbstractSpinBox::up-arrow:off,%1 QAbstractSpinBox::up-arrow:disabled{"
+                  "image: url(%2SpinUpOff.png);}"
+                  "%1 QAbstractSpinBox::down-arrow:off,%1 QAbstractSpinBox::down-arrow:disabled{"
+                  "image: url(%2SpinDownOff.png);}")
+                  .arg(dialogClass, arrowDir);
     return QStringLiteral(
                "%1,%1 QMessageBox{background-color: rgb(26, 30, 35);}"
                "%1 QLabel,%1 QCheckBox{color: rgb(230, 233, 237);}"

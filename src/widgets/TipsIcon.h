@@ -13,5 +13,6 @@ int TextRight(const QWidget* widget);
 // past the caption's text when the text reaches that far.
 int TipsIconClearX(const QWidget* caption, int placeX);
 
-// Moves `icon` (same parent as `caption`) to TipsIconClearX(caption, placeX); y stays.
-void PlaceTipsIconClearOf(QWidget* icon, const QWidget* caption, int placeX);
+// Moves `icon` (same parent as `caption`) to TipsIconClearX(caption, placeX); y stays. A check
+// box caption is first made as wide as its box and text, so that the icon stays off it.
+void PlaceTipsIconClearOf(QWidget* icon, QWidget* caption, int placeX);

@@ -61,6 +61,8 @@ private slots:
     void escapeWhilePairingLeavesNothingBehind();
     void otherReportsAreIgnored();
     void textsFollowTheLanguage();
+    void wiredNoticeFitsItsLabel_data();
+    void wiredNoticeFitsItsLabel();
     void toolButtonAnswersOnThePress();
 
 private:
@@ -296,6 +298,31 @@ void MatchPairingTest::textsFollowTheLanguage()
     QVERIFY(Text("StartPair", 1) != Text("StartPair", 0));
     button->click();
     QCOMPARE(button->text(), Text("Pairing", 1));
+    PostMsg::Instance()->EmitSigAllLanguage(0);
+}
+
+void MatchPairingTest::wiredNoticeFitsItsLabel_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Simplified Chinese") << 1;
+    QTest::newRow("Traditional Chinese") << 2;
+}
+
+// The notice for a mouse on its cable stands whole on its one line, in its own font.
+void MatchPairingTest::wiredNoticeFitsItsLabel()
+{
+    QFETCH(int, language);
+    Open(QStringLiteral("M2"));
+    PostMsg::Instance()->EmitSigAllLanguage(language);
+    const auto* label = dialog->findChild<QLabel*>(QStringLiteral("label"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), LanguageText(g_langMouseHome, language, QStringLiteral("NoPair")));
+    QCOMPARE(label->size(), QSize(241, 16));
+    QVERIFY(!label->wordWrap());
+    const int needed = label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(needed <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 needs %2 px").arg(label->text()).arg(needed)));
     PostMsg::Instance()->EmitSigAllLanguage(0);
 }
 

@@ -1,11 +1,13 @@
-// Every control a user sees takes a click at its centre: on every page of the device page,
-// the hidden ones and every tab of their tab widgets included, and in every dialog the pages
-// open. The widget the window system finds at the centre is the control or a part of it,
+// Every control a user sees takes a click at its centre, in every language: on every page of
+// the device page, the hidden ones and every tab of their tab widgets included, and in every
+// dialog the pages open. The widget the window system finds at the centre is the control or a part of it,
 // never a panel, a frame or a page laid over it.
 
 #include "tst_shell_pages.h"
 
 #include "app/Match.h"
+#include "device/GlobalState.h"
+#include "language/LanguageList.h"
 #include "pages/buttons/FireKey.h"
 #include "pages/buttons/GroupKey.h"
 #include "pages/macro/AddDelayTime.h"
@@ -42,6 +44,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <array>
 #include <functional>
 
 using namespace shelltest;
@@ -51,6 +54,9 @@ using DialogMaker = std::function<QWidget*(QWidget* parent)>;
 Q_DECLARE_METATYPE(DialogMaker)
 
 namespace {
+
+// The languages the program ships, by their index.
+constexpr std::array<const char*, 3> Languages = {"English", "Simplified Chinese", "Traditional Chinese"};
 
 template <typename T>
 DialogMaker Make()
@@ -138,6 +144,9 @@ private slots:
     void lightModeOpensAndBrightnessFollowsADrag();
 
 private:
+    // Chooses `language` on the summary page, as a user does, unless it is chosen already.
+    void UseLanguage(int language);
+
     StartedProgram program_;
 };
 
@@ -146,29 +155,45 @@ void TstShellClickReach::initTestCase()
     QVERIFY(program_.Start());
 }
 
+void TstShellClickReach::UseLanguage(int language)
+{
+    if (g_languageIndex == language)
+        return;
+    QVERIFY(program_.ShowPage(QStringLiteral("PreButton/PreVier")));
+    ChooseLanguage(language, EnabledLanguageItems().at(language));
+    QCOMPARE(g_languageIndex, language);
+}
+
 void TstShellClickReach::pageControlsTakeClicks_data()
 {
+    QTest::addColumn<int>("language");
     QTest::addColumn<QString>("page");       // the navigation button and the page's class
     QTest::addColumn<QStringList>("clicks"); // buttons of the page clicked first, in order
-    QTest::newRow("summary") << "PreButton/PreVier" << QStringList();
-    QTest::newRow("buttons") << "ButtonMain/Buttoninterface" << QStringList();
-    QTest::newRow("buttons, function chooser") << "ButtonMain/Buttoninterface" << QStringList{"RightKey"};
-    for (const char* category : {"DPI_4", "DPI_7", "DPI_9", "DPI_11", "DPI_12", "DPI_13"})
-        QTest::addRow("buttons, function list %s", category)
-            << "ButtonMain/Buttoninterface" << QStringList{"RightKey", category};
-    QTest::newRow("sensor") << "SensorButton/Sensor" << QStringList();
-    QTest::newRow("macros") << "MacroButton/Macro" << QStringList();
-    QTest::newRow("lighting") << "LightsButton/LampLight" << QStringList();
-    QTest::newRow("advanced") << "Advanced/Advanced" << QStringList();
-    QTest::newRow("settings") << "FormSetting/FormSetting" << QStringList();
+    for (int language = 0; language < int(Languages.size()); ++language) {
+        const char* in = Languages.at(size_t(language));
+        QTest::addRow("%s: summary", in) << language << "PreButton/PreVier" << QStringList();
+        QTest::addRow("%s: buttons", in) << language << "ButtonMain/Buttoninterface" << QStringList();
+        QTest::addRow("%s: buttons, function chooser", in)
+            << language << "ButtonMain/Buttoninterface" << QStringList{"RightKey"};
+        for (const char* category : {"DPI_4", "DPI_7", "DPI_9", "DPI_11", "DPI_12", "DPI_13"})
+            QTest::addRow("%s: buttons, function list %s", in, category)
+                << language << "ButtonMain/Buttoninterface" << QStringList{"RightKey", category};
+        QTest::addRow("%s: sensor", in) << language << "SensorButton/Sensor" << QStringList();
+        QTest::addRow("%s: macros", in) << language << "MacroButton/Macro" << QStringList();
+        QTest::addRow("%s: lighting", in) << language << "LightsButton/LampLight" << QStringList();
+        QTest::addRow("%s: advanced", in) << language << "Advanced/Advanced" << QStringList();
+        QTest::addRow("%s: settings", in) << language << "FormSetting/FormSetting" << QStringList();
+    }
 }
 
 // The page as it shows, then each tab of each tab widget on it in turn, the page's own
 // choice put back after.
 void TstShellClickReach::pageControlsTakeClicks()
 {
+    QFETCH(int, language);
     QFETCH(QString, page);
     QFETCH(QStringList, clicks);
+    UseLanguage(language);
     QWidget* shown = program_.ShowPage(page);
     QVERIFY(shown);
     for (const QString& name : clicks) {
@@ -196,36 +221,44 @@ void TstShellClickReach::pageControlsTakeClicks()
 
 void TstShellClickReach::dialogControlsTakeClicks_data()
 {
+    QTest::addColumn<int>("language");
     QTest::addColumn<DialogMaker>("make");
-    QTest::newRow("fire key") << Make<FireKey>();
-    QTest::newRow("key combination") << Make<GroupKey>();
-    QTest::newRow("macro name") << Make<QuestionDialog>();
-    QTest::newRow("delay time") << Make<AddDelayTime>();
-    QTest::newRow("key capture") << Make<addKey>();
-    QTest::newRow("DPI value") << Make<AddDpiValue>();
-    QTest::newRow("colour") << DialogMaker([](QWidget* parent) -> QWidget* { return new QColorDialog(parent); });
-    QTest::newRow("firmware progress") << Make<Progress>();
-    QTest::newRow("repair") << Make<UpDateRepair>();
-    QTest::newRow("pairing") << Make<Match>();
-    QTest::newRow("reset") << Make<ContainReset>();
-    QTest::newRow("delete") << Make<DeleteConfirm>();
-    QTest::newRow("three keys at most") << Make<GroupMaxThree>();
-    QTest::newRow("import failed") << Make<InportFail>();
-    QTest::newRow("key number limit") << Make<KeyNumberLimit>();
-    QTest::newRow("left button only") << Make<LeftButtonOnly>();
-    QTest::newRow("fewer than three") << Make<LessThree>();
-    QTest::newRow("make a macro") << Make<MakeMacro>();
-    QTest::newRow("mouse offline") << Make<MouseOffLine>();
-    QTest::newRow("question") << Make<QuestiondialogB>();
-    QTest::newRow("pair again") << Make<RePair>();
-    QTest::newRow("same macro") << Make<SameMacro>();
-    QTest::newRow("update warning") << Make<UpDateWarning>();
+    const std::array<std::pair<const char*, DialogMaker>, 23> dialogs = {{
+        {"fire key", Make<FireKey>()},
+        {"key combination", Make<GroupKey>()},
+        {"macro name", Make<QuestionDialog>()},
+        {"delay time", Make<AddDelayTime>()},
+        {"key capture", Make<addKey>()},
+        {"DPI value", Make<AddDpiValue>()},
+        {"colour", [](QWidget* parent) -> QWidget* { return new QColorDialog(parent); }},
+        {"firmware progress", Make<Progress>()},
+        {"repair", Make<UpDateRepair>()},
+        {"pairing", Make<Match>()},
+        {"reset", Make<ContainReset>()},
+        {"delete", Make<DeleteConfirm>()},
+        {"three keys at most", Make<GroupMaxThree>()},
+        {"import failed", Make<InportFail>()},
+        {"key number limit", Make<KeyNumberLimit>()},
+        {"left button only", Make<LeftButtonOnly>()},
+        {"fewer than three", Make<LessThree>()},
+        {"make a macro", Make<MakeMacro>()},
+        {"mouse offline", Make<MouseOffLine>()},
+        {"question", Make<QuestiondialogB>()},
+        {"pair again", Make<RePair>()},
+        {"same macro", Make<SameMacro>()},
+        {"update warning", Make<UpDateWarning>()},
+    }};
+    for (int language = 0; language < int(Languages.size()); ++language)
+        for (const auto& [name, make] : dialogs)
+            QTest::addRow("%s: %s", Languages.at(size_t(language)), name) << language << make;
 }
 
 // Each dialog shown over the device page, the only window there while it is checked.
 void TstShellClickReach::dialogControlsTakeClicks()
 {
+    QFETCH(int, language);
     QFETCH(DialogMaker, make);
+    UseLanguage(language);
     QVERIFY(program_.ShowPage(QStringLiteral("PreButton/PreVier")));
     DialogMain* window = program_.Window();
     std::unique_ptr<QWidget> dialog(make(window));

@@ -22,16 +22,20 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <utility>
 
 #include <functional>
 
@@ -117,6 +121,8 @@ private slots:
     void fileDialogQuestionIsDark();
     void fileDialogDatesFollowTheLanguage_data();
     void fileDialogDatesFollowTheLanguage();
+    void fileDialogDatesStandWhole_data();
+    void fileDialogDatesStandWhole();
     void colourDialogFollowsTheLanguage_data();
     void colourDialogFollowsTheLanguage();
 
@@ -277,6 +283,63 @@ void TstShellStockWidgets::fileDialogDatesFollowTheLanguage()
                                      QRegularExpression::CaseInsensitiveOption);
     QVERIFY2(!english.match(date).hasMatch(), qPrintable(date));
     QCOMPARE(QLocale(), before);
+}
+
+void TstShellStockWidgets::fileDialogDatesStandWhole_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("empty");
+    for (const auto& [index, language] :
+         {std::pair<int, const char*>{0, "English"}, {1, "Simplified Chinese"}, {2, "Traditional Chinese"}}) {
+        QTest::addRow("%s, open", language) << index << false << false;
+        QTest::addRow("%s, save", language) << index << true << false;
+        QTest::addRow("%s, open, empty folder", language) << index << false << true;
+    }
+}
+
+// The file list as the dialog opens, in its opening size: the date column, with the widest
+// date and time of the language, stands whole inside the list, and the list does not scroll
+// sideways, under a file or none.
+void TstShellStockWidgets::fileDialogDatesStandWhole()
+{
+    QFETCH(int, index);
+    QFETCH(bool, save);
+    QFETCH(bool, empty);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!empty) {
+        QFile file(folder.filePath(QStringLiteral("macro.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2025, 12, 28), QTime(23, 58, 58)), QFileDevice::FileModificationTime));
+        file.close();
+    }
+    g_languageIndex = index;
+    Macro page(nullptr);
+    WithFileDialog(&page, save ? Chooser::Save : Chooser::Open, [&folder, empty](QFileDialog* dialog) {
+        dialog->setDirectory(folder.path());
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QVERIFY2(view->isVisible(), "the dialog opens on its list with details");
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), empty ? 0 : 1);
+        QCoreApplication::processEvents();
+        const QHeaderView* header = view->header();
+        const int dateRight = header->sectionViewportPosition(3) + header->sectionSize(3);
+        QVERIFY2(dateRight <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("the date column ends at %1 in a list %2 wide")
+                                .arg(dateRight)
+                                .arg(view->viewport()->width())));
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        QVERIFY(!header->isSectionHidden(3));
+        if (!empty) {
+            const QString date = view->model()->index(0, 3, view->rootIndex()).data().toString();
+            // What the column's rows need, as a double click on its edge would make it.
+            const int needed = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(3);
+            QVERIFY2(needed <= header->sectionSize(3),
+                     qPrintable(
+                         QStringLiteral("\"%1\" needs %2 px of %3").arg(date).arg(needed).arg(header->sectionSize(3))));
+        }
+    });
 }
 
 void TstShellStockWidgets::colourDialogFollowsTheLanguage_data()

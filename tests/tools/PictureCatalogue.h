@@ -165,10 +165,10 @@ Sensor Menu.png free
 Sensor MenuClicked.png free
 Sensor LOD.png free 16x16
 Sensor LODCheck.png free 16x16
-Sensor SpinUp.png 12x8
-Sensor SpinDown.png 12x8
-Sensor SpinUpOff.png 12x8
-Sensor SpinDownOff.png 12x8
+Sensor SpinUp.png 14x10
+Sensor SpinDown.png 14x10
+Sensor SpinUpOff.png 14x10
+Sensor SpinDownOff.png 14x10
 Light Title.png 16x10
 Light ComboboxBack.png 308x34 200x34 131x34
 Light ComboboxTextBack.png free

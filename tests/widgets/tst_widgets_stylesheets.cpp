@@ -70,10 +70,18 @@ void TstWidgetsStyleSheets::builtText_data()
                return sheet.startsWith(StockDialog(dialog)) ? sheet.mid(StockDialog(dialog).size()) : sheet;
            })
         << QStringLiteral(
-               "QColorDialog QAbstractSpinBox::up-arrow{image: url(/app/Picture/Dialog/SpinUp.png);width: 12px;"
-               "height: 8px;}"
-               "QColorDialog QAbstractSpinBox::down-arrow{image: url(/app/Picture/Dialog/SpinDown.png);width: 12px;"
-               "height: 8px;}"
+               "QColorDialog QAbstractSpinBox{min-height: 22px;padding-right: 16px;}"
+               "QColorDialog QAbstractSpinBox::up-button,QColorDialog QAbstractSpinBox::down-button{"
+               "subcontrol-origin: border;width: 16px;height: 12px;background-color: rgb(37, 42, 49);"
+               "border: 1px solid rgb(60, 66, 75);}"
+               "QColorDialog QAbstractSpinBox::up-button{subcontrol-position: top right;}"
+               "QColorDialog QAbstractSpinBox::down-button{subcontrol-position: bottom right;}"
+               "QColorDialog QAbstractSpinBox::up-button:hover,QColorDialog QAbstractSpinBox::down-button:hover{"
+               "border-color: rgb(0, 145, 213);}"
+               "QColorDialog QAbstractSpinBox::up-arrow{image: url(/app/Picture/Dialog/SpinUp.png);width: 14px;"
+               "height: 10px;}"
+               "QColorDialog QAbstractSpinBox::down-arrow{image: url(/app/Picture/Dialog/SpinDown.png);width: 14px;"
+               "height: 10px;}"
                "QColorDialog QAbstractSpinBox::up-arrow:off,QColorDialog QAbstractSpinBox::up-arrow:disabled{"
                "image: url(/app/Picture/Dialog/SpinUpOff.png);}"
                "QColorDialog QAbstractSpinBox::down-arrow:off,QColorDialog QAbstractSpinBox::down-arrow:disabled{"

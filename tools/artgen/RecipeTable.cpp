@@ -247,10 +247,10 @@ void sensorPage(Table& t)
     t.comboSet(f, {130, 30}, palette::midGrey);
     t.checkPair(f, "LOD.png", "LODCheck.png");
     // The step arrows of the colour dialog's number boxes, and at the end of their range.
-    t.add(f, "SpinUp.png", {12, 8}, icon(Glyph::TriangleUp, palette::white));
-    t.add(f, "SpinDown.png", {12, 8}, icon(Glyph::TriangleDown, palette::white));
-    t.add(f, "SpinUpOff.png", {12, 8}, icon(Glyph::TriangleUp, palette::muted));
-    t.add(f, "SpinDownOff.png", {12, 8}, icon(Glyph::TriangleDown, palette::muted));
+    t.add(f, "SpinUp.png", {14, 10}, icon(Glyph::TriangleUp, palette::white));
+    t.add(f, "SpinDown.png", {14, 10}, icon(Glyph::TriangleDown, palette::white));
+    t.add(f, "SpinUpOff.png", {14, 10}, icon(Glyph::TriangleUp, palette::muted));
+    t.add(f, "SpinDownOff.png", {14, 10}, icon(Glyph::TriangleDown, palette::muted));
 }
 
 void lightPage(Table& t)

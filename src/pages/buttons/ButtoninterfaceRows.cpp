@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <optional>
@@ -41,16 +42,45 @@ std::vector<RowChooserRules::RowSpan> ListRows(QScrollArea* list)
     return rows;
 }
 
-// Scrolls a chooser list to place n, or to the place nearest it that shows only whole rows.
-void PlaceList(QScrollArea* list, int n)
-{
-    QScrollBar* bar = list->verticalScrollBar();
-    bar->setSliderPosition(RowChooserRules::kPlacePixels * n);
-    bar->setSliderPosition(RowChooserRules::WholeRowsPosition(bar->sliderPosition(), list->viewport()->height(),
-                                                              bar->maximum(), ListRows(list)));
-}
-
 } // namespace
+
+void Buttoninterface::PlaceChooserList(QScrollArea* list, int position, const QWidget* checked)
+{
+    std::vector<RowChooserRules::RowSpan> rows;
+    if (list == Form->scrollArea_7) {
+        // The macro list makes buttons for the macros in view only: every macro's row lies one
+        // pitch below the one before, from the first; the hidden fillers of a short list are
+        // no rows.
+        const QRect first = MacroRowsSpace->isHidden() ? QRect() : MacroButtons.first()->geometry();
+        const int pitch = first.height() + MacroButtonLayout->spacing();
+        for (int i = 0; !first.isNull() && i < MacroButtons.size(); ++i) {
+            if (!MacroButtons[i] || MacroButtons[i]->isVisibleTo(MacroButtonPanel))
+                rows.push_back({first.top() + i * pitch, first.height()});
+        }
+    } else {
+        rows = ListRows(list);
+    }
+    // The panels around the list cut a few pixels off its view: only the part left in sight
+    // counts, and the rows are measured from its top.
+    const QWidget* view = list->viewport();
+    QRect seen = view->rect();
+    for (const QWidget* around = view->parentWidget(); around; around = around->parentWidget()) {
+        seen &= QRect(view->mapFrom(around, QPoint(0, 0)), around->size());
+        if (around == this)
+            break;
+    }
+    for (RowChooserRules::RowSpan& span : rows)
+        span.top -= seen.top();
+    if (checked && checked->isVisibleTo(list->widget())) {
+        // The place goes as far as it must for the checked button to stand in sight.
+        const int top = checked->mapTo(list->widget(), QPoint(0, 0)).y() - seen.top();
+        position = std::max(std::min(position, top), top + checked->height() - seen.height());
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setSliderPosition(position);
+    bar->setSliderPosition(
+        RowChooserRules::WholeRowsPosition(bar->sliderPosition(), seen.height(), bar->maximum(), rows));
+}
 
 void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, FlashDataMap DataMap)
 {
@@ -130,21 +160,22 @@ void Buttoninterface::ShowStoredFunction(int row)
         if (view.mainButton)
             button(view.mainButton)->setChecked(true);
     }
-    if (view.subButton)
-        button(view.subButton)->setChecked(true);
+    QAbstractButton* subButton = view.subButton ? button(view.subButton) : nullptr;
+    if (subButton)
+        subButton->setChecked(true);
     if (view.macro) {
         const QString label = RowButtons()[size_t(row - 1)]->text().remove(QChar(0));
         for (int i = 0; i < MacroButtons.size(); ++i) {
             if (MacroPrefix + MacroNames[i] == label) {
                 MacroButtonAt(i)->setChecked(true);
-                // The macro list makes buttons for the macros in view only: it takes its place
-                // as it is.
-                Form->scrollArea_7->verticalScrollBar()->setSliderPosition(RowChooserRules::kPlacePixels * (i + 1));
+                PlaceChooserList(Form->scrollArea_7, RowChooserRules::kPlacePixels * (i + 1), MacroButtonAt(i));
             }
         }
     }
-    PlaceList(view.media ? Form->scrollArea_3 : Form->scrollArea_10, view.listPlace);
-    PlaceList(Form->scrollArea_4, view.mainPlace);
+    PlaceChooserList(view.media ? Form->scrollArea_3 : Form->scrollArea_10,
+                     RowChooserRules::kPlacePixels * view.listPlace, subButton);
+    PlaceChooserList(Form->scrollArea_4, RowChooserRules::kPlacePixels * view.mainPlace,
+                     view.mainButton ? button(view.mainButton) : nullptr);
 }
 
 void Buttoninterface::on_FireKey_clicked()

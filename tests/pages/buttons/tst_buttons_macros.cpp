@@ -252,6 +252,7 @@ void ButtonMacrosTest::lastOfManyMacros()
     full.setStyleSheet(panel->styleSheet());
     auto* layout = new QVBoxLayout(&full);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setSpacing(panel->layout()->spacing());
     QToolButton* fullLast = nullptr;
     for (int i = 0; i < kListed; ++i) {
         fullLast = new QToolButton(&full);
@@ -283,8 +284,9 @@ void ButtonMacrosTest::lastOfManyMacros()
     auto* checked = qobject_cast<QToolButton*>(MacroButtons().first()->group()->checkedButton());
     QVERIFY(checked && checked->parentWidget() == panel);
     QCOMPARE(checked->text(), QStringLiteral("Zulu"));
-    QCOMPARE(bar->value(), std::min(bar->maximum(), 15 * (kListed + 1)));
-    QVERIFY(checked->geometry().bottom() > bar->value());
+    // Far down the list, its place is not enough: the list goes on to show it whole.
+    QVERIFY(bar->value() > std::min(bar->maximum(), 15 * (kListed + 1)));
+    QVERIFY(area->viewport()->rect().contains(QRect(checked->mapTo(area->viewport(), QPoint()), checked->size())));
 }
 
 void ButtonMacrosTest::bindWritesKey_data()
