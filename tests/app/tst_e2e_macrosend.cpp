@@ -53,36 +53,6 @@ FlashDataMap Mouse()
     return hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
 }
 
-template <typename T>
-T* Child(QWidget* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no %s", name);
-    return child;
-}
-
-// Closes every offline notice that opens and counts them.
-class OfflineNotices {
-public:
-    OfflineNotices()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->inherits("MouseOffLine")) {
-                ++count_;
-                static_cast<QDialog*>(modal)->reject();
-            }
-        });
-        timer_.start(20);
-    }
-    int Count() const { return count_; }
-
-private:
-    QTimer timer_;
-    int count_ = 0;
-};
-
 } // namespace
 
 class TstE2eMacroSend : public QObject {
@@ -92,38 +62,21 @@ private slots:
     void savedMacroReachesItsKeys();
 
 private:
-    Dialog* Device() { return window_->DevicePage(); }
-    void Show(const char* navigation) { QTest::mouseClick(Child<QToolButton>(Device(), navigation), Qt::LeftButton); }
-    // Checks the row, opens the chooser's macro list and clicks the macro's button, as a user does.
-    void Bind(const char* row, const QString& macro);
+    Dialog* Device() { return run_.Device(); }
     void Road(const QString& road);
-    // The program closed with its × wherever it is, ended, and started again; the tile clicked.
-    bool Restart();
-    DialogMain* Start();
 
-    std::unique_ptr<ProgramStart> start_;
-    DialogMain* window_ = nullptr;
+    ProgramRun run_;
 };
-
-void TstE2eMacroSend::Bind(const char* row, const QString& macro)
-{
-    Show("ButtonMain");
-    auto* page = Device()->findChild<Buttoninterface*>();
-    QTest::mouseClick(Child<QToolButton>(page, row), Qt::LeftButton);
-    QToolButton* button = MacroChooserButton(page, macro);
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 void TstE2eMacroSend::Road(const QString& road)
 {
     if (road == "back arrow") {
-        Show("UpArrow");
+        run_.Show("UpArrow");
     } else if (road == "close") {
-        Show("CloseButton");
+        run_.Show("CloseButton");
     } else if (road == "unplug") {
         QVERIFY(hidusb::SimBus::unplug(QStringLiteral("R4")));
-        QTRY_VERIFY_WITH_TIMEOUT(window_->HomePage()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(run_.Window()->HomePage()->isVisible(), 5000);
     } else if (road == "rename") {
         auto* page = Device()->findChild<Macro*>();
         auto* list = Child<QListWidget>(page, "listWidgetHong");
@@ -135,44 +88,12 @@ void TstE2eMacroSend::Road(const QString& road)
         const std::unique_ptr<QMenu> menu = page->ContextMenuFor(alpha);
         menu->actions().value(1)->trigger();
     } else if (road == "bind") {
-        Bind("StartPause", QStringLiteral("beta"));
+        run_.Bind("StartPause", QStringLiteral("beta"));
     } else if (road == "language") {
-        Show("FormSetting");
+        run_.Show("FormSetting");
         auto* languages = Child<QComboBox>(Device()->findChild<FormSetting*>(), "comboBox");
         emit languages->activated(languages->currentIndex()); // the language already shown
     }
-}
-
-// The program started and the tile clicked. Its window's closing would end the main loop,
-// which the test does not run: the test ends the program itself.
-DialogMain* TstE2eMacroSend::Start()
-{
-    start_ = std::make_unique<ProgramStart>();
-    DialogMain* window = StartAndClickTile(*start_);
-    if (window)
-        QObject::disconnect(window, &QDialog::finished, qApp, nullptr);
-    return window;
-}
-
-bool TstE2eMacroSend::Restart()
-{
-    if (window_->isVisible()) {
-        if (window_->HomePage()->isVisible())
-            QTest::mouseClick(Child<QToolButton>(window_->HomePage(), "CloseButton"), Qt::LeftButton);
-        else
-            Show("CloseButton");
-    }
-    if (!kvtest::Settle())
-        return false;
-    // What ends with the process: the session, the USB-change polling and every global.
-    start_.reset();
-    StopUsbChanged();
-    UsbServer_Exit();
-    hidusb::SimBus::waitIdle(3000);
-    kvtest::ResetGlobals();
-    kvtest::Flush();
-    window_ = Start();
-    return window_ && NoUpdateDialog(window_);
 }
 
 void TstE2eMacroSend::savedMacroReachesItsKeys_data()
@@ -202,21 +123,19 @@ void TstE2eMacroSend::savedMacroReachesItsKeys()
     QCOMPARE(MacroStore::Write(QStringLiteral("alpha"), kAlpha), MacroStore::Result::Ok);
     QCOMPARE(MacroStore::Write(QStringLiteral("beta"), kBeta), MacroStore::Result::Ok);
     const auto end = qScopeGuard([this] {
-        start_.reset();
-        window_ = nullptr;
+        run_.End();
         kvtest::ClearAnswers();
     });
-    window_ = Start();
-    QVERIFY(window_ && NoUpdateDialog(window_));
+    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
     const OfflineNotices notices;
-    Bind("StartPause", QStringLiteral("alpha"));
-    Bind("TopMusic", QStringLiteral("beta"));
+    run_.Bind("StartPause", QStringLiteral("alpha"));
+    run_.Bind("TopMusic", QStringLiteral("beta"));
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QCOMPARE(MacroBlockBytes(Mouse().MacroBlocks[kAlphaKey]), MacroFileBlock("alpha", kAlpha));
     const FlashDataMap before = Mouse();
 
     // alpha opened, edited and saved.
-    Show("MacroButton");
+    run_.Show("MacroButton");
     auto* page = Device()->findChild<Macro*>();
     auto* list = Child<QListWidget>(page, "listWidgetHong");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -235,7 +154,7 @@ void TstE2eMacroSend::savedMacroReachesItsKeys()
             QVERIFY(hidusb::SimBus::plug(QStringLiteral("R4")));
             QTRY_COMPARE_WITH_TIMEOUT(hidusb::SimBus::state(QStringLiteral("M1")).linkedReceiver, QString("R4"), 10000);
         }
-        QVERIFY(Restart());
+        QVERIFY(run_.Restart());
     }
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QVERIFY(kvtest::Settle());

@@ -5,21 +5,32 @@
 
 #include "tst_shell_support.h"
 
+#include "DialogAnswers.h"
+#include "MacroChooser.h"
+#include "ResetGlobals.h"
+
 #include "app/Dialog.h"
 #include "app/DialogChange.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "pages/buttons/Buttoninterface.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
+
+#include "HIDUsb.h"
+#include "SimBus.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace shelltest {
 
@@ -74,5 +85,105 @@ inline DialogMain* OpenDefaultSession(TestEnvironment& env, ProgramStart& start,
     DialogMain* window = StartAndClickTile(start);
     return window && NoUpdateDialog(window) ? window : nullptr;
 }
+
+template <typename T>
+T* Child(QWidget* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        qFatal("no %s", name);
+    return child;
+}
+
+// Closes every offline notice that opens and counts them; with `closeAll`, every other notice
+// too (the small dialogs that only tell something), counted apart.
+class OfflineNotices {
+public:
+    explicit OfflineNotices(bool closeAll = false)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, closeAll] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || !((closeAll && modal->inherits("NoticeDialog")) || modal->inherits("MouseOffLine")))
+                return;
+            ++(modal->inherits("MouseOffLine") ? count_ : others_);
+            modal->reject();
+        });
+        timer_.start(20);
+    }
+    int Count() const { return count_; }
+    int Others() const { return others_; }
+
+private:
+    QTimer timer_;
+    int count_ = 0;
+    int others_ = 0;
+};
+
+// The program as a user runs it, in one test process: started and the tile clicked, its pages
+// reached through their buttons, ended and started again.
+class ProgramRun {
+public:
+    DialogMain* Window() const { return window_; }
+    Dialog* Device() const { return window_->DevicePage(); }
+    void Show(const char* navigation) const
+    {
+        QTest::mouseClick(Child<QToolButton>(Device(), navigation), Qt::LeftButton);
+    }
+    // Checks the row, opens the chooser's macro list and clicks the macro's button, as a user does.
+    void Bind(const char* row, const QString& macro) const
+    {
+        Show("ButtonMain");
+        auto* page = Device()->findChild<Buttoninterface*>();
+        QTest::mouseClick(Child<QToolButton>(page, row), Qt::LeftButton);
+        QToolButton* button = MacroChooserButton(page, macro);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The program started and the tile clicked. Its window's closing would end the main loop,
+    // which the test does not run: the test ends the program itself.
+    DialogMain* Start()
+    {
+        start_ = std::make_unique<ProgramStart>();
+        window_ = StartAndClickTile(*start_);
+        if (window_)
+            QObject::disconnect(window_, &QDialog::finished, qApp, nullptr);
+        return window_;
+    }
+    // The window closed with its × wherever it is.
+    void Close() const
+    {
+        if (!window_->isVisible())
+            return;
+        if (window_->HomePage()->isVisible())
+            QTest::mouseClick(Child<QToolButton>(window_->HomePage(), "CloseButton"), Qt::LeftButton);
+        else
+            Show("CloseButton");
+    }
+    // What ends with the process: the session, the USB-change polling and every global.
+    void End()
+    {
+        start_.reset();
+        window_ = nullptr;
+        StopUsbChanged();
+        UsbServer_Exit();
+        hidusb::SimBus::waitIdle(3000);
+        kvtest::ResetGlobals();
+        kvtest::Flush();
+    }
+    // Closed with its ×, ended, started again and the tile clicked: the session up.
+    bool Restart()
+    {
+        if (window_)
+            Close();
+        if (!kvtest::Settle())
+            return false;
+        End();
+        return Start() && NoUpdateDialog(window_);
+    }
+
+private:
+    std::unique_ptr<ProgramStart> start_;
+    DialogMain* window_ = nullptr;
+};
 
 } // namespace shelltest

@@ -91,12 +91,18 @@ private:
     // and Save included, unless the rebuild changed its file (`before` its bytes until then):
     // then the page shows the file and says so.
     void FollowRebuiltMacro(const QString& name, const QByteArray& before);
-    // True when `name` was saved and the mouse's data has not shown its events yet while the
-    // mouse holds something else: its file stays, and goes to the key `key` once the rebuild
-    // is over (while the mouse answers).
+    // True when `name` was saved and the mouse's data has not shown it yet while the mouse
+    // holds something else: its file stays, and goes to the key `key` once the rebuild is over.
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
-    // Once the mouse's whole data is in: a marked macro goes to every key that holds it with
-    // other events than its file; one that every such key holds as saved loses its mark.
+    // True when the key holds `former`, a name the user gave another name before the mouse's
+    // data showed it: no file is made for it, and the renamed macro goes to the key once the
+    // rebuild is over.
+    bool TakesRenamedMacro(const QString& former, int key);
+    // The saved file of `name` to the key, which holds it as `held` (a former name, or `name`).
+    void SendSavedMacro(const QString& name, int key, const QString& held);
+    // Once the mouse's whole data is in: a marked macro goes to every key that holds it, under
+    // its name or a former one, with other events or another repeat mode than its file; one
+    // that every such key holds as saved loses its mark.
     void SendUnsentSaves();
     void ShowBlockRefused(MacroBlockProblem problem);
     void LoadMacroList();
@@ -157,7 +163,7 @@ private:
     bool RepeatChanged = false;
     // While a context-menu action runs: the name of the row the menu was opened on.
     QString menuRow_;
-    // Macros saved with changed events that the mouse's data has not shown on its keys yet.
+    // Macros saved (events, repeat mode, name) that the mouse's data has not shown on its keys yet.
     UnsentMacros unsentSaves_;
     QString ExportText;
     QString RenameText;

@@ -54,6 +54,20 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     // be typed as a macro name (a path, "..", an empty name) is not taken.
     if (CheckMacroName(name) != MacroNameProblem::None)
         return;
+    // An image shown while the mouse does not answer is the cached one. It is as old as the end
+    // of the session that wrote it, whatever came after (a save, a rename, a session ended by
+    // a kill or the tray's Exit): no file is written from it.
+    if (!IsDeviceOnline(g_devicePath)) {
+        if (QFileInfo::exists(MacroStore::PathFor(name)))
+            SelectOrAddMacro(name);
+        ShowAsChosen(ChosenMacro());
+        PostMsg::Instance()->EmitSigAddMacroButton();
+        return;
+    }
+    if (TakesRenamedMacro(name, KeyNumer)) {
+        PostMsg::Instance()->EmitSigAddMacroButton();
+        return;
+    }
     // The file is rebuilt in one save: the key's repeat code, then the device's events.
     // A save that fails (a full disk) keeps the old file and is told to the user; a macro
     // is listed only once its file is there.
@@ -76,14 +90,12 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
 {
     if (!unsentSaves_.Contains(name))
         return false;
-    // An image shown while the mouse does not answer is the cached one: the file and its mark
-    // wait for the mouse's own data.
-    if (!IsDeviceOnline(g_devicePath))
-        return true;
     // The mark goes only once the mouse's own data shows the saved file: a send that seemed
-    // to go through can still be lost to a device that was not ready for it.
+    // to go through can still be lost to a device that was not ready for it. Keys that may
+    // still hold a former name are looked at once the whole data is in.
     if (mouseHoldsFile) {
-        unsentSaves_.Remove(name);
+        if (unsentSaves_.FormerNames(name).isEmpty())
+            unsentSaves_.Remove(name);
         return false;
     }
     // Sent when the device data has been taken in, not from inside it.
@@ -92,23 +104,54 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
     return true;
 }
 
+bool Macro::TakesRenamedMacro(const QString& former, int key)
+{
+    const QString renamed = unsentSaves_.RenamedFrom(former);
+    // A macro named so again (a new one, or a rename that never reached its file) is that macro.
+    if (renamed.isEmpty() || QFileInfo::exists(MacroStore::PathFor(former)))
+        return false;
+    // Sent when the device data has been taken in, not from inside it.
+    QMetaObject::invokeMethod(
+        this, [this, renamed, key, former] { SendSavedMacro(renamed, key, former); }, Qt::QueuedConnection);
+    return true;
+}
+
+void Macro::SendSavedMacro(const QString& name, int key, const QString& held)
+{
+    // The rows that show the old name, and the keys' names on the mouse, take the new one.
+    if (held != name)
+        PostMsg::Instance()->EmitSigMacroRename(held, name);
+    SlotMacroDownLoadData(name, key);
+}
+
 void Macro::SendUnsentSaves()
 {
     if (!IsDeviceOnline(g_devicePath))
         return;
     const FlashDataMap image = FlashDataSnapshot();
     for (const QString& name : unsentSaves_.Names()) {
-        MacroBlock saved;
-        if (MacroFileToBlock(name, MacroStore::Read(name), g_mouseButtonName, &saved) != MacroBlockProblem::None)
+        if (!QFileInfo::exists(MacroStore::PathFor(name))) { // deleted, or a rename cut short
+            unsentSaves_.Remove(name);
             continue;
+        }
+        const QByteArray bytes = MacroStore::Read(name);
+        MacroBlock saved;
+        if (MacroFileToBlock(name, bytes, g_mouseButtonName, &saved) != MacroBlockProblem::None)
+            continue;
+        const MacroFileContent content = ParseMacroFile(bytes, g_mouseButtonName);
+        const QStringList formers = unsentSaves_.FormerNames(name);
         bool held = true;
         for (int key = 0; key < kKeyCount; ++key) {
             const MacroBlock& block = image.MacroBlocks[key];
-            if (image.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro) || MacroBlockName(block) != name
-                || std::memcmp(&block, &saved, sizeof block) == 0)
+            const QString holds = MacroBlockName(block);
+            if (image.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro)
+                || (holds != name && (!formers.contains(holds) || QFileInfo::exists(MacroStore::PathFor(holds)))))
+                continue;
+            if (holds == name && std::memcmp(&block, &saved, sizeof block) == 0
+                && (!content.hasRepeatLine || image.KeyAssignments[key].Value2 == uint8_t(content.repeatCode)))
                 continue;
             held = false;
-            SlotMacroDownLoadData(name, key);
+            SendSavedMacro(name, key, holds);
         }
         if (held)
             unsentSaves_.Remove(name);
@@ -128,15 +171,18 @@ void Macro::FollowRebuiltMacro(const QString& name, const QByteArray& before)
         this, [this] { ShowNotice(QStringLiteral("DialogMacroFromMouse")); }, Qt::QueuedConnection);
 }
 
-// The macro's saved file goes to the key, whatever the page shows by now: the events the
-// user saved, not the ones being edited.
+// The macro's saved file goes to the key, whatever the page shows by now: the events and the
+// repeat mode the user saved, not the ones being edited.
 void Macro::SlotMacroDownLoadData(QString MacroName, int index)
 {
     const QString name = MacroName.remove(QChar(0));
     if (!IsKeyIndex(index) || !g_userEditEnabled || !ItemNamed(name) || !QFileInfo::exists(MacroStore::PathFor(name)))
         return;
-    const KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
+    KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
     const MacroFileContent saved = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+    // The repeat mode saved with the events goes with them to a key that holds a macro.
+    if (saved.hasRepeatLine && assignment.Type == uint8_t(KeyFunctionType::Macro))
+        assignment.Value2 = uint8_t(saved.repeatCode);
     MacroBlock block;
     const MacroBlockProblem problem = saved.tooLong ? MacroBlockProblem::TooManyEvents
                                                     : ItemsToMacroBlock(name, saved.items, g_mouseButtonName, &block);

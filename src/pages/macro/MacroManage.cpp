@@ -144,16 +144,22 @@ void Macro::RenameMacro()
         ShowSameName();
         return;
     }
+    // The mark before the file, so that a kill at any instant leaves them agreeing: the keys
+    // that hold the macro under its old name take it under the new one once the mouse's data
+    // shows them, also when the mouse cannot take the rename now.
+    unsentSaves_.Rename(oldName, newName);
     const MacroStore::Result renamed = MacroStore::Rename(oldName, newName);
+    if (renamed != MacroStore::Result::Ok)
+        unsentSaves_.Remove(newName);
     switch (renamed) {
     case MacroStore::Result::Ok: break;
     case MacroStore::Result::Exists: ShowSameName(); return;
     default: ShowFileFailure(renamed == MacroStore::Result::Refused); return;
     }
+    unsentSaves_.Remove(oldName);
     item->setText(newName);
     if (item == ChosenMacro())
         CurrentMacroPath = MacroStore::PathFor(newName);
-    unsentSaves_.Rename(oldName, newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
 }
 
@@ -204,15 +210,21 @@ void Macro::on_Save_clicked()
     const QString name = CurrentName();
     CurrentMacroPath = MacroStore::PathFor(name);
     const QByteArray bytes = SerializeMacroFile(RepeatCode(), ItemsOfList(), g_mouseButtonName);
+    // Until the saved events and repeat mode are on the mouse, the mouse's older copy never
+    // replaces them. The mark goes first: a kill at any instant leaves a file that is either
+    // the one before (a mark on it is harmless) or the saved one with its mark.
+    const bool marked = unsentSaves_.Contains(name);
+    if (EventsChanged || RepeatChanged)
+        unsentSaves_.Insert(name);
     const MacroStore::Result written = MacroStore::Write(name, bytes);
     if (written != MacroStore::Result::Ok) {
+        if (!marked)
+            unsentSaves_.Remove(name);
         ShowSaveActive();
         ShowFileFailure(written == MacroStore::Result::Refused);
         return;
     }
     if (EventsChanged) {
-        // Until the saved events are on the mouse, the mouse's older copy never replaces them.
-        unsentSaves_.Insert(name);
         EventsChanged = false;
         PostMsg::Instance()->EmitSigUpDataMacro(name, 0);
     }

@@ -14,6 +14,19 @@ namespace {
 // A macro file is a few hundred bytes; anything far larger is not one of ours.
 constexpr qint64 kMaxMacroFileBytes = 1 << 20;
 
+std::function<void(const QString&)>& AfterChange()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+MacroStore::Result Changed(MacroStore::Result result, const QString& name)
+{
+    if (result == MacroStore::Result::Ok && AfterChange())
+        AfterChange()(name);
+    return result;
+}
+
 MacroStore::Result SaveAll(const QString& path, const QByteArray& bytes)
 {
     if (!platform::AppPaths::mayUse(path))
@@ -76,7 +89,7 @@ MacroStore::Result MacroStore::CreateWith(const QString& name, const QByteArray&
 MacroStore::Result MacroStore::Write(const QString& name, const QByteArray& bytes)
 {
     const QString path = PathFor(name);
-    return path.isEmpty() ? Result::BadName : SaveAll(path, bytes);
+    return path.isEmpty() ? Result::BadName : Changed(SaveAll(path, bytes), name);
 }
 
 MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& newName)
@@ -89,7 +102,7 @@ MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& new
         return Result::Refused;
     if (QFileInfo::exists(to))
         return Result::Exists;
-    return QFile::rename(from, to) ? Result::Ok : Result::Failed;
+    return Changed(QFile::rename(from, to) ? Result::Ok : Result::Failed, newName);
 }
 
 MacroStore::Result MacroStore::Remove(const QString& name)
@@ -109,4 +122,9 @@ QByteArray MacroStore::Read(const QString& name)
     if (file.fileName().isEmpty() || platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
         return QByteArray();
     return file.read(kMaxMacroFileBytes);
+}
+
+void MacroStore::SetAfterChangeForTesting(std::function<void(const QString&)> hook)
+{
+    AfterChange() = std::move(hook);
 }

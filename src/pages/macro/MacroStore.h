@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The macro folder: one file <name>.ini per macro. Every path is built from a
 // name that passed CheckMacroName; writes are all or nothing and never replace
 // another macro's file unless asked to rewrite that very macro. A link the user
@@ -33,4 +35,8 @@ public:
     // Ok when the file is gone afterwards.
     static Result Remove(const QString& name);
     static QByteArray Read(const QString& name);
+
+    // Test seam: runs right after Write or Rename has changed a macro's file, with the macro's
+    // (new) name; an empty hook removes it.
+    static void SetAfterChangeForTesting(std::function<void(const QString&)> hook);
 };

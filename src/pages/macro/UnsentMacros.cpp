@@ -5,14 +5,20 @@
 #include "platform/AppPaths.h"
 
 #include <QFile>
-#include <QStringList>
-
-#include <algorithm>
 
 namespace {
 
-// A name is at most a few dozen bytes; a longer file is not one of ours.
-constexpr qint64 kMaxFileBytes = 64 * 1024;
+// A mark is a few dozen bytes: this is hundreds of thousands of them, far more than any
+// folder of macros holds. What lies past it is not read.
+constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024;
+
+// The text of `bytes` when it is a macro name written as the file writes it: UTF-8 that
+// decodes to the same bytes, and passes the name rule; "" otherwise.
+QString NameOf(const QByteArray& bytes)
+{
+    const QString name = QString::fromUtf8(bytes);
+    return CheckMacroName(name) == MacroNameProblem::None && name.toUtf8() == bytes ? name : QString();
+}
 
 } // namespace
 
@@ -23,49 +29,75 @@ QString UnsentMacros::Path()
 
 void UnsentMacros::Load()
 {
-    names_.clear();
+    marks_.clear();
+    partlyRead_ = false;
     // Read as every per-user file is: a regular file of a folder that is not refused.
     QFile file(Path());
-    if (platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened || file.size() > kMaxFileBytes)
+    if (platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
         return;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QByteArray bytes = line.endsWith('\r') ? line.chopped(1) : line;
-        const QString name = QString::fromUtf8(bytes);
-        // Bytes that are not UTF-8 decode to another name: not taken.
-        if (CheckMacroName(name) == MacroNameProblem::None && name.toUtf8() == bytes)
-            names_.insert(name);
+    QByteArray bytes = file.read(kMaxReadBytes);
+    if (!file.atEnd()) {
+        partlyRead_ = true;
+        bytes.truncate(bytes.lastIndexOf('\n') + 1); // a line cut by the limit is not read
     }
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QList<QByteArray> parts = (line.endsWith('\r') ? line.chopped(1) : line).split('\t');
+        const QString name = NameOf(parts.first());
+        if (name.isEmpty())
+            continue;
+        QStringList& formers = marks_[name];
+        for (int i = 1; i < parts.size(); ++i) {
+            const QString former = NameOf(parts[i]);
+            if (!former.isEmpty() && former != name && !formers.contains(former))
+                formers.append(former);
+        }
+    }
+}
+
+QString UnsentMacros::RenamedFrom(const QString& former) const
+{
+    for (auto it = marks_.cbegin(); it != marks_.cend(); ++it) {
+        if (it.value().contains(former))
+            return it.key();
+    }
+    return QString();
 }
 
 void UnsentMacros::Insert(const QString& name)
 {
-    if (names_.contains(name))
+    if (marks_.contains(name))
         return;
-    names_.insert(name);
+    marks_.insert(name, QStringList());
     Store();
 }
 
 void UnsentMacros::Remove(const QString& name)
 {
-    if (names_.remove(name))
+    if (marks_.remove(name))
         Store();
 }
 
 void UnsentMacros::Rename(const QString& oldName, const QString& newName)
 {
-    if (!names_.remove(oldName))
-        return;
-    names_.insert(newName);
+    QStringList formers = marks_.value(oldName);
+    formers.removeAll(newName);
+    if (!formers.contains(oldName))
+        formers.append(oldName);
+    marks_.insert(newName, formers);
     Store();
 }
 
 // A save that fails keeps the marks in memory for this run.
 void UnsentMacros::Store() const
 {
-    QStringList names(names_.cbegin(), names_.cend());
-    std::sort(names.begin(), names.end());
+    if (partlyRead_)
+        return;
     QByteArray bytes;
-    for (const QString& name : qAsConst(names))
-        bytes += name.toUtf8() + '\n';
+    for (auto it = marks_.cbegin(); it != marks_.cend(); ++it) {
+        bytes += it.key().toUtf8();
+        for (const QString& former : it.value())
+            bytes += '\t' + former.toUtf8();
+        bytes += '\n';
+    }
     SaveUserFile(Path(), bytes);
 }

@@ -1,31 +1,40 @@
 #pragma once
 
-// The macros saved with events that have not reached the mouse's keys yet, kept on disk so
-// that the next start still knows them.
+// The macros saved while the mouse could not take them (events, repeat mode or name), kept on
+// disk so that the next start still knows them.
 
-#include <QSet>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
-// The file (usersetting/MacroUnsent.txt of the per-user folder) holds one macro name a line,
-// in UTF-8. Every change is saved whole; a line that is no macro name, or a file that cannot
-// be read, gives no entry. While a macro is marked, a rebuild from the mouse keeps its file
-// and sends the file to the mouse instead.
+// The file (usersetting/MacroUnsent.txt of the per-user folder) holds one mark a line, in
+// UTF-8: the macro's name, then for each name the mouse may still hold it under (a rename
+// the mouse has not shown yet) a tab and that name. No macro name holds a tab. Every change
+// is saved whole; a name that is no macro name, or a file that cannot be read, gives no
+// entry. While a macro is marked, a rebuild from the mouse keeps its file and sends the
+// file to every key that holds the macro, under its name or a former one.
 class UnsentMacros {
 public:
     static QString Path();
 
     // Reads the marks the file holds, replacing those in memory.
     void Load();
-    bool Contains(const QString& name) const { return names_.contains(name); }
-    QStringList Names() const { return QStringList(names_.cbegin(), names_.cend()); }
+    bool Contains(const QString& name) const { return marks_.contains(name); }
+    QStringList Names() const { return marks_.keys(); }
+    // The names the marked macro had before renames the mouse has not shown yet.
+    QStringList FormerNames(const QString& name) const { return marks_.value(name); }
+    // The marked macro once named `former`; "" when there is none.
+    QString RenamedFrom(const QString& former) const;
     void Insert(const QString& name);
     void Remove(const QString& name);
-    // A marked macro keeps its mark under its new name.
+    // The macro is marked under its new name too, with the old one among its former names;
+    // a mark the old name had stays until the caller removes it once the file is renamed.
     void Rename(const QString& oldName, const QString& newName);
 
 private:
     void Store() const;
 
-    QSet<QString> names_;
+    QMap<QString, QStringList> marks_; // name -> former names
+    // The file held more than is read: it is never written over, so that no mark is lost.
+    bool partlyRead_ = false;
 };

@@ -15,6 +15,8 @@ private slots:
     void init();
     void cleanup();
     void marksOutliveTheRun();
+    void everyMarkOutlivesANewOne_data();
+    void everyMarkOutlivesANewOne();
     void anyFileReadsSafely_data();
     void anyFileReadsSafely();
 
@@ -54,19 +56,69 @@ void TstMacroUnsent::marksOutliveTheRun()
     marks.Insert(QStringLiteral("中文"));
     marks.Insert(QStringLiteral("beta"));
     QCOMPARE(FileBytes(), QByteArray("alpha 2\nbeta\n") + QStringLiteral("中文").toUtf8() + "\n");
+    // A rename marks the new name with the old one, marked or not, among its former names;
+    // the page removes the old mark once the file has its new name.
     marks.Rename(QStringLiteral("beta"), QStringLiteral("gamma"));
+    marks.Remove(QStringLiteral("beta"));
+    marks.Rename(QStringLiteral("gamma"), QStringLiteral("epsilon"));
+    marks.Remove(QStringLiteral("gamma"));
     marks.Rename(QStringLiteral("absent"), QStringLiteral("delta"));
     marks.Remove(QStringLiteral("alpha 2"));
+    QCOMPARE(FileBytes(), QByteArray("delta\tabsent\nepsilon\tbeta\tgamma\n") + QStringLiteral("中文").toUtf8() + "\n");
 
     UnsentMacros next; // the next start
     next.Load();
-    for (const char* name : {"gamma", "中文"})
+    for (const char* name : {"epsilon", "delta", "中文"})
         QVERIFY2(next.Contains(QString::fromUtf8(name)), name);
-    for (const char* name : {"alpha 2", "beta", "delta", "absent"})
+    for (const char* name : {"alpha 2", "beta", "gamma", "absent"})
         QVERIFY2(!next.Contains(QString::fromUtf8(name)), name);
-    next.Remove(QStringLiteral("gamma"));
-    next.Remove(QStringLiteral("中文"));
+    QCOMPARE(next.FormerNames(QStringLiteral("epsilon")), (QStringList{"beta", "gamma"}));
+    QCOMPARE(next.RenamedFrom(QStringLiteral("gamma")), QStringLiteral("epsilon"));
+    QCOMPARE(next.RenamedFrom(QStringLiteral("absent")), QStringLiteral("delta"));
+    QCOMPARE(next.RenamedFrom(QStringLiteral("epsilon")), QString());
+    for (const char* name : {"epsilon", "delta", "中文"})
+        next.Remove(QString::fromUtf8(name));
     QCOMPARE(FileBytes(), QByteArray());
+}
+
+// However many marks the file holds, each is read, and a new one is added to them all; a
+// file past what is read is never written over.
+void TstMacroUnsent::everyMarkOutlivesANewOne_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("readWhole");
+    QTest::newRow("10,000 marks") << 10000 << true;
+    QTest::newRow("1,000,000 marks, past what is read") << 1000000 << false;
+}
+
+void TstMacroUnsent::everyMarkOutlivesANewOne()
+{
+    QFETCH(int, count);
+    QFETCH(bool, readWhole);
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += QStringLiteral("macro name number %1\n").arg(i, 7, 10, QLatin1Char('0')).toUtf8();
+    {
+        QFile file(UnsentMacros::Path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    UnsentMacros marks;
+    marks.Load();
+    const auto name = [](int i) { return QStringLiteral("macro name number %1").arg(i, 7, 10, QLatin1Char('0')); };
+    QVERIFY(marks.Contains(name(0)));
+    QVERIFY(marks.Contains(name(9999)));
+    QCOMPARE(marks.Contains(name(count - 1)), readWhole);
+    marks.Insert(QStringLiteral("new"));
+    UnsentMacros next;
+    next.Load();
+    QCOMPARE(next.Contains(QStringLiteral("new")), readWhole);
+    if (readWhole) {
+        QCOMPARE(next.Names().size(), count + 1);
+    } else {
+        QCOMPARE(FileBytes(), bytes); // kept as it was; the new mark lives in memory for the run
+        QVERIFY(marks.Contains(QStringLiteral("new")));
+    }
 }
 
 void TstMacroUnsent::anyFileReadsSafely_data()
@@ -79,7 +131,12 @@ void TstMacroUnsent::anyFileReadsSafely_data()
         << QByteArray("../up\na/b\n.hidden\nx.ini\n\nthis name is far longer than thirty bytes\nok\n")
         << QStringList{"ok"};
     QTest::newRow("bytes that are not UTF-8") << QByteArray("bad\xff\xfe\nok\n") << QStringList{"ok"};
-    QTest::newRow("NUL and control bytes") << QByteArray("a\0b\nc\td\nok\n", 12) << QStringList{"ok"};
+    QTest::newRow("NUL and control bytes") << QByteArray(
+        "a\0b\nc\x01"
+        "d\nok\n",
+        11) << QStringList{"ok"};
+    QTest::newRow("former names, some no macro names")
+        << QByteArray("new\told\t../up\tnew\t\tbad\xff\nok\n") << QStringList{"new", "ok"};
     QTest::newRow("far too long") << QByteArray(100 * 1024, 'a') << QStringList();
     QTest::newRow("a folder in its place") << QByteArray("folder") << QStringList();
 }
@@ -102,7 +159,12 @@ void TstMacroUnsent::anyFileReadsSafely()
     QVERIFY(!marks.Contains(QStringLiteral("from before")));
     for (const QString& name : marked)
         QVERIFY2(marks.Contains(name), qPrintable(name));
-    for (const char* name : {"../up", "a/b", "x.ini", "", "a", "c\td", "bad", "one\r"})
+    if (marks.Contains(QStringLiteral("new")))
+        QCOMPARE(marks.FormerNames(QStringLiteral("new")), QStringList{"old"});
+    for (const char* name : {"../up", "a/b", "x.ini", "", "a",
+                             "c\x01"
+                             "d",
+                             "bad", "one\r", "old"})
         QVERIFY2(!marks.Contains(QString::fromUtf8(name)), name);
 }
 
