@@ -18,16 +18,21 @@ private slots:
 void TstPlatformAppPaths::baseFoldersFromTheEnvironment_data()
 {
     QTest::addColumn<QByteArray>("variable");
-    QTest::addColumn<int>("location"); // QStandardPaths::StandardLocation
+    QTest::addColumn<int>("location");  // QStandardPaths::StandardLocation
     QTest::addColumn<QString>("value"); // "<base>" stands for an absolute folder
     QTest::addColumn<QString>("expected");
     const int data = QStandardPaths::GenericDataLocation;
     const int config = QStandardPaths::GenericConfigLocation;
-    QTest::newRow("data, absolute") << QByteArray("XDG_DATA_HOME") << data << "<base>/mine" << "<base>/mine";
-    QTest::newRow("data, relative") << QByteArray("XDG_DATA_HOME") << data << "rel" << "<home>/.local/share";
-    QTest::newRow("data, dot") << QByteArray("XDG_DATA_HOME") << data << "./share" << "<home>/.local/share";
-    QTest::newRow("config, absolute") << QByteArray("XDG_CONFIG_HOME") << config << "<base>/mine" << "<base>/mine";
-    QTest::newRow("config, relative") << QByteArray("XDG_CONFIG_HOME") << config << "rel" << "<home>/.config";
+    QTest::newRow("data, absolute") << QByteArray("XDG_DATA_HOME") << data << "<base>/mine"
+                                    << "<base>/mine";
+    QTest::newRow("data, relative") << QByteArray("XDG_DATA_HOME") << data << "rel"
+                                    << "<home>/.local/share";
+    QTest::newRow("data, dot") << QByteArray("XDG_DATA_HOME") << data << "./share"
+                               << "<home>/.local/share";
+    QTest::newRow("config, absolute") << QByteArray("XDG_CONFIG_HOME") << config << "<base>/mine"
+                                      << "<base>/mine";
+    QTest::newRow("config, relative") << QByteArray("XDG_CONFIG_HOME") << config << "rel"
+                                      << "<home>/.config";
 }
 
 void TstPlatformAppPaths::baseFoldersFromTheEnvironment()
@@ -42,7 +47,8 @@ void TstPlatformAppPaths::baseFoldersFromTheEnvironment()
     const QByteArray old = qgetenv(variable);
     const QString working = QDir::currentPath();
     const auto expand = [&base](QString text) {
-        return text.replace(QStringLiteral("<base>"), base.path()).replace(QStringLiteral("<home>"), base.filePath("home"));
+        return text.replace(QStringLiteral("<base>"), base.path())
+            .replace(QStringLiteral("<home>"), base.filePath("home"));
     };
     qputenv("HOME", QFile::encodeName(base.filePath(QStringLiteral("home"))));
     qputenv(variable, QFile::encodeName(expand(value)));
