@@ -33,15 +33,21 @@ void PrepareUserFolders()
         SaveFailures::Note(SaveCause::UserFolder, false);
         return;
     }
+    if (!platform::AppPaths::foreignEntry().isEmpty()) {
+        qWarning("%s belongs to another user; it is neither followed, read nor written",
+                 qUtf8Printable(platform::AppPaths::foreignEntry()));
+        SaveFailures::Note(SaveCause::UserFolder, false);
+    }
     for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
                                "usersetting/MacroPage", "usersetting/SensorPage"}) {
         const QString path = platform::AppPaths::userPath(QLatin1String(folder));
-        if (!QDir(path).exists() && !platform::ReachedThroughLink(path))
+        if (platform::AppPaths::mayUse(path) && !QDir(path).exists() && !platform::ReachedThroughLink(path))
             QDir().mkpath(path);
     }
     // Never through a link standing in its place, not even one that leads nowhere.
     QFile macroIni(platform::AppPaths::userPath(QStringLiteral("Macro.ini")));
-    if (!macroIni.exists() && macroIni.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
+    if (platform::AppPaths::mayUse(macroIni.fileName()) && !macroIni.exists()
+        && macroIni.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
         macroIni.close();
 }
 

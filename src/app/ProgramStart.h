@@ -12,7 +12,8 @@ class SingleInstanceLock;
 
 // Checks that the per-user folder is the user's own (AppPaths::claimUserRoot) and creates
 // its folders and an empty Macro.ini where they are missing; a folder that is not the
-// user's is left as it is and told in the unsaved-settings notice.
+// user's, or an entry another user placed in it, is left as it is and told in the
+// per-user folder's notice.
 void PrepareUserFolders();
 
 // Deletes the files of `folder` that are more than 7 whole days old; folders and links

@@ -172,7 +172,8 @@ void RemoveLeftoverUpdateFolders()
     const QStringList folders = root.entryList({kUpdateFolderPrefix + QStringLiteral("*")},
                                                QDir::Dirs | QDir::NoSymLinks | QDir::CaseSensitive);
     for (const QString& name : folders) {
-        if (!made.match(name).hasMatch())
+        // Another user's folder of that name is not one this program made.
+        if (!made.match(name).hasMatch() || !platform::AppPaths::mayUse(root.filePath(name)))
             continue;
         QDir folder(root.filePath(name));
         // An update's folder holds its owner lock from the start; none is made here.

@@ -13,7 +13,8 @@ enum class SaveCause : int {
     Settings = 1,       // Macro.ini: language and start with the system
     MacroFile = 2,      // a macro file rebuilt from the mouse
     MouseVersion = 3,   // registry.ini: the mouse's firmware version
-    UserFolder = 4,     // the per-user folder is refused: nothing is read or saved in it
+    UserFolder = 4,     // the per-user folder is refused, or holds an entry of another user: nothing is read or
+                        // saved there
 };
 
 class SaveFailures : public QObject {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -57,6 +58,35 @@ bool WriteWhole(QFile* file, const QByteArray& bytes)
     return true;
 }
 
+std::function<void()>& BeforeReplace()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The record in "Saving" of a temporary written elsewhere, removed with the temporary: a
+// link named as the temporary, leading to it. The next start removes the temporary of
+// a record it finds (RemoveStaleUserTemporaries).
+class TemporaryRecord {
+public:
+    explicit TemporaryRecord(const QString& temporary)
+        : path_(SaveTemporaryFolder() + QLatin1Char('/') + QFileInfo(temporary).fileName())
+    {
+        if (!QFile::link(temporary, path_))
+            path_.clear();
+    }
+    ~TemporaryRecord()
+    {
+        if (!path_.isEmpty())
+            QFile::remove(path_);
+    }
+    TemporaryRecord(const TemporaryRecord&) = delete;
+    TemporaryRecord& operator=(const TemporaryRecord&) = delete;
+
+private:
+    QString path_;
+};
+
 // The file a save of `path` replaces: links in its place followed, its folder without
 // links; "" when its folder is missing or the links go round in a circle.
 QString ResolvedFile(const QString& path)
@@ -95,6 +125,11 @@ bool SaveTemporaryFolderIsOwn()
 #endif
 }
 
+void SetBeforeSaveReplacesForTesting(std::function<void()> hook)
+{
+    BeforeReplace() = std::move(hook);
+}
+
 bool IsSaveTemporaryName(const QString& name)
 {
     const int dot = name.size() - NumberDigits - 1;
@@ -127,7 +162,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (!platform::AppPaths::mayUse(path)) {
         if (error)
-            *error = QStringLiteral("the per-user folder is refused");
+            *error = QStringLiteral("the per-user folder, or another user's entry in it, is refused");
         return false;
     }
     // Resolved once: what is written is this file, whatever link is swapped in meanwhile.
@@ -143,11 +178,13 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
             *error = QStringLiteral("the file is read-only");
         return false;
     }
-    // A file reached through a link the user placed takes its temporary beside its target.
+    // A file reached through a link the user placed takes its temporary beside its target;
+    // a per-user file's is recorded in "Saving", where the next start looks.
     QStringList folders;
     const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/')) && !platform::ReachedThroughLink(given)
-        && SaveTemporaryFolderIsOwn())
+    const bool recorded = given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'))
+                          && SaveTemporaryFolderIsOwn();
+    if (recorded && !platform::ReachedThroughLink(given))
         folders << SaveTemporaryFolder();
     folders << target.absolutePath();
 
@@ -158,12 +195,17 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
             why = temporary.errorString();
             continue;
         }
+        std::optional<TemporaryRecord> record;
+        if (recorded && folder != SaveTemporaryFolder())
+            record.emplace(temporary.fileName());
         if (target.exists())
             temporary.setPermissions(target.permissions());
         const bool written = WriteWhole(&temporary, bytes);
         why = temporary.errorString();
         temporary.close();
         std::error_code failure;
+        if (written && BeforeReplace())
+            BeforeReplace()();
         if (written) {
             std::filesystem::rename(NativePath(temporary.fileName()), NativePath(targetPath), failure);
             if (!failure)

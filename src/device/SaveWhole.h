@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Writes `bytes` to `path` through a temporary that replaces the file only when every byte
 // has reached it; on failure the file stays as it was and *error (when given) says why.
 // Links are followed: the file a link in the path leads to is replaced whole, the link
@@ -29,6 +31,9 @@ QString SaveTemporaryFolder();
 // when it is missing. Only then do saves put their temporaries there and does start-up
 // clean it; otherwise it is left alone and temporaries are written next to their files.
 bool SaveTemporaryFolderIsOwn();
+// Called by SaveWhole once the temporary holds every byte, before it takes the file's name
+// (tests: a program ended in the middle of a save); an empty function removes it.
+void SetBeforeSaveReplacesForTesting(std::function<void()> hook);
 // Whether `name` has the shape of a temporary SaveWhole writes: the saved file's name, a
 // dot and eight lower-case hexadecimal digits.
 bool IsSaveTemporaryName(const QString& name);

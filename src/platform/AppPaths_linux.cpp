@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <vector>
@@ -35,6 +37,12 @@ std::atomic<UserRootRefusal>& userRootRefused()
     static std::atomic<UserRootRefusal> refused{UserRootRefusal::None};
     return refused;
 }
+// The entry of another user found at start; written once, before any other thread runs.
+QString& foreignEntryFound()
+{
+    static QString entry;
+    return entry;
+}
 QString withoutTrailingSlash(QString dir)
 {
     while (dir.size() > 1 && dir.endsWith('/'))
@@ -54,8 +62,27 @@ QString AppPaths::userRoot()
 {
     if (!userRootOverride().isEmpty())
         return userRootOverride();
-    return withoutTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-           + QStringLiteral("/KV390X");
+    return withoutTrailingSlash(WritableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("/KV390X");
+}
+
+QString WritableLocation(QStandardPaths::StandardLocation location)
+{
+    // The base folders the program keeps something in: their variable and default.
+    struct Base {
+        QStandardPaths::StandardLocation location;
+        const char* variable;
+        const char* fallback;
+    };
+    static constexpr std::array<Base, 2> Bases{{
+        {QStandardPaths::GenericDataLocation, "XDG_DATA_HOME", "/.local/share"},
+        {QStandardPaths::GenericConfigLocation, "XDG_CONFIG_HOME", "/.config"},
+    }};
+    for (const Base& base : Bases) {
+        const QString value = qEnvironmentVariable(base.variable);
+        if (base.location == location && !value.isEmpty() && QDir::isRelativePath(value))
+            return QDir::homePath() + QLatin1String(base.fallback);
+    }
+    return QStandardPaths::writableLocation(location);
 }
 
 QString AppPaths::userPath(const QString& rel)
@@ -110,7 +137,77 @@ QByteArray ParentOf(const QByteArray& path)
     return slash > 0 ? path.left(slash) : QByteArray("/");
 }
 
-UserRootRefusal CheckUserRoot(const QString& root)
+// Whether another user could swap `path` for a folder of theirs: a folder above it, up to
+// the root, is open to them, or a link on the way is theirs. The folders are those the
+// path names and those its links lead to; "" (a path that cannot be resolved) counts as open.
+bool SwappableByOthers(const QByteArray& path, uid_t user)
+{
+    for (QByteArray step = path; step != "/"; step = ParentOf(step)) {
+        struct stat entry { };
+        if (::lstat(step.constData(), &entry) == 0 && S_ISLNK(entry.st_mode) && entry.st_uid != user
+            && entry.st_uid != 0)
+            return true;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(ParentOf(path))).canonicalFilePath());
+    if (folder.isEmpty())
+        return true;
+    for (QByteArray dir = folder;; dir = ParentOf(dir)) {
+        if (OpenToOthers(dir, user))
+            return true;
+        if (dir == "/")
+            return false;
+    }
+}
+
+// Whether `path` is another user's, or a link to something of another user's.
+bool OthersEntry(const QByteArray& path, uid_t user, bool* exists = nullptr)
+{
+    struct stat entry { };
+    const bool found = ::lstat(path.constData(), &entry) == 0;
+    if (exists)
+        *exists = found;
+    if (!found)
+        return false;
+    if (entry.st_uid != user)
+        return true;
+    struct stat target { };
+    return S_ISLNK(entry.st_mode) && ::stat(path.constData(), &target) == 0 && target.st_uid != user;
+}
+
+// The first entry below `folder` that is another user's (OthersEntry); links are not followed.
+QString FindOthersEntry(const QString& folder, uid_t user)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (OthersEntry(QFile::encodeName(path), user))
+            return path;
+    }
+    return QString();
+}
+
+// Makes the folder `path` (no link) 0700 when others may write it; whether they could.
+bool Tighten(const QByteArray& path, uid_t user)
+{
+    // Changed on the folder opened, never through a link swapped in since.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat folder { };
+    if (fd < 0 || ::fstat(fd, &folder) != 0 || folder.st_uid != user || !(folder.st_mode & (S_IWGRP | S_IWOTH))) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    const mode_t mode = folder.st_mode & S_IRWXU; // as the program makes it
+    if (::fchmod(fd, mode) == 0)
+        qInfo("The per-user folder %s could be written by others; it is now %04o", path.constData(), unsigned(mode));
+    else
+        qWarning("The per-user folder %s can be written by others and could not be changed", path.constData());
+    ::close(fd);
+    return true;
+}
+
+UserRootRefusal CheckUserRoot(const QString& root) // absolute
 {
     const QByteArray native = QFile::encodeName(root);
     QDir().mkpath(QFileInfo(root).absolutePath());
@@ -123,35 +220,50 @@ UserRootRefusal CheckUserRoot(const QString& root)
     const uid_t user = ::geteuid();
     if (entry.st_uid != user || folder.st_uid != user)
         return UserRootRefusal::OtherOwner;
-    // Both the link's folder and its target's: another user could swap either.
-    if (OpenToOthers(ParentOf(native), user))
+    // Both the link's folders and its target's: another user could swap either.
+    const QByteArray target = QFile::encodeName(QFileInfo(root).canonicalFilePath());
+    if (SwappableByOthers(native, user) || target.isEmpty() || SwappableByOthers(target, user))
         return UserRootRefusal::OpenParent;
-    if (S_ISLNK(entry.st_mode)) {
-        const QByteArray target = QFile::encodeName(QFileInfo(root).canonicalFilePath());
-        if (target.isEmpty() || OpenToOthers(ParentOf(target), user))
-            return UserRootRefusal::OpenParent;
-        return UserRootRefusal::None;
-    }
-    if (folder.st_mode & (S_IWGRP | S_IWOTH)) {
-        // Changed on the folder opened, never through a link swapped in since.
-        const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const mode_t mode = folder.st_mode & S_IRWXU; // as the program makes it
-        if (fd >= 0 && ::fchmod(fd, mode) == 0)
-            qInfo("The per-user folder %s could be written by others; it is now %04o", native.constData(),
-                  unsigned(mode));
-        else
-            qWarning("The per-user folder %s can be written by others and could not be changed", native.constData());
-        if (fd >= 0)
-            ::close(fd);
-    }
+    // What others may have placed in it while it was open is named as the user knows it.
+    if (Tighten(target, user))
+        foreignEntryFound() = FindOthersEntry(root, user);
     return UserRootRefusal::None;
+}
+
+// Whether `path`, or a folder it passes below the per-user folder `root`, is another
+// user's (OthersEntry). A missing entry ends the search: what the program makes there is
+// the user's.
+bool PassesOthersEntry(const QString& root, const QString& path)
+{
+    const uid_t user = ::geteuid();
+    for (int slash = root.size(); slash > 0 && slash < path.size(); slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
+        const int end = path.indexOf(QLatin1Char('/'), slash + 1);
+        bool exists = false;
+        if (OthersEntry(QFile::encodeName(end < 0 ? path : path.left(end)), user, &exists))
+            return true;
+        if (!exists)
+            return false;
+    }
+    return false;
+}
+
+// Whether `path` lies inside the per-user folder `root` (both absolute and clean).
+bool Inside(const QString& root, const QString& path)
+{
+    return path == root || path.startsWith(root + QLatin1Char('/'));
+}
+
+QString CleanAbsolute(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
 
 UserRootRefusal AppPaths::claimUserRoot()
 {
-    const UserRootRefusal refusal = CheckUserRoot(userRoot());
+    foreignEntryFound().clear();
+    const UserRootRefusal refusal = CheckUserRoot(CleanAbsolute(userRoot()));
     userRootRefused() = refusal;
     return refusal;
 }
@@ -161,13 +273,18 @@ UserRootRefusal AppPaths::userRootRefusal()
     return userRootRefused();
 }
 
+QString AppPaths::foreignEntry()
+{
+    return foreignEntryFound();
+}
+
 bool AppPaths::mayUse(const QString& path)
 {
-    if (userRootRefused() == UserRootRefusal::None)
+    const QString root = CleanAbsolute(userRoot());
+    const QString target = CleanAbsolute(path);
+    if (!Inside(root, target))
         return true;
-    const QString root = QDir::cleanPath(userRoot());
-    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return target != root && !target.startsWith(root + QLatin1Char('/'));
+    return userRootRefused() == UserRootRefusal::None && !PassesOthersEntry(root, target);
 }
 
 void AppPaths::setAppDirForTesting(const QString& dir)
@@ -179,6 +296,7 @@ void AppPaths::setUserRootForTesting(const QString& dir)
 {
     userRootOverride() = withoutTrailingSlash(dir);
     userRootRefused() = UserRootRefusal::None;
+    foreignEntryFound().clear();
 }
 
 bool ReachedThroughLink(const QString& path)
@@ -220,6 +338,10 @@ UserFileOpen OpenRegularFileForReading(QFile* file)
     if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
         ::close(fd);
         return UserFileOpen::NotRegular;
+    }
+    if (entry.st_uid != ::geteuid() && Inside(CleanAbsolute(AppPaths::userRoot()), CleanAbsolute(file->fileName()))) {
+        ::close(fd);
+        return UserFileOpen::Refused; // placed there by another user
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // The handle is the file's from here on, even when the open fails.

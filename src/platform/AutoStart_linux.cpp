@@ -1,5 +1,6 @@
 #include "platform/AutoStart.h"
 
+#include "platform/AppPaths.h"
 #include "platform/ServiceInstance.h"
 
 #include <QDebug>
@@ -14,8 +15,7 @@ namespace {
 class DefaultAutoStart : public XdgAutoStart {
 public:
     DefaultAutoStart()
-        : XdgAutoStart(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                       + QStringLiteral("/autostart"))
+        : XdgAutoStart(WritableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart"))
     {
     }
 };

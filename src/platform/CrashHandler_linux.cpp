@@ -211,8 +211,9 @@ void PrepareCrashHandlingForThread()
 
 void InstallCrashHandler()
 {
-    // No dump goes into a per-user folder refused at start.
-    const bool writable = AppPaths::mayUse(AppPaths::userRoot());
+    // No dump goes into a per-user folder refused at start, nor into an Exception folder
+    // (or a link in its place) that another user placed there.
+    const bool writable = AppPaths::mayUse(AppPaths::userPath(QStringLiteral("Exception")));
     CopyBytes(g_crash.root, sizeof g_crash.root, writable ? QFile::encodeName(AppPaths::userRoot()) : QByteArray());
     CopyBytes(g_crash.folder, sizeof g_crash.folder,
               writable ? QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))) : QByteArray());

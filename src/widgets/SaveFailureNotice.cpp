@@ -41,7 +41,10 @@ void SaveFailureNotice::Show(int cause)
 {
     if (SaveCause(cause) == SaveCause::UserFolder) {
         UserFolderNotice notice;
-        notice.SetFolder(platform::AppPaths::userRoot(), platform::AppPaths::userRootRefusal());
+        if (platform::AppPaths::userRootRefusal() == platform::UserRootRefusal::None)
+            notice.SetForeignEntry(platform::AppPaths::foreignEntry());
+        else
+            notice.SetFolder(platform::AppPaths::userRoot(), platform::AppPaths::userRootRefusal());
         Run(&notice);
         return;
     }

@@ -10,7 +10,7 @@
 UserFolderNotice::UserFolderNotice(QWidget* parent)
     : NoticeDialog(parent)
     , ui(std::make_unique<Ui::UserFolderNotice>())
-    , refusal_(platform::UserRootRefusal::OtherOwner)
+    , textKey_(QStringLiteral("UserFolderOtherOwner"))
 {
     ui->setupUi(this);
     SetUpFrame({ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton});
@@ -22,8 +22,19 @@ UserFolderNotice::~UserFolderNotice() = default;
 
 void UserFolderNotice::SetFolder(const QString& path, platform::UserRootRefusal refusal)
 {
+    SetPath(path, refusal == platform::UserRootRefusal::OpenParent ? QStringLiteral("UserFolderOpenParent")
+                                                                   : QStringLiteral("UserFolderOtherOwner"));
+}
+
+void UserFolderNotice::SetForeignEntry(const QString& path)
+{
+    SetPath(path, QStringLiteral("UserFolderForeignEntry"));
+}
+
+void UserFolderNotice::SetPath(const QString& path, const QString& textKey)
+{
     path_ = QDir::toNativeSeparators(path);
-    refusal_ = refusal;
+    textKey_ = textKey;
     ui->PathLabel->setToolTip(path_);
     ElidePath();
     SlotAllLanguage(g_languageIndex);
@@ -45,8 +56,5 @@ void UserFolderNotice::ElidePath()
 void UserFolderNotice::SlotAllLanguage(int index)
 {
     ui->NewHong->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("OK")));
-    ui->label->setText(LanguageText(g_langMouseHome, index,
-                                    refusal_ == platform::UserRootRefusal::OpenParent
-                                        ? QStringLiteral("UserFolderOpenParent")
-                                        : QStringLiteral("UserFolderOtherOwner")));
+    ui->label->setText(LanguageText(g_langMouseHome, index, textKey_));
 }

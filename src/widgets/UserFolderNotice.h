@@ -1,7 +1,8 @@
 #pragma once
 
-// The notice of a per-user folder refused at start: why, what to do, and which folder,
-// its path elided in the middle to fit, whole in its tooltip.
+// The notice of a per-user folder refused at start, or of an entry of another user found
+// in it: why, what to do, and which folder or entry, its path elided in the middle to
+// fit, whole in its tooltip.
 
 #include "widgets/NoticeDialog.h"
 
@@ -22,6 +23,7 @@ public:
     ~UserFolderNotice() override;
 
     void SetFolder(const QString& path, platform::UserRootRefusal refusal);
+    void SetForeignEntry(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,9 +32,10 @@ private slots:
     void SlotAllLanguage(int index) override;
 
 private:
+    void SetPath(const QString& path, const QString& textKey);
     void ElidePath();
 
     std::unique_ptr<Ui::UserFolderNotice> ui;
     QString path_;
-    platform::UserRootRefusal refusal_;
+    QString textKey_; // the cause and remedy in the home table
 };

@@ -1,9 +1,10 @@
 // The per-user folder as users arrange it. A folder the user owns is used whatever its
 // mode (group and other write are taken away); one the user cannot own or fix (another
-// owner, a parent others may swap it in) is neither read nor written, and its notice
-// names why. Links the user placed inside are followed by every reader and writer, a
-// save replacing the link's target whole and keeping the link; a FIFO in a file's place
-// is unreadable, never waited on; and a full system temp folder stops no save.
+// owner, a folder above it that others may swap) is neither read nor written, and its
+// notice names why. What another user placed in it while it was open is neither
+// followed, read nor written, and told; a relative XDG_DATA_HOME counts for nothing. Links the user placed inside are
+// followed by every reader and writer, a save replacing the link's target whole and keeping the link; a FIFO in a
+// file's place is unreadable, never waited on; and a full system temp folder stops no save.
 
 #include "DialogAnswers.h"
 #include "tst_shell_support.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,10 @@ namespace {
 
 constexpr uid_t OtherUser = 4242;
 const QByteArray SavedMacro = "1\n0x05 1 0\n";
+const QByteArray UsersNotes = "the user's notes\n";
+const QByteArray PlantedRecord =
+    "[HKEY_CURRENT_USER.Software.KV390X.KV390X.Mouse%20Drive%20Test]\n"
+    "UpdateFailInfo=\"210,4,10,3\"\n";
 
 // Where a row's files lie: the per-user folder (base/data/KV390X) and the user's own
 // folder outside it (base/outside).
@@ -101,6 +107,23 @@ bool GiveAway(const QString& path)
     return ::chown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
 }
 
+// The owner of `path` itself, a link not followed.
+bool GiveAwayEntry(const QString& path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+}
+
+// What another user places in an open per-user folder: Macro.ini and usersetting as links
+// to the user's notes and documents, and a registry.ini that asks for a repair.
+bool Plant(const Places& at)
+{
+    return Write(at.outside.filePath("docs/notes.txt"), UsersNotes) && QFile::remove(at.User("Macro.ini"))
+           && Link(at.User("Macro.ini"), at.outside.filePath("docs/notes.txt")) && GiveAwayEntry(at.User("Macro.ini"))
+           && QDir(at.User("usersetting")).removeRecursively()
+           && Link(at.User("usersetting"), at.outside.filePath("docs")) && GiveAwayEntry(at.User("usersetting"))
+           && Write(at.User("registry.ini"), PlantedRecord) && GiveAwayEntry(at.User("registry.ini"));
+}
+
 // Every entry below `folder`, links not followed: type and mode, owner, bytes, link target.
 QMap<QString, QString> Tree(const QString& folder)
 {
@@ -150,28 +173,40 @@ Q_DECLARE_METATYPE(Check)
 class TstShellUserLayouts : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void everyReaderAndWriterTakesTheLayout_data();
     void everyReaderAndWriterTakesTheLayout();
 
 private:
-    QByteArray tmpDir_;
-    bool tmpDirSet_ = false;
+    // The variables a row may change, as they were.
+    QHash<QByteArray, std::optional<QByteArray>> environment_;
+    QString workingFolder_;
 };
+
+void TstShellUserLayouts::initTestCase()
+{
+    workingFolder_ = QDir::currentPath();
+}
 
 void TstShellUserLayouts::init()
 {
-    tmpDirSet_ = qEnvironmentVariableIsSet("TMPDIR");
-    tmpDir_ = qgetenv("TMPDIR");
+    for (const QByteArray& name : {QByteArray("TMPDIR"), QByteArray("HOME"), QByteArray("XDG_DATA_HOME")})
+        environment_.insert(name,
+                            qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
 }
 
 void TstShellUserLayouts::cleanup()
 {
-    if (tmpDirSet_)
-        qputenv("TMPDIR", tmpDir_);
-    else
-        qunsetenv("TMPDIR");
+    for (auto it = environment_.cbegin(); it != environment_.cend(); ++it) {
+        if (it.value())
+            qputenv(it.key(), *it.value());
+        else
+            qunsetenv(it.key());
+    }
+    QDir::setCurrent(workingFolder_);
+    platform::AppPaths::setUserRootForTesting(QString());
     ClearAnswers();
     QApplication::setQuitOnLastWindowClosed(true);
 }
@@ -183,13 +218,28 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     QTest::addColumn<QString>("refusal"); // the notice's text key; empty when the folder is used
     QTest::addColumn<bool>("readable");   // the user's Macro.ini and registry.ini can be read
     QTest::addColumn<Check>("check");
+    QTest::addColumn<bool>("byEnvironment"); // the per-user folder is where the environment puts it
 
     const Check none = [](const Places&) {};
     const auto used = [](const char* name, Layout layout, Check check, bool readable = true) {
-        QTest::newRow(name) << layout << false << QString() << readable << check;
+        QTest::newRow(name) << layout << false << QString() << readable << check << false;
     };
     const auto refused = [none](const char* name, Layout layout, bool needsRoot, const char* refusal) {
-        QTest::newRow(name) << layout << needsRoot << QString::fromLatin1(refusal) << false << none;
+        QTest::newRow(name) << layout << needsRoot << QString::fromLatin1(refusal) << false << none << false;
+    };
+    // Used, but for what another user placed there (Plant).
+    const auto planted = [](const char* name, Layout layout) {
+        const Check check = [](const Places& at) {
+            QCOMPARE(Mode(QFileInfo(at.root).canonicalFilePath()) & 07777, mode_t(0700));
+            QCOMPARE(
+                QDir(at.outside.filePath("docs")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList{"notes.txt"});
+            QCOMPARE(Read(at.outside.filePath("docs/notes.txt")), UsersNotes);
+            QCOMPARE(QFileInfo(at.User("Macro.ini")).symLinkTarget(), at.outside.filePath("docs/notes.txt"));
+            QCOMPARE(QFileInfo(at.User("usersetting")).symLinkTarget(), at.outside.filePath("docs"));
+            QCOMPARE(Read(at.User("registry.ini")), PlantedRecord);
+        };
+        QTest::newRow(name) << layout << true << QStringLiteral("UserFolderForeignEntry") << false << check << false;
     };
 
     used(
@@ -216,6 +266,40 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         "its parent is writable by another user, no sticky bit",
         [](const Places& at) { return ::chmod(QFile::encodeName(at.base.filePath("data")).constData(), 0777) == 0; },
         false, "UserFolderOpenParent");
+    refused(
+        "a folder two levels up is writable by another user, no sticky bit",
+        [](const Places& at) { return ::chmod(QFile::encodeName(at.base.path()).constData(), 0777) == 0; }, false,
+        "UserFolderOpenParent");
+    refused(
+        "a folder two levels up belongs to another user",
+        [](const Places& at) {
+            return ::chown(QFile::encodeName(at.base.path()).constData(), OtherUser, OtherUser) == 0;
+        },
+        true, "UserFolderOpenParent");
+    planted("another user's links and record in the user's 0777 folder",
+            [](const Places& at) { return ::chmod(QFile::encodeName(at.root).constData(), 0777) == 0 && Plant(at); });
+    planted("another user's links and record in a 0770 folder of a group of others", [](const Places& at) {
+        return ::chown(QFile::encodeName(at.root).constData(), ::geteuid(), OtherUser) == 0
+               && ::chmod(QFile::encodeName(at.root).constData(), 0770) == 0 && Plant(at);
+    });
+    planted("another user's links and record through the user's link to a 0777 folder", [](const Places& at) {
+        return MoveAndLink(at.root, at.outside.filePath("shared"))
+               && ::chmod(QFile::encodeName(at.outside.filePath("shared")).constData(), 0777) == 0 && Plant(at);
+    });
+    QTest::newRow("a relative XDG_DATA_HOME leads to another user's folder") << Layout([](const Places& at) {
+        // The default beneath home is the per-user folder; "rel" from the working folder is theirs.
+        qputenv("HOME", QFile::encodeName(at.base.filePath("home")));
+        qputenv("XDG_DATA_HOME", "rel");
+        return Write(at.base.filePath("rel/KV390X/Macro.ini"), "[Language]\nLanguage=2\n")
+               && GiveAway(at.base.filePath("rel"))
+               && Link(at.base.filePath("home/.local/share"), at.base.filePath("data"))
+               && QDir::setCurrent(at.base.path());
+    }) << true << QString() << true << Check([](const Places& at) {
+        QCOMPARE(platform::AppPaths::userRoot(), at.base.filePath("home/.local/share/KV390X"));
+        QCOMPARE(QDir(at.base.filePath("rel/KV390X")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"Macro.ini"});
+        QCOMPARE(Read(at.base.filePath("rel/KV390X/Macro.ini")), QByteArray("[Language]\nLanguage=2\n"));
+    }) << true;
 
     used(
         "the macro folder links to a synchronised folder",
@@ -296,6 +380,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     QFETCH(QString, refusal);
     QFETCH(bool, readable);
     QFETCH(Check, check);
+    QFETCH(bool, byEnvironment);
     if (needsRoot && ::geteuid() != 0)
         QSKIP("only the superuser can give a folder to another user");
     TestEnvironment env(TestEnvironment::ForHome());
@@ -313,7 +398,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     QVERIFY(Write(at.User("usersetting/MacroPage/Keep.ini"), "1\n0x04 1 0\n"));
     QVERIFY(layout(at));
     const QMap<QString, QString> before = Tree(temporary.path());
-    platform::AppPaths::setUserRootForTesting(at.root);
+    platform::AppPaths::setUserRootForTesting(byEnvironment ? QString() : at.root);
     platform::IniRegistryStore registry(platform::AppPaths::userPath(QStringLiteral("registry.ini")));
     platform::RegistryStore::setInstanceForTesting(&registry);
 
@@ -337,14 +422,15 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     FlashDataMap image{};
     QVERIFY(!ReadDeviceCache(DeviceCacheName(0x0A, 0x03), &image));
 
-    // Saved, or held for the run.
+    // Saved, or held for the run; beside what another user placed, the program's own files are saved.
     const bool saves = refusal.isEmpty();
+    const bool folderRefused = !saves && refusal != QStringLiteral("UserFolderForeignEntry");
     QCOMPARE(
         MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("2")),
         saves);
     WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.05"));
-    QCOMPARE(TouchUpdateMarker(), saves);
-    QCOMPARE(WriteDeviceCache(DeviceCacheName(0x0A, 0x03), PatternImage(7)), saves);
+    QCOMPARE(TouchUpdateMarker(), !folderRefused);
+    QCOMPARE(WriteDeviceCache(DeviceCacheName(0x0A, 0x03), PatternImage(7)), !folderRefused);
     const MacroStore::Result done = saves ? MacroStore::Result::Ok : MacroStore::Result::Refused;
     QCOMPARE(MacroStore::CreateEmpty(QStringLiteral("New")), done);
     QCOMPARE(MacroStore::CreateEmpty(QStringLiteral("Gone")), done);
@@ -366,12 +452,19 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
         // One notice, with its cause and remedy and the folder's whole path, stands for every save.
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.at(0).text, LanguageText(g_langMouseHome, g_languageIndex, refusal));
-        QCOMPARE(notices.at(0).wholePath, at.root);
-        QVERIFY(notices.at(0).pathLine.endsWith(QStringLiteral("/KV390X")));
         QCOMPARE(afterSaves.size(), 0);
         QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")),
                  QStringLiteral("2"));
-        QCOMPARE(Tree(temporary.path()), before);
+        if (folderRefused) {
+            QCOMPARE(notices.at(0).wholePath, at.root);
+            QVERIFY(notices.at(0).pathLine.endsWith(QStringLiteral("/KV390X")));
+            QCOMPARE(Tree(temporary.path()), before);
+        } else {
+            // The notice names the entry another user placed.
+            const QStringList plantedEntries{at.User("Macro.ini"), at.User("usersetting"), at.User("registry.ini")};
+            QVERIFY2(plantedEntries.contains(notices.at(0).wholePath), qPrintable(notices.at(0).wholePath));
+            QCOMPARE(Read(at.User("Device_Info/Device_CID0A_MID03.bin")).size(), int(sizeof(FlashDataMap) + 4));
+        }
     }
     check(at);
     platform::RegistryStore::setInstanceForTesting(&env.registry);

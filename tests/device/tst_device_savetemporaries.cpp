@@ -1,6 +1,7 @@
 // Start-up clean-up of the temporaries that interrupted saves leave: those in the saving
-// folder named as a save names them go, nothing else does, also not a user's file named
-// like a temporary beside a settings file, a macro or a cache.
+// folder named as a save names them go, and those a save through a link left beside the
+// link's target; nothing else does, also not a user's file named like a temporary beside
+// a settings file, a macro, a cache or a link's target.
 
 #include "device/SaveTemporaries.h"
 #include "device/SaveWhole.h"
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TstDeviceSaveTemporaries : public QObject {
     Q_OBJECT
 private slots:
@@ -19,6 +23,8 @@ private slots:
     void temporaryNames_data();
     void temporaryNames();
     void savesLeaveOnlyTheirFile();
+    void aSaveEndedThroughALinkLeavesNothing_data();
+    void aSaveEndedThroughALinkLeavesNothing();
 };
 
 void TstDeviceSaveTemporaries::userTemporaries_data()
@@ -126,6 +132,69 @@ void TstDeviceSaveTemporaries::savesLeaveOnlyTheirFile()
     QCOMPARE(QDir(macros).entryList(QDir::Files | QDir::Hidden), QStringList{"A.ini"});
     QCOMPARE(QDir(root.filePath(QStringLiteral("Saving"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.bin"});
+}
+
+void TstDeviceSaveTemporaries::aSaveEndedThroughALinkLeavesNothing_data()
+{
+    QTest::addColumn<QString>("file"); // the per-user file, a link (or in a linked folder)
+    QTest::addColumn<QString>("target");
+    QTest::newRow("Macro.ini links to a dotfile folder") << "Macro.ini"
+                                                         << "dotfiles/Macro.ini";
+    QTest::newRow("a macro in a linked macro folder") << "usersetting/MacroPage/Keep.ini"
+                                                      << "Sync/Macros/Keep.ini";
+}
+
+// The program ends (a fault in the middle of the save, here the process's own end) once
+// the temporary holds every byte: the next start removes it beside the target, keeps the
+// target's old bytes, the link and a user's file named like a temporary.
+void TstDeviceSaveTemporaries::aSaveEndedThroughALinkLeavesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QVERIFY(root.isValid() && elsewhere.isValid());
+    const QString targetPath = elsewhere.filePath(target);
+    const QString targetFolder = QFileInfo(targetPath).absolutePath();
+    const QString linkPath = root.filePath(file);
+    const QString lookAlike = targetPath + QStringLiteral(".0a1b2c3d");
+    QVERIFY(QDir().mkpath(targetFolder));
+    for (const QString& path : {targetPath, lookAlike}) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    // The file, or the folder that holds it, is the link.
+    const bool folderLink = file.contains(QLatin1Char('/'));
+    QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
+    if (folderLink)
+        QVERIFY(QDir().rmdir(QFileInfo(linkPath).absolutePath())
+                && QFile::link(targetFolder, QFileInfo(linkPath).absolutePath()));
+    else
+        QVERIFY(QFile::link(targetPath, linkPath));
+    platform::AppPaths::setUserRootForTesting(root.path());
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetBeforeSaveReplacesForTesting([] { ::_exit(0); });
+        SaveWhole(linkPath, "new");
+        ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the save did not reach its end");
+    QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+    RemoveStaleUserTemporaries();
+    platform::AppPaths::setUserRootForTesting(QString());
+    QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QFileInfo(targetPath).fileName(), QFileInfo(lookAlike).fileName()}));
+    QFile kept(targetPath);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("old"));
+    QVERIFY(QFileInfo(folderLink ? QFileInfo(linkPath).absolutePath() : linkPath).isSymLink());
+    QCOMPARE(QDir(root.filePath(QStringLiteral("Saving")))
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TstDeviceSaveTemporaries)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 struct ChildRun {
@@ -31,11 +33,11 @@ private:
 
     QString ExceptionFolder() const { return home.filePath("KV390X/Exception"); }
 
-    ChildRun RunChild(const QString& mode)
+    ChildRun RunChild(const QString& mode, const QString& dataHome = QString())
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_DATA_HOME", home.path());
+        environment.insert("XDG_DATA_HOME", dataHome.isEmpty() ? home.path() : dataHome);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         ChildRun run{};
@@ -159,6 +161,20 @@ private slots:
         const ChildRun second = RunChild("segv");
         QCOMPARE(second.status, QProcess::CrashExit);
         QCOMPARE(second.dumps.size(), 2);
+    }
+
+    void no_dump_goes_through_another_users_link_in_place_of_the_folder()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only the superuser can give a link to another user");
+        // Another user placed Exception, leading to a folder of the user's documents.
+        QTemporaryDir other;
+        QVERIFY(QDir(other.path()).mkpath("KV390X") && QDir(other.path()).mkpath("docs"));
+        QVERIFY(QFile::link(other.filePath("docs"), other.filePath("KV390X/Exception")));
+        QVERIFY(::lchown(QFile::encodeName(other.filePath("KV390X/Exception")).constData(), 4242, 4242) == 0);
+        const ChildRun run = RunChild("segv", other.path());
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QCOMPARE(QDir(other.filePath("docs")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void without_a_user_folder_the_crash_still_ends_the_process()

@@ -1,6 +1,7 @@
-// The notice of a refused per-user folder fits its 300 × 140 frame in every language, on
-// a desktop at 96 dpi as offscreen: its cause and remedy whole, the folder's path elided
-// in the middle to one line that keeps its start and the folder's name, the whole path in
+// The notice of a refused per-user folder, or of an entry another user placed in it, fits
+// its 300 × 140 frame in every language, on a desktop at 96 dpi as offscreen: its cause
+// and remedy whole, in the type size of the other notices, the path elided in the middle
+// to one line that keeps its start and the folder's or entry's name, the whole path in
 // the line's tooltip. KV_NOTICE_SHOTS names a folder for pictures of each row.
 
 #include "TestEnvironment.h"
@@ -8,6 +9,7 @@
 #include "device/GlobalState.h"
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
+#include "widgets/UpDateWarning.h"
 #include "widgets/UserFolderNotice.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,9 @@ Q_DECLARE_METATYPE(platform::UserRootRefusal)
 // 80 characters, the folder's own name last.
 const QString LongPath = QStringLiteral(
     "/home/a-rather-long-user-name/synchronised/settings-of-this-machine/share/KV390X");
+// 80 characters, an entry of the folder last.
+const QString LongEntry = QStringLiteral(
+    "/home/a-rather-long-user-name/synchronised/settings-of-th/share/KV390X/Macro.ini");
 
 class TstWidgetsUserFolderNotice : public QObject {
     Q_OBJECT
@@ -35,11 +40,18 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<platform::UserRootRefusal>("refusal");
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("ending"); // what the elided line keeps at its end
     for (int language : {0, 1, 2}) {
         QTest::addRow("language %d, another owner", language)
-            << language << platform::UserRootRefusal::OtherOwner << QStringLiteral("UserFolderOtherOwner");
+            << language << platform::UserRootRefusal::OtherOwner << QStringLiteral("UserFolderOtherOwner") << LongPath
+            << QStringLiteral("/share/KV390X");
         QTest::addRow("language %d, open parent", language)
-            << language << platform::UserRootRefusal::OpenParent << QStringLiteral("UserFolderOpenParent");
+            << language << platform::UserRootRefusal::OpenParent << QStringLiteral("UserFolderOpenParent") << LongPath
+            << QStringLiteral("/share/KV390X");
+        QTest::addRow("language %d, another user's entry", language)
+            << language << platform::UserRootRefusal::None << QStringLiteral("UserFolderForeignEntry") << LongEntry
+            << QStringLiteral("/KV390X/Macro.ini");
     }
 }
 
@@ -48,18 +60,29 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit()
     QFETCH(int, language);
     QFETCH(platform::UserRootRefusal, refusal);
     QFETCH(QString, key);
-    QCOMPARE(LongPath.size(), 80);
+    QFETCH(QString, path);
+    QFETCH(QString, ending);
+    QCOMPARE(path.size(), 80);
     TestEnvironment env(TestEnvironment::ForHome());
     g_languageIndex = language;
     UserFolderNotice notice;
-    notice.SetFolder(LongPath, refusal);
+    if (refusal == platform::UserRootRefusal::None)
+        notice.SetForeignEntry(path);
+    else
+        notice.SetFolder(path, refusal);
     notice.show();
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
 
     auto* text = notice.findChild<QLabel*>(QStringLiteral("label"));
-    auto* path = notice.findChild<QLabel*>(QStringLiteral("PathLabel"));
+    auto* line = notice.findChild<QLabel*>(QStringLiteral("PathLabel"));
     auto* ok = notice.findChild<QAbstractButton*>(QStringLiteral("NewHong"));
-    QVERIFY(text && path && ok);
+    QVERIFY(text && line && ok);
+    // The type of every other notice, the path's line included.
+    UpDateWarning other;
+    const auto* otherText = other.findChild<QLabel*>(QStringLiteral("label"));
+    QVERIFY(otherText);
+    QCOMPARE(text->font().pointSizeF(), otherText->font().pointSizeF());
+    QCOMPARE(line->font().pointSizeF(), otherText->font().pointSizeF());
     // The cause and the remedy, every line of them inside the text's box.
     QCOMPARE(text->text(), LanguageText(g_langMouseHome, language, key));
     QVERIFY(!text->text().isEmpty());
@@ -68,19 +91,18 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit()
                             .arg(text->heightForWidth(text->contentsRect().width()))
                             .arg(text->contentsRect().height())));
     // The folder: one line, its start and its name, the whole path in the tooltip.
-    const QString shown = path->text();
-    QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(QStringLiteral("/home/"))
-                 && shown.endsWith(QStringLiteral("/share/KV390X")),
+    const QString shown = line->text();
+    QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(QStringLiteral("/home/")) && shown.endsWith(ending),
              qPrintable(shown));
-    QVERIFY(path->fontMetrics().horizontalAdvance(shown) <= path->contentsRect().width());
-    QVERIFY(path->fontMetrics().height() <= path->contentsRect().height());
-    QCOMPARE(path->toolTip(), LongPath);
+    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
+    QVERIFY(line->fontMetrics().height() <= line->contentsRect().height());
+    QCOMPARE(line->toolTip(), path);
     // Inside the notice, one below the other.
     const QRect frame = notice.rect();
-    for (QWidget* part : {static_cast<QWidget*>(text), static_cast<QWidget*>(path), static_cast<QWidget*>(ok)})
+    for (QWidget* part : {static_cast<QWidget*>(text), static_cast<QWidget*>(line), static_cast<QWidget*>(ok)})
         QVERIFY(frame.contains(QRect(part->mapTo(&notice, QPoint()), part->size())));
-    QVERIFY(text->geometry().bottom() < path->geometry().top());
-    QVERIFY(path->geometry().bottom() < ok->geometry().top());
+    QVERIFY(text->geometry().bottom() < line->geometry().top());
+    QVERIFY(line->geometry().bottom() < ok->geometry().top());
 
     const QString shots = qEnvironmentVariable("KV_NOTICE_SHOTS");
     if (!shots.isEmpty())

@@ -98,7 +98,7 @@ MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& new
     const QString to = PathFor(newName);
     if (from.isEmpty() || to.isEmpty())
         return Result::BadName;
-    if (!platform::AppPaths::mayUse(to))
+    if (!platform::AppPaths::mayUse(from) || !platform::AppPaths::mayUse(to))
         return Result::Refused;
     if (QFileInfo::exists(to))
         return Result::Exists;
