@@ -23,12 +23,12 @@ FolderStamp FromStat(const struct stat& info)
 bool FolderStamp::operator==(const FolderStamp& other) const
 {
     return device == other.device && inode == other.inode && modifiedNs == other.modifiedNs
-        && changedNs == other.changedNs;
+           && changedNs == other.changedNs;
 }
 
 std::optional<FolderStamp> FolderStamp::Of(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
     return FromStat(info);
@@ -36,7 +36,7 @@ std::optional<FolderStamp> FolderStamp::Of(const QString& path)
 
 std::optional<FolderStamp> FolderStamp::OfOpen(int fd)
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
     return FromStat(info);

@@ -163,9 +163,26 @@ void TstMacroFolderListing::listsWhatQDirListed()
     QFETCH(int, count);
     QFETCH(bool, caseTwins);
     const QString folder = MacroStore::Folder();
-    QStringList names = {"a.ini", "b.ini", "B.INI", "c.Ini", "C.ini", "notes.txt", "ini", ".ini", ".hidden.ini",
-                         "x.ini.ini", "myxml.ini", "a.ini.x1Y2z3", "a b.ini", "a\tb.ini", "_x.ini", "[x.ini", "Z.ini",
-                         "~.ini", QStringLiteral("\u5b8f.ini"), QStringLiteral("\u00e4rger.ini"),
+    QStringList names = {"a.ini",
+                         "b.ini",
+                         "B.INI",
+                         "c.Ini",
+                         "C.ini",
+                         "notes.txt",
+                         "ini",
+                         ".ini",
+                         ".hidden.ini",
+                         "x.ini.ini",
+                         "myxml.ini",
+                         "a.ini.x1Y2z3",
+                         "a b.ini",
+                         "a\tb.ini",
+                         "_x.ini",
+                         "[x.ini",
+                         "Z.ini",
+                         "~.ini",
+                         QStringLiteral("\u5b8f.ini"),
+                         QStringLiteral("\u00e4rger.ini"),
                          QStringLiteral("\u0130.ini")};
     if (caseTwins)
         names << "A.ini" << QStringLiteral("\u00c4rger.ini");
