@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
 #include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QThread>
@@ -177,8 +178,8 @@ struct LongestSlice {
 
 // The device page that every start builds in idle slices after the home page has painted:
 // the time of the slices (the event passes until the page is ready), the longest slice,
-// which a click landing in it waits for (by the clock and in processor time), and the
-// memory the page takes (resident, and held from the heap).
+// which a click landing in it waits for (by the clock and in processor time), the memory
+// the page takes (resident, and held from the heap) and the macros its macro page lists.
 void BM_DevicePageAfterStart(benchmark::State& state)
 {
     bench::FillMacroFolder(int(state.range(0)));
@@ -200,6 +201,9 @@ void BM_DevicePageAfterStart(benchmark::State& state)
         state.counters["longest_slice_cpu_ms"] = double(longest.cpuNs) / 1e6;
         state.counters["page_mb"] = ResidentMb() - residentBefore;
         state.counters["heap_mb"] = HeapMb() - heapBefore;
+        // The macros the built page shows: the folder as it is, whatever an earlier case left.
+        const auto* macros = start->Window()->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+        state.counters["macros_listed"] = macros ? macros->count() : -1;
         EndProgram(std::move(start));
         state.ResumeTiming();
     }

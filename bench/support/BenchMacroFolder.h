@@ -2,10 +2,12 @@
 
 // A macro folder of a given size for the benchmarks, in the per-user folder the program uses.
 
+#include "pages/macro/FolderStamp.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <ctime>
 #include <fcntl.h>
@@ -20,6 +22,8 @@ inline QString MacroFolder()
 
 // The folder holds exactly `count` saved macros and was last changed an hour ago, as a
 // user's folder would be (a folder changed moments ago is listed again at every visit).
+// Setting its time changes the folder now, by its change time: the fill returns once that
+// is a tick old.
 inline void FillMacroFolder(int count)
 {
     QDir folder(MacroFolder());
@@ -33,6 +37,9 @@ inline void FillMacroFolder(int count)
     const timespec hourAgo{time(nullptr) - 3600, 0};
     const timespec times[2] = {hourAgo, hourAgo};
     utimensat(AT_FDCWD, QFile::encodeName(folder.path()).constData(), times, 0);
+    const std::optional<FolderStamp> stamp = FolderStamp::Of(folder.path());
+    while (stamp && WallClockNs() - stamp->changedNs <= FolderTimeTickNs)
+        QThread::msleep(50);
 }
 
 } // namespace bench

@@ -1,19 +1,16 @@
 #include "pages/macro/MacroFolderListing.h"
 
+#include "pages/macro/FolderStamp.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 
-#include <QFileInfo>
-
 namespace {
-// Coarser than any file system's tick of modification times (two seconds on FAT).
-constexpr qint64 StampTickMs = 3000;
 
 struct SharedListing {
     QString folder;
     QStringList files;
-    QDateTime stamp;      // the folder's modification time when it was listed
-    bool settled = false; // listed so long after `stamp` that a later change moves the time
+    std::optional<FolderStamp> stamp; // the folder's stamp from just before it was listed
+    qint64 listedNs = 0;
 };
 
 SharedListing& Shared()
@@ -37,16 +34,15 @@ QStringList MacroFolderListing::Latest()
 {
     SharedListing& last = Shared();
     const QString folder = MacroStore::Folder();
-    // Read before the listing: a change made while it lists moves the time past this one.
-    const QDateTime stamp = QFileInfo(folder).lastModified();
     // A folder refused lists nothing, and is looked at again once allowed.
-    const bool allowed = platform::AppPaths::mayUse(folder);
-    if (allowed && last.settled && folder == last.folder && stamp == last.stamp)
-        return last.files;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    last.files = MacroStore::Files();
+    if (last.stamp && folder == last.folder && platform::AppPaths::mayUse(folder)) {
+        const std::optional<FolderStamp> now = FolderStamp::Of(folder);
+        if (now && ListingStillHolds(*last.stamp, last.listedNs, *now))
+            return last.files;
+    }
+    // The stamp is taken before the names are read: a change made while they are read moves it.
+    last.listedNs = WallClockNs();
+    last.files = MacroStore::Files(&last.stamp);
     last.folder = folder;
-    last.settled = allowed && stamp.isValid() && stamp.msecsTo(now) > StampTickMs;
-    last.stamp = stamp;
     return last.files;
 }

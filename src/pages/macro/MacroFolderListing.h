@@ -3,12 +3,11 @@
 // The macro files as the folder holds them now, listed again only when the folder may
 // have changed since the last listing.
 
-#include <QDateTime>
 #include <QStringList>
 
-// A folder's modification time moves whenever a file in it is added, removed or renamed;
-// while a change could still fall into the tick of the time last seen, the folder is
-// listed again at every look. The program keeps one listing, which every look shares:
+// The folder is listed again when its stamp (FolderStamp: the folder and its modification and
+// change times) differs from the one last listed, and while a change could still fall into
+// the tick of the times last seen. The program keeps one listing, which every look shares:
 // the pages built one after the other list the folder once.
 class MacroFolderListing {
 public:

@@ -9,6 +9,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 
 // A macro file is a few hundred bytes; anything far larger is not one of ours.
@@ -34,6 +42,60 @@ MacroStore::Result SaveAll(const QString& path, const QByteArray& bytes)
     return SaveUserFile(path, bytes) ? MacroStore::Result::Ok : MacroStore::Result::Failed;
 }
 
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// A regular file, after links (the entry's own type when the folder says it, else looked up).
+bool IsRegularFile(DIR* dir, const dirent& entry)
+{
+    if (entry.d_type == DT_REG)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat info { };
+    return fstatat(dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+// The name of a folder entry as the program shows it; empty for a hidden one, and for one that
+// the file-name encoding cannot give back byte for byte (it could not be opened by that name).
+QString ShownName(const char* raw)
+{
+    if (raw[0] == '.')
+        return QString();
+    const QString name = QFile::decodeName(raw);
+    const bool ascii = std::all_of(raw, raw + qstrlen(raw), [](char c) { return uchar(c) < 0x80; });
+    return ascii || QFile::encodeName(name) == raw ? name : QString();
+}
+
+struct Listed {
+    QString key; // the name without regard to case
+    QString name;
+};
+
+// The "*.ini" regular files of the folder open as `fd`, which the listing takes over.
+QStringList ListIniFiles(int fd)
+{
+    const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
+    if (!dir) {
+        ::close(fd);
+        return QStringList();
+    }
+    const QLatin1String extension(".ini");
+    std::vector<Listed> listed;
+    while (const dirent* entry = readdir(dir.get())) {
+        QString name = ShownName(entry->d_name);
+        if (name.endsWith(extension) && IsRegularFile(dir.get(), *entry))
+            listed.push_back({name.toLower(), std::move(name)});
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
+    QStringList files;
+    files.reserve(int(listed.size()));
+    for (Listed& file : listed)
+        files.append(std::move(file.name));
+    return files;
+}
+
 } // namespace
 
 QString MacroStore::Folder()
@@ -48,12 +110,18 @@ QString MacroStore::PathFor(const QString& name)
     return Folder() + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
-QStringList MacroStore::Files()
+QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)
 {
+    if (stamp)
+        stamp->reset();
     if (!platform::AppPaths::mayUse(Folder()))
         return QStringList();
-    return QDir(Folder()).entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::CaseSensitive,
-                                    QDir::Name | QDir::IgnoreCase);
+    const int fd = ::open(QFile::encodeName(Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringList();
+    if (stamp)
+        *stamp = FolderStamp::OfOpen(fd);
+    return ListIniFiles(fd);
 }
 
 QStringList MacroStore::List()

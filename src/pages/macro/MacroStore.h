@@ -1,10 +1,13 @@
 #pragma once
 
+#include "pages/macro/FolderStamp.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The macro folder: one file <name>.ini per macro. Every path is built from a
 // name that passed CheckMacroName; writes are all or nothing and never replace
@@ -19,9 +22,12 @@ public:
     static QString Folder();
     // "" unless the name is a valid macro name.
     static QString PathFor(const QString& name);
-    // The macro files: the folder's "*.ini" regular files (links to them too), sorted by name
-    // without regard to case. The temporaries a save leaves behind when it is cut short are not among them.
-    static QStringList Files();
+    // The macro files: the folder's "*.ini" regular files (links to them too), hidden ones and
+    // names that do not decode left out, sorted by name without regard to case (names equal but
+    // for case in the folder's own order). The temporaries a save leaves behind when it is cut
+    // short are not among them. `stamp`, when given, gets the folder's stamp from before the
+    // names were read (none when the folder could not be opened).
+    static QStringList Files(std::optional<FolderStamp>* stamp = nullptr);
     // The macro names of those files (MacroListNames), from the listing the program shares.
     static QStringList List();
 

@@ -1,0 +1,232 @@
+#include "MacroTestFiles.h"
+#include "TestEnvironment.h"
+#include "pages/macro/FolderStamp.h"
+#include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QtTest>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(FolderStamp)
+
+using namespace macrotest;
+
+namespace {
+
+constexpr qint64 Second = 1'000'000'000;
+
+// The folder's modification time set to `seconds` since the epoch, as a restore or sync tool sets it.
+void SetFolderTime(const QString& folder, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+}
+
+// Waits until a change to the folder is bound to move its times (a tick after its last change).
+void WaitUntilSettled(const QString& folder)
+{
+    const std::optional<FolderStamp> stamp = FolderStamp::Of(folder);
+    QVERIFY(stamp);
+    while (WallClockNs() - std::max(stamp->modifiedNs, stamp->changedNs) <= FolderTimeTickNs)
+        QThread::msleep(50);
+}
+
+// The macro files as QDir listed them: its "*.ini" files (links followed), sorted without regard to case.
+QStringList QDirListing(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::CaseSensitive,
+                                  QDir::Name | QDir::IgnoreCase);
+}
+
+} // namespace
+
+class TstMacroFolderListing : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listingHoldsWhileTheFolderIsUnchanged_data();
+    void listingHoldsWhileTheFolderIsUnchanged();
+    void contentChangedUnderAnOldTimeIsListedAgain_data();
+    void contentChangedUnderAnOldTimeIsListedAgain();
+    void listsWhatQDirListed_data();
+    void listsWhatQDirListed();
+
+private:
+    std::unique_ptr<kvtest::TestEnvironment> env_;
+};
+
+void TstMacroFolderListing::init()
+{
+    env_ = std::make_unique<kvtest::TestEnvironment>();
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+}
+
+void TstMacroFolderListing::cleanup()
+{
+    env_.reset();
+}
+
+void TstMacroFolderListing::listingHoldsWhileTheFolderIsUnchanged_data()
+{
+    QTest::addColumn<FolderStamp>("listed");
+    QTest::addColumn<qint64>("listedNs");
+    QTest::addColumn<FolderStamp>("now");
+    QTest::addColumn<bool>("holds");
+    const qint64 hourAgo = 1'800'000'000 * Second;
+    const qint64 late = hourAgo + 3600 * Second;
+    const FolderStamp old{7, 42, hourAgo, hourAgo};
+    QTest::newRow("unchanged") << old << late << old << true;
+    QTest::newRow("name added") << old << late << FolderStamp{7, 42, late, late} << false;
+    QTest::newRow("name added, time set back") << old << late << FolderStamp{7, 42, hourAgo, late} << false;
+    QTest::newRow("folder made again") << old << late << FolderStamp{7, 43, hourAgo, hourAgo} << false;
+    QTest::newRow("other disk") << old << late << FolderStamp{8, 42, hourAgo, hourAgo} << false;
+    QTest::newRow("listed within the tick") << old << hourAgo + FolderTimeTickNs << old << false;
+    QTest::newRow("listed just after the tick") << old << hourAgo + FolderTimeTickNs + 1 << old << true;
+    // Listed moments after a tool set the time back: a change in the same tick may leave both times.
+    const FolderStamp setBack{7, 42, hourAgo, late - Second};
+    QTest::newRow("listed within the tick of a time set back") << setBack << late << setBack << false;
+    const FolderStamp ahead{7, 42, late + Second, hourAgo};
+    QTest::newRow("time set ahead") << ahead << late << ahead << false;
+}
+
+void TstMacroFolderListing::listingHoldsWhileTheFolderIsUnchanged()
+{
+    QFETCH(FolderStamp, listed);
+    QFETCH(qint64, listedNs);
+    QFETCH(FolderStamp, now);
+    QFETCH(bool, holds);
+    QCOMPARE(ListingStillHolds(listed, listedNs, now), holds);
+}
+
+void TstMacroFolderListing::contentChangedUnderAnOldTimeIsListedAgain_data()
+{
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("changed at once after the look") << false;
+    QTest::newRow("changed long after the look") << true;
+}
+
+// A restore or sync tool changes the folder's content and sets its modification time back to
+// what it was; the benchmarks fill the folder so too. The next look lists the files as they are.
+void TstMacroFolderListing::contentChangedUnderAnOldTimeIsListedAgain()
+{
+    QFETCH(bool, settled);
+    const QString folder = MacroStore::Folder();
+    const time_t hourAgo = time(nullptr) - 3600;
+    WriteFile(folder + "/A.ini", "1\n");
+    SetFolderTime(folder, hourAgo);
+    if (settled)
+        WaitUntilSettled(folder);
+    QCOMPARE(MacroStore::List(), QStringList{"A"});
+
+    WriteFile(folder + "/B.ini", "1\n");
+    SetFolderTime(folder, hourAgo);
+    QCOMPARE(MacroStore::List(), (QStringList{"A", "B"}));
+
+    QVERIFY(QFile::rename(folder + "/A.ini", folder + "/C.ini"));
+    SetFolderTime(folder, hourAgo);
+    QCOMPARE(MacroStore::List(), (QStringList{"B", "C"}));
+
+    // The folder removed and made again with other files, under the same time.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(folder));
+    WriteFile(folder + "/D.ini", "1\n");
+    SetFolderTime(folder, hourAgo);
+    QCOMPARE(MacroStore::List(), QStringList{"D"});
+}
+
+void TstMacroFolderListing::listsWhatQDirListed_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("caseTwins");
+    QTest::newRow("mixed folder") << 0 << true;
+    // Beyond the few names a sort takes one by one, QDir left names equal but for case in the
+    // order its sort's steps happened to leave them: none here.
+    QTest::newRow("mixed folder and 600 more") << 600 << false;
+}
+
+// The listing is the one QDir made, name for name and in its order: the same name filter
+// (".ini" as spelt, hidden files left out), regular files only, links followed, and names
+// sorted without regard to case, names equal but for case in the folder's order. One
+// difference: a link to a FIFO or a device is no macro file (reading it is refused), and
+// is not listed.
+void TstMacroFolderListing::listsWhatQDirListed()
+{
+    QFETCH(int, count);
+    QFETCH(bool, caseTwins);
+    const QString folder = MacroStore::Folder();
+    QStringList names = {"a.ini",
+                         "b.ini",
+                         "B.INI",
+                         "c.Ini",
+                         "C.ini",
+                         "notes.txt",
+                         "ini",
+                         ".ini",
+                         ".hidden.ini",
+                         "x.ini.ini",
+                         "myxml.ini",
+                         "a.ini.x1Y2z3",
+                         "a b.ini",
+                         "a\tb.ini",
+                         "_x.ini",
+                         "[x.ini",
+                         "Z.ini",
+                         "~.ini",
+                         QStringLiteral("\u5b8f.ini"),
+                         QStringLiteral("\u00e4rger.ini"),
+                         QStringLiteral("\u0130.ini")};
+    if (caseTwins)
+        names << "A.ini" << QStringLiteral("\u00c4rger.ini");
+    for (const QString& name : names)
+        WriteFile(folder + "/" + name, "1\n");
+    WriteFile(folder + "/locked.ini", "1\n");
+    QVERIFY(QFile::setPermissions(folder + "/locked.ini", QFileDevice::Permissions()));
+    for (const char* sub : {"d.ini", "D.INI", "e"})
+        QVERIFY(QDir(folder).mkdir(QLatin1String(sub)));
+    // Names that are not UTF-8 cannot be given back to the file system as they were read.
+    const QList<QByteArray> undecodable = {QFile::encodeName(folder) + "/x\xff.ini",
+                                           QFile::encodeName(folder) + "/\xc3.ini"};
+    for (const QByteArray& path : undecodable) {
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    QCOMPARE(mkfifo(QFile::encodeName(folder + "/fifo.ini").constData(), 0600), 0);
+    QTemporaryDir outside;
+    WriteFile(outside.filePath("target"), "1\n");
+    const QList<QPair<QString, QString>> links = {{"s.ini", folder + "/a.ini"},
+                                                  {"S2.ini", folder + "/s.ini"},
+                                                  {"out.ini", outside.filePath("target")},
+                                                  {"dangling.ini", folder + "/none.ini"},
+                                                  {"sub.ini", folder + "/e"},
+                                                  {"loop.ini", folder + "/loop.ini"},
+                                                  {"Sx.txt", folder + "/a.ini"},
+                                                  {"fifolink.ini", folder + "/fifo.ini"}};
+    for (const auto& link : links)
+        QVERIFY(QFile::link(link.second, folder + "/" + link.first));
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1acro %2").arg(QLatin1Char("mM_"[i % 3])).arg((i * 7919) % 1000, 3);
+        WriteFile(folder + "/" + (i % 5 ? name + ".ini" : name + ".txt"), "1\n");
+    }
+
+    QStringList before = QDirListing(folder);
+    QVERIFY(before.removeOne(QStringLiteral("fifolink.ini")));
+    QCOMPARE(before.size(), (caseTwins ? 20 : 18) + count - count / 5);
+    QCOMPARE(MacroStore::Files(), before);
+    QCOMPARE(MacroStore::List(), MacroListNames(before));
+    // The private folders' clean-up lists as QDir does, and would leave these behind.
+    for (const QByteArray& path : undecodable)
+        QCOMPARE(::unlink(path.constData()), 0);
+}
+
+QTEST_GUILESS_MAIN(TstMacroFolderListing)
+#include "tst_macro_folderlisting.moc"
