@@ -24,6 +24,7 @@
 #include "HIDUsb.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -156,10 +157,18 @@ QList<QWidget*> Dialog::PagesInStackOrder() const
 
 Dialog::~Dialog()
 {
-    // The button page's destructor stops the worker thread.
+    // Saves still waiting for their send go to their keys while every page is whole.
+    SendSavedMacros(true);
+    // From here on nothing reaches this page's slots, which call into the pages: the stack
+    // shows the next page as each one goes, and the worker's end (the button page's
+    // destructor stops it) runs the calls queued for this thread.
+    disconnect(ui->stackedWidgetDialog, nullptr, this, nullptr);
+    PostMsg::Instance()->disconnect(this);
+    if (g_onlineCheckTimer)
+        disconnect(g_onlineCheckTimer, nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     delete summaryPage_;
     delete buttonPage_;
-    buttonPage_ = nullptr; // the stack shows the next page as each one goes
     delete lightPage_;
     delete macroPage_;
     delete sensorPage_;

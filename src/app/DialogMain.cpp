@@ -30,6 +30,7 @@
 #include "HIDUsb.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QHash>
 #include <QKeyEvent>
@@ -116,6 +117,11 @@ DialogMain::DialogMain(QWidget* parent)
 
 DialogMain::~DialogMain()
 {
+    // Nothing reaches this window's slots while its pages go: the device page's end sends
+    // the macros that wait (a mouse that does not answer would ask for the offline notice)
+    // and stops the worker, which runs the calls queued for this thread.
+    PostMsg::Instance()->disconnect(this);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     delete homePage;
     delete devicePage;
 }

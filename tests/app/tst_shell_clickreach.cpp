@@ -115,7 +115,8 @@ QStringList CoveredControls(QWidget* root)
     return covered;
 }
 
-// The look a slider's style draws it with.
+// The look a slider's style draws it with: `&SliderOptions::initStyleOption` names QSlider's own
+// protected member, called on the slider as it is (no cast to a class the slider is not).
 class SliderOptions : public QSlider {
 public:
     using QSlider::initStyleOption;
@@ -296,7 +297,7 @@ void TstShellClickReach::lightModeOpensAndBrightnessFollowsADrag()
     QVERIFY(slider);
     slider->setValue(slider->maximum());
     QStyleOptionSlider option;
-    static_cast<SliderOptions*>(slider)->initStyleOption(&option);
+    (slider->*&SliderOptions::initStyleOption)(&option);
     const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     auto [grip, gripPoint] = at(slider, handle.center());
     QVERIFY(grip);

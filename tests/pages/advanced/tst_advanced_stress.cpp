@@ -10,11 +10,12 @@
 #include "pages/advanced/KeyVoice.h"
 
 #include <QLabel>
-#include <QSemaphore>
 #include <QToolButton>
 
 #include <array>
-#include <memory>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 using namespace advancedtest;
@@ -31,6 +32,34 @@ bool AllClear()
     const CalibrationState& s = g_calibrationState;
     return !s.Active && !s.LeftPressed && !s.RightPressed && !s.LeftDone && !s.RightDone;
 }
+
+// The GUI thread's answer that it has taken a batch. The call queued to it carries no data
+// (a plain function): the two threads share only these counts, under a standard lock the
+// thread checker sees, so that what it reports is a fault of the program, not of this hand-off.
+class CatchUp {
+public:
+    // On the report thread: queues the answer behind the batch's reports and waits for it.
+    static void Await()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const int asked = ++asked_;
+        QMetaObject::invokeMethod(qApp, &CatchUp::Answer, Qt::QueuedConnection);
+        answered_.wait_for(lock, std::chrono::seconds(1), [asked] { return taken_ >= asked; });
+    }
+
+private:
+    static void Answer()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++taken_;
+        answered_.notify_all();
+    }
+
+    static inline std::mutex mutex_;
+    static inline std::condition_variable answered_;
+    static inline int asked_ = 0;
+    static inline int taken_ = 0;
+};
 
 } // namespace
 
@@ -56,16 +85,13 @@ void TstAdvancedStress::endedCalibrationStaysEndedWhileReportsArrive()
     QVERIFY(SimBus::state(PageFixture::Mouse).adjustMode);
     // Both keys go down and up in turn, from the library's report thread; each batch is
     // taken by the GUI thread before the next one comes.
-    const auto caughtUp = std::make_shared<QSemaphore>();
-    ReportInjector reports([caughtUp] {
+    ReportInjector reports([] {
         constexpr std::array<std::pair<int, int>, 6> travel = {
             {{100, 0}, {0, 0}, {0, 100}, {0, 0}, {100, 100}, {0, 0}}};
         for (const auto& [left, right] : travel)
             SimBus::keyTravel(PageFixture::Mouse, left, right);
         SimBus::waitIdle(1000);
-        QMetaObject::invokeMethod(
-            qApp, [caughtUp] { caughtUp->release(); }, Qt::QueuedConnection);
-        caughtUp->tryAcquire(1, 1000);
+        CatchUp::Await();
     });
 
     int successes = 0;
