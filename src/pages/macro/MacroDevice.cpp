@@ -98,8 +98,11 @@ void Macro::SendUnsentSaves()
         return;
     const FlashDataMap image = FlashDataSnapshot();
     for (const QString& name : unsentSaves_.Names()) {
+        // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
+        // for every key that holds the macro, tells the user.
         MacroBlock saved;
-        if (MacroFileToBlock(name, MacroStore::Read(name), g_mouseButtonName, &saved) != MacroBlockProblem::None)
+        const MacroFileContent file = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+        if (MacroFileToBlock(name, file, g_mouseButtonName, &saved) != MacroBlockProblem::None)
             continue;
         bool held = true;
         for (int key = 0; key < kKeyCount; ++key) {
@@ -124,8 +127,10 @@ void Macro::FollowRebuiltMacro(const QString& name, const QByteArray& before)
     }
     OpenMacro(shown);
     // Told once the device data has been taken in: a notice waits for the user.
+    const QString notice = MacroFromMouseNotice(ParseMacroFile(before, g_mouseButtonName),
+                                                ParseMacroFile(MacroStore::Read(name), g_mouseButtonName));
     QMetaObject::invokeMethod(
-        this, [this] { ShowNotice(QStringLiteral("DialogMacroFromMouse")); }, Qt::QueuedConnection);
+        this, [this, notice, name] { ShowNotice(notice, name); }, Qt::QueuedConnection);
 }
 
 // The macro's saved file goes to the key, whatever the page shows by now: the events the
@@ -136,12 +141,13 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     if (!IsKeyIndex(index) || !g_userEditEnabled || !ItemNamed(name) || !QFileInfo::exists(MacroStore::PathFor(name)))
         return;
     const KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
+    // The file as the page opens it: one another program changed during the wait, so that the
+    // page refuses it, is not sent, and the key keeps what it holds.
     const MacroFileContent saved = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
     MacroBlock block;
-    const MacroBlockProblem problem = saved.tooLong ? MacroBlockProblem::TooManyEvents
-                                                    : ItemsToMacroBlock(name, saved.items, g_mouseButtonName, &block);
+    const MacroBlockProblem problem = MacroFileToBlock(name, saved, g_mouseButtonName, &block);
     if (problem != MacroBlockProblem::None) {
-        ShowBlockRefused(problem);
+        ShowBlockRefused(name, saved, problem);
         return;
     }
     SetKeyMacro(index, &assignment, &block);
