@@ -10,7 +10,6 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/WaitProcessingEvents.h"
-#include "language/LanguageTables.h"
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"

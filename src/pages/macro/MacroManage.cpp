@@ -4,7 +4,6 @@
 
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
-#include "language/LanguageTables.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
 #include "pages/macro/QuestionDialog.h"
