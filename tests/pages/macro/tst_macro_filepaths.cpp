@@ -170,9 +170,9 @@ Items TstMacroFilePaths::ShownEvents()
 void TstMacroFilePaths::oneAnswerOnEveryRoad_data()
 {
     QTest::addColumn<QString>("road");
-    QTest::addColumn<QByteArray>("file");     // m's file as another program left it
-    QTest::addColumn<QString>("refusal");     // the notice's language key; "" when the file is taken
-    QTest::addColumn<Items>("exported");      // the same events in an export; none when it cannot hold them
+    QTest::addColumn<QByteArray>("file"); // m's file as another program left it
+    QTest::addColumn<QString>("refusal"); // the notice's language key; "" when the file is taken
+    QTest::addColumn<Items>("exported");  // the same events in an export; none when it cannot hold them
     QTest::addColumn<QString>("importRefusal");
     struct Row {
         const char* name;
@@ -185,23 +185,32 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad_data()
     const QString long257 = QString(85, QChar(0x5b8f)) + "ms";
     const Row rows[] = {
         // Only the space separates the tokens of a line: a tab is part of its token.
-        {"a tab inside a pause", "1\n0x04 1 0\n5\tms\n0x04 1 1\n", "",
-         {{"A", false}, {"5\tms", false}, {"A", true}}, ""},
+        {"a tab inside a pause",
+         "1\n0x04 1 0\n5\tms\n0x04 1 1\n",
+         "",
+         {{"A", false}, {"5\tms", false}, {"A", true}},
+         ""},
         {"a tab after the repeat code", "2\t\n0x04 1 0\n5ms\n0x04 1 1\n", "", {}, ""},
         {"a tab in a key line's code", "1\n0x04\t 1 0\n5ms\n0x04 1 1\n", "", {}, ""},
         {"a byte that is no UTF-8", "1\n0x04 1 0\n5\xffms\n0x04 1 1\n", "DialogMacroDamaged", {}, ""},
-        {"a control character", "1\n0x04 1 0\n5ms\x1b\n0x04 1 1\n", "DialogMacroDamaged",
-         {{"A", false}, {"5ms\x1b", false}, {"A", true}}, "DialogMacroImportFail"},
-        {"a line of 257 bytes", "1\n0x04 1 0\n" + long257.toUtf8() + "\n0x04 1 1\n", "DialogMacroTooLong",
-         {{"A", false}, {long257, false}, {"A", true}}, "DialogMacroTooLong"},
+        {"a control character",
+         "1\n0x04 1 0\n5ms\x1b\n0x04 1 1\n",
+         "DialogMacroDamaged",
+         {{"A", false}, {"5ms\x1b", false}, {"A", true}},
+         "DialogMacroImportFail"},
+        {"a line of 257 bytes",
+         "1\n0x04 1 0\n" + long257.toUtf8() + "\n0x04 1 1\n",
+         "DialogMacroTooLong",
+         {{"A", false}, {long257, false}, {"A", true}},
+         "DialogMacroTooLong"},
         {"71 events", Events(71), "DialogMacroTooLong", EventItems(71), "DialogMacroTooLong"},
     };
     for (const Row& row : rows) {
         for (const char* road : {"open", "bind", "send", "marked send", "import"}) {
             if (QByteArray(road) == "import" && row.exported.isEmpty())
                 continue;
-            QTest::addRow("%s, %s", row.name, road) << road << row.file << row.refusal << row.exported
-                                                    << row.importRefusal;
+            QTest::addRow("%s, %s", row.name, road)
+                << road << row.file << row.refusal << row.exported << row.importRefusal;
         }
     }
 }
