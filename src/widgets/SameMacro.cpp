@@ -1,7 +1,9 @@
 #include "widgets/SameMacro.h"
 #include "ui_SameMacro.h"
 
+#include "device/GlobalState.h"
 #include "language/LanguageTables.h"
+#include "widgets/TextWithName.h"
 
 SameMacro::SameMacro(QWidget* parent)
     : NoticeDialog(parent)
@@ -18,8 +20,16 @@ void SameMacro::SetLabelText(const QString& text)
     ui->label->setText(text);
 }
 
+void SameMacro::SetText(const QString& languageKey, const QString& name)
+{
+    languageKey_ = languageKey;
+    name_ = name;
+    SlotAllLanguage(g_languageIndex);
+}
+
 void SameMacro::SlotAllLanguage(int index)
 {
-    ui->label->setText(LanguageText(g_langMouseMacro, index, QStringLiteral("DialogSameMacroName")));
+    const QString key = languageKey_.isEmpty() ? QStringLiteral("DialogSameMacroName") : languageKey_;
+    ui->label->setText(TextWithName(*ui->label, LanguageText(g_langMouseMacro, index, key), name_));
     ui->NewHong->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("OK")));
 }

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(IsValidRepeatCode(read.repeatCode), "the repeat code is valid");
     Check(read.items.size() <= MaxExportItems, "at most the item limit");
     for (const MacroExportItem& item : read.items) {
-        for (const QChar c : item.text)
-            Check(c.unicode() >= 0x20 && c.category() != QChar::Other_Control, "no control character in a text");
+        Check(IsMacroText(item.text), "no control character but the tab in a text");
         Check(item.png.size() <= MaxExportPngBytes, "a bounded picture");
     }
     MacroExport again;

@@ -1,8 +1,10 @@
 // The macro file reader: any bytes give at most one event per line, none longer than a line
 // may be. Whatever the page opens it can save and export: the saved file opens again (the same
 // events, for delays and key names), and the export reads back as the same events and makes a
-// file the page opens.
+// file the page opens. A key takes the block of what the page opens, and nothing of a file it
+// refuses.
 
+#include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroFile.h"
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +31,26 @@ const MouseButtonNames kMouse = {QStringLiteral("Left button"), QStringLiteral("
 bool Opens(const MacroFileContent& content)
 {
     return RefusalNotice(content).isEmpty();
+}
+
+// What a key takes of the file: the block of the opened events, or nothing at all.
+void CheckBlock(const MacroFileContent& content)
+{
+    MacroBlock untouched;
+    std::memset(&untouched, 0x5A, sizeof untouched);
+    MacroBlock block = untouched;
+    const MacroBlockProblem problem = MacroFileToBlock(QStringLiteral("m"), content, kMouse, &block);
+    if (!Opens(content)) {
+        Check(problem == MacroBlockProblem::FileRefused, "a refused file gives no block");
+        Check(std::memcmp(&block, &untouched, sizeof block) == 0, "a refused file writes no block");
+        return;
+    }
+    MacroBlock shown;
+    Check(problem == MacroBlockProblem::None, "an opened file gives a block");
+    Check(ItemsToMacroBlock(QStringLiteral("m"), content.items, kMouse, &shown) == MacroBlockProblem::None,
+          "the opened events fit a block");
+    Check(std::memcmp(&block, &shown, sizeof block) == 0, "a key takes the events the page shows");
+    Check(block.EventCount <= MaxMacroEvents, "no more events than a key holds");
 }
 
 // The export of the opened events, read back by the import, and the file the import makes.
@@ -55,20 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(content.items.size() <= bytes.count('\n') + 1, "no more events than lines");
     Check(content.hasRepeatLine || content.items.isEmpty(), "events only after a repeat line");
     Check(Opens(content) || content.items.isEmpty(), "a refused file shows no event");
+    CheckBlock(content);
     if (!Opens(content))
         return 0;
     // Events read back the same unless a one-token line held neither a delay nor a key name.
     bool writable = true;
     for (const MacroFileItem& item : content.items) {
         Check(item.text.toUtf8().size() <= MaxMacroLineBytes, "an event's text fits a line");
-        Check(!HasControlCharacter(item.text), "no control character in an event");
+        Check(IsMacroText(item.text), "no control character but the tab in an event");
         if (item.IsDelay())
             Check(!item.text.contains(QLatin1Char(' ')), "a delay is one token");
         else
             writable = writable && (item.text.isEmpty() || !KeyNameToMacroTokens(item.text, kMouse).isEmpty());
     }
     // The repeat mode the page shows for the file.
-    const int repeatCode = IsValidRepeatCode(content.repeatCode) ? content.repeatCode : 1;
+    const int repeatCode = ShownRepeatCode(content.repeatCode);
     const MacroFileContent saved = ParseMacroFile(SerializeMacroFile(repeatCode, content.items, kMouse), kMouse);
     Check(Opens(saved), "the saved file opens");
     Check(!writable || saved.items == content.items, "written events read back the same");

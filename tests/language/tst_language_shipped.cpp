@@ -140,6 +140,8 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "DialogMaxMacroKey",
           "DialogDeleteMacro",
           "DialogMacroFromMouse",
+          "DialogMacroFromMouseRepeat",
+          "DialogMacroFromMouseBoth",
           "DialogMacroNameInvalid",
           "DialogMacroImportFail",
           "DialogMacroFileFail",

@@ -35,7 +35,8 @@ inline QByteArray CopyMacroBlock(const QByteArray& name)
 inline QByteArray MacroFileBlock(const QString& name, const QByteArray& file)
 {
     MacroBlock block;
-    if (MacroFileToBlock(name, file, g_mouseButtonName, &block) != MacroBlockProblem::None)
+    if (MacroFileToBlock(name, ParseMacroFile(file, g_mouseButtonName), g_mouseButtonName, &block)
+        != MacroBlockProblem::None)
         qFatal("no block for %s", qPrintable(name));
     return MacroBlockBytes(block);
 }

@@ -23,6 +23,7 @@ class QFont;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+struct MacroFileContent;
 namespace AssignmentCodes {
 struct Assignment;
 }
@@ -226,8 +227,9 @@ private:
     void ShowKeyAssignment(int key, int type, int value1, FlashDataMap DataMap);
     bool LeftButtonGuard(int row);
     void ShowStoredFunction(int row);
-    MacroBlock LoadMacroBlock(const QString& name, bool* ok);
-    static QString ReadMacroRepeatValue(const QString& name);
+    // The macro file of `name` as a key takes it: false when it is missing or unreadable, or
+    // refused, after the notice that says why.
+    bool LoadMacroBlock(const QString& name, MacroFileContent* file, MacroBlock* block);
     void BindMacro(int key, const QString& name);
     // The saved file of `name` goes to every key whose row shows that macro now.
     void SendToKeysHolding(const QString& name);

@@ -10,12 +10,10 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/WaitProcessingEvents.h"
-#include "language/LanguageTables.h"
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
-#include "widgets/KeyNumberLimit.h"
 #include "widgets/SameMacro.h"
 
 #include "HIDUsb.h"
@@ -210,11 +208,11 @@ void Buttoninterface::slotButtonClicked(bool checked)
 
 void Buttoninterface::BindMacro(int key, const QString& name)
 {
-    bool ok = false;
-    const MacroBlock block = LoadMacroBlock(name, &ok);
-    if (!ok)
+    MacroFileContent file;
+    MacroBlock block;
+    if (!LoadMacroBlock(name, &file, &block))
         return;
-    const int repeat = ReadMacroRepeatValue(name).toInt();
+    const int repeat = file.repeatCode;
     const KeyAssignment assignment{uint8_t(KeyFunctionType::Macro), uint8_t(key), uint8_t(repeat)};
     if (!SetKeyMacro(key, &assignment, &block))
         return;
@@ -222,51 +220,29 @@ void Buttoninterface::BindMacro(int key, const QString& name)
     StoreKeyAssignment(key, int(KeyFunctionType::Macro), key, repeat);
 }
 
-MacroBlock Buttoninterface::LoadMacroBlock(const QString& name, bool* ok)
+bool Buttoninterface::LoadMacroBlock(const QString& name, MacroFileContent* file, MacroBlock* block)
 {
-    MacroBlock block;
-    std::memset(&block, 0, sizeof block);
-    *ok = false;
     if (!g_userEditEnabled)
-        return block;
+        return false;
     // Only a name that could be typed as a macro name names a file of the macro folder.
-    QFile file(MacroStore::PathFor(QString(name).remove(QChar(0))));
-    if (file.fileName().isEmpty() || platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
-        return block;
-    file.setTextModeEnabled(true);
-    const QByteArray bytes = file.read(kMaxMacroFileBytes);
-    MacroBlock read = block;
-    if (MacroFileToBlock(QString(name).remove(QChar(0)), bytes, g_mouseButtonName, &read) != MacroBlockProblem::None) {
-        // More events than a key holds: the macro is refused, never cut.
-        KeyNumberLimit notice;
-        SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
-        notice.exec();
-        return block;
-    }
-    const QString refusal = RefusalNotice(ParseMacroFile(bytes, g_mouseButtonName));
-    if (!refusal.isEmpty()) {
-        // A file the macro page does not open (a line longer than any it writes, or no text) is
-        // not bound either, with the page's notice.
-        SameMacro notice;
-        notice.SetLabelText(LanguageText(g_langMouseMacro, g_languageIndex, refusal));
-        SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
-        notice.exec();
-        return block;
-    }
-    *ok = true;
-    return read;
-}
-
-QString Buttoninterface::ReadMacroRepeatValue(const QString& name)
-{
-    // The repeat code is on the first line: the rest of the file is not read.
-    const QByteArray bytes = MacroStore::Read(name);
-    MacroFileLines lines(bytes);
-    QByteArray first;
-    if (!lines.Next(&first))
-        return QStringLiteral("0");
-    const QStringList parts = QString::fromUtf8(first).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return parts.isEmpty() ? QStringLiteral("0") : QString(parts.first()).remove(QLatin1Char('\n'));
+    const QString macro = QString(name).remove(QChar(0));
+    QFile opened(MacroStore::PathFor(macro));
+    if (opened.fileName().isEmpty() || platform::OpenUserFileForReading(&opened) != platform::UserFileOpen::Opened)
+        return false;
+    // Read once, as the macro page opens it: the key gets what the page shows, and a file the
+    // page refuses (a line that is no text or longer than any it writes, more events than a
+    // key holds) is not bound, with the page's notice naming it.
+    *file = ParseMacroFile(opened.read(kMaxMacroFileBytes), g_mouseButtonName);
+    const MacroBlockProblem problem = MacroFileToBlock(macro, *file, g_mouseButtonName, block);
+    if (problem == MacroBlockProblem::None)
+        return true;
+    SameMacro notice;
+    notice.SetText(problem == MacroBlockProblem::FileRefused ? RefusalNotice(*file)
+                                                             : QStringLiteral("DialogMacroNameInvalid"),
+                   MacroFileName(macro));
+    SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
+    notice.exec();
+    return false;
 }
 
 // The texts of the sixteen rows without NUL characters and, when asked, without the macro
@@ -378,6 +354,11 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
             return;
         SendToKeysHolding(savedMacros_.take(wait));
     } else if (index == 1) {
+        // The file the page has just written: one it refuses (a write cut short, another
+        // program within the wait of the events' send, which said so) changes no key.
+        const MacroFileContent file = ParseMacroFile(MacroStore::Read(MacroName), g_mouseButtonName);
+        if (!RefusalNotice(file).isEmpty())
+            return;
         const QStringList texts = RowTexts(true);
         for (int row = 1; row <= 16; ++row) {
             if (texts[row - 1] != MacroName)
@@ -385,7 +366,7 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
             const int key = RowToKeyIndex(row);
             const FlashDataMap image = FlashDataSnapshot();
             KeyAssignment assignment = image.KeyAssignments[key];
-            assignment.Value2 = uint8_t(ReadMacroRepeatValue(MacroName).toInt());
+            assignment.Value2 = uint8_t(file.repeatCode);
             SetKeyMacro(key, &assignment, &image.MacroBlocks[key]);
         }
     }

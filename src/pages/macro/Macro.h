@@ -104,7 +104,7 @@ private:
     // its name or a former one, with other events or another repeat mode than its file; one
     // that every such key holds as saved loses its mark.
     void SendUnsentSaves();
-    void ShowBlockRefused(MacroBlockProblem problem);
+    void ShowBlockRefused(const QString& name, const MacroFileContent& file, MacroBlockProblem problem);
     void LoadMacroList();
     // Shows the macro of `item` from its file, with nothing unsaved.
     void OpenMacro(QListWidgetItem* item);
@@ -144,7 +144,8 @@ private:
     bool RefusedWithoutMacro();
     // True, after the limit notice, when `newItems` more events would not fit a macro file.
     bool RefusedPastLimit(int newItems);
-    void ShowNotice(const QString& languageKey, int dy = -50);
+    // The notice of `languageKey` (SameMacro::SetText), naming the macro `name` where its text does.
+    void ShowNotice(const QString& languageKey, const QString& name = QString(), int dy = -50);
     // The notice of a file change that failed: the refused per-user folder named as its cause.
     void ShowFileFailure(bool folderRefused);
     void ShowSameName(int dy = -50);

@@ -1,7 +1,5 @@
 #include "pages/macro/MacroBlockCodec.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <cstring>
 
@@ -123,40 +121,10 @@ MacroBlockProblem ItemsToMacroBlock(const QString& name, const QVector<MacroFile
     return MacroBlockProblem::None;
 }
 
-MacroBlockProblem MacroFileToBlock(const QString& name, const QByteArray& bytes, const MouseButtonNames& mouse,
+MacroBlockProblem MacroFileToBlock(const QString& name, const MacroFileContent& file, const MouseButtonNames& mouse,
                                    MacroBlock* out)
 {
-    MacroBlock block;
-    if (!NamedBlock(name, &block))
-        return MacroBlockProblem::NameTooLong;
-    MacroFileLines lines(bytes);
-    QByteArray line;
-    lines.Next(&line); // the repeat value
-    int i = 0;
-    bool any = false;
-    while (lines.Next(&line)) {
-        const QStringList parts = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() != 3 && parts.size() != 1)
-            continue;
-        if (i >= MaxMacroEvents)
-            return MacroBlockProblem::TooManyEvents;
-        any = true;
-        KeyEvent& event = block.Events[i];
-        if (parts.size() == 3) {
-            EncodeKeyEvent(MacroCodeToKeyName(parts[0], parts[1].toInt(), mouse), &event, mouse);
-            if (parts[2] == QLatin1String("0\n"))
-                event.Action = 0;
-            else if (parts[2] == QLatin1String("1\n"))
-                event.Action = 1;
-            event.DelayMs = 0;
-        } else {
-            event.DelayMs = PauseOf(parts[0]);
-            ++i;
-        }
-    }
-    if (any && i + 1 > MaxMacroEvents)
-        return MacroBlockProblem::TooManyEvents;
-    block.EventCount = any ? quint8(i + 1) : 0;
-    *out = block;
-    return MacroBlockProblem::None;
+    if (!RefusalNotice(file).isEmpty())
+        return MacroBlockProblem::FileRefused;
+    return ItemsToMacroBlock(name, file.items, mouse, out);
 }

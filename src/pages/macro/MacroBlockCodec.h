@@ -13,7 +13,8 @@
 #include <QString>
 #include <QVector>
 
-enum class MacroBlockProblem { None, NameTooLong, TooManyEvents };
+// FileRefused: a macro file the page does not open (RefusalNotice of its content says why).
+enum class MacroBlockProblem { None, NameTooLong, TooManyEvents, FileRefused };
 
 // The name a block holds: its Name bytes up to the first zero byte (all 30 when none is),
 // in the local 8-bit encoding, with any NUL characters removed.
@@ -40,8 +41,9 @@ QVector<MacroFileItem> MacroBlockItems(const MacroBlock& block, const MouseButto
 MacroBlockProblem ItemsToMacroBlock(const QString& name, const QVector<MacroFileItem>& items,
                                     const MouseButtonNames& mouse, MacroBlock* out);
 
-// A zero-filled block named `name` from the bytes of a macro file: line 1 (the repeat value)
-// is skipped, a key line sets the current event, a delay line gives its pause and moves to
-// the next event, other lines are ignored. `*out` is written only on success.
-MacroBlockProblem MacroFileToBlock(const QString& name, const QByteArray& bytes, const MouseButtonNames& mouse,
+// The block a key takes for the macro file `file` (read by ParseMacroFile, as the page opens
+// it): FileRefused for a file the page refuses, else the block of its event list
+// (ItemsToMacroBlock), so that a key holds what the page shows. `*out` is written only on
+// success.
+MacroBlockProblem MacroFileToBlock(const QString& name, const MacroFileContent& file, const MouseButtonNames& mouse,
                                    MacroBlock* out);

@@ -134,11 +134,12 @@ void Macro::SendUnsentSaves()
             unsentSaves_.Remove(name);
             continue;
         }
-        const QByteArray bytes = MacroStore::Read(name);
+        // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
+        // for every key that holds the macro, tells the user.
         MacroBlock saved;
-        if (MacroFileToBlock(name, bytes, g_mouseButtonName, &saved) != MacroBlockProblem::None)
+        const MacroFileContent content = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+        if (MacroFileToBlock(name, content, g_mouseButtonName, &saved) != MacroBlockProblem::None)
             continue;
-        const MacroFileContent content = ParseMacroFile(bytes, g_mouseButtonName);
         const QStringList formers = unsentSaves_.FormerNames(name);
         bool held = true;
         for (int key = 0; key < kKeyCount; ++key) {
@@ -167,8 +168,10 @@ void Macro::FollowRebuiltMacro(const QString& name, const QByteArray& before)
     }
     OpenMacro(shown);
     // Told once the device data has been taken in: a notice waits for the user.
+    const QString notice = MacroFromMouseNotice(ParseMacroFile(before, g_mouseButtonName),
+                                                ParseMacroFile(MacroStore::Read(name), g_mouseButtonName));
     QMetaObject::invokeMethod(
-        this, [this] { ShowNotice(QStringLiteral("DialogMacroFromMouse")); }, Qt::QueuedConnection);
+        this, [this, notice, name] { ShowNotice(notice, name); }, Qt::QueuedConnection);
 }
 
 // The macro's saved file goes to the key, whatever the page shows by now: the events and the
@@ -179,15 +182,16 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     if (!IsKeyIndex(index) || !g_userEditEnabled || !ItemNamed(name) || !QFileInfo::exists(MacroStore::PathFor(name)))
         return;
     KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
+    // The file as the page opens it: one another program changed during the wait, so that the
+    // page refuses it, is not sent, and the key keeps what it holds.
     const MacroFileContent saved = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
     // The repeat mode saved with the events goes with them to a key that holds a macro.
     if (saved.hasRepeatLine && assignment.Type == uint8_t(KeyFunctionType::Macro))
         assignment.Value2 = uint8_t(saved.repeatCode);
     MacroBlock block;
-    const MacroBlockProblem problem = saved.tooLong ? MacroBlockProblem::TooManyEvents
-                                                    : ItemsToMacroBlock(name, saved.items, g_mouseButtonName, &block);
+    const MacroBlockProblem problem = MacroFileToBlock(name, saved, g_mouseButtonName, &block);
     if (problem != MacroBlockProblem::None) {
-        ShowBlockRefused(problem);
+        ShowBlockRefused(name, saved, problem);
         return;
     }
     SetKeyMacro(index, &assignment, &block);

@@ -106,7 +106,7 @@ void Macro::LoadMacroFile()
     if (!refusal.isEmpty()) {
         // Not shown, so not saved over either: the macro stays unselected, its file as it is.
         ClearCurrentMacro();
-        ShowNotice(refusal);
+        ShowNotice(refusal, MacroFileName(name));
         return;
     }
     for (const MacroFileItem& item : content.items)

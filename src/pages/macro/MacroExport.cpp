@@ -254,7 +254,7 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
         for (quint32 i = 0; i < count; ++i) {
             MacroExportItem item;
             item.text = ReadString(in, MaxExportTextBytes, ExportProblem::Item);
-            if (HasControlCharacter(item.text))
+            if (!IsMacroText(item.text))
                 return ExportProblem::Item;
             const int iconStart = in.Pos();
             item.png = ReadIcon(in);

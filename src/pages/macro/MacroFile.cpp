@@ -10,6 +10,11 @@ bool IsValidRepeatCode(int code)
            || code == MacroRepeatWhileHeld || code == MacroRepeatUntilAnyKey;
 }
 
+int ShownRepeatCode(int code)
+{
+    return IsValidRepeatCode(code) ? code : 1;
+}
+
 namespace {
 
 bool LineTooLong(const QByteArray& line)
@@ -69,13 +74,22 @@ QString RefusalNotice(const MacroFileContent& content)
     return content.tooLong ? QStringLiteral("DialogMacroTooLong") : QString();
 }
 
-bool HasControlCharacter(const QString& text)
+QString MacroFromMouseNotice(const MacroFileContent& before, const MacroFileContent& after)
+{
+    const bool events = !RefusalNotice(before).isEmpty() || before.items != after.items;
+    const bool repeat = ShownRepeatCode(before.repeatCode) != ShownRepeatCode(after.repeatCode);
+    if (events && repeat)
+        return QStringLiteral("DialogMacroFromMouseBoth");
+    return repeat ? QStringLiteral("DialogMacroFromMouseRepeat") : QStringLiteral("DialogMacroFromMouse");
+}
+
+bool IsMacroText(const QString& text)
 {
     for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control || c.unicode() < 0x20)
-            return true;
+        if ((c.category() == QChar::Other_Control || c.unicode() < 0x20) && c != QLatin1Char('\t'))
+            return false;
     }
-    return false;
+    return true;
 }
 
 bool IsMacroTextLine(const QByteArray& line)
@@ -84,7 +98,7 @@ bool IsMacroTextLine(const QByteArray& line)
     // Every byte below 0x80 is its own character: most lines need no decoding.
     bool ascii = true;
     for (const char c : bytes) {
-        if (uchar(c) < 0x20 || uchar(c) == 0x7F)
+        if ((uchar(c) < 0x20 && c != '\t') || uchar(c) == 0x7F)
             return false;
         ascii = ascii && uchar(c) < 0x80;
     }
@@ -92,7 +106,7 @@ bool IsMacroTextLine(const QByteArray& line)
         return true;
     // A byte that is no UTF-8 decodes to a replacement character of three bytes.
     const QString text = QString::fromUtf8(bytes);
-    return text.toUtf8() == bytes && !HasControlCharacter(text);
+    return text.toUtf8() == bytes && IsMacroText(text);
 }
 
 bool MacroFileLines::Next(QByteArray* line)
@@ -130,14 +144,24 @@ QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseB
     return out;
 }
 
+namespace {
+
+const QLatin1String kExtension(".ini");
+
+} // namespace
+
+QString MacroFileName(const QString& name)
+{
+    return name + kExtension;
+}
+
 QStringList MacroListNames(const QStringList& sortedFileNames)
 {
-    const QLatin1String extension(".ini");
     QStringList names;
     for (const QString& file : sortedFileNames) {
-        if (!file.endsWith(extension))
+        if (!file.endsWith(kExtension))
             continue;
-        const QString name = file.chopped(extension.size());
+        const QString name = file.chopped(kExtension.size());
         if (CheckMacroName(name) == MacroNameProblem::None)
             names.append(name);
     }

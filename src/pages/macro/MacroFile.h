@@ -20,6 +20,8 @@ struct MacroFileItem {
 
 // A cycle count 1..250 or one of the repeat modes of MacroRepeatCode.
 bool IsValidRepeatCode(int code);
+// The repeat code the page shows for a file's `code`: one cycle for a code that is none.
+int ShownRepeatCode(int code);
 
 // The events a key of the mouse holds, and the items of the longest event list that fits:
 // key, delay, key, ..., key, as the recorder makes it when it stops at the key limit.
@@ -37,24 +39,30 @@ struct MacroFileContent {
     // More than MaxMacroItems events, or a line longer than MaxMacroLineBytes: refused,
     // `items` stays empty.
     bool tooLong = false;
-    // A line that is no UTF-8 text, or holds a control character: refused, `items` stays empty.
-    // The page writes neither, and its export could not carry such an event.
+    // A line that is no UTF-8 text, or holds a control character other than the tab: refused,
+    // `items` stays empty. The page writes neither, and its export could not carry such an event.
     bool damaged = false;
 };
 
 // The language key of the notice that says why the page does not open a file; "" when it opens.
 QString RefusalNotice(const MacroFileContent& content);
 
-// A character no macro text holds: a control character (a tab, a line end, DEL...).
-bool HasControlCharacter(const QString& text);
-// The line (its line end not counted) as the page holds it: valid UTF-8 that decodes to text
-// without a control character, so that the text is written back as the same bytes.
+// The language key of the notice that the file `before` was rebuilt as `after` from the mouse:
+// what differs, the events, the repeat mode or both (the events when `before` was refused).
+QString MacroFromMouseNotice(const MacroFileContent& before, const MacroFileContent& after);
+
+// A text a line of a macro file can hold: no control character (a line end, DEL, ...) but the
+// tab, which only the space separates from the rest of a line, like any other character.
+bool IsMacroText(const QString& text);
+// The line (its line end not counted) as the page holds it: valid UTF-8 that decodes to a
+// macro text (IsMacroText), so that the text is written back as the same bytes.
 bool IsMacroTextLine(const QByteArray& line);
 
 // The macro file: line 1 the repeat code, then one line per event, "\n" after
-// every line. A key line is "<code> <kind> <0 press|1 release>", a delay line its text.
-// The reading stops at the first event past MaxMacroItems, at the first line past
-// MaxMacroLineBytes and at the first damaged line.
+// every line. A key line is "<code> <kind> <0 press|1 release>", a delay line its text;
+// only the space separates the tokens of a line. The reading stops at the first event past
+// MaxMacroItems, at the first line past MaxMacroLineBytes and at the first damaged line.
+// The one reader of a macro file's bytes: what the page shows, sends, exports and binds.
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse);
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
 // The event lines alone, as they follow line 1.
@@ -76,6 +84,9 @@ private:
     const QByteArray& bytes_;
     int pos_ = 0;
 };
+
+// The file name of the macro `name` in the macro folder, as a notice names it.
+QString MacroFileName(const QString& name);
 
 // Macro names of the sorted file names of the macro folder: "<name>.ini" for every name the
 // page can open, save, rename and delete (CheckMacroName); other files are no macros.

@@ -4,13 +4,11 @@
 
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
-#include "language/LanguageTables.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
 #include "pages/macro/QuestionDialog.h"
 #include "widgets/DeleteConfirm.h"
 #include "widgets/ExeIsRun.h"
-#include "widgets/KeyNumberLimit.h"
 #include "widgets/SameMacro.h"
 
 #include <QCursor>
@@ -50,23 +48,21 @@ bool Macro::RefusedWithoutMacro()
     return true;
 }
 
-// A macro that does not fit a key of the mouse is not sent at all.
-void Macro::ShowBlockRefused(MacroBlockProblem problem)
+// A macro that does not fit a key of the mouse, or whose file the page refuses, is not sent at all.
+void Macro::ShowBlockRefused(const QString& name, const MacroFileContent& file, MacroBlockProblem problem)
 {
-    if (problem == MacroBlockProblem::NameTooLong) {
+    if (problem == MacroBlockProblem::NameTooLong)
         ShowNotice(QStringLiteral("DialogMacroNameInvalid"));
-        return;
-    }
-    KeyNumberLimit notice;
-    SmallDialog::PlaceOver(&notice, this, kDialogDx, kDialogDy);
-    notice.exec();
+    else if (problem == MacroBlockProblem::FileRefused)
+        ShowNotice(RefusalNotice(file), MacroFileName(name));
+    else
+        ShowNotice(QStringLiteral("DialogMacroTooLong"), MacroFileName(name));
 }
 
-void Macro::ShowNotice(const QString& languageKey, int dy)
+void Macro::ShowNotice(const QString& languageKey, const QString& name, int dy)
 {
     SameMacro notice;
-    if (!languageKey.isEmpty())
-        notice.SetLabelText(LanguageText(g_langMouseMacro, g_languageIndex, languageKey));
+    notice.SetText(languageKey, name);
     SmallDialog::PlaceOver(&notice, this, kDialogDx, dy);
     notice.exec();
 }
@@ -78,7 +74,7 @@ void Macro::ShowFileFailure(bool folderRefused)
 
 void Macro::ShowSameName(int dy)
 {
-    ShowNotice(QString(), dy);
+    ShowNotice(QString(), QString(), dy);
 }
 
 QString Macro::AskName(int prompt, const QString& renamed)

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 
 namespace {
@@ -61,11 +62,11 @@ void Macro::ExPortMacro()
         const MacroFileContent saved = ParseMacroFile(MacroStore::Read(data.name), g_mouseButtonName);
         const QString refusal = RefusalNotice(saved);
         if (!refusal.isEmpty()) {
-            ShowNotice(refusal);
+            ShowNotice(refusal, MacroFileName(data.name));
             return;
         }
         // The repeat mode the page would show on opening the file.
-        data.repeatCode = IsValidRepeatCode(saved.repeatCode) ? saved.repeatCode : 1;
+        data.repeatCode = ShownRepeatCode(saved.repeatCode);
         for (const MacroFileItem& item : saved.items)
             data.items.append({item.text, item.release, IconRecordOf(ItemIcon(item.text, item.release)), QByteArray()});
     }
@@ -85,7 +86,8 @@ void Macro::InPortMacro()
     const ExportProblem problem = ReadExportFile(path, &data);
     if (problem != ExportProblem::None) {
         ShowNotice(problem == ExportProblem::TooManyItems ? QStringLiteral("DialogMacroTooLong")
-                                                          : QStringLiteral("DialogMacroImportFail"));
+                                                          : QStringLiteral("DialogMacroImportFail"),
+                   QFileInfo(path).fileName());
         return;
     }
     if (!ui->listWidgetHong->findItems(data.name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
@@ -100,7 +102,7 @@ void Macro::InPortMacro()
     // file is made that the page would refuse to open.
     const QString refusal = RefusalNotice(ParseMacroFile(bytes, g_mouseButtonName));
     if (!refusal.isEmpty()) {
-        ShowNotice(refusal);
+        ShowNotice(refusal, QFileInfo(path).fileName());
         return;
     }
     const MacroStore::Result created = MacroStore::CreateWith(data.name, bytes);

@@ -4,11 +4,14 @@
 // row and a function as a user does, and read what the simulated mouse holds.
 
 #include "ButtonPageSupport.h"
+#include "MacroChooser.h"
 #include "PageFixture.h"
 
+#include "device/PostMsg.h"
 #include "device/Worker.h"
 #include "platform/AppPaths.h"
 
+#include <QButtonGroup>
 #include <QDir>
 #include <QFile>
 
@@ -75,6 +78,33 @@ struct WriterPage {
             }
         }
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Checks the key row, opens the chooser's macro list and clicks the macro's button, as a
+    // user does; false when the list has no button for the macro.
+    bool BindMacro(const QString& row, const QString& macro) const
+    {
+        PostMsg::Instance()->EmitSigAddMacroButton();
+        QButtonGroup* rows = Button(QStringLiteral("FireKey"))->group();
+        rows->setExclusive(false);
+        for (QAbstractButton* button : rows->buttons())
+            button->setChecked(button == Button(row));
+        rows->setExclusive(true);
+        QToolButton* button = MacroChooserButton(page.get(), macro);
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return kvtest::Settle();
+    }
+
+    // The mouse drops off the receiver and comes back: the device's data is read again and
+    // taken in; false when it does not come.
+    bool ReadAgain()
+    {
+        fixture.hub.clear();
+        fixture.SetMouseOnline(false);
+        fixture.SetMouseOnline(true);
+        return QTest::qWaitFor([this] { return fixture.hub.count(QStringLiteral("SigForm")) > 0; }) && kvtest::Settle();
     }
 
     KeyAssignment Stored(int key) const { return fixture.MouseRecord().KeyAssignments[key]; }

@@ -297,6 +297,7 @@ void ButtonMacrosTest::bindWritesKey_data()
     QTest::newRow("while held") << QByteArray("254") << 254;
     QTest::newRow("low byte of 300") << QByteArray("300") << 44;
     QTest::newRow("no number") << QByteArray("often") << 0;
+    QTest::newRow("a tab after the number") << QByteArray("2\t") << 2; // part of its token
 }
 
 void ButtonMacrosTest::bindWritesKey()
@@ -367,10 +368,10 @@ void ButtonMacrosTest::oversizeRefused_data()
     QByteArray events("1\n");
     for (int i = 0; i < 71; ++i)
         events += QByteArray(i ? "10ms\n" : "") + "0x04 1 0\n";
-    QTest::newRow("71 events") << events << "KeyNumberLimit"
-                               << "DialogMaxMacroKey";
-    // What the macro page does not open is not bound either: it would bind as a pause of
-    // 0 ms or a key of no name.
+    // What the macro page does not open is not bound either, with the page's notice naming
+    // the file: it would bind as a pause of 0 ms, a key of no name or a cut macro.
+    QTest::newRow("71 events") << events << "SameMacro"
+                               << "DialogMacroTooLong";
     QTest::newRow("a line of 257 bytes") << "1\n0x04 1 0\n" + QByteArray(255, '9') + "ms\n0x04 1 1\n"
                                          << "SameMacro"
                                          << "DialogMacroTooLong";
@@ -385,6 +386,12 @@ void ButtonMacrosTest::oversizeRefused_data()
     // 140 key lines fill a single event of a key, but are more than the macro page shows.
     QTest::newRow("140 key lines") << "1\n" + QByteArray("0x04 1 0\n").repeated(140) << "SameMacro"
                                    << "DialogMacroTooLong";
+    QTest::newRow("a byte that is no UTF-8") << QByteArray("1\n0x04 1 0\n5\xffms\n0x04 1 1\n") << "SameMacro"
+                                             << "DialogMacroDamaged";
+    QTest::newRow("a control character") << QByteArray("1\n0x04 1 0\n5ms\x1b\n0x04 1 1\n") << "SameMacro"
+                                         << "DialogMacroDamaged";
+    QTest::newRow("a control character in the repeat line") << QByteArray("1\x7f\n0x04 1 0\n") << "SameMacro"
+                                                            << "DialogMacroDamaged";
 }
 
 // A macro file the macro page refuses to open, or one of more events than a key holds, binds
@@ -408,7 +415,7 @@ void ButtonMacrosTest::oversizeRefused()
     Bind(QStringLiteral("Button9"), QStringLiteral("Long"));
 
     QCOMPARE(seen, dialog);
-    QCOMPARE(text, LanguageText(g_langMouseMacro, g_languageIndex, notice));
+    QCOMPARE(text, LanguageText(g_langMouseMacro, g_languageIndex, notice).arg("Long.ini"));
     QCOMPARE(P().fixture.MouseFlash(), before);
     QCOMPARE(P().Button(QStringLiteral("Button9"))->text(), label);
     QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));

@@ -1,5 +1,5 @@
 // The macro a key holds in the device image, to and from the macro editor's event list and
-// its macro file, byte for byte.
+// its macro file, byte for byte. A key takes a file as the page opens it.
 
 #include "pages/macro/MacroBlockCodec.h"
 
@@ -227,7 +227,8 @@ void TestMacroBlockCodec::fileToBlock()
     const MacroBlock device = DeviceBlock();
     const QByteArray file = "3\n" + SerializeMacroItems(MacroBlockItems(device, kMouse), kMouse);
     MacroBlock block;
-    QCOMPARE(MacroFileToBlock(QStringLiteral("copy"), file, kMouse, &block), MacroBlockProblem::None);
+    QCOMPARE(MacroFileToBlock(QStringLiteral("copy"), ParseMacroFile(file, kMouse), kMouse, &block),
+             MacroBlockProblem::None);
     QCOMPARE(Bytes(block), Bytes(device));
 }
 
@@ -238,11 +239,16 @@ void TestMacroBlockCodec::fileLines_data()
     QTest::addColumn<QByteArray>("events");
     QTest::newRow("empty file") << QByteArray() << 0 << QByteArray();
     QTest::newRow("repeat line only") << QByteArray("254\n") << 0 << QByteArray();
-    QTest::newRow("two key lines, one event")
-        << QByteArray("1\n0x04 1 1\n0x02 0 0\n") << 1 << QByteArray::fromHex("0000020000000000");
-    QTest::newRow("no line end keeps a press")
-        << QByteArray("1\n0x04 1 0\n5ms\n0x05 1 1") << 2
-        << QByteArray::fromHex("0001040005000000") + QByteArray::fromHex("0001050000000000");
+    // The lines as the page shows them, read by position: the second of two key lines is
+    // the pause of the first, as the page would send it.
+    QTest::newRow("two key lines, read by position")
+        << QByteArray("1\n0x04 1 1\n0x02 0 0\n") << 2 << QByteArray::fromHex("0101040000000000") + QByteArray(8, '\0');
+    // The page does not show a last key line without its line end: the list ends with a pause.
+    QTest::newRow("no line end, no event") << QByteArray("1\n0x04 1 0\n5ms\n0x05 1 1") << 2
+                                           << QByteArray::fromHex("0001040005000000") + QByteArray(8, '\0');
+    QTest::newRow("a tab inside a pause")
+        << QByteArray("1\n0x04 1 0\n5\tms\n0x05 1 1\n") << 2
+        << QByteArray::fromHex("0001040005000000") + QByteArray::fromHex("0101050000000000");
     QTest::newRow("other lines ignored") << QByteArray("1\n0x04 1 0 x\n0x04 1 0\n") << 1
                                          << QByteArray::fromHex("0001040000000000");
 }
@@ -253,7 +259,8 @@ void TestMacroBlockCodec::fileLines()
     QFETCH(int, count);
     QFETCH(QByteArray, events);
     MacroBlock block;
-    QCOMPARE(MacroFileToBlock(QStringLiteral("m"), file, kMouse, &block), MacroBlockProblem::None);
+    QCOMPARE(MacroFileToBlock(QStringLiteral("m"), ParseMacroFile(file, kMouse), kMouse, &block),
+             MacroBlockProblem::None);
     QCOMPARE(int(block.EventCount), count);
     QCOMPARE(Bytes(block).mid(32, events.size()), events);
     QCOMPARE(Bytes(block).mid(32 + events.size()), QByteArray(592 - 32 - events.size(), '\0'));
@@ -265,13 +272,17 @@ void TestMacroBlockCodec::oversizeRefused_data()
     QTest::addColumn<Items>("items");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<MacroBlockProblem>("problem");
+    QTest::addColumn<MacroBlockProblem>("fileProblem"); // the file's: the page refuses it whole
+    using P = MacroBlockProblem;
     const QString name = QStringLiteral("m");
-    QTest::newRow("70 events fit") << name << KeyList(70, false) << FileOf(70) << MacroBlockProblem::None;
-    QTest::newRow("71 events") << name << KeyList(71, false) << FileOf(71) << MacroBlockProblem::TooManyEvents;
+    QTest::newRow("70 events fit") << name << KeyList(70, false) << FileOf(70) << P::None << P::None;
+    QTest::newRow("71 events") << name << KeyList(71, false) << FileOf(71) << P::TooManyEvents << P::FileRefused;
     QTest::newRow("70 events and a pause") << name << KeyList(70, true) << FileOf(70) + "10ms\n"
-                                           << MacroBlockProblem::TooManyEvents;
-    QTest::newRow("31-byte name") << QString(31, QLatin1Char('n')) << KeyList(1, false) << FileOf(1)
-                                  << MacroBlockProblem::NameTooLong;
+                                           << P::TooManyEvents << P::FileRefused;
+    QTest::newRow("31-byte name") << QString(31, QLatin1Char('n')) << KeyList(1, false) << FileOf(1) << P::NameTooLong
+                                  << P::NameTooLong;
+    QTest::newRow("a line that is no text") << name << KeyList(70, false) << FileOf(70) + "5\xffms\n"
+                                            << P::None << P::FileRefused;
 }
 
 void TestMacroBlockCodec::oversizeRefused()
@@ -280,14 +291,15 @@ void TestMacroBlockCodec::oversizeRefused()
     QFETCH(Items, items);
     QFETCH(QByteArray, file);
     QFETCH(MacroBlockProblem, problem);
+    QFETCH(MacroBlockProblem, fileProblem);
     MacroBlock untouched;
     std::memset(&untouched, 0x5A, sizeof untouched);
     for (int way = 0; way < 2; ++way) {
         MacroBlock block = untouched;
         const MacroBlockProblem got = way == 0 ? ItemsToMacroBlock(name, items, kMouse, &block)
-                                               : MacroFileToBlock(name, file, kMouse, &block);
-        QCOMPARE(got, problem);
-        if (problem == MacroBlockProblem::None)
+                                               : MacroFileToBlock(name, ParseMacroFile(file, kMouse), kMouse, &block);
+        QCOMPARE(got, way == 0 ? problem : fileProblem);
+        if (got == MacroBlockProblem::None)
             QCOMPARE(int(block.EventCount), MaxMacroEvents);
         else
             QCOMPARE(Bytes(block), Bytes(untouched)); // never cut: nothing is written

@@ -11,11 +11,13 @@
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "language/LanguageTables.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QtTest>
 
@@ -391,8 +393,12 @@ void TestMacroBridge::oversizeRefused()
     QVERIFY(MacroNames().contains(QStringLiteral("Long")));
     const QByteArray before = fixture_->MouseFlash();
     QString seen;
-    if (!sent)
-        kvtest::AnswerNext(QStringLiteral("NewHong"), &seen);
+    if (!sent) {
+        kvtest::AnswerNextWith([&seen](SmallDialog& dialog) {
+            seen = dialog.findChild<QLabel*>(QStringLiteral("label"))->text();
+            kvtest::ClickIn(&dialog, "NewHong");
+        });
+    }
 
     PostMsg::Instance()->EmitSigMacroDownLoadData(QStringLiteral("Long"), 6);
     QVERIFY(kvtest::Settle());
@@ -402,7 +408,9 @@ void TestMacroBridge::oversizeRefused()
         QCOMPARE(int(block.EventCount), 70);
         QCOMPARE(int(block.Events[69].Code), 0x04);
     } else {
-        QCOMPARE(seen, QStringLiteral("KeyNumberLimit"));
+        // The page's own notice of a file it does not open, naming it.
+        QCOMPARE(seen,
+                 LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("DialogMacroTooLong")).arg("Long.ini"));
         QCOMPARE(fixture_->MouseFlash(), before); // never a cut macro
     }
 }

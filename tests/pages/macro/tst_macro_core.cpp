@@ -1,6 +1,7 @@
 #include "FailingWrites.h"
 #include "MacroTestFiles.h"
 #include "TestEnvironment.h"
+#include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroKeyNames.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstring>
 
 Q_DECLARE_METATYPE(MacroNameProblem)
 Q_DECLARE_METATYPE(MacroStore::Result)
@@ -381,7 +384,14 @@ void TestMacroCore::whatOpensSavesAndExports_data()
     QTest::newRow("an overlong slash") << QByteArray("1") << QByteArray("\xc0\xaf") + "50ms" << damaged;
     QTest::newRow("an encoded surrogate") << QByteArray("1") << QByteArray("\xed\xa0\x80") + "50ms" << damaged;
     QTest::newRow("past the last character") << QByteArray("1") << QByteArray("\xf4\x90\x80\x80") + "50ms" << damaged;
-    QTest::newRow("a tab in a delay") << QByteArray("1") << QByteArray("50ms\t") << damaged;
+    // Only the space separates the tokens of a line: a tab is part of its token.
+    QTest::newRow("a tab after a delay") << QByteArray("1") << QByteArray("50ms\t") << opens;
+    QTest::newRow("a tab inside a delay") << QByteArray("1") << QByteArray("50\tms") << opens;
+    QTest::newRow("a tab in a key line's code") << QByteArray("1") << QByteArray("0x04\t 1 0") << opens;
+    QTest::newRow("a tab in the repeat line") << QByteArray("1\t") << QByteArray("50ms") << opens;
+    QTest::newRow("a tab at byte 256") << QByteArray("1") << QByteArray(253, '9') + "ms\t" << opens;
+    QTest::newRow("a tab past byte 256") << QByteArray("1") << QByteArray(254, '9') + "ms\t" << tooLong;
+    QTest::newRow("a vertical tab") << QByteArray("1") << QByteArray("50\x0bms") << damaged;
     QTest::newRow("a control byte in a key line") << QByteArray("1") << QByteArray("0x04\x01 1 0") << damaged;
     QTest::newRow("DEL") << QByteArray("1") << QByteArray("50\x7fms") << damaged;
     QTest::newRow("a control character of two bytes") << QByteArray("1") << QByteArray("50ms\xc2\x85") << damaged;
@@ -391,8 +401,9 @@ void TestMacroCore::whatOpensSavesAndExports_data()
 }
 
 // Whatever the page opens it saves and exports: the saved file opens with the same events, the
-// page's own import reads the export back to the same events and makes a file that opens. A
-// line the page could not hold as it stands is refused with the notice that says why.
+// page's own import reads the export back to the same events and makes a file that opens, and
+// a key takes those events. A line the page could not hold as it stands is refused with the
+// notice that says why, and no key takes anything of the file.
 void TestMacroCore::whatOpensSavesAndExports()
 {
     QFETCH(QByteArray, repeat);
@@ -402,11 +413,21 @@ void TestMacroCore::whatOpensSavesAndExports()
          {repeat + "\n0x04 1 0\n" + line + "\n", repeat + "\r\n0x04 1 0\r\n" + line + "\r\n"}) {
         const MacroFileContent content = ParseMacroFile(file, kMouse);
         QCOMPARE(RefusalNotice(content), refusal);
+        MacroBlock block;
+        std::memset(&block, 0x5A, sizeof block);
+        const MacroBlock untouched = block;
+        const MacroBlockProblem problem = MacroFileToBlock(QStringLiteral("m"), content, kMouse, &block);
         if (!refusal.isEmpty()) {
             QVERIFY(content.items.isEmpty());
+            QCOMPARE(problem, MacroBlockProblem::FileRefused);
+            QCOMPARE(std::memcmp(&block, &untouched, sizeof block), 0);
             continue;
         }
         QCOMPARE(content.items.size(), 2);
+        MacroBlock shown;
+        QCOMPARE(problem, MacroBlockProblem::None);
+        QCOMPARE(ItemsToMacroBlock(QStringLiteral("m"), content.items, kMouse, &shown), MacroBlockProblem::None);
+        QCOMPARE(std::memcmp(&block, &shown, sizeof block), 0);
         const MacroFileContent saved = ParseMacroFile(SerializeMacroFile(1, content.items, kMouse), kMouse);
         QCOMPARE(RefusalNotice(saved), QString());
         QCOMPARE(saved.items, content.items);

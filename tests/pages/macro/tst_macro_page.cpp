@@ -42,9 +42,11 @@ namespace {
 
 using Events = QList<QPair<QString, bool>>; // (text, release)
 
-QString Text(const char* key)
+// The page's text of `key`, naming `name` where the text does; with its "%1" when no name is given.
+QString Text(const char* key, const QString& name = QString())
 {
-    return LanguageText(g_langMouseMacro, g_languageIndex, QString::fromLatin1(key));
+    const QString text = LanguageText(g_langMouseMacro, g_languageIndex, QString::fromLatin1(key));
+    return !name.isEmpty() && text.contains(QLatin1String("%1")) ? text.arg(name) : text;
 }
 
 // Answers the next name dialog: types `typed`, pastes `pasted`, then OK.
@@ -931,7 +933,7 @@ void TestMacroPage::importRefused()
     QMetaObject::invokeMethod(&Page(), "InPortMacro");
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!picked.waitedOn());
-    QCOMPARE(shown, Text(notice.constData()));
+    QCOMPARE(shown, Text(notice.constData(), QFileInfo(path).fileName()));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
 }
@@ -978,7 +980,7 @@ void TestMacroPage::longMacroFilesStayClosed_data()
     // read nor export so that its own import reads them.
     QTest::newRow("a byte that is no UTF-8") << "1\n0x04 1 0\n" + QByteArray(253, '9') + "\xffms\n0x04 1 1\n"
                                              << damaged;
-    QTest::newRow("a tab") << QByteArray("1\n0x04 1 0\n50ms\t\n0x04 1 1\n") << damaged;
+    QTest::newRow("a control character") << QByteArray("1\n0x04 1 0\n50ms\x01\n0x04 1 1\n") << damaged;
 }
 
 // A macro file longer than any the page makes, or with a line that is no text, is not shown
@@ -995,7 +997,7 @@ void TestMacroPage::longMacroFilesStayClosed()
     AnswerNotice(&notice);
     QListWidget* list = List("listWidgetHong");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    QCOMPARE(notice, Text(refusal.toLatin1().constData()));
+    QCOMPARE(notice, Text(refusal.toLatin1().constData(), "big.ini"));
     QVERIFY(ShownEvents().isEmpty());
     QVERIFY(list->selectedItems().isEmpty());
     // Nothing is shown that Save could write over the file: a change offers no Save.
@@ -1188,12 +1190,22 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name"); // the macro the text names
     const char* const languages[] = {"en", "zh-CN", "zh-TW"};
+    // The longest names the name rule lets through (30 wide letters, 10 characters of 3 bytes)
+    // with their extension, and a short one.
+    const QString names[] = {QString(30, QLatin1Char('W')) + ".ini", QString(10, QChar(0x5b8f)) + ".ini",
+                             QStringLiteral("b3")};
     for (int language = 0; language < 3; ++language) {
         for (const char* key :
              {"DialogSameMacroName", "DialogMacroNameInvalid", "DialogMacroImportFail", "DialogMacroFileFail",
-              "DialogMacroFolderRefused", "DialogMacroTooLong", "DialogMacroDamaged"})
-            QTest::addRow("%s %s", languages[language], key) << language << QString::fromLatin1(key);
+              "DialogMacroFolderRefused", "DialogMacroTooLong", "DialogMacroDamaged", "DialogMacroFromMouse",
+              "DialogMacroFromMouseRepeat", "DialogMacroFromMouseBoth"}) {
+            for (const QString& name : names) {
+                QTest::addRow("%s %s %s", languages[language], key, qPrintable(name.left(2)))
+                    << language << QString::fromLatin1(key) << name;
+            }
+        }
     }
 }
 
@@ -1205,15 +1217,24 @@ void TestMacroPage::noticeTextsKeepClearOfTheBorders()
 {
     QFETCH(int, language);
     QFETCH(QString, key);
+    QFETCH(QString, name);
     constexpr int LabelMargin = 5;
     constexpr int Margin = 3;
     g_languageIndex = language;
     SameMacro notice;
-    notice.SetLabelText(LanguageText(g_langMouseMacro, language, key));
+    notice.SetText(key, name);
     const auto* label = notice.findChild<QLabel*>(QStringLiteral("label"));
     const auto* frame = notice.findChild<QFrame*>(QStringLiteral("SameMacroA"));
     QVERIFY(label && frame);
     QVERIFY(!label->text().isEmpty());
+    // A text that names its macro shows at least the name's first and last character.
+    const QString text = LanguageText(g_langMouseMacro, language, key);
+    if (text.contains(QLatin1String("%1"))) {
+        const QStringList around = text.split(QStringLiteral("%1"));
+        QVERIFY2(label->text().startsWith(around.first() + name.left(1))
+                     && label->text().endsWith(name.right(1) + around.last()),
+                 qPrintable(label->text()));
+    }
     QVERIFY2(label->x() >= LabelMargin && label->x() + label->width() <= frame->width() - LabelMargin,
              qPrintable(QStringLiteral("label at %1, %2 px wide").arg(label->x()).arg(label->width())));
 

@@ -6,7 +6,6 @@
 
 #include "DialogAnswers.h"
 #include "MacroBlocks.h"
-#include "MacroChooser.h"
 #include "MacroTestFiles.h"
 #include "WriterPageSupport.h"
 
@@ -22,7 +21,6 @@
 #include "widgets/FileChooser.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
@@ -97,6 +95,8 @@ private slots:
     void savedEditReachesTheKey();
     void rebuildKeepsTheShownMacro_data();
     void rebuildKeepsTheShownMacro();
+    void rebuildNoticeSaysWhatDiffers_data();
+    void rebuildNoticeSaysWhatDiffers();
 
 private:
     QListWidget* List(const char* name) { return page_->findChild<QListWidget*>(QString::fromLatin1(name)); }
@@ -186,12 +186,7 @@ void TstMacroTargets::ChooseLanguage()
 
 void TstMacroTargets::ReadAgain()
 {
-    kvtest::PageFixture& fixture = buttons_->fixture;
-    fixture.hub.clear();
-    fixture.SetMouseOnline(false);
-    fixture.SetMouseOnline(true);
-    QTRY_VERIFY(fixture.hub.count(QStringLiteral("SigForm")) > 0);
-    QVERIFY(kvtest::Settle());
+    QVERIFY(buttons_->ReadAgain());
 }
 
 // A way by which the row of gamma becomes current, or selected, other than a click.
@@ -251,20 +246,9 @@ QStringList TstMacroTargets::ShownEvents()
     return events;
 }
 
-// Checks the row, opens the chooser's macro list and clicks the macro's button, as a user does.
 void TstMacroTargets::Bind(const char* row, const QString& macro)
 {
-    buttontest::WriterPage& p = *buttons_;
-    PostMsg::Instance()->EmitSigAddMacroButton();
-    QButtonGroup* rows = p.Button(QStringLiteral("FireKey"))->group();
-    rows->setExclusive(false);
-    for (QAbstractButton* button : rows->buttons())
-        button->setChecked(button == p.Button(QLatin1String(row)));
-    rows->setExclusive(true);
-    QToolButton* button = MacroChooserButton(p.page.get(), macro);
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(kvtest::Settle());
+    QVERIFY(buttons_->BindMacro(QLatin1String(row), macro));
 }
 
 // Action `action` (0 export, 1 rename, 2 delete) of the context menu opened over `row`.
@@ -461,7 +445,7 @@ void TstMacroTargets::rebuildKeepsTheShownMacro()
     QCOMPARE(Shown(), QString("alpha"));
     if (changedKey == kAlphaKey) {
         // The page follows the file and says so.
-        QCOMPARE(notice, Text("DialogMacroFromMouse"));
+        QCOMPARE(notice, Text("DialogMacroFromMouse").arg("alpha"));
         QCOMPARE(ReadFile(MacroStore::PathFor("alpha")), mouseCopy);
         QCOMPARE(ShownEvents(), (QStringList{"LCtrl", "15ms", "C", "20ms", "C^", "5ms", "LCtrl^"}));
         QVERIFY(!Save()->isEnabled());
@@ -474,6 +458,43 @@ void TstMacroTargets::rebuildKeepsTheShownMacro()
     QCOMPARE(ReadFile(MacroStore::PathFor("alpha")), kAlphaEdited);
     QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kAlphaKey]),
              MacroFileBlock("alpha", kAlphaEdited));
+}
+
+void TstMacroTargets::rebuildNoticeSaysWhatDiffers_data()
+{
+    QTest::addColumn<bool>("otherEvents");
+    QTest::addColumn<int>("repeat"); // the key's repeat code on the mouse
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("other events") << true << 1 << "DialogMacroFromMouse";
+    QTest::newRow("another repeat mode") << false << 255 << "DialogMacroFromMouseRepeat";
+    QTest::newRow("both") << true << 253 << "DialogMacroFromMouseBoth";
+}
+
+// alpha is shown when the mouse's data comes in with another version of it: the page shows
+// the mouse's version, and its notice names the macro and says what differs.
+void TstMacroTargets::rebuildNoticeSaysWhatDiffers()
+{
+    QFETCH(bool, otherEvents);
+    QFETCH(int, repeat);
+    QFETCH(QString, notice);
+    KeyAssignment assignment = buttons_->fixture.MouseRecord().KeyAssignments[kAlphaKey];
+    assignment.Value2 = quint8(repeat);
+    MacroBlock block = buttons_->fixture.MouseRecord().MacroBlocks[kAlphaKey];
+    if (otherEvents)
+        std::memcpy(&block, CopyMacroBlock("alpha").constData(), sizeof block);
+    QVERIFY(SetKeyMacro(kAlphaKey, &assignment, &block));
+    QVERIFY(kvtest::Settle());
+    Click("alpha");
+    QString shown;
+    AnswerNotice(&shown);
+
+    ReadAgain();
+
+    QCOMPARE(shown, Text(notice.toLatin1().constData()).arg("alpha"));
+    const QByteArray events = otherEvents ? QByteArray("0x01 0 0\n15ms\n0x06 1 0\n20ms\n0x06 1 1\n5ms\n0x01 0 1\n")
+                                          : kAlpha.mid(2);
+    QCOMPARE(ReadFile(MacroStore::PathFor("alpha")), QByteArray::number(repeat) + "\n" + events);
+    QCOMPARE(Shown(), QString("alpha"));
 }
 
 QTEST_MAIN(TstMacroTargets)
