@@ -8,6 +8,7 @@
 #include "DialogAnswers.h"
 #include "FailingWrites.h"
 #include "MacroBlocks.h"
+#include "SimBus.h"
 #include "TestEnvironment.h"
 
 #include "device/GlobalState.h"
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<platform::IniRegistryStore> m_registry;
     std::unique_ptr<Macro> m_macroPage;
+    QByteArray m_mousePath;
 };
 
 void TstWidgetsSaveFailures::init()
@@ -105,10 +107,14 @@ void TstWidgetsSaveFailures::unsavedChangeIsToldOnce_data()
         return MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language"))
                == QString::number(n);
     }) << true;
-    // The mouse's key 7 holds the macro "Mouse", repeated n times.
+    // The mouse's key 7 holds the macro "Mouse", repeated n times. The mouse answers: a file
+    // is rebuilt from its own data, never from an image shown while it is away.
     const Save fromMouse = [this](int n) {
-        if (!m_macroPage)
+        if (!m_macroPage) {
             m_macroPage = std::make_unique<Macro>(nullptr);
+            m_mousePath = hidusb::SimBus::path(QStringLiteral("R4"));
+            g_devicePath = m_mousePath.constData();
+        }
         FlashDataMap image{};
         std::memcpy(&image.MacroBlocks[7], CopyMacroBlock("Mouse").constData(), sizeof(MacroBlock));
         image.KeyAssignments[7] = KeyAssignment{6, 7, uint8_t(n)};
