@@ -5,7 +5,7 @@
 #include "CallLog.h"
 #include "DialogAnswers.h"
 #include "FailingWrites.h"
-#include "PickedSpecialFile.h"
+#include "PickedOddFile.h"
 #include "SessionSteps.h"
 
 #include "device/PostMsg.h"
@@ -239,7 +239,7 @@ void ButtonProfileTest::exportLeavesWhatIsNoFile_data()
 void ButtonProfileTest::exportLeavesWhatIsNoFile()
 {
     QFETCH(QByteArray, kind);
-    PickedSpecialFile picked(kind, m_files.filePath(QStringLiteral("export-%1.bin").arg(QTest::currentDataTag())));
+    PickedOddFile picked(kind, m_files.filePath(QStringLiteral("export-%1.bin").arg(QTest::currentDataTag())));
     QVERIFY(picked.made());
     QString notice;
     kvtest::AnswerNextWith(
@@ -308,8 +308,8 @@ void ButtonProfileTest::refusedFile()
     QFETCH(QByteArray, bytes);
     QFETCH(int, result);
     QString path = m_files.filePath(QStringLiteral("refused.bin"));
-    PickedSpecialFile picked(bytes, m_files.filePath(QStringLiteral("picked-") + QTest::currentDataTag()));
-    if (PickedSpecialFile::Names(bytes)) {
+    PickedOddFile picked(bytes, m_files.filePath(QStringLiteral("picked-") + QTest::currentDataTag()));
+    if (PickedOddFile::Names(bytes)) {
         QVERIFY(picked.made());
         path = picked.path();
     } else if (bytes == "missing")

@@ -4,7 +4,7 @@
 #include "FailingWrites.h"
 #include "MacroBlocks.h"
 #include "MacroTestFiles.h"
-#include "PickedSpecialFile.h"
+#include "PickedOddFile.h"
 #include "TestEnvironment.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -918,8 +918,8 @@ void TestMacroPage::importRefused()
     QFETCH(QByteArray, notice);
     WriteFile(MacroStore::Folder() + "/keep.ini", "1\n");
     QString path = env_->UserDir() + "/bad.export";
-    PickedSpecialFile picked(bytes, env_->UserDir() + "/picked-" + QTest::currentDataTag());
-    if (PickedSpecialFile::Names(bytes)) {
+    PickedOddFile picked(bytes, env_->UserDir() + "/picked-" + QTest::currentDataTag());
+    if (PickedOddFile::Names(bytes)) {
         QVERIFY(picked.made());
         path = picked.path();
     } else
@@ -952,7 +952,7 @@ void TestMacroPage::exportLeavesWhatIsNoFile()
     QFETCH(QByteArray, kind);
     WriteFile(MacroStore::Folder() + "/x.ini", "1\n0x04 1 0\n0x04 1 1\n");
     Select("x");
-    PickedSpecialFile picked(kind, env_->UserDir() + "/export-" + QTest::currentDataTag() + ".ini");
+    PickedOddFile picked(kind, env_->UserDir() + "/export-" + QTest::currentDataTag() + ".ini");
     QVERIFY(picked.made());
     QString notice;
     FileChooser::QueueAnswerForTesting(picked.path());

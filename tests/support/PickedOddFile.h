@@ -18,11 +18,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class PickedSpecialFile {
+class PickedOddFile {
 public:
     // `kind` is "fifo" or "folder", made at `place`, or the path of a device ("/dev/zero");
     // anything else makes nothing.
-    PickedSpecialFile(const QByteArray& kind, const QString& place)
+    PickedOddFile(const QByteArray& kind, const QString& place)
     {
         if (kind == "fifo") {
             path_ = place;
@@ -38,14 +38,14 @@ public:
         }
         made_ = made_ && ::lstat(QFile::encodeName(path_).constData(), &entry_) == 0;
     }
-    ~PickedSpecialFile()
+    ~PickedOddFile()
     {
         stop_ = true;
         if (guard_.joinable())
             guard_.join();
     }
-    PickedSpecialFile(const PickedSpecialFile&) = delete;
-    PickedSpecialFile& operator=(const PickedSpecialFile&) = delete;
+    PickedOddFile(const PickedOddFile&) = delete;
+    PickedOddFile& operator=(const PickedOddFile&) = delete;
 
     // Whether `kind` names one of them.
     static bool Names(const QByteArray& kind) { return kind == "fifo" || kind == "folder" || kind.startsWith("/dev/"); }
