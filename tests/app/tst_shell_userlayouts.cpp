@@ -411,7 +411,9 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     MacroIni::Instance()->ReloadForTesting();
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("the window took %1 ms").arg(clock.elapsed())));
+    // Nothing is waited on: a start blocked on a FIFO would never come back. The bound leaves
+    // room for a loaded machine and the sanitizer builds.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("the window took %1 ms").arg(clock.elapsed())));
     const QList<Notice> notices = TakeFolderNotices();
 
     // Read: the user's files, or nothing at all.
