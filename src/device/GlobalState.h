@@ -108,6 +108,7 @@ extern std::atomic<bool> g_forceParamReload;
 extern std::atomic<int> g_sessionActive; // 1 while the device pages are shown
 extern std::atomic<bool> g_sessionRestartRequest;
 extern std::atomic<bool> g_offlinePending;
+extern std::atomic<bool> g_showingCachedImage; // while the worker hands its cached image to the pages
 extern std::atomic<bool> g_settingsApplyBusy;
 extern std::atomic<bool> g_reconnectClearMacros;
 extern std::atomic<bool> g_skipReceiverQuery;

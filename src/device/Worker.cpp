@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -142,6 +143,10 @@ void Worker::ShowOfflineImage()
         hub->EmitSigFormReset();
         return;
     }
+    // The pages take it while this waits: they tell it from the mouse's own data even when
+    // the mouse answers again by the time it reaches them.
+    g_showingCachedImage = true;
+    const auto shown = qScopeGuard([] { g_showingCachedImage = false; });
     using Sender = void (PostMsg::*)(FlashDataMap);
     for (Sender send : {&PostMsg::EmitSigUpDataLightUIButton, &PostMsg::EmitSigUpDataLightLight,
                         &PostMsg::EmitSigUpDataLightSensor}) {

@@ -4,8 +4,8 @@
 // tile is clicked, the receiver unplugged within the wait before the send); the user saves new
 // events, another repeat mode, new events and a new name, or a new name alone; and then the
 // mouse comes back in the same run, or after a restart, or the program ends from the tray and
-// starts again while the mouse sleeps on, or the program is killed the moment the saved file
-// lands on disk.
+// starts again while the mouse sleeps on or wakes as the start shows the older device image, or
+// the program is killed the moment the saved file lands on disk.
 
 #include "ClickCheckBox.h"
 #include "MacroBlocks.h"
@@ -215,8 +215,14 @@ void TstE2eMacroAway::savedWhileAwayReachesTheKey_data()
     QTest::addColumn<QString>("then");
     for (const char* saved : {"events", "repeat mode", "events then rename", "rename alone"}) {
         for (const char* away : {"asleep", "out of range", "unplugged"}) {
-            for (const char* then : {"back in the run", "restart", "tray exit, offline start", "kill"}) {
+            for (const char* then :
+                 {"back in the run", "restart", "tray exit, offline start", "tray exit, waking start", "kill"}) {
                 const QString s = QString::fromLatin1(saved);
+                // The mouse waking the moment the start shows the older device image, once the
+                // events it took on its return are no longer marked as unsent.
+                if (QLatin1String(then) == "tray exit, waking start"
+                    && (s != "events" || QLatin1String(away) == "asleep"))
+                    continue;
                 // A repeat mode and a rename go to the mouse at once, before the receiver is
                 // unplugged: the road of a change the mouse takes. A kill leaves the saved file
                 // and the mouse's older copy whether the mouse slept or the receiver went.
@@ -274,7 +280,7 @@ void TstE2eMacroAway::savedWhileAwayReachesTheKey()
     } else if (then == "restart") {
         ComeBack(away);
         QVERIFY(run_.Restart());
-    } else if (then == "tray exit, offline start") {
+    } else if (then.startsWith("tray exit")) {
         ComeBack(away);
         if (away == "unplugged")
             ClickTile();
@@ -285,8 +291,20 @@ void TstE2eMacroAway::savedWhileAwayReachesTheKey()
         QCOMPARE(QCoreApplication::exec(), 0);
         run_.End();
         hidusb::SimBus::setPowered(kMouse, false);
+        // The mouse wakes the moment the start hands the older device image to the pages.
+        QMetaObject::Connection wake;
+        const auto unwatch = qScopeGuard([&wake] { QObject::disconnect(wake); });
+        if (then == "tray exit, waking start") {
+            wake = PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, this, [&wake](FlashDataMap) {
+                QObject::disconnect(wake);
+                hidusb::SimBus::setPowered(kMouse, true);
+            });
+        }
         QVERIFY(run_.Start());
         QTRY_VERIFY_WITH_TIMEOUT(run_.Device()->isVisible(), 5000);
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+        QTRY_VERIFY(!wake); // the older device image was shown
         QVERIFY(hidusb::SimBus::waitIdle(3000));
         QVERIFY(kvtest::Settle());
         QCOMPARE(MacroFolderFiles(), files); // the older device image wrote nothing

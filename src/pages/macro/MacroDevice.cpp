@@ -56,8 +56,9 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         return;
     // An image shown while the mouse does not answer is the cached one. It is as old as the end
     // of the session that wrote it, whatever came after (a save, a rename, a session ended by
-    // a kill or the tray's Exit): no file is written from it.
-    if (!IsDeviceOnline(g_devicePath)) {
+    // a kill or the tray's Exit): no file is written from it, also when the mouse answers
+    // again by the time it is shown.
+    if (g_showingCachedImage || !IsDeviceOnline(g_devicePath)) {
         if (QFileInfo::exists(MacroStore::PathFor(name)))
             SelectOrAddMacro(name);
         ShowAsChosen(ChosenMacro());
