@@ -20,9 +20,12 @@ bool HexDigit(QChar c)
 QByteArray EscapedKey(const QString& key)
 {
     QByteArray text;
-    for (const QChar c : key) {
+    for (int i = 0; i < key.size(); ++i) {
+        const QChar c = key.at(i);
         const ushort code = c.unicode();
-        if (c == QLatin1Char('/'))
+        // A slash is written as QSettings writes it, a backslash, but not as the name's last
+        // character, where the backslash would join the '=' that follows.
+        if (c == QLatin1Char('/') && i + 1 < key.size())
             text += '\\';
         else if ((code < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('_') || c == QLatin1Char('-')
                  || c == QLatin1Char('.'))
@@ -385,20 +388,27 @@ QByteArray IniText(const IniEntries& entries)
 {
     QByteArray text;
     QString section;
+    bool sectionTopLevel = false;
     bool first = true;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const int slash = it.key().indexOf(QLatin1Char('/'));
-        const QString group = slash < 0 ? QString() : it.key().left(slash);
-        if (first || group != section) {
+        // A key without a group is the [General] section's; a key read under a section with
+        // an empty name ("[]") starts with its slash and goes back under "[]".
+        const bool topLevel = slash < 0;
+        const QString group = topLevel ? QString() : it.key().left(slash);
+        if (first || group != section || topLevel != sectionTopLevel) {
             if (!first)
                 text += '\n';
-            if (group.isEmpty())
+            if (topLevel)
                 text += "[General]\n";
+            else if (group.isEmpty())
+                text += "[]\n";
             else if (group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
                 text += "[%General]\n";
             else
                 text += '[' + EscapedKey(group) + "]\n";
             section = group;
+            sectionTopLevel = topLevel;
             first = false;
         }
         // A text the file had is kept as it was, unless it would run into the next line.

@@ -140,6 +140,8 @@ void TstDeviceIniSyntax::madeTextKeepsEveryKey_data()
     QTest::newRow("typed and hand-made") << QByteArray("[A]\nr=@Rect(1 2 3 4)\nq=\" x \" \nl=1, @@2\n");
     QTest::newRow("a quote the file's end closes") << QByteArray("[A]\nb=1\n[B]\nc=\"open");
     QTest::newRow("a '\\' the file's end closes") << QByteArray("[A]\nb=1\n[B]\nc=end\\");
+    QTest::newRow("a key ending in a slash") << QByteArray("[A]\nb/=1\nc/d/=2\n");
+    QTest::newRow("a section without a name") << QByteArray("top=0\n[\nb=1\n[]\nc=2\n[General]\nd=3\n");
 }
 
 // A text made of read entries, and one more, reads back as every one of them.
