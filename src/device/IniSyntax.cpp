@@ -48,10 +48,16 @@ QByteArray StringText(const QString& value)
         text += QLatin1Char('@');
     bool quoted = value != value.trimmed();
     bool afterHex = false; // a hexadecimal escape takes every hexadecimal digit that follows it
-    for (const QChar c : value) {
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
         const bool named = c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('\n')
                            || c == QLatin1Char('\r') || c == QLatin1Char('\t');
-        const bool hex = !named && (c.unicode() < 0x20 || (afterHex && HexDigit(c)));
+        // Escaped as well: what UTF-8 cannot carry back (half of a surrogate pair) and a byte
+        // order mark, which the reader drops where it starts a run of text.
+        const bool paired = (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
+                            || (c.isLowSurrogate() && i > 0 && value.at(i - 1).isHighSurrogate());
+        const bool unwritable = (c.isSurrogate() && !paired) || c.unicode() == 0xFEFF;
+        const bool hex = !named && (c.unicode() < 0x20 || unwritable || (afterHex && HexDigit(c)));
         if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
             text += QLatin1Char('\\') + c;
         else if (c == QLatin1Char('\n'))
@@ -404,7 +410,7 @@ QByteArray IniText(const IniEntries& entries)
             else if (group.isEmpty())
                 text += "[]\n";
             else if (group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
-                text += "[%General]\n";
+                text += "[%" + group.toLatin1() + "]\n"; // spelt as it was: "[%GeNeral]" reads back as "GeNeral"
             else
                 text += '[' + EscapedKey(group) + "]\n";
             section = group;

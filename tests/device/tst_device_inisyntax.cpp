@@ -142,6 +142,9 @@ void TstDeviceIniSyntax::madeTextKeepsEveryKey_data()
     QTest::newRow("a '\\' the file's end closes") << QByteArray("[A]\nb=1\n[B]\nc=end\\");
     QTest::newRow("a key ending in a slash") << QByteArray("[A]\nb/=1\nc/d/=2\n");
     QTest::newRow("a section without a name") << QByteArray("top=0\n[\nb=1\n[]\nc=2\n[General]\nd=3\n");
+    QTest::newRow("a group named general in other letters") << QByteArray("[%general]\na=1\n[GeNeral\\sub]\n=2\n");
+    QTest::newRow("a byte order mark in an open quote") << QByteArray("[A]\nb=1\n[B]\nc=\"x\n\xef\xbb\xbfy");
+    QTest::newRow("half a surrogate pair in an open quote") << QByteArray("[A]\nb=1\n[B]\nc=\"x\\xd800y");
 }
 
 // A text made of read entries, and one more, reads back as every one of them.
