@@ -86,8 +86,8 @@ enum class Reach { Widget, Inside };
 // from a sheet set on one of that widget's ancestors: each selector is tied to the widget
 // itself (<type>#<name>…) and, with Reach::Inside, to the widgets inside it (#<name> …); a
 // selector that already begins with #<name> stays; bare declarations stand for `*`.
-// A page sets the rules of all its widgets this way once, before its form builds them, so
-// that each widget is polished once. Every rule reaching inside costs a look up the parents
+// A page sets the rules of all its widgets this way once, in one sheet, once its form has
+// built them. Every rule reaching inside costs a look up the parents
 // of each widget it might style: keep Reach::Inside to the widgets that hold what it styles.
 QString Scoped(const QString& name, const QString& sheet, Reach reach);
 

@@ -109,7 +109,9 @@ void TstShellPolish::panelControlsArePolishedOnce()
     QFETCH(QString, panel);
     TestEnvironment env;
     Dialog dialog(nullptr, Dialog::Building::InSteps);
-    // Counted while the page is built and then readied, as the device page readies it.
+    // Counted while the page is built and then readied, as the device page readies it. A
+    // page takes at most two steps (the lighting page shows its panels in the second): the
+    // step after the one that makes it is counted too.
     QWidget* built = nullptr;
     while (!built) {
         style_->counting = true;
@@ -121,6 +123,7 @@ void TstShellPolish::panelControlsArePolishedOnce()
         }
     }
     style_->counting = true;
+    QVERIFY(dialog.BuildStep());
     built->ensurePolished();
     style_->counting = false;
 

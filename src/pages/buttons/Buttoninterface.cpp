@@ -47,7 +47,6 @@ Buttoninterface::Buttoninterface(QWidget* parent)
 {
     PictureDir = PagePictures::Dir(QStringLiteral("Buttoninterface"));
     ButtonColor = ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("ButtonColor"));
-    setStyleSheet(PageSheet());
     Form->setupUi(this);
     Form->DPI_9->hide();
     Form->DebunceButton->setEnabled(false);
@@ -85,6 +84,10 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     Form->stackedWidget->setCurrentWidget(Form->page);
     Form->stackedWidget_2->setCurrentWidget(Form->page_9);
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &Buttoninterface::SlotAllLanguage);
+    // One sheet, its rules tied to the widgets' names, set once the form stands: set before,
+    // every widget the form makes (and every panel it moves into a stack or a scroll area,
+    // with all inside it) would be matched against it as it is made, at twice the cost.
+    setStyleSheet(PageSheet());
 }
 
 Buttoninterface::~Buttoninterface()

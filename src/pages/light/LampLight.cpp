@@ -49,7 +49,7 @@ public:
 
 } // namespace
 
-LampLight::LampLight(QWidget* parent)
+LampLight::LampLight(QWidget* parent, Building building)
     : QWidget(parent)
     , ui(new Ui::LampLight)
 {
@@ -67,6 +67,7 @@ LampLight::LampLight(QWidget* parent)
     ui->tabWidget->resize(BarRight, VisibleHeight);
     auto* scroll = new OverhangingScrollArea(ui->tab, SheetTop,
                                              ui->LightPage->width() + StyleSheets::ScrollBarWidth - BarRight);
+    sheetArea_ = scroll;
     scroll->setObjectName(QStringLiteral("LightScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,7 +83,13 @@ LampLight::LampLight(QWidget* parent)
     // widget polished or carrying a sheet of its own is polished again each time it moves).
     ui->LightPage->setParent(scroll->viewport());
     SheetAfterBuild::Apply(this);
-    scroll->setWidget(ui->LightPage);
+    if (building == Building::AtOnce)
+        FinishBuilding();
+}
+
+void LampLight::FinishBuilding()
+{
+    sheetArea_->setWidget(ui->LightPage);
     ui->verticalScrollBar->hide();
     ui->tabWidget->setStyleSheet(
         QStringLiteral("QTabWidget::pane {    border: 0px solid #AAAAAA;    background-color: transparent;}"));

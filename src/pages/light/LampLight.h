@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace Ui {
 class LampLight;
 }
@@ -19,8 +21,13 @@ class LampLight;
 class LampLight : public QWidget {
     Q_OBJECT
 public:
-    explicit LampLight(QWidget* parent);
+    enum class Building { AtOnce, InSteps };
+    // Built in steps, the page is whole only after FinishBuilding: showing the panels in
+    // their scroll area polishes every one of them, the larger half of the work, which a
+    // page built in idle slices leaves to a slice of its own.
+    explicit LampLight(QWidget* parent, Building building = Building::AtOnce);
     ~LampLight() override;
+    void FinishBuilding();
 
     // Where a panel's controls lie in the panel's parent, those its current mode hides
     // included; the controls of a plain frame that groups them count, not the frame.
@@ -55,6 +62,7 @@ private:
     void KeepPanelsApart();
 
     Ui::LampLight* ui;
+    QScrollArea* sheetArea_ = nullptr;
     // The panels top to bottom, and where the form puts each.
     QVector<QWidget*> stackOrder_;
     QVector<QPoint> formPlaces_;
