@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <algorithm>
 #include <ctime>
 #include <unistd.h>
 
@@ -134,11 +135,19 @@ std::unique_ptr<ProgramStart> PausedStart(benchmark::State& state)
     return StartPainted(state);
 }
 
-// Built and polished: the last slice polishes the device page itself.
+// Built and polished, with every widget inside it: the polish Qt queues for the widgets of
+// the last slices runs in the passes after them.
 bool DevicePageReady(DialogMain* window)
 {
     const Dialog* page = window->findChild<Dialog*>();
-    return page && page->IsBuilt() && page->testAttribute(Qt::WA_WState_Polished);
+    if (!page || !page->IsBuilt() || !page->testAttribute(Qt::WA_WState_Polished))
+        return false;
+    const QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    // A hidden dialog of a page, or a combo box's pop-up, is a window of its own, polished
+    // when it first shows.
+    return std::all_of(widgets.cbegin(), widgets.cend(), [page](const QWidget* widget) {
+        return widget->window() != page->window() || widget->testAttribute(Qt::WA_WState_Polished);
+    });
 }
 
 // The main thread's processor time so far, in ns: unlike the wall clock, it does not count

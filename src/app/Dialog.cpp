@@ -86,13 +86,14 @@ bool Dialog::BuildStep()
     case 1: advancedPage_ = new Advanced(stack); return true;
     // The macro folder in a slice of its own: the button and the macro page list from it.
     case 2: MacroFolderListing::Latest(); return true;
-    case 3: buttonPage_ = new Buttoninterface(stack); return true;
-    case 4: lightPage_ = new LampLight(stack, LampLight::Building::InSteps); return true;
-    case 5: lightPage_->FinishBuilding(); return true;
-    case 6: macroPage_ = new Macro(stack); return true;
-    case 7: sensorPage_ = new Sensor(stack); return true;
-    case 8: settingsPage_ = new FormSetting(stack); return true;
-    case 9: FinishBuilding(); return false;
+    case 3: buttonPage_ = new Buttoninterface(stack, Building::InSteps); return true;
+    case 4: buttonPage_->FinishBuilding(); return true;
+    case 5: lightPage_ = new LampLight(stack, Building::InSteps); return true;
+    case 6: lightPage_->FinishBuilding(); return true;
+    case 7: macroPage_ = new Macro(stack); return true;
+    case 8: sensorPage_ = new Sensor(stack); return true;
+    case 9: settingsPage_ = new FormSetting(stack); return true;
+    case 10: FinishBuilding(); return false;
     default: return false;
     }
 }

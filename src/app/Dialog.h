@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/Building.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -32,7 +34,7 @@ class Dialog;
 class Dialog : public QWidget {
     Q_OBJECT
 public:
-    enum class Building { AtOnce, InSteps };
+    using Building = ::Building;
     explicit Dialog(QWidget* parent, Building building = Building::AtOnce);
     ~Dialog() override;
 

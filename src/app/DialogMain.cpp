@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 constexpr int kUsbChangeQuietMs = 600;
@@ -204,6 +206,12 @@ bool DialogMain::eventFilter(QObject* watched, QEvent* event)
 
 void DialogMain::DevicePageSlice()
 {
+    // Each widget a slice makes has its polish queued for the next pass of the event loop.
+    // That pass runs the next slice too, unless the slice is left empty: the polish of one
+    // part and the build of the next would add up to a pass twice as long.
+    if (std::exchange(polishPass, false))
+        return;
+    polishPass = !(devicePage && devicePage->IsBuilt());
     if (!devicePage) {
         StartDevicePage();
     } else if (!devicePage->IsBuilt()) {

@@ -100,5 +100,7 @@ private:
     double fontFactor = 1.0;
     QFont unscaledStackFont;
     QTimer* idleBuild = nullptr;
+    // The slice after one that built a part of the device page is left empty: see DevicePageSlice.
+    bool polishPass = false;
     bool onlineCheckHeld = false;
 };

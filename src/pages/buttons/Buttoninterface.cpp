@@ -41,7 +41,7 @@ QButtonGroup* NewExclusiveGroup(QWidget* parent)
 
 } // namespace
 
-Buttoninterface::Buttoninterface(QWidget* parent)
+Buttoninterface::Buttoninterface(QWidget* parent, Building building)
     : QWidget(parent)
     , Form(std::make_unique<Ui::Buttoninterface>())
 {
@@ -88,6 +88,16 @@ Buttoninterface::Buttoninterface(QWidget* parent)
     // every widget the form makes (and every panel it moves into a stack or a scroll area,
     // with all inside it) would be matched against it as it is made, at twice the cost.
     setStyleSheet(PageSheet());
+    if (building == Building::AtOnce)
+        FinishBuilding();
+}
+
+void Buttoninterface::FinishBuilding()
+{
+    // Made already when the folder changed in between, and then made again only if it changed since.
+    if (!macroListing_.Refresh())
+        return;
+    RefillMacroButtons(QFont(QStringLiteral("微软雅黑"), 9));
 }
 
 Buttoninterface::~Buttoninterface()

@@ -5,6 +5,7 @@
 // session's worker and ends it when it goes.
 
 #include "pages/macro/MacroFolderListing.h"
+#include "widgets/Building.h"
 
 #include "FlashDataMap.h"
 
@@ -34,8 +35,10 @@ class Buttoninterface;
 class Buttoninterface : public QWidget {
     Q_OBJECT
 public:
-    explicit Buttoninterface(QWidget* parent);
+    // Built in steps, the page lists the macro folder and makes the macro list at FinishBuilding.
+    explicit Buttoninterface(QWidget* parent, Building building = Building::AtOnce);
     ~Buttoninterface() override;
+    void FinishBuilding();
 
     // Gives key `key` a multimedia function or a key combination (used by the macro binding).
     void AssignMediaKey(int key, int usage);
@@ -208,6 +211,7 @@ private:
     QString BorderSheets() const;
     void SkinWidgets();
     void BuildMacroButtons();
+    void RefillMacroButtons(const QFont& font);
     void FillMacroButtons(const QStringList& files, const QFont& font);
     void UncheckMacroButtons();
     QToolButton* MacroButtonAt(int index);

@@ -75,9 +75,13 @@ void Buttoninterface::BuildMacroButtons()
     const QScrollBar* bar = Form->scrollArea_7->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &Buttoninterface::MakeShownMacroButtons);
     connect(bar, &QScrollBar::rangeChanged, this, &Buttoninterface::MakeShownMacroButtons);
+}
 
-    macroListing_.Refresh();
-    FillMacroButtons(macroListing_.Files(), QFont(QStringLiteral("微软雅黑"), 9));
+void Buttoninterface::RefillMacroButtons(const QFont& font)
+{
+    qDeleteAll(MacroButtons);
+    MacroButtons.clear();
+    FillMacroButtons(macroListing_.Files(), font);
 }
 
 // Built again only when the folder's files changed: the list of an unchanged folder is the
@@ -89,9 +93,7 @@ void Buttoninterface::SlotAddMacroButton()
     const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     font.setPointSizeF(9.0 / (dpi / 96.0));
     if (macroListing_.Refresh()) {
-        qDeleteAll(MacroButtons);
-        MacroButtons.clear();
-        FillMacroButtons(macroListing_.Files(), font);
+        RefillMacroButtons(font);
     } else {
         UncheckMacroButtons();
         // Every button has the same font.

@@ -3,6 +3,8 @@
 #include "FlashDataMap.h"
 #include "HIDUsb.h"
 
+#include "widgets/Building.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QVector>
@@ -21,10 +23,8 @@ class LampLight;
 class LampLight : public QWidget {
     Q_OBJECT
 public:
-    enum class Building { AtOnce, InSteps };
-    // Built in steps, the page is whole only after FinishBuilding: showing the panels in
-    // their scroll area polishes every one of them, the larger half of the work, which a
-    // page built in idle slices leaves to a slice of its own.
+    // Built in steps, the page shows its panels in their scroll area at FinishBuilding:
+    // that polishes every one of them, the larger half of the work.
     explicit LampLight(QWidget* parent, Building building = Building::AtOnce);
     ~LampLight() override;
     void FinishBuilding();
