@@ -109,13 +109,15 @@ void TstShellPolish::panelControlsArePolishedOnce()
     QFETCH(QString, panel);
     TestEnvironment env;
     Dialog dialog(nullptr, Dialog::Building::InSteps);
-    // Counted while the page is built and then readied, as the device page readies it. A
-    // page takes at most two steps (the lighting page shows its panels in the second): the
-    // step after the one that makes it is counted too.
+    // Counted while the page is built and then readied, as the device page readies it: each
+    // step in a pass of the event loop, the polish Qt queues for the widgets it made in the
+    // next. A page takes at most two steps (the lighting page shows its panels in the
+    // second): the step after the one that makes it is counted too.
     QWidget* built = nullptr;
     while (!built) {
         style_->counting = true;
         QVERIFY(dialog.BuildStep());
+        QCoreApplication::sendPostedEvents();
         style_->counting = false;
         for (QWidget* widget : dialog.findChildren<QWidget*>()) {
             if (QLatin1String(widget->metaObject()->className()) == page)
@@ -124,6 +126,7 @@ void TstShellPolish::panelControlsArePolishedOnce()
     }
     style_->counting = true;
     QVERIFY(dialog.BuildStep());
+    QCoreApplication::sendPostedEvents();
     built->ensurePolished();
     style_->counting = false;
 

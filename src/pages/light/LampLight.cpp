@@ -77,10 +77,18 @@ LampLight::LampLight(QWidget* parent, Building building)
     // the bar out at the platform style's width.
     scroll->verticalScrollBar()->setStyleSheet(StyleSheets::ScrollBar(PagePictures::Dir(QStringLiteral("Light"))));
     scroll->setGeometry(0, SheetTop, BarRight, VisibleHeight - SheetTop);
+    // Every sheet is set before any widget is polished (built in steps, the panels are
+    // polished in the pass after this one): a sheet set later polishes them all again.
+    ui->verticalScrollBar->hide();
+    ui->tabWidget->setStyleSheet(
+        QStringLiteral("QTabWidget::pane {    border: 0px solid #AAAAAA;    background-color: transparent;}"));
+    ui->tabWidget->tabBar()->hide();
+    ui->FrameOneLed->hide();
     // The form builds the panels beside the tab widget: the tab, shown as the tab widget's
     // first page, would polish them there. Moved under the area, then given the panels'
-    // sheets, then shown by the area, each widget is polished once, with its final sheet (a
-    // widget polished or carrying a sheet of its own is polished again each time it moves).
+    // sheets, then polished or shown by the area, each widget is polished once, with its final
+    // sheet (a widget polished or carrying a sheet of its own is polished again each time it
+    // moves).
     ui->LightPage->setParent(scroll->viewport());
     SheetAfterBuild::Apply(this);
     if (building == Building::AtOnce)
@@ -90,11 +98,6 @@ LampLight::LampLight(QWidget* parent, Building building)
 void LampLight::FinishBuilding()
 {
     sheetArea_->setWidget(ui->LightPage);
-    ui->verticalScrollBar->hide();
-    ui->tabWidget->setStyleSheet(
-        QStringLiteral("QTabWidget::pane {    border: 0px solid #AAAAAA;    background-color: transparent;}"));
-    ui->tabWidget->tabBar()->hide();
-    ui->FrameOneLed->hide();
     KeepPanelsApart();
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &LampLight::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
