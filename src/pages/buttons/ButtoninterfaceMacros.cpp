@@ -123,7 +123,7 @@ void Buttoninterface::UncheckMacroButtons()
 // the room of all of them from the start, so the list scrolls as far as with every button made.
 void Buttoninterface::FillMacroButtons(const QStringList& files, const QFont& font)
 {
-    MacroNames = MacroListNames(files);
+    MacroNames = MacroFolderListing::Names(files);
     const int macros = MacroNames.size();
     MacroButtons = QVector<QToolButton*>(macros, nullptr);
     // The ids the group gives a button added without one (the next below its lowest), found

@@ -1,6 +1,7 @@
 #include "pages/macro/MacroFolderListing.h"
 
 #include "pages/macro/FolderStamp.h"
+#include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 
@@ -11,6 +12,7 @@ struct SharedListing {
     QStringList files;
     std::optional<FolderStamp> stamp; // the folder's stamp from just before it was listed
     qint64 listedNs = 0;
+    std::optional<QStringList> names; // the macro names of `files`, once asked for
 };
 
 SharedListing& Shared()
@@ -44,5 +46,17 @@ QStringList MacroFolderListing::Latest()
     last.listedNs = WallClockNs();
     last.files = MacroStore::Files(&last.stamp);
     last.folder = folder;
+    last.names.reset();
     return last.files;
+}
+
+QStringList MacroFolderListing::Names(const QStringList& files)
+{
+    SharedListing& last = Shared();
+    // Two copies of one listing share their data: told apart at once from another list.
+    if (files != last.files)
+        return MacroListNames(files);
+    if (!last.names)
+        last.names = MacroListNames(last.files);
+    return *last.names;
 }

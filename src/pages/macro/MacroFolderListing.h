@@ -20,6 +20,8 @@ public:
     // MacroStore::Files() as the folder holds them now: the shared listing, the folder
     // listed again only when it may have changed since.
     static QStringList Latest();
+    // MacroListNames(files): for the shared listing worked out once, however many pages ask.
+    static QStringList Names(const QStringList& files);
 
 private:
     QStringList files_;

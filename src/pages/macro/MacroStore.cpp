@@ -126,7 +126,7 @@ QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)
 
 QStringList MacroStore::List()
 {
-    return MacroListNames(MacroFolderListing::Latest());
+    return MacroFolderListing::Names(MacroFolderListing::Latest());
 }
 
 MacroStore::Result MacroStore::CreateEmpty(const QString& name)
