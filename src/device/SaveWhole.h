@@ -31,9 +31,16 @@ QString SaveTemporaryFolder();
 // when it is missing. Only then do saves put their temporaries there and does start-up
 // clean it; otherwise it is left alone and temporaries are written next to their files.
 bool SaveTemporaryFolderIsOwn();
-// Called by SaveWhole once the temporary holds every byte, before it takes the file's name
-// (tests: a program ended in the middle of a save); an empty function removes it.
-void SetBeforeSaveReplacesForTesting(std::function<void()> hook);
+// The steps of a save, in their order.
+enum class SaveStep {
+    Recorded,         // a temporary to be written outside "Saving" recorded there
+    TemporaryMade,    // the temporary made, empty
+    TemporaryWritten, // every byte in the temporary, on the disk
+    Replaced,         // the temporary took the file's name; its record goes next
+};
+// Called by SaveWhole after each step (tests: a program ended in the middle of a save);
+// an empty function removes it.
+void SetAfterSaveStepForTesting(std::function<void(SaveStep)> hook);
 // Whether `name` has the shape of a temporary SaveWhole writes: the saved file's name, a
 // dot and eight lower-case hexadecimal digits.
 bool IsSaveTemporaryName(const QString& name);
