@@ -350,8 +350,10 @@ void TstUpdateCheck::installerSwappedAfterItsCheckDoesNotRun()
     const QByteArray other = "#!/bin/sh\necho other >> '" + marker.toUtf8() + "'\nexit 0\n";
     verifier.afterCheck = [&](const QString& path) {
         const QString folder = QFileInfo(path).absolutePath();
-        if (swap == QLatin1String("folder"))
-            QVERIFY(QDir().rename(folder, fix_->dir.filePath(QStringLiteral("moved"))) && QDir().mkdir(folder));
+        const QString moved = fix_->dir.filePath(QStringLiteral("moved"));
+        if (swap == QLatin1String("folder")) // the owner lock too, as the program removes it at its end
+            QVERIFY(QDir().rename(folder, moved) && QDir().mkdir(folder)
+                    && QFile::copy(moved + QStringLiteral("/owner.lock"), folder + QStringLiteral("/owner.lock")));
         QFile planted(fix_->dir.filePath(QStringLiteral("other")));
         QVERIFY(planted.open(QIODevice::WriteOnly) && planted.write(other) == other.size());
         planted.close();
