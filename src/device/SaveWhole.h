@@ -13,9 +13,11 @@
 // kept. The path is resolved once, before anything is written. The temporary of a file
 // in the per-user folder is written in SaveTemporaryFolder(), so that what an
 // interrupted save leaves is found there alone; other files (exports, the target of a
-// link) and a per-user file on another file system get theirs next to the file. A file
-// that is unreadable (a FIFO in its place) is replaced like a malformed one. Nothing is
-// written in a per-user folder refused at start (AppPaths::mayUse).
+// link) and a per-user file on another file system get theirs next to the file; for the
+// target of a link the per-user folder holds, a record in SaveTemporaryFolder() is made,
+// and on the disk, before that temporary is, and removed after it. A file that is
+// unreadable (a FIFO in its place) is replaced like a malformed one. Nothing is written
+// in a per-user folder refused at start (AppPaths::mayUse).
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // SaveWhole for a file the user picked (an export): a FIFO, a device or a folder in its
