@@ -2,6 +2,7 @@
 
 #include "device/DebugLog.h"
 #include "platform/AppPaths.h"
+#include "platform/InstallerFile.h"
 #include "platform/InstallerLauncher.h"
 #include "platform/InstallerVerifier.h"
 #include "platform/UpdateHttp.h"
@@ -245,6 +246,13 @@ bool CheckForUpdate()
     qCDebug(lcTrace) << "Downloading from:" << installerUrl.toString();
     if (!DownloadInstaller(installerUrl, localPath, kInstallerTotalMs))
         return Fail(folder, "Download failed or timeout, start original program");
+    // Opened once: the bytes checked are read from it and the program started is it, not
+    // whatever stands at the path by then.
+    const platform::InstallerFile installer(localPath);
+    if (!installer.isOpen()) {
+        qCDebug(lcTrace) << "Failed to open the downloaded installer:" << installer.error();
+        return Fail(folder, "Downloaded installer cannot be opened, start original program");
+    }
 
     QByteArray signature;
     const platform::HttpResult sigResult = platform::UpdateHttp::instance().get(
@@ -255,11 +263,11 @@ bool CheckForUpdate()
         return Fail(folder, "Installer is not signed, start original program");
     }
     // The signature covers the listed name with the bytes, so the version offered is vouched for too.
-    if (!platform::InstallerVerifier::instance().verify(localPath, name, signature))
+    if (!platform::InstallerVerifier::instance().verify(installer, name, signature))
         return Fail(folder, "Installer signature is not valid, start original program");
 
     qCDebug(lcTrace) << "Launching installer:" << localPath;
-    const platform::LaunchResult run = platform::InstallerLauncher::instance().runAndWait(localPath);
+    const platform::LaunchResult run = platform::InstallerLauncher::instance().runAndWait(installer);
     if (!run.started) {
         qCDebug(lcTrace) << "Failed to start installer, error:" << run.errorCode << run.error;
         folder.remove();

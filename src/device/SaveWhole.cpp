@@ -13,6 +13,7 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -30,21 +31,6 @@ std::filesystem::path NativePath(const QString& path)
 #endif
 }
 
-// A new empty file in `folder`, named after the file it stands in for and a random number.
-bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileName)
-{
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QString number = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NumberDigits, 16,
-                                                        QLatin1Char('0'));
-        file->setFileName(folder + QLatin1Char('/') + fileName + QLatin1Char('.') + number);
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return true;
-        if (!QFileInfo::exists(file->fileName()))
-            return false;
-    }
-    return false;
-}
-
 // The size on disk is checked too: a short write is not always reported as an error.
 bool WriteWhole(QFile* file, const QByteArray& bytes)
 {
@@ -58,22 +44,54 @@ bool WriteWhole(QFile* file, const QByteArray& bytes)
     return true;
 }
 
-std::function<void()>& BeforeReplace()
+std::function<void(SaveStep)>& AfterStepHook()
 {
-    static std::function<void()> hook;
+    static std::function<void(SaveStep)> hook;
     return hook;
 }
 
+void AfterStep(SaveStep step)
+{
+    if (AfterStepHook())
+        AfterStepHook()(step);
+}
+
+// Whether anything, a dangling link too, has the name `path`.
+bool Taken(const QString& path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
+#ifdef Q_OS_UNIX
+// The folder's entries on the disk.
+void SyncFolder(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+#endif
+
 // The record in "Saving" of a temporary written elsewhere, removed with the temporary: a
-// link named as the temporary, leading to it. The next start removes the temporary of
-// a record it finds (RemoveStaleUserTemporaries).
+// link named as the temporary, leading to it. It is made, and on the disk, before the
+// temporary, so that no moment leaves the temporary without it; the next start removes
+// the temporary of a record it finds (RemoveStaleUserTemporaries).
 class TemporaryRecord {
 public:
     explicit TemporaryRecord(const QString& temporary)
         : path_(SaveTemporaryFolder() + QLatin1Char('/') + QFileInfo(temporary).fileName())
     {
-        if (!QFile::link(temporary, path_))
+        if (!QFile::link(temporary, path_)) {
             path_.clear();
+            return;
+        }
+#ifdef Q_OS_UNIX
+        SyncFolder(SaveTemporaryFolder());
+#endif
+        AfterStep(SaveStep::Recorded);
     }
     ~TemporaryRecord()
     {
@@ -86,6 +104,31 @@ public:
 private:
     QString path_;
 };
+
+// A new empty file in `folder`, named after the file it stands in for and a random number;
+// with `record`, recorded in "Saving" first. A name already taken is never recorded.
+bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileName,
+                      std::optional<TemporaryRecord>* record)
+{
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QString number = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NumberDigits, 16,
+                                                        QLatin1Char('0'));
+        file->setFileName(folder + QLatin1Char('/') + fileName + QLatin1Char('.') + number);
+        if (record && Taken(file->fileName()))
+            continue;
+        if (record)
+            record->emplace(file->fileName());
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            AfterStep(SaveStep::TemporaryMade);
+            return true;
+        }
+        if (record)
+            record->reset();
+        if (!Taken(file->fileName()))
+            return false;
+    }
+    return false;
+}
 
 // The file a save of `path` replaces: links in its place followed, its folder without
 // links; "" when its folder is missing or the links go round in a circle.
@@ -125,9 +168,9 @@ bool SaveTemporaryFolderIsOwn()
 #endif
 }
 
-void SetBeforeSaveReplacesForTesting(std::function<void()> hook)
+void SetAfterSaveStepForTesting(std::function<void(SaveStep)> hook)
 {
-    BeforeReplace() = std::move(hook);
+    AfterStepHook() = std::move(hook);
 }
 
 bool IsSaveTemporaryName(const QString& name)
@@ -191,25 +234,25 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
     QString why;
     for (const QString& folder : folders) {
         QFile temporary;
-        if (!OpenNewTemporary(&temporary, folder, target.fileName())) {
+        std::optional<TemporaryRecord> record;
+        if (!OpenNewTemporary(&temporary, folder, target.fileName(),
+                              recorded && folder != SaveTemporaryFolder() ? &record : nullptr)) {
             why = temporary.errorString();
             continue;
         }
-        std::optional<TemporaryRecord> record;
-        if (recorded && folder != SaveTemporaryFolder())
-            record.emplace(temporary.fileName());
         if (target.exists())
             temporary.setPermissions(target.permissions());
         const bool written = WriteWhole(&temporary, bytes);
         why = temporary.errorString();
         temporary.close();
         std::error_code failure;
-        if (written && BeforeReplace())
-            BeforeReplace()();
         if (written) {
+            AfterStep(SaveStep::TemporaryWritten);
             std::filesystem::rename(NativePath(temporary.fileName()), NativePath(targetPath), failure);
-            if (!failure)
+            if (!failure) {
+                AfterStep(SaveStep::Replaced);
                 return true;
+            }
             why = QString::fromStdString(failure.message());
         }
         QFile::remove(temporary.fileName());

@@ -13,9 +13,11 @@
 // kept. The path is resolved once, before anything is written. The temporary of a file
 // in the per-user folder is written in SaveTemporaryFolder(), so that what an
 // interrupted save leaves is found there alone; other files (exports, the target of a
-// link) and a per-user file on another file system get theirs next to the file. A file
-// that is unreadable (a FIFO in its place) is replaced like a malformed one. Nothing is
-// written in a per-user folder refused at start (AppPaths::mayUse).
+// link) and a per-user file on another file system get theirs next to the file; for the
+// target of a link the per-user folder holds, a record in SaveTemporaryFolder() is made,
+// and on the disk, before that temporary is, and removed after it. A file that is
+// unreadable (a FIFO in its place) is replaced like a malformed one. Nothing is written
+// in a per-user folder refused at start (AppPaths::mayUse).
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // SaveWhole for a file the user picked (an export): a FIFO, a device or a folder in its
@@ -31,9 +33,16 @@ QString SaveTemporaryFolder();
 // when it is missing. Only then do saves put their temporaries there and does start-up
 // clean it; otherwise it is left alone and temporaries are written next to their files.
 bool SaveTemporaryFolderIsOwn();
-// Called by SaveWhole once the temporary holds every byte, before it takes the file's name
-// (tests: a program ended in the middle of a save); an empty function removes it.
-void SetBeforeSaveReplacesForTesting(std::function<void()> hook);
+// The steps of a save, in their order.
+enum class SaveStep {
+    Recorded,         // a temporary to be written outside "Saving" recorded there
+    TemporaryMade,    // the temporary made, empty
+    TemporaryWritten, // every byte in the temporary, on the disk
+    Replaced,         // the temporary took the file's name; its record goes next
+};
+// Called by SaveWhole after each step (tests: a program ended in the middle of a save);
+// an empty function removes it.
+void SetAfterSaveStepForTesting(std::function<void(SaveStep)> hook);
 // Whether `name` has the shape of a temporary SaveWhole writes: the saved file's name, a
 // dot and eight lower-case hexadecimal digits.
 bool IsSaveTemporaryName(const QString& name);

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+class InstallerFile;
+
 struct LaunchResult {
     bool started = false;
     int exitCode = -1; // -1 when the installer crashed or never started
@@ -16,7 +18,9 @@ struct LaunchResult {
 class InstallerLauncher {
 public:
     virtual ~InstallerLauncher() = default;
-    virtual LaunchResult runAndWait(const QString& filePath) = 0; // blocks until the installer has ended
+    // Starts the file open in `installer` (through its descriptor, not its path) and
+    // blocks until it has ended.
+    virtual LaunchResult runAndWait(const InstallerFile& installer) = 0;
 
     static InstallerLauncher& instance();                           // a QProcess of the file itself
     static void setInstanceForTesting(InstallerLauncher* launcher); // nullptr restores

@@ -1,26 +1,50 @@
 #include "platform/InstallerLauncher.h"
 
+#include "platform/InstallerFile.h"
 #include "platform/ServiceInstance.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
 
+// Started as /proc/self/fd/<n>: the kernel runs the file the descriptor holds, and the
+// descriptor is left open in the child (closed on exec everywhere else), so that the
+// interpreter of a "#!" script opens the same file by the same name.
+class DescriptorProcess : public QProcess {
+public:
+    explicit DescriptorProcess(int descriptor)
+        : descriptor_(descriptor)
+    {
+        setProgram(QStringLiteral("/proc/self/fd/%1").arg(descriptor));
+    }
+
+protected:
+    void setupChildProcess() override { ::fcntl(descriptor_, F_SETFD, 0); }
+
+private:
+    int descriptor_;
+};
+
 class ProcessLauncher : public InstallerLauncher {
 public:
-    LaunchResult runAndWait(const QString& filePath) override
+    LaunchResult runAndWait(const InstallerFile& installer) override
     {
         LaunchResult result;
-        const QFileInfo info(filePath);
-        QFile::setPermissions(filePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!installer.isOpen()) {
+            result.errorCode = int(QProcess::FailedToStart);
+            result.error = installer.error();
+            return result;
+        }
+        ::fchmod(installer.descriptor(), S_IRUSR | S_IWUSR | S_IXUSR);
 
-        QProcess process;
-        process.setProgram(info.absoluteFilePath());
+        DescriptorProcess process(installer.descriptor());
         process.setArguments({});
-        process.setWorkingDirectory(info.absolutePath());
+        process.setWorkingDirectory(QFileInfo(installer.path()).absolutePath());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QIODevice::NotOpen);
         if (!process.waitForStarted(-1)) {

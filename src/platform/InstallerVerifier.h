@@ -5,6 +5,8 @@
 
 namespace platform {
 
+class InstallerFile;
+
 // What the release key signs for one installer: its file name as listed (which
 // carries the version offered to the user) together with its bytes, so that a
 // signed installer cannot be offered under another name or version. In order:
@@ -20,8 +22,9 @@ class InstallerVerifier {
 public:
     virtual ~InstallerVerifier() = default;
     // True only when `signature` is a valid Ed25519 signature of the message that
-    // InstallerSignedMessage forms from `fileName` and exactly the bytes of the file.
-    virtual bool verify(const QString& filePath, const QString& fileName, const QByteArray& signature) = 0;
+    // InstallerSignedMessage forms from `fileName` and exactly the bytes read from the
+    // installer's descriptor.
+    virtual bool verify(const InstallerFile& installer, const QString& fileName, const QByteArray& signature) = 0;
 
     // Verifies against Option/UpdatePublicKey of the shipped Config.ini, read at each check.
     static InstallerVerifier& instance();
@@ -35,7 +38,7 @@ class Ed25519Verifier : public InstallerVerifier {
 public:
     explicit Ed25519Verifier(const QString& publicKeyBase64);
     bool hasKey() const { return !key_.isEmpty(); }
-    bool verify(const QString& filePath, const QString& fileName, const QByteArray& signature) override;
+    bool verify(const InstallerFile& installer, const QString& fileName, const QByteArray& signature) override;
 
 private:
     QByteArray key_;

@@ -1,6 +1,7 @@
 #include "platform/InstallerVerifier.h"
 
 #include "platform/AppPaths.h"
+#include "platform/InstallerFile.h"
 #include "platform/ServiceInstance.h"
 #include "platform/UpdateLibrary.h"
 
@@ -28,9 +29,9 @@ bool VerifyBytes(const QByteArray& key, const QByteArray& signature, const QByte
 // always the one beside the executable.
 class ConfiguredVerifier : public InstallerVerifier {
 public:
-    bool verify(const QString& filePath, const QString& fileName, const QByteArray& signature) override
+    bool verify(const InstallerFile& installer, const QString& fileName, const QByteArray& signature) override
     {
-        return Ed25519Verifier(ConfiguredUpdatePublicKey()).verify(filePath, fileName, signature);
+        return Ed25519Verifier(ConfiguredUpdatePublicKey()).verify(installer, fileName, signature);
     }
 };
 
@@ -52,12 +53,12 @@ Ed25519Verifier::Ed25519Verifier(const QString& publicKeyBase64)
         key_ = decoded.decoded;
 }
 
-bool Ed25519Verifier::verify(const QString& filePath, const QString& fileName, const QByteArray& signature)
+bool Ed25519Verifier::verify(const InstallerFile& installer, const QString& fileName, const QByteArray& signature)
 {
     if (!hasKey() || signature.size() != kSignatureBytes)
         return false;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!installer.openReader(&file))
         return false;
     QCryptographicHash digest(QCryptographicHash::Sha512);
     if (!digest.addData(&file) || file.error() != QFileDevice::NoError)

@@ -1,15 +1,38 @@
 // The update check at start, end to end against a local server: listing, version
 // choice, prompt, download into a private folder, signature, start and exit code.
-// Every failure lets start-up go on and leaves no downloaded file behind.
+// Every failure lets start-up go on and leaves no downloaded file behind. The file
+// started is the file checked, whatever takes its place in between.
 
 #include "StaleLock.h"
 #include "tst_update_support.h"
 
 #include "app/SelfUpdate.h"
+#include "platform/InstallerVerifier.h"
 
 #include <QLockFile>
 
+#include <cstdio>
+#include <functional>
+
 using namespace updatetest;
+
+namespace {
+
+// Checks as the program does, then lets the test act between the check and the start.
+class VerifierThenSwap : public platform::InstallerVerifier {
+public:
+    bool verify(const platform::InstallerFile& installer, const QString& fileName, const QByteArray& signature) override
+    {
+        const bool valid =
+            platform::Ed25519Verifier(platform::ConfiguredUpdatePublicKey()).verify(installer, fileName, signature);
+        if (valid && afterCheck)
+            afterCheck(installer.path());
+        return valid;
+    }
+    std::function<void(const QString& path)> afterCheck;
+};
+
+} // namespace
 
 class TstUpdateCheck : public QObject {
     Q_OBJECT
@@ -31,6 +54,8 @@ private slots:
     void hostileNameStaysInThePrivateFolder();
     void leftoverFoldersOfEndedStartsAreRemoved();
     void realInstallerRuns();
+    void installerSwappedAfterItsCheckDoesNotRun_data();
+    void installerSwappedAfterItsCheckDoesNotRun();
 
 private:
     bool RunCheck(bool answerOk, bool* promptShown);
@@ -292,7 +317,7 @@ void TstUpdateCheck::leftoverFoldersOfEndedStartsAreRemoved()
 void TstUpdateCheck::realInstallerRuns()
 {
     platform::InstallerLauncher::setInstanceForTesting(nullptr);
-    const QByteArray script = "#!/bin/sh\necho installed > \"$(dirname \"$0\")/marker\"\nexit 0\n";
+    const QByteArray script = "#!/bin/sh\necho installed > marker\nexit 0\n";
     fix_->Serve(kNewName, script, fix_->key.signInstaller(kNewName, script));
     bool prompt = false;
     QVERIFY(RunCheck(true, &prompt));
@@ -301,6 +326,48 @@ void TstUpdateCheck::realInstallerRuns()
     QFile marker(fix_->UserDir() + "/" + folders.first() + "/marker");
     QVERIFY(marker.open(QIODevice::ReadOnly));
     QCOMPARE(marker.readAll().trimmed(), QByteArray("installed"));
+}
+
+void TstUpdateCheck::installerSwappedAfterItsCheckDoesNotRun_data()
+{
+    QTest::addColumn<QString>("swap");
+    QTest::newRow("another program renamed over the installer") << "file";
+    QTest::newRow("the private folder renamed, another in its place") << "folder";
+}
+
+// Between the signature check and the start another program, ready to run, takes the
+// installer's name (or a folder holding it takes the private folder's name): the checked
+// installer runs, the other never does.
+void TstUpdateCheck::installerSwappedAfterItsCheckDoesNotRun()
+{
+    QFETCH(QString, swap);
+    platform::InstallerLauncher::setInstanceForTesting(nullptr);
+    VerifierThenSwap verifier;
+    platform::InstallerVerifier::setInstanceForTesting(&verifier);
+    const auto restore = qScopeGuard([] { platform::InstallerVerifier::setInstanceForTesting(nullptr); });
+    const QString marker = fix_->dir.filePath(QStringLiteral("marker"));
+    const QByteArray checked = "#!/bin/sh\necho checked >> '" + marker.toUtf8() + "'\nexit 0\n";
+    const QByteArray other = "#!/bin/sh\necho other >> '" + marker.toUtf8() + "'\nexit 0\n";
+    verifier.afterCheck = [&](const QString& path) {
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString moved = fix_->dir.filePath(QStringLiteral("moved"));
+        if (swap == QLatin1String("folder")) // the owner lock too, as the program removes it at its end
+            QVERIFY(QDir().rename(folder, moved) && QDir().mkdir(folder)
+                    && QFile::copy(moved + QStringLiteral("/owner.lock"), folder + QStringLiteral("/owner.lock")));
+        QFile planted(fix_->dir.filePath(QStringLiteral("other")));
+        QVERIFY(planted.open(QIODevice::WriteOnly) && planted.write(other) == other.size());
+        planted.close();
+        QVERIFY(planted.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(std::rename(QFile::encodeName(planted.fileName()).constData(), QFile::encodeName(path).constData()),
+                 0);
+    };
+    fix_->Serve(kNewName, checked, fix_->key.signInstaller(kNewName, checked));
+
+    bool prompt = false;
+    QVERIFY(RunCheck(true, &prompt));
+    QFile ran(marker);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    QCOMPARE(ran.readAll(), QByteArray("checked\n"));
 }
 
 QTEST_MAIN(TstUpdateCheck)

@@ -12,6 +12,7 @@
 
 #include "device/MacroIni.h"
 #include "platform/AppPaths.h"
+#include "platform/InstallerFile.h"
 #include "platform/InstallerLauncher.h"
 
 #include <QAbstractButton>
@@ -27,16 +28,16 @@ namespace updatetest {
 const QString kFolder = QStringLiteral("/kv390x/");
 const QString kNewName = QStringLiteral("KV390X_v1.0.3.0_1.0.0_setup.exe");
 
-// Records what it was asked to start and what the file held at that moment.
+// Records what it was asked to start and what the file it holds open held at that moment.
 class FakeLauncher : public platform::InstallerLauncher {
 public:
-    platform::LaunchResult runAndWait(const QString& filePath) override
+    platform::LaunchResult runAndWait(const platform::InstallerFile& installer) override
     {
-        startedPaths << filePath;
-        QFile file(filePath);
-        if (file.open(QIODevice::ReadOnly))
+        startedPaths << installer.path();
+        QFile file;
+        if (installer.openReader(&file))
             startedBytes = file.readAll();
-        startedFolderMode = QFileInfo(QFileInfo(filePath).absolutePath()).permissions();
+        startedFolderMode = QFileInfo(QFileInfo(installer.path()).absolutePath()).permissions();
         return result;
     }
     platform::LaunchResult result{true, 0, 0, QString()};

@@ -1,7 +1,7 @@
 // Start-up clean-up of the temporaries that interrupted saves leave: those in the saving
 // folder named as a save names them go, and those a save through a link left beside the
-// link's target; nothing else does, also not a user's file named like a temporary beside
-// a settings file, a macro, a cache or a link's target.
+// link's target, wherever the save was cut short; nothing else does, also not a user's
+// file named like a temporary beside a settings file, a macro, a cache or a link's target.
 
 #include "device/SaveTemporaries.h"
 #include "device/SaveWhole.h"
@@ -12,8 +12,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+#include <csignal>
+#include <utility>
+
 #include <sys/wait.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(SaveStep)
 
 class TstDeviceSaveTemporaries : public QObject {
     Q_OBJECT
@@ -23,8 +29,8 @@ private slots:
     void temporaryNames_data();
     void temporaryNames();
     void savesLeaveOnlyTheirFile();
-    void aSaveEndedThroughALinkLeavesNothing_data();
-    void aSaveEndedThroughALinkLeavesNothing();
+    void aSaveEndedAtAnyStepLeavesNothing_data();
+    void aSaveEndedAtAnyStepLeavesNothing();
 };
 
 void TstDeviceSaveTemporaries::userTemporaries_data()
@@ -134,29 +140,43 @@ void TstDeviceSaveTemporaries::savesLeaveOnlyTheirFile()
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.bin"});
 }
 
-void TstDeviceSaveTemporaries::aSaveEndedThroughALinkLeavesNothing_data()
+void TstDeviceSaveTemporaries::aSaveEndedAtAnyStepLeavesNothing_data()
 {
-    QTest::addColumn<QString>("file"); // the per-user file, a link (or in a linked folder)
-    QTest::addColumn<QString>("target");
-    QTest::newRow("Macro.ini links to a dotfile folder") << "Macro.ini"
-                                                         << "dotfiles/Macro.ini";
-    QTest::newRow("a macro in a linked macro folder") << "usersetting/MacroPage/Keep.ini"
-                                                      << "Sync/Macros/Keep.ini";
+    QTest::addColumn<QString>("file");   // the per-user file, a link (or in a linked folder)
+    QTest::addColumn<QString>("target"); // "" when the file is no link
+    QTest::addColumn<SaveStep>("step");  // the program ends right after it
+    const std::array<std::pair<SaveStep, const char*>, 4> steps{{
+        {SaveStep::Recorded, "the record is made"},
+        {SaveStep::TemporaryMade, "the temporary is made"},
+        {SaveStep::TemporaryWritten, "the temporary is written"},
+        {SaveStep::Replaced, "the temporary takes the file's name"},
+    }};
+    for (const auto& [step, when] : steps) {
+        QTest::addRow("Macro.ini links to a dotfile folder, ended once %s", when) << "Macro.ini"
+                                                                                  << "dotfiles/Macro.ini" << step;
+        QTest::addRow("a macro in a linked macro folder, ended once %s", when) << "usersetting/MacroPage/Keep.ini"
+                                                                               << "Sync/Macros/Keep.ini" << step;
+        if (step != SaveStep::Recorded) // a per-user file's temporary is in "Saving" itself
+            QTest::addRow("Macro.ini, ended once %s", when) << "Macro.ini" << QString() << step;
+    }
 }
 
-// The program ends (a fault in the middle of the save, here the process's own end) once
-// the temporary holds every byte: the next start removes it beside the target, keeps the
-// target's old bytes, the link and a user's file named like a temporary.
-void TstDeviceSaveTemporaries::aSaveEndedThroughALinkLeavesNothing()
+// The program ends (killed, through the save's own seam) right after a step of a save: the
+// next start leaves the file whole (its old bytes, or the new ones once they took its
+// name), the link, a user's file named like a temporary beside it, and nothing else, in
+// the file's folder or in "Saving".
+void TstDeviceSaveTemporaries::aSaveEndedAtAnyStepLeavesNothing()
 {
     QFETCH(QString, file);
     QFETCH(QString, target);
+    QFETCH(SaveStep, step);
     QTemporaryDir root;
     QTemporaryDir elsewhere;
     QVERIFY(root.isValid() && elsewhere.isValid());
-    const QString targetPath = elsewhere.filePath(target);
-    const QString targetFolder = QFileInfo(targetPath).absolutePath();
+    const bool linked = !target.isEmpty();
     const QString linkPath = root.filePath(file);
+    const QString targetPath = linked ? elsewhere.filePath(target) : linkPath;
+    const QString targetFolder = QFileInfo(targetPath).absolutePath();
     const QString lookAlike = targetPath + QStringLiteral(".0a1b2c3d");
     QVERIFY(QDir().mkpath(targetFolder));
     for (const QString& path : {targetPath, lookAlike}) {
@@ -165,33 +185,37 @@ void TstDeviceSaveTemporaries::aSaveEndedThroughALinkLeavesNothing()
     }
     // The file, or the folder that holds it, is the link.
     const bool folderLink = file.contains(QLatin1Char('/'));
-    QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
-    if (folderLink)
-        QVERIFY(QDir().rmdir(QFileInfo(linkPath).absolutePath())
-                && QFile::link(targetFolder, QFileInfo(linkPath).absolutePath()));
-    else
-        QVERIFY(QFile::link(targetPath, linkPath));
+    const QString link = folderLink ? QFileInfo(linkPath).absolutePath() : linkPath;
+    if (linked) {
+        QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
+        if (folderLink)
+            QVERIFY(QDir().rmdir(link) && QFile::link(targetFolder, link));
+        else
+            QVERIFY(QFile::link(targetPath, link));
+    }
     platform::AppPaths::setUserRootForTesting(root.path());
 
     const pid_t child = ::fork();
     if (child == 0) {
-        SetBeforeSaveReplacesForTesting([] { ::_exit(0); });
+        SetAfterSaveStepForTesting([step](SaveStep done) {
+            if (done == step)
+                ::raise(SIGKILL);
+        });
         SaveWhole(linkPath, "new");
         ::_exit(1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the save did not reach its end");
-    QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save did not reach the step");
 
     RemoveStaleUserTemporaries();
     platform::AppPaths::setUserRootForTesting(QString());
-    QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(targetFolder).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList({QFileInfo(targetPath).fileName(), QFileInfo(lookAlike).fileName()}));
     QFile kept(targetPath);
     QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("old"));
-    QVERIFY(QFileInfo(folderLink ? QFileInfo(linkPath).absolutePath() : linkPath).isSymLink());
+    QCOMPARE(kept.readAll(), QByteArray(step == SaveStep::Replaced ? "new" : "old"));
+    QCOMPARE(QFileInfo(link).isSymLink(), linked);
     QCOMPARE(QDir(root.filePath(QStringLiteral("Saving")))
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());

@@ -5,12 +5,16 @@
 #include "Ed25519TestKey.h"
 
 #include "platform/AppPaths.h"
+#include "platform/InstallerFile.h"
 #include "platform/InstallerVerifier.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TstPlatformInstallerVerifier : public QObject {
     Q_OBJECT
@@ -23,6 +27,8 @@ private slots:
     void badKeysRefuseEverything_data();
     void badKeysRefuseEverything();
     void emptyFileVerifiesAgainstItsOwnSignature();
+    void theOpenedFileIsChecked_data();
+    void theOpenedFileIsChecked();
     void productionInstanceReadsTheConfiguredKey();
     void releaseSigningScriptSignsNameAndBytes();
 
@@ -57,7 +63,8 @@ void TstPlatformInstallerVerifier::goodFilePasses()
 {
     platform::Ed25519Verifier verifier(key_.publicKeyBase64());
     QVERIFY(verifier.hasKey());
-    QVERIFY(verifier.verify(WriteFile("setup", installer_), name_, key_.signInstaller(name_, installer_)));
+    QVERIFY(verifier.verify(platform::InstallerFile(WriteFile("setup", installer_)), name_,
+                            key_.signInstaller(name_, installer_)));
 }
 
 void TstPlatformInstallerVerifier::refusals_data()
@@ -92,7 +99,7 @@ void TstPlatformInstallerVerifier::refusals()
     QFETCH(bool, otherKey);
     Ed25519TestKey other;
     platform::Ed25519Verifier verifier(otherKey ? other.publicKeyBase64() : key_.publicKeyBase64());
-    QVERIFY(!verifier.verify(WriteFile("setup", fileBytes), name, signature));
+    QVERIFY(!verifier.verify(platform::InstallerFile(WriteFile("setup", fileBytes)), name, signature));
 }
 
 void TstPlatformInstallerVerifier::badKeysRefuseEverything_data()
@@ -109,16 +116,60 @@ void TstPlatformInstallerVerifier::badKeysRefuseEverything()
     QFETCH(QString, keyText);
     platform::Ed25519Verifier verifier(keyText);
     QVERIFY(!verifier.hasKey());
-    QVERIFY(!verifier.verify(WriteFile("setup", installer_), name_, key_.signInstaller(name_, installer_)));
+    QVERIFY(!verifier.verify(platform::InstallerFile(WriteFile("setup", installer_)), name_,
+                             key_.signInstaller(name_, installer_)));
 }
 
 void TstPlatformInstallerVerifier::emptyFileVerifiesAgainstItsOwnSignature()
 {
     platform::Ed25519Verifier verifier(key_.publicKeyBase64());
     const QString empty = WriteFile("empty", QByteArray());
-    QVERIFY(verifier.verify(empty, name_, key_.signInstaller(name_, QByteArray())));
-    QVERIFY(!verifier.verify(empty, name_, key_.signInstaller(name_, installer_)));
-    QVERIFY(!verifier.verify(dir_->filePath("missing"), name_, key_.signInstaller(name_, QByteArray())));
+    QVERIFY(verifier.verify(platform::InstallerFile(empty), name_, key_.signInstaller(name_, QByteArray())));
+    QVERIFY(!verifier.verify(platform::InstallerFile(empty), name_, key_.signInstaller(name_, installer_)));
+    QVERIFY(!verifier.verify(platform::InstallerFile(dir_->filePath("missing")), name_,
+                             key_.signInstaller(name_, QByteArray())));
+}
+
+void TstPlatformInstallerVerifier::theOpenedFileIsChecked_data()
+{
+    QTest::addColumn<QString>("opened"); // what stands at the path when the installer is opened
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("the signed file, another renamed into its place") << "signed" << true;
+    QTest::newRow("another file, the signed one renamed into its place") << "other" << false;
+    QTest::newRow("a link to the signed file") << "link" << false;
+    QTest::newRow("a FIFO, the signed file renamed into its place") << "fifo" << false;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+// The bytes checked are those of the file opened, whatever takes its name afterwards;
+// only a regular file opens, a link or a FIFO in its place does not (and nothing waits).
+void TstPlatformInstallerVerifier::theOpenedFileIsChecked()
+{
+    QFETCH(QString, opened);
+    QFETCH(bool, valid);
+    const QString path = dir_->filePath(name_);
+    const QString signedFile = WriteFile("signed", installer_);
+    const QString otherFile = WriteFile("other", QByteArray(installer_).replace(100, 1, "X"));
+    if (opened == QLatin1String("link"))
+        QVERIFY(QFile::link(signedFile, path));
+    else if (opened == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (opened == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        QVERIFY(QFile::copy(opened == QLatin1String("signed") ? signedFile : otherFile, path));
+
+    QElapsedTimer clock;
+    clock.start();
+    const platform::InstallerFile installer(path);
+    QCOMPARE(installer.isOpen(), opened == QLatin1String("signed") || opened == QLatin1String("other"));
+    QVERIFY(clock.elapsed() < 1000);
+    if (opened != QLatin1String("folder") && opened != QLatin1String("link")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(opened == QLatin1String("signed") ? otherFile : signedFile, path));
+    }
+    platform::Ed25519Verifier verifier(key_.publicKeyBase64());
+    QCOMPARE(verifier.verify(installer, name_, key_.signInstaller(name_, installer_)), valid);
 }
 
 void TstPlatformInstallerVerifier::productionInstanceReadsTheConfiguredKey()
@@ -130,10 +181,12 @@ void TstPlatformInstallerVerifier::productionInstanceReadsTheConfiguredKey()
     config.write("[Option]\nVer=1.0.2.0\nUpdatePublicKey=" + key_.publicKeyBase64().toLatin1() + "\n");
     config.close();
     const QString file = WriteFile("setup", installer_);
-    QVERIFY(platform::InstallerVerifier::instance().verify(file, name_, key_.signInstaller(name_, installer_)));
+    QVERIFY(platform::InstallerVerifier::instance().verify(platform::InstallerFile(file), name_,
+                                                           key_.signInstaller(name_, installer_)));
 
     Ed25519TestKey other;
-    QVERIFY(!platform::InstallerVerifier::instance().verify(file, name_, other.signInstaller(name_, installer_)));
+    QVERIFY(!platform::InstallerVerifier::instance().verify(platform::InstallerFile(file), name_,
+                                                            other.signInstaller(name_, installer_)));
 }
 
 void TstPlatformInstallerVerifier::releaseSigningScriptSignsNameAndBytes()
@@ -162,8 +215,9 @@ void TstPlatformInstallerVerifier::releaseSigningScriptSignsNameAndBytes()
     QVERIFY(sigFile.open(QIODevice::ReadOnly));
     const QByteArray signature = sigFile.readAll();
     QCOMPARE(signature.size(), 64);
-    QVERIFY(verifier.verify(file, name_, signature));
-    QVERIFY(!verifier.verify(file, QStringLiteral("KV390X_v9.0.0.0_1.0.0_setup.exe"), signature));
+    QVERIFY(verifier.verify(platform::InstallerFile(file), name_, signature));
+    QVERIFY(
+        !verifier.verify(platform::InstallerFile(file), QStringLiteral("KV390X_v9.0.0.0_1.0.0_setup.exe"), signature));
 }
 
 QTEST_GUILESS_MAIN(TstPlatformInstallerVerifier)
