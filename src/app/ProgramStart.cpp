@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
 constexpr qint64 kKeepDays = 7;
@@ -28,16 +30,23 @@ constexpr qint64 kKeepDays = 7;
 void PrepareUserFolders()
 {
     if (platform::AppPaths::claimUserRoot() != platform::UserRootRefusal::None) {
-        qWarning("The per-user folder %s is refused; nothing is read or written there",
-                 qUtf8Printable(platform::AppPaths::userRoot()));
+        qWarning("The per-user folder %s is refused (%s is the one to fix); nothing is read or written there",
+                 qUtf8Printable(platform::AppPaths::userRoot()), qUtf8Printable(platform::AppPaths::refusedFolder()));
         SaveFailures::Note(SaveCause::UserFolder, false);
         return;
     }
-    if (!platform::AppPaths::foreignEntry().isEmpty()) {
-        qWarning("%s belongs to another user; it is neither followed, read nor written",
-                 qUtf8Printable(platform::AppPaths::foreignEntry()));
-        SaveFailures::Note(SaveCause::UserFolder, false);
+    // Told at every start while they stand.
+    const QList<platform::UserFolderEntry> refused = platform::AppPaths::refusedEntries();
+    for (const platform::UserFolderEntry& entry : refused) {
+        if (entry.cause == platform::UserRootRefusal::OtherOwner)
+            qWarning("%s is another user's, or leads to another user's entry; it is neither followed, read nor written",
+                     qUtf8Printable(entry.entry));
+        else
+            qWarning("%s leads through %s, which others may change; it is neither followed, read nor written",
+                     qUtf8Printable(entry.entry), qUtf8Printable(entry.fix));
     }
+    if (!refused.isEmpty())
+        SaveFailures::Note(SaveCause::UserFolder, false);
     for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
                                "usersetting/MacroPage", "usersetting/SensorPage"}) {
         const QString path = platform::AppPaths::userPath(QLatin1String(folder));
@@ -59,7 +68,8 @@ void DeleteOldFiles(const QString& folder)
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
-        if (entry.isDir())
+        // Only the user's own files: another user's entry is told, never removed.
+        if (entry.isDir() || entry.ownerId() != ::geteuid())
             continue;
         const qint64 seconds = entry.lastModified().secsTo(now);
         if (seconds >= 0 && seconds / kSecondsPerDay > kKeepDays)

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -165,6 +166,19 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
     return true;
 }
 
+namespace {
+
+// Whether the start found an entry inside `folder` that is not used (another user's).
+bool HoldsRefusedEntry(const QString& folder)
+{
+    const QList<platform::UserFolderEntry> refused = platform::AppPaths::refusedEntries();
+    return std::any_of(refused.cbegin(), refused.cend(), [&folder](const platform::UserFolderEntry& entry) {
+        return entry.entry.startsWith(folder + QLatin1Char('/'));
+    });
+}
+
+} // namespace
+
 void RemoveLeftoverUpdateFolders()
 {
     // Exactly the names QTemporaryDir gives: the prefix, then six letters or digits.
@@ -177,9 +191,11 @@ void RemoveLeftoverUpdateFolders()
         if (!made.match(name).hasMatch() || !platform::AppPaths::mayUse(root.filePath(name)))
             continue;
         QDir folder(root.filePath(name));
-        // An update's folder holds its owner lock from the start; none is made here.
+        // An update's folder holds its owner lock from the start; none is made here. What
+        // another user placed in it is not removed.
         const QFileInfo lock(folder.filePath(kOwnerLockName));
-        if (!lock.isFile() || lock.isSymLink())
+        if (!lock.isFile() || lock.isSymLink() || !platform::AppPaths::mayUse(lock.filePath())
+            || HoldsRefusedEntry(folder.path()))
             continue;
         QLockFile owner(lock.filePath());
         owner.setStaleLockTime(0);

@@ -3,10 +3,21 @@
 // SaveWhole writes the temporaries of the per-user files in a folder of their own,
 // "Saving"; a program ended during a save leaves one behind. The next start removes them.
 
+#include <QString>
+
 // Removes the files in SaveTemporaryFolder() named as SaveWhole names its temporaries,
 // and only while that folder is the program's own (a real folder of this user, not a
 // link): what lies anywhere else, or is named otherwise, is the user's and stays, except
-// a temporary written beside a link's target that SaveWhole recorded there. No folder
-// that grows with the user's files is listed. Call only while this instance
-// holds the single-instance claim, so that no save is under way.
+// a temporary written beside a link's target that SaveWhole recorded there
+// (WriteTemporaryRecord). Only regular files of the user's are removed, never through a link,
+// and a recorded temporary only where the way to it keeps the rule of the per-user
+// folder (platform::WayKeepsTheRule). No folder that grows with the user's files is
+// listed. Call only while this instance holds the single-instance claim, so that no save
+// is under way.
 void RemoveStaleUserTemporaries();
+
+// Writes at `record` in "Saving" the record of `temporary`, a save's temporary written
+// outside it: a regular file of the user's holding a line of its own, then the
+// temporary's whole path, on the disk. The clean-up follows only such a file to a
+// temporary of the record's own name; false when it cannot be written (nothing is left).
+bool WriteTemporaryRecord(const QString& record, const QString& temporary);

@@ -1,5 +1,6 @@
 #include "device/SaveWhole.h"
 
+#include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -76,15 +77,15 @@ void SyncFolder(const QString& folder)
 #endif
 
 // The record in "Saving" of a temporary written elsewhere, removed with the temporary: a
-// link named as the temporary, leading to it. It is made, and on the disk, before the
-// temporary, so that no moment leaves the temporary without it; the next start removes
-// the temporary of a record it finds (RemoveStaleUserTemporaries).
+// file named as the temporary that names it (WriteTemporaryRecord). It is made, and on the
+// disk, before the temporary, so that no moment leaves the temporary without it; the next
+// start removes the temporary of a record it finds (RemoveStaleUserTemporaries).
 class TemporaryRecord {
 public:
     explicit TemporaryRecord(const QString& temporary)
         : path_(SaveTemporaryFolder() + QLatin1Char('/') + QFileInfo(temporary).fileName())
     {
-        if (!QFile::link(temporary, path_)) {
+        if (!WriteTemporaryRecord(path_, temporary)) {
             path_.clear();
             return;
         }
@@ -205,7 +206,9 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (!platform::AppPaths::mayUse(path)) {
         if (error)
-            *error = QStringLiteral("the per-user folder, or another user's entry in it, is refused");
+            *error = QStringLiteral(
+                "the per-user folder is refused, or the way to the file passes another user's "
+                "entry or a folder others may change");
         return false;
     }
     // Resolved once: what is written is this file, whatever link is swapped in meanwhile.

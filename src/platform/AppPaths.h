@@ -3,6 +3,7 @@
 // The program's two folders, the gate every reader and writer of the per-user folder
 // passes, and the opening of a per-user file for reading.
 
+#include <QList>
 #include <QStandardPaths>
 #include <QString>
 
@@ -14,7 +15,16 @@ namespace platform {
 enum class UserRootRefusal {
     None,
     OtherOwner, // the folder, or the folder a link in its place leads to, belongs to another user
-    OpenParent, // another user may change a folder above it (theirs, or writable without the sticky bit)
+    OpenParent, // another user may change a folder on the way (theirs, or writable without the sticky bit)
+};
+
+// An entry inside the per-user folder that is not used: another user's (OtherOwner), or one
+// leading through a folder others may change (OpenParent); `fix` is what the user must remove
+// or close.
+struct UserFolderEntry {
+    QString entry;
+    QString fix;
+    UserRootRefusal cause;
 };
 
 // The program's two folders: the one of the executable, beneath which the
@@ -24,22 +34,29 @@ public:
     static QString appDir();                     // no trailing '/'
     static QString userRoot();                   // no trailing '/'
     static QString userPath(const QString& rel); // userRoot() + '/' + rel
-    // Once, at start: creates the per-user folder with mode 0700 where it is missing. A folder
-    // of the user's that others may write (an older release made it under umask 002), or the
-    // one a link of the user's in its place leads to, is made 0700 as well, with a log line,
-    // and searched for what another user may have placed in it meanwhile (foreignEntry()).
-    // The folder is refused only when the user cannot own or fix it (UserRootRefusal); then
+    // At every start: creates the per-user folder with mode 0700 where it is missing, and
+    // checks the way to it by the one rule (WalkPath in FolderRule.h): a folder of the
+    // user's that others may write (an older release made it under umask 002), or the one a
+    // link of the user's in its place leads to, and every folder inside it, is closed with a
+    // log line; then every entry inside that another user placed, or that leads through a
+    // folder others may change, is found (refusedEntries()). The folder is refused only when
+    // the user cannot own or fix it (UserRootRefusal, refusedFolder() the one to fix); then
     // nothing there is read or written for the rest of the run: mayUse() refuses every path
     // inside it. A folder that cannot be made at all counts as the user's: every read and
     // write fails there anyway, as on a read-only disk.
     static UserRootRefusal claimUserRoot();
     static UserRootRefusal userRootRefusal();
-    // An entry of the per-user folder that belongs to another user, or is a link to
-    // something that does, found by claimUserRoot(); "" when there is none.
-    static QString foreignEntry();
-    // false for `path` inside a per-user folder that claimUserRoot() refused, and for a path
-    // inside the per-user folder that is, or passes, a link, file or folder of another user
-    // (or a link of the user's to one); every reader and writer of a per-user file asks it.
+    // The folder to fix of a refused per-user folder: itself, what a link in its place leads
+    // to, or the folder on the way that others may change.
+    static QString refusedFolder();
+    // The entries inside the per-user folder found by claimUserRoot() that are not used, each
+    // with the entry or folder to fix, in the order of their paths.
+    static QList<UserFolderEntry> refusedEntries();
+    // Whether `path` may be read or written: asked at every access. A path outside the
+    // per-user folder is the caller's choice (an export); inside it, the folder must not be
+    // refused and the whole way to `path` must keep the one rule (WalkPath): every folder on
+    // it the user's or root's and closed to others, every link on it the user's, leading
+    // only through such folders, and every entry inside the folder the user's own.
     static bool mayUse(const QString& path);
     static void setAppDirForTesting(const QString& dir);   // empty restores
     static void setUserRootForTesting(const QString& dir); // empty restores; the folder counts as claimed
@@ -53,6 +70,11 @@ QString WritableLocation(QStandardPaths::StandardLocation location);
 // is one. Links are the user's arrangement and every reader and writer follows them, but
 // the clean-ups never do: they remove only what the program itself made.
 bool ReachedThroughLink(const QString& path);
+
+// Whether the whole way to `path`, wherever it lies, keeps the one rule of mayUse(): a
+// clean-up removes a file outside the per-user folder (a temporary beside a link's target)
+// only through such a way.
+bool WayKeepsTheRule(const QString& path);
 
 enum class UserFileOpen {
     Opened,

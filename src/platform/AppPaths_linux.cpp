@@ -1,21 +1,18 @@
 #include "platform/AppPaths.h"
 
+#include "platform/FolderRule.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,11 +34,21 @@ std::atomic<UserRootRefusal>& userRootRefused()
     static std::atomic<UserRootRefusal> refused{UserRootRefusal::None};
     return refused;
 }
-// The entry of another user found at start; written once, before any other thread runs.
-QString& foreignEntryFound()
+// What the start found; written once, before any other thread runs.
+QString& refusedFolderFound()
 {
-    static QString entry;
-    return entry;
+    static QString folder;
+    return folder;
+}
+QList<UserFolderEntry>& refusedEntriesFound()
+{
+    static QList<UserFolderEntry> entries;
+    return entries;
+}
+void ForgetFound()
+{
+    refusedFolderFound().clear();
+    refusedEntriesFound().clear();
 }
 QString withoutTrailingSlash(QString dir)
 {
@@ -92,159 +99,31 @@ QString AppPaths::userPath(const QString& rel)
 
 namespace {
 
-// Whether `gid` is the user's private group: named after the user, with no other member.
-// Debian and Ubuntu give every user one, and folders made under their umask 002 may be
-// written by it.
-bool PrivateGroup(gid_t gid, uid_t user)
+UserFolderEntry ToUserFolderEntry(const RefusedEntry& found)
 {
-    const long bufferSize = std::max(::sysconf(_SC_GETPW_R_SIZE_MAX), ::sysconf(_SC_GETGR_R_SIZE_MAX));
-    std::vector<char> buffer(size_t(bufferSize > 0 ? bufferSize : 16384));
-    struct passwd account { };
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(user, &account, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return false;
-    const QByteArray name(account.pw_name);
-    std::vector<char> groupBuffer(buffer.size());
-    struct group entry { };
-    struct group* group = nullptr;
-    if (::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &group) != 0 || !group
-        || name != group->gr_name)
-        return false;
-    for (char** member = group->gr_mem; *member; ++member) {
-        if (name != *member)
-            return false;
-    }
-    return true;
+    const bool otherOwner = found.check.fault == PathFault::OtherOwner;
+    // An entry of another user is the one to remove; an open folder the one to close.
+    return UserFolderEntry{QFile::decodeName(found.entry), QFile::decodeName(otherOwner ? found.entry : found.check.at),
+                           otherOwner ? UserRootRefusal::OtherOwner : UserRootRefusal::OpenParent};
 }
 
-// Whether a user other than `user` (root aside) may rename or replace the entries of the
-// folder `dir`: it is theirs, or they may write it and no sticky bit keeps them to their own.
-bool OpenToOthers(const QByteArray& dir, uid_t user)
-{
-    struct stat folder { };
-    if (::stat(dir.constData(), &folder) != 0)
-        return false;
-    if (folder.st_uid != user && folder.st_uid != 0)
-        return true;
-    if (folder.st_mode & S_ISVTX)
-        return false;
-    return (folder.st_mode & S_IWOTH) || ((folder.st_mode & S_IWGRP) && !PrivateGroup(folder.st_gid, user));
-}
-
-QByteArray ParentOf(const QByteArray& path)
-{
-    const int slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : QByteArray("/");
-}
-
-// Whether another user could swap `path` for a folder of theirs: a folder above it, up to
-// the root, is open to them, or a link on the way is theirs. The folders are those the
-// path names and those its links lead to; "" (a path that cannot be resolved) counts as open.
-bool SwappableByOthers(const QByteArray& path, uid_t user)
-{
-    for (QByteArray step = path; step != "/"; step = ParentOf(step)) {
-        struct stat entry { };
-        if (::lstat(step.constData(), &entry) == 0 && S_ISLNK(entry.st_mode) && entry.st_uid != user
-            && entry.st_uid != 0)
-            return true;
-    }
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(ParentOf(path))).canonicalFilePath());
-    if (folder.isEmpty())
-        return true;
-    for (QByteArray dir = folder;; dir = ParentOf(dir)) {
-        if (OpenToOthers(dir, user))
-            return true;
-        if (dir == "/")
-            return false;
-    }
-}
-
-// Whether `path` is another user's, or a link to something of another user's.
-bool OthersEntry(const QByteArray& path, uid_t user, bool* exists = nullptr)
-{
-    struct stat entry { };
-    const bool found = ::lstat(path.constData(), &entry) == 0;
-    if (exists)
-        *exists = found;
-    if (!found)
-        return false;
-    if (entry.st_uid != user)
-        return true;
-    struct stat target { };
-    return S_ISLNK(entry.st_mode) && ::stat(path.constData(), &target) == 0 && target.st_uid != user;
-}
-
-// The first entry below `folder` that is another user's (OthersEntry); links are not followed.
-QString FindOthersEntry(const QString& folder, uid_t user)
-{
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (OthersEntry(QFile::encodeName(path), user))
-            return path;
-    }
-    return QString();
-}
-
-// Makes the folder `path` (no link) 0700 when others may write it; whether they could.
-bool Tighten(const QByteArray& path, uid_t user)
-{
-    // Changed on the folder opened, never through a link swapped in since.
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat folder { };
-    if (fd < 0 || ::fstat(fd, &folder) != 0 || folder.st_uid != user || !(folder.st_mode & (S_IWGRP | S_IWOTH))) {
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    const mode_t mode = folder.st_mode & S_IRWXU; // as the program makes it
-    if (::fchmod(fd, mode) == 0)
-        qInfo("The per-user folder %s could be written by others; it is now %04o", path.constData(), unsigned(mode));
-    else
-        qWarning("The per-user folder %s can be written by others and could not be changed", path.constData());
-    ::close(fd);
-    return true;
-}
-
-UserRootRefusal CheckUserRoot(const QString& root) // absolute
+UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
 {
     const QByteArray native = QFile::encodeName(root);
     QDir().mkpath(QFileInfo(root).absolutePath());
     ::mkdir(native.constData(), 0700); // EEXIST among the errors: the checks below tell
-    struct stat entry { };
     struct stat folder { };
-    if (::lstat(native.constData(), &entry) != 0 || ::stat(native.constData(), &folder) != 0
-        || !S_ISDIR(folder.st_mode))
+    if (::stat(native.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return UserRootRefusal::None; // nothing can be kept there anyway
     const uid_t user = ::geteuid();
-    if (entry.st_uid != user || folder.st_uid != user)
-        return UserRootRefusal::OtherOwner;
-    // Both the link's folders and its target's: another user could swap either.
-    const QByteArray target = QFile::encodeName(QFileInfo(root).canonicalFilePath());
-    if (SwappableByOthers(native, user) || target.isEmpty() || SwappableByOthers(target, user))
-        return UserRootRefusal::OpenParent;
-    // What others may have placed in it while it was open is named as the user knows it.
-    if (Tighten(target, user))
-        foreignEntryFound() = FindOthersEntry(root, user);
-    return UserRootRefusal::None;
-}
-
-// Whether `path`, or a folder it passes below the per-user folder `root`, is another
-// user's (OthersEntry). A missing entry ends the search: what the program makes there is
-// the user's.
-bool PassesOthersEntry(const QString& root, const QString& path)
-{
-    const uid_t user = ::geteuid();
-    for (int slash = root.size(); slash > 0 && slash < path.size(); slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
-        const int end = path.indexOf(QLatin1Char('/'), slash + 1);
-        bool exists = false;
-        if (OthersEntry(QFile::encodeName(end < 0 ? path : path.left(end)), user, &exists))
-            return true;
-        if (!exists)
-            return false;
+    const PathCheck check = WalkPath(native, native, user);
+    if (check.fault != PathFault::None) {
+        refusedFolderFound() = QFile::decodeName(check.at);
+        return check.onTheWay ? UserRootRefusal::OpenParent : UserRootRefusal::OtherOwner;
     }
-    return false;
+    for (const RefusedEntry& found : FindRefusedEntries(native, user))
+        refusedEntriesFound().append(ToUserFolderEntry(found));
+    return UserRootRefusal::None;
 }
 
 // Whether `path` lies inside the per-user folder `root` (both absolute and clean).
@@ -262,7 +141,7 @@ QString CleanAbsolute(const QString& path)
 
 UserRootRefusal AppPaths::claimUserRoot()
 {
-    foreignEntryFound().clear();
+    ForgetFound();
     const UserRootRefusal refusal = CheckUserRoot(CleanAbsolute(userRoot()));
     userRootRefused() = refusal;
     return refusal;
@@ -273,9 +152,14 @@ UserRootRefusal AppPaths::userRootRefusal()
     return userRootRefused();
 }
 
-QString AppPaths::foreignEntry()
+QString AppPaths::refusedFolder()
 {
-    return foreignEntryFound();
+    return refusedFolderFound();
+}
+
+QList<UserFolderEntry> AppPaths::refusedEntries()
+{
+    return refusedEntriesFound();
 }
 
 bool AppPaths::mayUse(const QString& path)
@@ -284,7 +168,16 @@ bool AppPaths::mayUse(const QString& path)
     const QString target = CleanAbsolute(path);
     if (!Inside(root, target))
         return true;
-    return userRootRefused() == UserRootRefusal::None && !PassesOthersEntry(root, target);
+    return userRootRefused() == UserRootRefusal::None
+           && WalkPath(QFile::encodeName(target), QFile::encodeName(root), ::geteuid()).fault == PathFault::None;
+}
+
+bool WayKeepsTheRule(const QString& path)
+{
+    return WalkPath(QFile::encodeName(CleanAbsolute(path)), QFile::encodeName(CleanAbsolute(AppPaths::userRoot())),
+                    ::geteuid())
+               .fault
+           == PathFault::None;
 }
 
 void AppPaths::setAppDirForTesting(const QString& dir)
@@ -296,7 +189,7 @@ void AppPaths::setUserRootForTesting(const QString& dir)
 {
     userRootOverride() = withoutTrailingSlash(dir);
     userRootRefused() = UserRootRefusal::None;
-    foreignEntryFound().clear();
+    ForgetFound();
 }
 
 bool ReachedThroughLink(const QString& path)

@@ -111,8 +111,10 @@ bool IniRegistryStore::write(const QString& key, const std::optional<QString>& c
     m_unwritten.insert(key, change);
     // In a per-user folder refused at start the file is neither read nor written.
     if (!AppPaths::mayUse(m_filePath)) {
-        qWarning("Registry store %s lies in a refused folder; the change is kept for this run only",
-                 qUtf8Printable(m_filePath));
+        qWarning(
+            "Registry store %s is refused (its folder, or an entry of another user or a way others may change)"
+            "; the change is kept for this run only",
+            qUtf8Printable(m_filePath));
         return false;
     }
     IniEntries values = entries();

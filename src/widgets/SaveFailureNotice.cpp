@@ -42,9 +42,9 @@ void SaveFailureNotice::Show(int cause)
     if (SaveCause(cause) == SaveCause::UserFolder) {
         UserFolderNotice notice;
         if (platform::AppPaths::userRootRefusal() == platform::UserRootRefusal::None)
-            notice.SetForeignEntry(platform::AppPaths::foreignEntry());
+            notice.SetEntries(platform::AppPaths::refusedEntries());
         else
-            notice.SetFolder(platform::AppPaths::userRoot(), platform::AppPaths::userRootRefusal());
+            notice.SetFolder(platform::AppPaths::refusedFolder(), platform::AppPaths::userRootRefusal());
         Run(&notice);
         return;
     }

@@ -22,20 +22,29 @@ UserFolderNotice::~UserFolderNotice() = default;
 
 void UserFolderNotice::SetFolder(const QString& path, platform::UserRootRefusal refusal)
 {
-    SetPath(path, refusal == platform::UserRootRefusal::OpenParent ? QStringLiteral("UserFolderOpenParent")
-                                                                   : QStringLiteral("UserFolderOtherOwner"));
+    SetPaths({path}, refusal == platform::UserRootRefusal::OpenParent ? QStringLiteral("UserFolderOpenParent")
+                                                                      : QStringLiteral("UserFolderOtherOwner"));
 }
 
-void UserFolderNotice::SetForeignEntry(const QString& path)
+void UserFolderNotice::SetEntries(const QList<platform::UserFolderEntry>& entries)
 {
-    SetPath(path, QStringLiteral("UserFolderForeignEntry"));
+    QStringList paths;
+    for (const platform::UserFolderEntry& entry : entries) {
+        if (!paths.contains(entry.fix))
+            paths << entry.fix;
+    }
+    const bool open = !entries.isEmpty() && entries.first().cause == platform::UserRootRefusal::OpenParent;
+    SetPaths(paths, open ? QStringLiteral("UserFolderOpenParent") : QStringLiteral("UserFolderForeignEntry"));
 }
 
-void UserFolderNotice::SetPath(const QString& path, const QString& textKey)
+void UserFolderNotice::SetPaths(const QStringList& paths, const QString& textKey)
 {
-    path_ = QDir::toNativeSeparators(path);
+    QStringList native;
+    for (const QString& path : paths)
+        native << QDir::toNativeSeparators(path);
+    path_ = native.join(QStringLiteral(", "));
     textKey_ = textKey;
-    ui->PathLabel->setToolTip(path_);
+    ui->PathLabel->setToolTip(native.join(QLatin1Char('\n')));
     ElidePath();
     SlotAllLanguage(g_languageIndex);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The notice of a per-user folder refused at start, or of an entry of another user found
-// in it: why, what to do, and which folder or entry, its path elided in the middle to
-// fit, whole in its tooltip.
+// The notice of a per-user folder refused at start, or of the entries found in it that are
+// not used: why, what to do, and which folder or entries to fix, the paths elided in the
+// middle to fit, whole in the tooltip, one a line.
 
 #include "widgets/NoticeDialog.h"
 
@@ -14,7 +14,8 @@ class UserFolderNotice;
 
 namespace platform {
 enum class UserRootRefusal;
-}
+struct UserFolderEntry;
+} // namespace platform
 
 class UserFolderNotice : public NoticeDialog {
     Q_OBJECT
@@ -23,7 +24,8 @@ public:
     ~UserFolderNotice() override;
 
     void SetFolder(const QString& path, platform::UserRootRefusal refusal);
-    void SetForeignEntry(const QString& path);
+    // Every entry named; the text is the first entry's cause.
+    void SetEntries(const QList<platform::UserFolderEntry>& entries);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,10 +34,10 @@ private slots:
     void SlotAllLanguage(int index) override;
 
 private:
-    void SetPath(const QString& path, const QString& textKey);
+    void SetPaths(const QStringList& paths, const QString& textKey);
     void ElidePath();
 
     std::unique_ptr<Ui::UserFolderNotice> ui;
-    QString path_;
+    QString path_;    // the paths one after the other, as the line shows them
     QString textKey_; // the cause and remedy in the home table
 };

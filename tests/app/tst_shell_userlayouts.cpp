@@ -1,12 +1,16 @@
 // The per-user folder as users arrange it. A folder the user owns is used whatever its
-// mode (group and other write are taken away); one the user cannot own or fix (another
-// owner, a folder above it that others may swap) is neither read nor written, and its
-// notice names why. What another user placed in it while it was open is neither
-// followed, read nor written, and told; a relative XDG_DATA_HOME counts for nothing. Links the user placed inside are
-// followed by every reader and writer, a save replacing the link's target whole and keeping the link; a FIFO in a
+// mode or ACL (group and other write and the ACL's named entries are taken away, inside it
+// too); one the user cannot own or fix (another owner, a folder on the way that others may
+// swap, by its mode or an ACL) is neither read nor written, and its notice names why and the
+// folder to fix. What another user placed in it, and a link of the user's leading through a
+// folder others may change, is neither followed, read nor written, each told at every start;
+// the clean-up of temporaries removes only its own records, never through a link; a relative
+// XDG_DATA_HOME counts for nothing. Links the user placed inside are followed by every reader
+// and writer, a save replacing the link's target whole and keeping the link; a FIFO in a
 // file's place is unreadable, never waited on; and a full system temp folder stops no save.
 
 #include "DialogAnswers.h"
+#include "WritableByAcl.h"
 #include "tst_shell_support.h"
 
 #include "app/ProgramStart.h"
@@ -14,7 +18,9 @@
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/MacroIni.h"
+#include "device/SaveFailures.h"
 #include "device/SaveTemporaries.h"
+#include "device/SaveWhole.h"
 #include "device/UpdateRecords.h"
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroStore.h"
@@ -25,9 +31,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace shelltest;
@@ -113,6 +122,12 @@ bool GiveAwayEntry(const QString& path)
     return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
 }
 
+// An access ACL on the folder `path` that lets another user write it (setfacl -m u:<other>:rwx).
+bool LetAnotherUserWrite(const QString& path)
+{
+    return acltest::GiveNamedEntry(path, acltest::NamedUser, OtherUser);
+}
+
 // What another user places in an open per-user folder: Macro.ini and usersetting as links
 // to the user's notes and documents, and a registry.ini that asks for a repair.
 bool Plant(const Places& at)
@@ -143,6 +158,20 @@ QMap<QString, QString> Tree(const QString& folder)
     return tree;
 }
 
+// The paths a notice names, one a line, as a row lays them out.
+using Paths = std::function<QStringList(const Places&)>;
+
+// What a row expects of the start and the saves besides its own checks.
+struct Expect {
+    QString refusal;            // the notice's text key; empty when nothing is refused
+    Paths fixes;                // the folders or entries the notice names
+    bool readable = true;       // the user's Macro.ini and registry.ini are read
+    bool folderRefused = false; // the whole per-user folder: nothing at all changes
+    bool settingsSaved = true;  // Macro.ini
+    bool macrosSaved = true;
+    QStringList listed{"Keep"}; // the macro list after the start
+};
+
 // What a shown notice said: its text, and the folder's line with the whole path in its tooltip.
 struct Notice {
     QString text, pathLine, wholePath;
@@ -169,6 +198,7 @@ QList<Notice> TakeFolderNotices()
 
 Q_DECLARE_METATYPE(Layout)
 Q_DECLARE_METATYPE(Check)
+Q_DECLARE_METATYPE(Expect)
 
 class TstShellUserLayouts : public QObject {
     Q_OBJECT
@@ -207,6 +237,7 @@ void TstShellUserLayouts::cleanup()
     }
     QDir::setCurrent(workingFolder_);
     platform::AppPaths::setUserRootForTesting(QString());
+    SetAfterSaveStepForTesting({});
     ClearAnswers();
     QApplication::setQuitOnLastWindowClosed(true);
 }
@@ -215,20 +246,45 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<bool>("needsRoot");
-    QTest::addColumn<QString>("refusal"); // the notice's text key; empty when the folder is used
-    QTest::addColumn<bool>("readable");   // the user's Macro.ini and registry.ini can be read
+    QTest::addColumn<Expect>("expect");
     QTest::addColumn<Check>("check");
     QTest::addColumn<bool>("byEnvironment"); // the per-user folder is where the environment puts it
 
     const Check none = [](const Places&) {};
-    const auto used = [](const char* name, Layout layout, Check check, bool readable = true) {
-        QTest::newRow(name) << layout << false << QString() << readable << check << false;
+    const auto row = [](const char* name, Layout layout, bool needsRoot, const Expect& expect, Check check) {
+        QTest::newRow(name) << layout << needsRoot << expect << check << false;
     };
-    const auto refused = [none](const char* name, Layout layout, bool needsRoot, const char* refusal) {
-        QTest::newRow(name) << layout << needsRoot << QString::fromLatin1(refusal) << false << none << false;
+    const auto used = [row](const char* name, Layout layout, Check check, bool readable = true) {
+        Expect expect;
+        expect.readable = readable;
+        row(name, layout, false, expect, check);
     };
-    // Used, but for what another user placed there (Plant).
-    const auto planted = [](const char* name, Layout layout) {
+    // Refused whole; the notice names `fix`.
+    const auto refused = [row, none](const char* name, Layout layout, bool needsRoot, const char* refusal, Paths fix) {
+        Expect expect;
+        expect.refusal = QString::fromLatin1(refusal);
+        expect.fixes = fix;
+        expect.readable = false;
+        expect.folderRefused = true;
+        expect.settingsSaved = false;
+        expect.macrosSaved = false;
+        expect.listed.clear();
+        row(name, layout, needsRoot, expect, none);
+    };
+    const auto path = [](const char* rel) {
+        return Paths([rel](const Places& at) { return QStringList{at.base.filePath(rel)}; });
+    };
+    // Used, but for what another user placed there (Plant), each entry named.
+    Expect plantedEntries;
+    plantedEntries.refusal = QStringLiteral("UserFolderForeignEntry");
+    plantedEntries.fixes = [](const Places& at) {
+        return QStringList{at.User("Macro.ini"), at.User("registry.ini"), at.User("usersetting")};
+    };
+    plantedEntries.readable = false;
+    plantedEntries.settingsSaved = false;
+    plantedEntries.macrosSaved = false;
+    plantedEntries.listed.clear();
+    const auto planted = [row, plantedEntries](const char* name, Layout layout) {
         const Check check = [](const Places& at) {
             QCOMPARE(Mode(QFileInfo(at.root).canonicalFilePath()) & 07777, mode_t(0700));
             QCOMPARE(
@@ -239,7 +295,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             QCOMPARE(QFileInfo(at.User("usersetting")).symLinkTarget(), at.outside.filePath("docs"));
             QCOMPARE(Read(at.User("registry.ini")), PlantedRecord);
         };
-        QTest::newRow(name) << layout << true << QStringLiteral("UserFolderForeignEntry") << false << check << false;
+        row(name, layout, true, plantedEntries, check);
     };
 
     used(
@@ -255,27 +311,35 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         [](const Places& at) { return ::chmod(QFile::encodeName(at.base.filePath("data")).constData(), 01777) == 0; },
         none);
     refused(
-        "a folder of another user", [](const Places& at) { return GiveAway(at.root); }, true, "UserFolderOtherOwner");
+        "a folder of another user", [](const Places& at) { return GiveAway(at.root); }, true, "UserFolderOtherOwner",
+        path("data/KV390X"));
     refused(
         "a link to a folder of another user",
         [](const Places& at) {
             return MoveAndLink(at.root, at.outside.filePath("theirs")) && GiveAway(at.outside.filePath("theirs"));
         },
-        true, "UserFolderOtherOwner");
+        true, "UserFolderOtherOwner", path("outside/theirs"));
     refused(
         "its parent is writable by another user, no sticky bit",
         [](const Places& at) { return ::chmod(QFile::encodeName(at.base.filePath("data")).constData(), 0777) == 0; },
-        false, "UserFolderOpenParent");
+        false, "UserFolderOpenParent", path("data"));
     refused(
         "a folder two levels up is writable by another user, no sticky bit",
         [](const Places& at) { return ::chmod(QFile::encodeName(at.base.path()).constData(), 0777) == 0; }, false,
-        "UserFolderOpenParent");
+        "UserFolderOpenParent", [](const Places& at) { return QStringList{at.base.path()}; });
     refused(
         "a folder two levels up belongs to another user",
         [](const Places& at) {
             return ::chown(QFile::encodeName(at.base.path()).constData(), OtherUser, OtherUser) == 0;
         },
-        true, "UserFolderOpenParent");
+        true, "UserFolderOpenParent", [](const Places& at) { return QStringList{at.base.path()}; });
+    refused(
+        "an ACL lets another user write the folder above, 0700 by its mode",
+        [](const Places& at) {
+            return ::chmod(QFile::encodeName(at.base.filePath("data")).constData(), 0700) == 0
+                   && LetAnotherUserWrite(at.base.filePath("data"));
+        },
+        false, "UserFolderOpenParent", path("data"));
     planted("another user's links and record in the user's 0777 folder",
             [](const Places& at) { return ::chmod(QFile::encodeName(at.root).constData(), 0777) == 0 && Plant(at); });
     planted("another user's links and record in a 0770 folder of a group of others", [](const Places& at) {
@@ -286,6 +350,108 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         return MoveAndLink(at.root, at.outside.filePath("shared"))
                && ::chmod(QFile::encodeName(at.outside.filePath("shared")).constData(), 0777) == 0 && Plant(at);
     });
+
+    // A link in Saving named like a save's record, leading to a file of the user's.
+    const auto recordLike = [](const Places& at) {
+        return Write(at.outside.filePath("docs/notes.20261215"), UsersNotes)
+               && Link(at.User("Saving/notes.20261215"), at.outside.filePath("docs/notes.20261215"));
+    };
+    const Check notesKept = [](const Places& at) {
+        QCOMPARE(Read(at.outside.filePath("docs/notes.20261215")), UsersNotes);
+        QCOMPARE(QFileInfo(at.User("Saving/notes.20261215")).symLinkTarget(),
+                 at.outside.filePath("docs/notes.20261215"));
+    };
+    Expect foreignRecord;
+    foreignRecord.refusal = QStringLiteral("UserFolderForeignEntry");
+    foreignRecord.fixes = [](const Places& at) { return QStringList{at.User("Saving/notes.20261215")}; };
+    row(
+        "another user's link named like a record in the open Saving",
+        [recordLike](const Places& at) {
+            return recordLike(at) && GiveAwayEntry(at.User("Saving/notes.20261215"))
+                   && ::chmod(QFile::encodeName(at.User("Saving")).constData(), 0777) == 0
+                   && ::chmod(QFile::encodeName(at.root).constData(), 0777) == 0;
+        },
+        true, foreignRecord,
+        [notesKept](const Places& at) {
+            notesKept(at);
+            QCOMPARE(Mode(at.root) & 07777, mode_t(0700));
+            QCOMPARE(Mode(at.User("Saving")) & 07777, mode_t(0700));
+        });
+    used("the user's own link named like a record in Saving", recordLike, notesKept);
+
+    // Another user's macro in a macro folder they could write, by an ACL or its mode.
+    const auto theirMacro = [](std::function<bool(const QString&)> open) {
+        return Layout([open](const Places& at) {
+            return open(at.User("usersetting/MacroPage"))
+                   && Write(at.User("usersetting/MacroPage/Theirs.ini"), SavedMacro)
+                   && GiveAwayEntry(at.User("usersetting/MacroPage/Theirs.ini"));
+        });
+    };
+    Expect theirs;
+    theirs.refusal = QStringLiteral("UserFolderForeignEntry");
+    theirs.fixes = [](const Places& at) { return QStringList{at.User("usersetting/MacroPage/Theirs.ini")}; };
+    theirs.listed = QStringList({"Keep", "Theirs"});
+    const Check macroFolderClosed = [](const Places& at) {
+        QCOMPARE(Mode(at.User("usersetting/MacroPage")) & 07777, mode_t(0700));
+        QVERIFY(!acltest::HasAcl(at.User("usersetting/MacroPage")));
+        QCOMPARE(Read(at.User("usersetting/MacroPage/Theirs.ini")), SavedMacro);
+    };
+    row("an ACL lets another user write the macro folder, their macro in it", theirMacro(LetAnotherUserWrite), true,
+        theirs, macroFolderClosed);
+    row("the macro folder is 0777, another user's macro in it",
+        theirMacro([](const QString& folder) { return ::chmod(QFile::encodeName(folder).constData(), 0777) == 0; }),
+        true, theirs, macroFolderClosed);
+
+    // usersetting is the user's link to shared/us, and shared is open to all without the sticky bit.
+    const auto throughShared = [](const Places& at) {
+        return MoveAndLink(at.User("usersetting"), at.outside.filePath("shared/us"))
+               && ::chmod(QFile::encodeName(at.outside.filePath("shared")).constData(), 0777) == 0
+               && Write(at.outside.filePath("docs/notes.txt"), UsersNotes);
+    };
+    Expect openWay;
+    openWay.refusal = QStringLiteral("UserFolderOpenParent");
+    openWay.fixes = [](const Places& at) { return QStringList{at.outside.filePath("shared")}; };
+    openWay.macrosSaved = false;
+    openWay.listed.clear();
+    const Check docsKept = [](const Places& at) {
+        QCOMPARE(QDir(at.outside.filePath("docs")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"notes.txt"});
+        QCOMPARE(Read(at.outside.filePath("docs/notes.txt")), UsersNotes);
+        QCOMPARE(Mode(at.outside.filePath("shared")) & 07777, mode_t(0777));
+    };
+    row("usersetting links through a folder others may write", throughShared, false, openWay,
+        [docsKept](const Places& at) {
+            docsKept(at);
+            QCOMPARE(QDir(at.outside.filePath("shared/us/MacroPage")).entryList(QDir::Files), QStringList{"Keep.ini"});
+            QCOMPARE(Read(at.outside.filePath("shared/us/MacroPage/Keep.ini")), QByteArray("1\n0x04 1 0\n"));
+        });
+    row(
+        "usersetting links through a folder others may write, exchanged while a save runs",
+        [throughShared](const Places& at) {
+            // Once, from a second thread, while the first save that gets that far waits for it.
+            const QString us = at.outside.filePath("shared/us");
+            const QString docs = at.outside.filePath("docs");
+            auto exchanged = std::make_shared<std::atomic<bool>>(false);
+            SetAfterSaveStepForTesting([us, docs, exchanged](SaveStep step) {
+                if (step != SaveStep::TemporaryWritten || exchanged->exchange(true))
+                    return;
+                std::thread other([&us, &docs] {
+                    QDir().rename(us, us + QStringLiteral(".before"));
+                    QFile::link(docs, us);
+                    GiveAwayEntry(us);
+                });
+                other.join();
+            });
+            return throughShared(at);
+        },
+        true, openWay,
+        [docsKept](const Places& at) {
+            docsKept(at);
+            QCOMPARE(QFileInfo(at.outside.filePath("shared/us")).symLinkTarget(), at.outside.filePath("docs"));
+            QCOMPARE(QDir(at.outside.filePath("shared/us.before/MacroPage")).entryList(QDir::Files),
+                     QStringList{"Keep.ini"});
+        });
+
     QTest::newRow("a relative XDG_DATA_HOME leads to another user's folder") << Layout([](const Places& at) {
         // The default beneath home is the per-user folder; "rel" from the working folder is theirs.
         qputenv("HOME", QFile::encodeName(at.base.filePath("home")));
@@ -294,7 +460,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                && GiveAway(at.base.filePath("rel"))
                && Link(at.base.filePath("home/.local/share"), at.base.filePath("data"))
                && QDir::setCurrent(at.base.path());
-    }) << true << QString() << true << Check([](const Places& at) {
+    }) << true << Expect() << Check([](const Places& at) {
         QCOMPARE(platform::AppPaths::userRoot(), at.base.filePath("home/.local/share/KV390X"));
         QCOMPARE(QDir(at.base.filePath("rel/KV390X")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"Macro.ini"});
@@ -372,13 +538,12 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
 }
 
 // The start as the program makes it, then every reader, then one save of each per-user
-// file and each change of the macro folder.
+// file and each change of the macro folder, then the next start.
 void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
 {
     QFETCH(Layout, layout);
     QFETCH(bool, needsRoot);
-    QFETCH(QString, refusal);
-    QFETCH(bool, readable);
+    QFETCH(Expect, expect);
     QFETCH(Check, check);
     QFETCH(bool, byEnvironment);
     if (needsRoot && ::geteuid() != 0)
@@ -418,56 +583,66 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
 
     // Read: the user's files, or nothing at all.
     QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")),
-             readable ? QStringLiteral("1") : QString());
-    QCOMPARE(ReadUpdateFailInfo().has_value(), readable);
-    QCOMPARE(MacroStore::List(), refusal.isEmpty() ? QStringList{"Keep"} : QStringList());
+             expect.readable ? QStringLiteral("1") : QString());
+    QCOMPARE(ReadUpdateFailInfo().has_value(), expect.readable);
+    QCOMPARE(MacroStore::List(), expect.listed);
     FlashDataMap image{};
     QVERIFY(!ReadDeviceCache(DeviceCacheName(0x0A, 0x03), &image));
 
-    // Saved, or held for the run; beside what another user placed, the program's own files are saved.
-    const bool saves = refusal.isEmpty();
-    const bool folderRefused = !saves && refusal != QStringLiteral("UserFolderForeignEntry");
+    // Saved, or held for the run; beside what is refused, the program's own files are saved.
     QCOMPARE(
         MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("2")),
-        saves);
+        expect.settingsSaved);
+    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QStringLiteral("2"));
     WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.05"));
-    QCOMPARE(TouchUpdateMarker(), !folderRefused);
-    QCOMPARE(WriteDeviceCache(DeviceCacheName(0x0A, 0x03), PatternImage(7)), !folderRefused);
-    const MacroStore::Result done = saves ? MacroStore::Result::Ok : MacroStore::Result::Refused;
+    QCOMPARE(TouchUpdateMarker(), !expect.folderRefused);
+    QCOMPARE(WriteDeviceCache(DeviceCacheName(0x0A, 0x03), PatternImage(7)), !expect.folderRefused);
+    const MacroStore::Result done = expect.macrosSaved ? MacroStore::Result::Ok : MacroStore::Result::Refused;
     QCOMPARE(MacroStore::CreateEmpty(QStringLiteral("New")), done);
     QCOMPARE(MacroStore::CreateEmpty(QStringLiteral("Gone")), done);
     QCOMPARE(MacroStore::Remove(QStringLiteral("Gone")), done);
     QCOMPARE(MacroStore::Write(QStringLiteral("Keep"), SavedMacro), done);
     QCOMPARE(MacroStore::Rename(QStringLiteral("Keep"), QStringLiteral("Kept")), done);
-    const QList<Notice> afterSaves = TakeFolderNotices();
+    // One notice at the start, with its cause and remedy, stands for every save.
+    QCOMPARE(TakeFolderNotices().size(), 0);
 
-    if (refusal.isEmpty()) {
-        QCOMPARE(notices.size(), 0);
-        QCOMPARE(afterSaves.size(), 0);
-        QCOMPARE(MacroStore::List(), QStringList({"Kept", "New"}));
+    // The next start tells the same again, while it stands.
+    SaveFailures::ResetForTesting();
+    PrepareUserFolders();
+    RemoveStaleUserTemporaries();
+    const QList<Notice> again = TakeFolderNotices();
+
+    if (expect.macrosSaved) {
+        QStringList listed = expect.listed;
+        listed.replaceInStrings(QStringLiteral("Keep"), QStringLiteral("Kept"));
+        listed << QStringLiteral("New");
+        listed.sort(Qt::CaseInsensitive);
+        QCOMPARE(MacroStore::List(), listed);
         QCOMPARE(Read(at.User("usersetting/MacroPage/Kept.ini")), SavedMacro);
+    }
+    if (expect.settingsSaved) {
         QVERIFY(Read(at.User("Macro.ini")).contains("Language=2"));
         QVERIFY(Read(at.User("registry.ini")).contains("MouseVer103=v1.05"));
+    }
+    if (!expect.folderRefused) {
         QCOMPARE(Read(at.User("Device_Info/Device_CID0A_MID03.bin")).size(), int(sizeof(FlashDataMap) + 4));
         QVERIFY(QFileInfo(at.User("Exception/UpDateLog.txt")).isFile());
+    }
+    if (expect.refusal.isEmpty()) {
+        QCOMPARE(notices.size(), 0);
+        QCOMPARE(again.size(), 0);
     } else {
-        // One notice, with its cause and remedy and the folder's whole path, stands for every save.
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.at(0).text, LanguageText(g_langMouseHome, g_languageIndex, refusal));
-        QCOMPARE(afterSaves.size(), 0);
-        QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")),
-                 QStringLiteral("2"));
-        if (folderRefused) {
-            QCOMPARE(notices.at(0).wholePath, at.root);
-            QVERIFY(notices.at(0).pathLine.endsWith(QStringLiteral("/KV390X")));
-            QCOMPARE(Tree(temporary.path()), before);
-        } else {
-            // The notice names the entry another user placed.
-            const QStringList plantedEntries{at.User("Macro.ini"), at.User("usersetting"), at.User("registry.ini")};
-            QVERIFY2(plantedEntries.contains(notices.at(0).wholePath), qPrintable(notices.at(0).wholePath));
-            QCOMPARE(Read(at.User("Device_Info/Device_CID0A_MID03.bin")).size(), int(sizeof(FlashDataMap) + 4));
+        // The cause and remedy, and every folder or entry to fix, whole in the tooltip.
+        const QStringList fixes = expect.fixes(at);
+        for (const QList<Notice>& told : {notices, again}) {
+            QCOMPARE(told.size(), 1);
+            QCOMPARE(told.at(0).text, LanguageText(g_langMouseHome, g_languageIndex, expect.refusal));
+            QCOMPARE(told.at(0).wholePath.split(QLatin1Char('\n')), fixes);
+            QVERIFY2(told.at(0).pathLine.endsWith(QFileInfo(fixes.last()).fileName()), qPrintable(told.at(0).pathLine));
         }
     }
+    if (expect.folderRefused)
+        QCOMPARE(Tree(temporary.path()), before);
     check(at);
     platform::RegistryStore::setInstanceForTesting(&env.registry);
 }

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ private slots:
     void savesLeaveOnlyTheirFile();
     void aSaveEndedAtAnyStepLeavesNothing_data();
     void aSaveEndedAtAnyStepLeavesNothing();
+    void onlyWhatASaveRecordedGoes_data();
+    void onlyWhatASaveRecordedGoes();
 };
 
 void TstDeviceSaveTemporaries::userTemporaries_data()
@@ -219,6 +222,57 @@ void TstDeviceSaveTemporaries::aSaveEndedAtAnyStepLeavesNothing()
     QCOMPARE(QDir(root.filePath(QStringLiteral("Saving")))
                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes_data()
+{
+    QTest::addColumn<bool>("asLink");     // the entry in Saving is a link to the file, not a record
+    QTest::addColumn<QString>("file");    // the user's file the entry names, in the folder "docs"
+    QTest::addColumn<int>("folderMode");  // of "docs"
+    QTest::addColumn<bool>("fileIsLink"); // the file is a link to another file of the user's
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("a record of a save's temporary") << false << "notes.20261215" << 0755 << false << true;
+    QTest::newRow("a link named like a record") << true << "notes.20261215" << 0755 << false << false;
+    QTest::newRow("a record naming a file of another name") << false << "other.20261215" << 0755 << false << false;
+    QTest::newRow("a record through a folder others may write") << false << "notes.20261215" << 0777 << false << false;
+    QTest::newRow("a record naming a link") << false << "notes.20261215" << 0755 << true << false;
+}
+
+// The clean-up removes only what a save recorded: a regular file of the user's named as
+// its record, beside the target, reached through folders closed to others; never through
+// a link, never a file that merely looks alike.
+void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
+{
+    QFETCH(bool, asLink);
+    QFETCH(QString, file);
+    QFETCH(int, folderMode);
+    QFETCH(bool, fileIsLink);
+    QFETCH(bool, removed);
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QVERIFY(root.isValid() && elsewhere.isValid());
+    const QDir docs(elsewhere.filePath(QStringLiteral("docs")));
+    QVERIFY(QDir().mkpath(docs.path()) && QDir().mkpath(root.filePath(QStringLiteral("Saving"))));
+    const QString named = docs.filePath(file);
+    const QString content = fileIsLink ? docs.filePath(QStringLiteral("real")) : named;
+    QFile users(content);
+    QVERIFY(users.open(QIODevice::WriteOnly) && users.write("the user's") == 10);
+    users.close();
+    if (fileIsLink)
+        QVERIFY(QFile::link(content, named));
+    const QString entry = root.filePath(QStringLiteral("Saving/notes.20261215"));
+    // Left as a save cut short leaves it.
+    QVERIFY(asLink ? QFile::link(named, entry) : WriteTemporaryRecord(entry, named));
+    QVERIFY(::chmod(QFile::encodeName(docs.path()).constData(), mode_t(folderMode)) == 0);
+
+    platform::AppPaths::setUserRootForTesting(root.path());
+    RemoveStaleUserTemporaries();
+    platform::AppPaths::setUserRootForTesting(QString());
+    QCOMPARE(!QFileInfo(named).exists() && !QFileInfo(named).isSymLink(), removed);
+    QCOMPARE(QFileInfo::exists(content), !removed);
+    // A record goes in any case; a link is not the program's and stays.
+    QCOMPARE(QFileInfo(entry).isSymLink(), asLink);
+    QCOMPARE(QFileInfo(entry).exists(), asLink);
 }
 
 QTEST_GUILESS_MAIN(TstDeviceSaveTemporaries)

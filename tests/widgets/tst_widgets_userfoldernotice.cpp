@@ -33,6 +33,7 @@ class TstWidgetsUserFolderNotice : public QObject {
 private slots:
     void causeRemedyAndFolderFit_data();
     void causeRemedyAndFolderFit();
+    void everyEntryNamed();
 };
 
 void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit_data()
@@ -67,7 +68,7 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit()
     g_languageIndex = language;
     UserFolderNotice notice;
     if (refusal == platform::UserRootRefusal::None)
-        notice.SetForeignEntry(path);
+        notice.SetEntries({platform::UserFolderEntry{path, path, platform::UserRootRefusal::OtherOwner}});
     else
         notice.SetFolder(path, refusal);
     notice.show();
@@ -107,6 +108,31 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit()
     const QString shots = qEnvironmentVariable("KV_NOTICE_SHOTS");
     if (!shots.isEmpty())
         QVERIFY(notice.grab().save(QDir(shots).filePath(QStringLiteral("notice-%1-%2.png").arg(language).arg(key))));
+}
+
+// Every entry to fix is named, each once, one a line in the tooltip, the line ending with the
+// last; the text is the first entry's cause.
+void TstWidgetsUserFolderNotice::everyEntryNamed()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    g_languageIndex = 2;
+    const QString root = QStringLiteral("/home/user/.local/share/KV390X");
+    UserFolderNotice notice;
+    notice.SetEntries({{root + QStringLiteral("/usersetting"), QStringLiteral("/home/user/shared"),
+                        platform::UserRootRefusal::OpenParent},
+                       {root + QStringLiteral("/Macro.ini"), root + QStringLiteral("/Macro.ini"),
+                        platform::UserRootRefusal::OtherOwner},
+                       {root + QStringLiteral("/Saving"), QStringLiteral("/home/user/shared"),
+                        platform::UserRootRefusal::OpenParent}});
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    auto* text = notice.findChild<QLabel*>(QStringLiteral("label"));
+    auto* line = notice.findChild<QLabel*>(QStringLiteral("PathLabel"));
+    QVERIFY(text && line);
+    QCOMPARE(text->text(), LanguageText(g_langMouseHome, 2, QStringLiteral("UserFolderOpenParent")));
+    QCOMPARE(line->toolTip(), QStringLiteral("/home/user/shared\n") + root + QStringLiteral("/Macro.ini"));
+    QVERIFY2(line->text().endsWith(QStringLiteral("/Macro.ini")), qPrintable(line->text()));
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
 }
 
 QTEST_MAIN(TstWidgetsUserFolderNotice)

@@ -1,0 +1,46 @@
+#pragma once
+
+// The one rule for every path the program reads or writes: every folder on the way, from
+// the root down to the file, belongs to the user or root and is closed to others, and only
+// links the user owns are followed, through folders that keep the same rule.
+
+#include <QByteArray>
+#include <QList>
+
+#include <sys/types.h>
+
+namespace platform {
+
+enum class PathFault {
+    None,
+    OtherOwner, // an entry of another user (a file, folder or link), or one a link leads to
+    OpenFolder, // a folder others may change: another user's, or writable without the sticky bit
+};
+
+// What a walk found: the first fault on the way, the entry to fix, and whether it lies on
+// the way to the per-user folder rather than inside it.
+struct PathCheck {
+    PathFault fault = PathFault::None;
+    QByteArray at;
+    bool onTheWay = false;
+};
+
+// Walks the absolute, clean `path` component by component from the root, following only
+// links it has judged. `root` is the per-user folder (absolute, clean): the folders on the
+// way to it belong to the user or root; it and every entry inside it, and what a link
+// standing for one of them leads to, are the user's own. A folder of the user's that others
+// may write there is closed (its group and other write and the ACL's named entries taken
+// away, a line logged); any other open folder is a fault. A missing entry ends the walk:
+// what the program makes there is the user's.
+PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user);
+
+// An entry of the per-user folder that is not used, and the entry or folder to fix.
+struct RefusedEntry {
+    QByteArray entry;
+    PathCheck check;
+};
+// Every entry below the per-user folder `root` (its real folder; links are judged, not
+// followed) that WalkPath refuses; the user's open folders on the way are closed first.
+QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user);
+
+} // namespace platform

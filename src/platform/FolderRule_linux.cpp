@@ -1,0 +1,280 @@
+#include "platform/FolderRule.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// The access ACL as the kernel keeps it: a 4-byte version, then entries of a 2-byte tag,
+// 2-byte permissions and a 4-byte id, all little-endian.
+constexpr char AclName[] = "system.posix_acl_access";
+constexpr uint32_t AclVersion = 2;
+constexpr size_t AclHeader = 4;
+constexpr size_t AclEntrySize = 8;
+constexpr uint16_t AclUser = 0x02;
+constexpr uint16_t AclGroupObj = 0x04;
+constexpr uint16_t AclGroup = 0x08;
+constexpr uint16_t AclMask = 0x10;
+constexpr uint16_t AclOther = 0x20;
+constexpr uint16_t AclWrite = 0x02;
+constexpr int MaxLinks = 40; // as the kernel allows on one path
+
+uint32_t LittleEndian(const unsigned char* bytes, int size)
+{
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Whether `gid` is the user's private group: named after the user, with no other member.
+// Debian and Ubuntu give every user one, and folders made under their umask 002 may be
+// written by it.
+bool PrivateGroup(gid_t gid, uid_t user)
+{
+    const long bufferSize = std::max(::sysconf(_SC_GETPW_R_SIZE_MAX), ::sysconf(_SC_GETGR_R_SIZE_MAX));
+    std::vector<char> buffer(size_t(bufferSize > 0 ? bufferSize : 16384));
+    struct passwd account { };
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(user, &account, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    const QByteArray name(account.pw_name);
+    std::vector<char> groupBuffer(buffer.size());
+    struct group entry { };
+    struct group* group = nullptr;
+    if (::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &group) != 0 || !group
+        || name != group->gr_name)
+        return false;
+    for (char** member = group->gr_mem; *member; ++member) {
+        if (name != *member)
+            return false;
+    }
+    return true;
+}
+
+// The access ACL of `path` (a link not followed); empty when it has none.
+QByteArray AccessAcl(const QByteArray& path)
+{
+    const ssize_t size = ::lgetxattr(path.constData(), AclName, nullptr, 0);
+    if (size <= 0)
+        return QByteArray();
+    QByteArray acl(int(size), '\0');
+    const ssize_t read = ::lgetxattr(path.constData(), AclName, acl.data(), size_t(acl.size()));
+    // Changed meanwhile: read as an ACL that cannot be parsed, which counts as open.
+    return read == size ? acl : QByteArray("?");
+}
+
+// Whether the ACL lets a user or group other than the user's own (or root) write; an ACL
+// that cannot be parsed does. The mask limits every entry but the owner's and others'.
+bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, uid_t user)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(acl.constData());
+    const size_t size = size_t(acl.size());
+    if (size < AclHeader || (size - AclHeader) % AclEntrySize != 0 || LittleEndian(bytes, 4) != AclVersion)
+        return true;
+    uint16_t mask = 07;
+    for (size_t at = AclHeader; at < size; at += AclEntrySize) {
+        if (LittleEndian(bytes + at, 2) == AclMask)
+            mask = uint16_t(LittleEndian(bytes + at + 2, 2));
+    }
+    for (size_t at = AclHeader; at < size; at += AclEntrySize) {
+        const uint32_t tag = LittleEndian(bytes + at, 2);
+        const uint32_t permissions = LittleEndian(bytes + at + 2, 2);
+        const uint32_t id = LittleEndian(bytes + at + 4, 4);
+        const bool writes = permissions & AclWrite;
+        const bool masked = writes && (mask & AclWrite);
+        if ((tag == AclUser && masked && id != user && id != 0)
+            || (tag == AclGroup && masked && !PrivateGroup(gid_t(id), user))
+            || (tag == AclGroupObj && masked && !PrivateGroup(group, user)) || (tag == AclOther && writes))
+            return true;
+    }
+    return false;
+}
+
+// Whether a user other than `user` (root aside) may rename or replace the entries of the
+// folder `dir`: it is theirs, or they may write it (its mode or its ACL) and no sticky bit
+// keeps them to their own.
+bool OpenToOthers(const QByteArray& dir, const struct stat& folder, uid_t user)
+{
+    if (folder.st_uid != user && folder.st_uid != 0)
+        return true;
+    if (folder.st_mode & S_ISVTX)
+        return false;
+    if (folder.st_mode & S_IWOTH)
+        return true;
+    const QByteArray acl = AccessAcl(dir);
+    if (!acl.isEmpty())
+        return AclLetsOthersWrite(acl, folder.st_gid, user); // the group bits are the mask
+    return (folder.st_mode & S_IWGRP) && !PrivateGroup(folder.st_gid, user);
+}
+
+// Closes the user's own folder `path` (no link) to others where its mode or an ACL opens
+// it (an older release made it under umask 002); whether it is closed now.
+bool CloseOwnFolder(const QByteArray& path, const struct stat& seen, uid_t user)
+{
+    const bool acl = ::lgetxattr(path.constData(), AclName, nullptr, 0) > 0;
+    if (!acl && !(seen.st_mode & (S_IWGRP | S_IWOTH)))
+        return true;
+    // Changed on the folder opened, never through a link swapped in since.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat folder { };
+    bool closed = fd >= 0 && ::fstat(fd, &folder) == 0 && folder.st_uid == user && folder.st_ino == seen.st_ino
+                  && folder.st_dev == seen.st_dev;
+    if (closed && acl && ::fremovexattr(fd, AclName) != 0 && errno != ENODATA)
+        closed = false;
+    const mode_t mode = folder.st_mode & S_IRWXU; // as the program makes it
+    closed = closed && ::fchmod(fd, mode) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (closed)
+        qInfo("The folder %s could be written by others; it is now %04o", path.constData(), unsigned(mode));
+    else
+        qWarning("The folder %s can be written by others and could not be changed", path.constData());
+    return closed;
+}
+
+QByteArray ParentOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray();
+}
+
+// Where a step of the walk lies: on the way to the per-user folder or through a link's
+// folders, or an entry that must be the user's own (the per-user folder, what is inside
+// it, and the last step of a link standing for one of them).
+struct Step {
+    QByteArray name;
+    bool own;
+};
+
+std::deque<Step> Steps(const QByteArray& path, bool own)
+{
+    std::deque<Step> steps;
+    for (const QByteArray& name : path.split('/')) {
+        if (!name.isEmpty())
+            steps.push_back({name, false});
+    }
+    if (!steps.empty())
+        steps.back().own = own;
+    return steps;
+}
+
+PathCheck Fault(PathFault fault, const QByteArray& at, bool own)
+{
+    return PathCheck{fault, at.isEmpty() ? QByteArray("/") : at, !own};
+}
+
+} // namespace
+
+PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
+{
+    std::deque<Step> steps = Steps(path, false);
+    if (path == root || path.startsWith(root + '/')) {
+        const int onTheWay = int(Steps(root, false).size());
+        for (size_t i = size_t(onTheWay) - 1; i < steps.size(); ++i)
+            steps[i].own = true;
+    }
+    struct stat entry { };
+    if (::lstat("/", &entry) == 0 && OpenToOthers("/", entry, user))
+        return Fault(PathFault::OpenFolder, "/", false);
+    QByteArray current; // "" is the root
+    for (int links = 0; !steps.empty();) {
+        const Step step = steps.front();
+        steps.pop_front();
+        if (step.name == ".")
+            continue;
+        if (step.name == "..") {
+            current = ParentOf(current);
+            continue;
+        }
+        const QByteArray next = current + '/' + step.name;
+        if (::lstat(next.constData(), &entry) != 0)
+            return PathCheck{}; // missing: what the program makes there is the user's
+        const bool trusted = entry.st_uid == user || (!step.own && entry.st_uid == 0);
+        if (!trusted)
+            return Fault(PathFault::OtherOwner, next, step.own);
+        if (S_ISLNK(entry.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t size = ::readlink(next.constData(), target, sizeof target);
+            if (++links > MaxLinks || size <= 0 || size_t(size) >= sizeof target)
+                return PathCheck{}; // a circle or a broken link: nothing can be reached there
+            const QByteArray to(target, int(size));
+            std::deque<Step> followed = Steps(to, step.own);
+            steps.insert(steps.begin(), followed.begin(), followed.end());
+            if (to.startsWith('/'))
+                current.clear();
+            continue;
+        }
+        if (S_ISDIR(entry.st_mode)) {
+            const bool closed = step.own ? CloseOwnFolder(next, entry, user) || !OpenToOthers(next, entry, user)
+                                         : !OpenToOthers(next, entry, user);
+            if (!closed)
+                return Fault(PathFault::OpenFolder, next, step.own);
+        }
+        current = next;
+    }
+    return PathCheck{};
+}
+
+namespace {
+
+void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray& root, uid_t user,
+            QList<RefusedEntry>* found)
+{
+    DIR* folder = ::opendir(real.constData());
+    if (!folder)
+        return;
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : names) {
+        const QByteArray path = lexical + '/' + name;
+        const QByteArray physical = real + '/' + name;
+        struct stat entry { };
+        if (::lstat(physical.constData(), &entry) != 0)
+            continue;
+        if (entry.st_uid != user) {
+            found->append({path, PathCheck{PathFault::OtherOwner, path, false}});
+        } else if (S_ISLNK(entry.st_mode)) {
+            const PathCheck check = WalkPath(path, root, user);
+            if (check.fault != PathFault::None)
+                found->append({path, check});
+        } else if (S_ISDIR(entry.st_mode)) {
+            if (CloseOwnFolder(physical, entry, user) || !OpenToOthers(physical, entry, user))
+                FindIn(path, physical, root, user, found);
+            else
+                found->append({path, PathCheck{PathFault::OpenFolder, path, false}});
+        }
+    }
+}
+
+} // namespace
+
+QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user)
+{
+    QList<RefusedEntry> found;
+    char real[PATH_MAX];
+    if (::realpath(root.constData(), real))
+        FindIn(root, QByteArray(real), root, user, &found);
+    return found;
+}
+
+} // namespace platform
