@@ -22,9 +22,11 @@
 #include "pages/macro/MacroStore.h"
 #include "platform/RegistryStore.h"
 #include "widgets/SaveFailureNotice.h"
+#include "widgets/UpDateWarning.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 #include <cstring>
@@ -62,6 +64,8 @@ private slots:
     void failureBeforeTheNoticeIsToldWhenItStands();
     void fileThatCouldNotBeReadIsToldByName_data();
     void fileThatCouldNotBeReadIsToldByName();
+    void fileThatCouldNotBeReadFitsTheNotice_data();
+    void fileThatCouldNotBeReadFitsTheNotice();
 
 private:
     TestEnvironment m_env{TestEnvironment::ForHome()};
@@ -261,6 +265,36 @@ void TstWidgetsSaveFailures::fileThatCouldNotBeReadIsToldByName()
     QVERIFY(holds(3));
     QCOMPARE(TakeNotices(), QStringList());
     QVERIFY(ReadFile(path).contains("3"));
+}
+
+void TstWidgetsSaveFailures::fileThatCouldNotBeReadFitsTheNotice_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("file");
+    for (int language : {0, 1, 2}) {
+        for (const char* file : {"Macro.ini", "registry.ini"})
+            QTest::addRow("language %d, %s", language, file) << language << QString::fromLatin1(file);
+    }
+}
+
+// Every line of the notice's text inside its label, in each language (X server pass too).
+void TstWidgetsSaveFailures::fileThatCouldNotBeReadFitsTheNotice()
+{
+    QFETCH(int, language);
+    QFETCH(QString, file);
+    const QString text = LanguageText(g_langMouseHome, language, QStringLiteral("SaveFailUnreadable")).arg(file);
+    QVERIFY(text.contains(file));
+    UpDateWarning notice;
+    notice.SetLabelText(text);
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    const auto* label = notice.findChild<QLabel*>(QStringLiteral("label"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(label->heightForWidth(label->contentsRect().width()))
+                            .arg(label->contentsRect().height())));
 }
 
 QTEST_MAIN(TstWidgetsSaveFailures)
