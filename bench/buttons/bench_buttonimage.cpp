@@ -1,6 +1,7 @@
 // A whole device image emitted on a report thread, through the hub's blocking connection,
 // into the button page: the mirror, the sixteen row labels and the debounce controls. The
 // report thread waits until the page has taken it, so this is the time it is held up.
+#include "app/ApplicationTheme.h"
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -66,7 +67,8 @@ BENCHMARK(BM_ImageIntoButtonPage)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir; // per-user files stay here
+    ApplyApplicationTheme(); // as the program does before it builds anything
+    QTemporaryDir dir;       // per-user files stay here
     platform::AppPaths::setUserRootForTesting(dir.filePath(QStringLiteral("user")));
     hidusb::SimBus::reset(QString(), dir.filePath(QStringLiteral("simbus")));
     platform::MemoryRegistryStore registry;

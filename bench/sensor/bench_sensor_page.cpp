@@ -2,6 +2,7 @@
 // time the mouse's image arrives (stage values decoded, every panel set). Private folders,
 // offscreen, the shipped Config.ini and sensor definitions.
 
+#include "app/ApplicationTheme.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "pages/sensor/Sensor.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ApplyApplicationTheme(); // as the program does before it builds anything
     hidusb::SimBus::reset(QString(), home.filePath("simbus"));
     g_userEditEnabled = true;
 

@@ -1,14 +1,16 @@
 // Start-up: from the update check to the first painted top window, with the home
-// page and the device page's seven pages built. Runs on the simulated bus with
-// private folders. A cold start: one construction per process, in per-user folders
-// made fresh for it, as a user starts the program (a second construction in the same
-// process would find warm caches and an existing Macro.ini); run the process again
-// for more samples. bench_startup measures exec to first paint of the program itself.
-// Then the device page that every start builds after the first paint (with an empty macro
-// folder and with 10,000 macros), the first visit of the macro page (100 and 10,000 macros),
-// and the cost of a page switch to and from the summary page against any other page switch.
+// page and the device page's seven pages built, the application's theme set first as
+// the program sets it. Runs on the simulated bus with private folders. A cold start:
+// one construction per process, in per-user folders made fresh for it, as a user
+// starts the program (a second construction in the same process would find warm
+// caches and an existing Macro.ini); run the process again for more samples.
+// bench_startup measures exec to first paint of the program itself. Then the device
+// page that every start builds after the first paint (with an empty macro folder and
+// with 10,000 macros), the first visit of the macro page (100 and 10,000 macros), and
+// the cost of a page switch to and from the summary page against any other page switch.
 
 #include "BenchMacroFolder.h"
+#include "app/ApplicationTheme.h"
 #include "app/Dialog.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
@@ -327,6 +329,7 @@ int main(int argc, char** argv)
     PrepareUserFolders();
     PrepareDisplay();
     QApplication app(argc, argv);
+    ApplyApplicationTheme(); // as the program does before it builds anything
     platform::MemoryRegistryStore registry;
     platform::RegistryStore::setInstanceForTesting(&registry);
     hidusb::SimBus::reset(QString(), home.filePath("simbus"));

@@ -2,10 +2,10 @@
 
 #include "device/GlobalState.h"
 #include "device/SaveWhole.h"
+#include "device/UserFileRead.h"
 #include "platform/AppPaths.h"
 
 #include <QDataStream>
-#include <QFile>
 
 #include <cstring>
 #include <mutex>
@@ -13,6 +13,8 @@
 namespace {
 constexpr quint32 ImageSize = sizeof(FlashDataMap);
 constexpr qint64 FileSize = ImageSize + sizeof(quint32);
+// Far above the one size a cache file has: a larger file is not read, and not written over.
+constexpr qint64 MaxFileBytes = 1 << 20;
 } // namespace
 
 QString DeviceCacheName(quint8 cid, quint8 mid)
@@ -32,6 +34,11 @@ bool WriteDeviceCache(QString name, FlashDataMap image)
     if (name.isEmpty())
         return false;
     const QString path = DeviceCachePath(name);
+    // A file that could not be read (no regular file, far too large) is no cache of ours.
+    if (LeftAsItIs(path, MaxFileBytes)) {
+        qWarning("Device image cache %s could not be read: it is left as it is, and not written", qUtf8Printable(path));
+        return false;
+    }
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.writeBytes(reinterpret_cast<const char*>(&image), ImageSize);
@@ -59,29 +66,32 @@ bool ReadDeviceCache(QString name, FlashDataMap* destination)
 {
     if (name.isEmpty() || !destination)
         return false;
-    QFile file(DeviceCachePath(name));
-    const platform::UserFileOpen opened = platform::OpenUserFileForReading(&file);
-    if (opened == platform::UserFileOpen::NotRegular)
-        qWarning("Device image cache %s is no regular file; ignored", qUtf8Printable(file.fileName()));
-    if (opened != platform::UserFileOpen::Opened)
+    const QString path = DeviceCachePath(name);
+    QByteArray bytes;
+    switch (ReadUserFile(path, MaxFileBytes, &bytes)) {
+    case UserFileRead::Read: break;
+    case UserFileRead::Missing:
+    case UserFileRead::Refused: return false;
+    case UserFileRead::NotRegular:
+        qWarning("Device image cache %s is no regular file; ignored", qUtf8Printable(path));
         return false;
-    if (file.size() != FileSize) {
-        qWarning("Device image cache %s has %lld bytes instead of %lld; ignored", qUtf8Printable(file.fileName()),
-                 file.size(), FileSize);
+    case UserFileRead::TooLarge:
+    case UserFileRead::Failed:
+        qWarning("Device image cache %s cannot be read or is far too large; ignored", qUtf8Printable(path));
         return false;
     }
-    QDataStream in(&file);
+    if (bytes.size() != FileSize) {
+        qWarning("Device image cache %s has %d bytes instead of %lld; ignored", qUtf8Printable(path), bytes.size(),
+                 FileSize);
+        return false;
+    }
+    QDataStream in(bytes);
     quint32 length = 0;
     in >> length;
-    if (in.status() != QDataStream::Ok || length != ImageSize) {
-        qWarning("Device image cache %s holds no %u-byte image; ignored", qUtf8Printable(file.fileName()), ImageSize);
+    if (length != ImageSize) {
+        qWarning("Device image cache %s holds no %u-byte image; ignored", qUtf8Printable(path), ImageSize);
         return false;
     }
-    FlashDataMap image;
-    if (in.readRawData(reinterpret_cast<char*>(&image), ImageSize) != static_cast<int>(ImageSize)) {
-        qWarning("Device image cache %s is truncated; ignored", qUtf8Printable(file.fileName()));
-        return false;
-    }
-    std::memcpy(destination, &image, ImageSize);
+    std::memcpy(destination, bytes.constData() + sizeof(quint32), ImageSize);
     return true;
 }

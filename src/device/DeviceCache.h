@@ -16,7 +16,9 @@ QString DeviceCacheName(quint8 cid, quint8 mid);
 QString DeviceCachePath(const QString& name);
 
 // Replaces the file atomically. An empty name (no full image arrived yet) writes
-// nothing; a write failure is logged. True when the file was written.
+// nothing; a write failure is logged. A file in the cache's place that could not be read
+// (no regular file, far larger than an image) is left as it is. True when the file was
+// written.
 bool WriteDeviceCache(QString name, FlashDataMap image);
 
 // Writes the live image g_flashData under g_loadedCacheName, both copied together

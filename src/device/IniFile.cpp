@@ -1,46 +1,44 @@
 #include "device/IniFile.h"
 
 #include "device/SaveWhole.h"
-#include "platform/AppPaths.h"
+#include "device/UserFileRead.h"
 
-#include <QFile>
-
-namespace {
-enum class IniRead { Read, Missing, Malformed, Unreadable };
-} // namespace
-
-IniEntries ReadIniFile(const QString& path)
+IniEntries ReadIniFile(const QString& path, bool* leftAsItIs)
 {
-    IniEntries entries;
-    IniRead read = IniRead::Missing;
-    QFile file(path);
-    switch (platform::OpenUserFileForReading(&file)) {
-    case platform::UserFileOpen::Opened: {
-        if (file.size() > MaxIniFileBytes) {
-            read = IniRead::Malformed;
-            break;
-        }
-        // The bytes of the file just opened: a file swapped in after the check is not read.
-        const QByteArray text = file.read(MaxIniFileBytes + 1);
-        bool wellFormed = false;
-        if (text.size() <= MaxIniFileBytes && file.error() == QFile::NoError)
-            entries = ParseIni(text, &wellFormed);
-        read = file.error() != QFile::NoError ? IniRead::Unreadable : wellFormed ? IniRead::Read : IniRead::Malformed;
+    QByteArray text;
+    const UserFileRead read = ReadUserFile(path, MaxIniFileBytes, &text);
+    bool wellFormed = true;
+    const IniEntries entries = ParseIni(text, &wellFormed);
+    switch (read) {
+    case UserFileRead::Read:
+        if (!wellFormed)
+            qWarning("%s is malformed; the lines not understood are ignored", qUtf8Printable(path));
         break;
+    case UserFileRead::NotRegular:
+    case UserFileRead::TooLarge:
+        qWarning("%s is too large or no regular file, and read as malformed: it is left as it is",
+                 qUtf8Printable(path));
+        break;
+    case UserFileRead::Failed: qWarning("%s cannot be read: it is left as it is", qUtf8Printable(path)); break;
+    case UserFileRead::Missing:
+    case UserFileRead::Refused: break;
     }
-    case platform::UserFileOpen::NotRegular: read = IniRead::Malformed; break;
-    case platform::UserFileOpen::Failed: read = IniRead::Unreadable; break;
-    case platform::UserFileOpen::Missing:
-    case platform::UserFileOpen::Refused: break;
-    }
-    if (read == IniRead::Malformed)
-        qWarning("%s is malformed, too large or no regular file; its unreadable part is ignored", qUtf8Printable(path));
-    else if (read == IniRead::Unreadable)
-        qWarning("%s cannot be read", qUtf8Printable(path));
+    if (leftAsItIs)
+        *leftAsItIs = CouldNotRead(read);
     return entries;
 }
 
-bool SaveIniFile(const QString& path, const IniEntries& entries, QString* error)
+IniSave SaveIniFile(const QString& path, const IniEntries& entries, QString* error)
 {
-    return SaveUserFile(path, IniText(entries), error);
+    if (IniFileLeftAsItIs(path)) {
+        if (error)
+            *error = QStringLiteral("the file there could not be read, and is left as it is");
+        return IniSave::LeftAsItIs;
+    }
+    return SaveUserFile(path, IniText(entries), error) ? IniSave::Saved : IniSave::Failed;
+}
+
+bool IniFileLeftAsItIs(const QString& path)
+{
+    return LeftAsItIs(path, MaxIniFileBytes);
 }

@@ -30,7 +30,8 @@ MacroIni::MacroIni()
 void MacroIni::OpenLocked()
 {
     m_filePath = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
-    m_entries = ReadIniFile(m_filePath); // warns of a malformed or unreadable file
+    m_entries = ReadIniFile(m_filePath, &m_fileLeft); // warns of a malformed or unreadable file
+    m_unsaved.clear();
 }
 
 void MacroIni::ReloadForTesting()
@@ -60,23 +61,38 @@ QStringList MacroIni::ValueList(QString group, QString key)
 bool MacroIni::SetValue(QString group, QString key, QString value)
 {
     QMutexLocker locker(&m_accessMutex);
-    m_entries.insert(settingsKey(group, key), IniValueText(value));
-    return SyncLocked();
+    return ChangeLocked(settingsKey(group, key), IniValueText(value));
 }
 
 bool MacroIni::Remove(QString group, QString key)
 {
     QMutexLocker locker(&m_accessMutex);
-    m_entries.remove(settingsKey(group, key));
-    return SyncLocked();
+    return ChangeLocked(settingsKey(group, key), std::nullopt);
 }
 
-bool MacroIni::SyncLocked()
+bool MacroIni::ChangeLocked(const QString& key, const std::optional<QByteArray>& change)
 {
-    // In a per-user folder refused at start nothing is written: the change stays in memory.
+    m_unsaved.insert(key, change);
+    // A file that could not be read is read again: once it can be (repaired or removed), its
+    // keys are kept under this run's changes.
+    if (m_fileLeft) {
+        IniEntries file = ReadIniFile(m_filePath, &m_fileLeft);
+        if (!m_fileLeft)
+            m_entries = file;
+    }
+    for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it) {
+        if (it.value())
+            m_entries.insert(it.key(), *it.value());
+        else
+            m_entries.remove(it.key());
+    }
+    // In a per-user folder refused at start nothing is written, and a Macro.ini that could
+    // not be read is not written over: the change stays in memory, and the user is told.
     QString error;
-    const bool saved = SaveIniFile(m_filePath, m_entries, &error);
-    if (!saved)
+    const bool saved = SaveIniFile(m_filePath, m_entries, &error) == IniSave::Saved;
+    if (saved)
+        m_unsaved.clear();
+    else
         qWarning("Macro.ini (%s) could not be written (%s); the change is kept for this run only",
                  qUtf8Printable(m_filePath), qUtf8Printable(error));
     SaveFailures::Note(SaveCause::Settings, saved);

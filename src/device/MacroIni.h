@@ -4,13 +4,17 @@
 // system, the home page's "find new" flag). Every write is stored at once and
 // atomically: the file is replaced as a whole, so a process that ends right after a
 // write keeps the new value and never leaves a half-written file; a link in the
-// file's place is never written through.
+// file's place is never written through. A Macro.ini that could not be read (too large,
+// no regular file) is never written over: while it stands, the settings hold in memory.
 
 #include "device/IniSyntax.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class MacroIni {
 public:
@@ -20,8 +24,8 @@ public:
     QString Value(QString group, QString key);
     QStringList ValueList(QString group, QString key);
     // Stores the value and writes the file before returning; false (with a warning, and
-    // told to the user through SaveFailures) when the file could not be written: the
-    // value then holds for this run only.
+    // told to the user through SaveFailures) when the file could not be written, or could
+    // not be read and is left as it is: the value then holds for this run only.
     bool SetValue(QString group, QString key, QString value);
     bool Remove(QString group, QString key);
 
@@ -32,11 +36,18 @@ public:
 private:
     MacroIni();
     void OpenLocked();
-    bool SyncLocked();
+    // Applies `change` (a value's text, or nothing for a removal) to the settings key and
+    // writes the file.
+    bool ChangeLocked(const QString& key, const std::optional<QByteArray>& change);
 
     QMutex m_accessMutex;
     // By settings key "group/key", each value's text: the file's, kept as it was (typed
     // values included), and this run's changes.
     IniEntries m_entries;
+    // This run's changes not yet in the file, applied again over it when a file that could
+    // not be read is read at last.
+    QMap<QString, std::optional<QByteArray>> m_unsaved;
+    // The file could not be read when it was last looked at: m_entries holds none of its keys.
+    bool m_fileLeft = false;
     QString m_filePath;
 };

@@ -23,6 +23,8 @@ public:
     virtual QString value(const QString& keyPath, const QString& name) const = 0; // "" when missing
     virtual bool setValue(const QString& keyPath, const QString& name, const QString& value) = 0;
     virtual bool remove(const QString& keyPath, const QString& name) = 0;
+    // The file the values are kept in; "" for a store without one.
+    virtual QString filePath() const { return QString(); }
 
     static RegistryStore& instance();                        // IniRegistryStore(AppPaths::userPath("registry.ini"))
     static void setInstanceForTesting(RegistryStore* store); // nullptr restores production
@@ -30,14 +32,16 @@ public:
 
 // INI file in the per-user folder: one group per key path, '\' written as '.'. The
 // file is replaced as a whole, or left as it was when it cannot be written (a full or
-// read-only disk); the changes not yet written are kept in memory, read before the
-// file, and written with the next write that succeeds.
+// read-only disk) or could not be read (too large, no regular file: never written over);
+// the changes not yet written are kept in memory, read before the file, and written with
+// the next write that succeeds.
 class IniRegistryStore : public RegistryStore {
 public:
     explicit IniRegistryStore(QString filePath);
     QString value(const QString& keyPath, const QString& name) const override;
     bool setValue(const QString& keyPath, const QString& name, const QString& value) override;
     bool remove(const QString& keyPath, const QString& name) override;
+    QString filePath() const override { return m_filePath; }
 
 private:
     // The file's entries, read again only when the file is another than at the last read

@@ -124,11 +124,14 @@ bool IniRegistryStore::write(const QString& key, const std::optional<QString>& c
         else
             values.remove(it.key());
     }
-    // A half-written file never replaces the old one. Whatever happens, the next look reads
-    // the file again.
-    m_readIdentity.clear();
+    // A half-written file never replaces the old one, and a file that could not be read is
+    // not written over (its changes stay unwritten until it can be read again, or is gone).
     QString error;
-    if (!SaveIniFile(m_filePath, values, &error)) {
+    const IniSave saved = SaveIniFile(m_filePath, values, &error);
+    // Whatever was written, the next look reads the file again.
+    if (saved != IniSave::LeftAsItIs)
+        m_readIdentity.clear();
+    if (saved != IniSave::Saved) {
         qWarning("Registry store %s could not be written (%s); the change is kept for this run only",
                  qUtf8Printable(m_filePath), qUtf8Printable(error));
         return false;

@@ -1,12 +1,16 @@
 #include "widgets/SaveFailureNotice.h"
 
 #include "device/GlobalState.h"
+#include "device/IniFile.h"
+#include "device/MacroIni.h"
 #include "device/SaveFailures.h"
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
+#include "platform/RegistryStore.h"
 #include "widgets/UpDateWarning.h"
 #include "widgets/UserFolderNotice.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -20,6 +24,19 @@ QString TextKey(int cause)
     case SaveCause::MacroFile: return QStringLiteral("SaveFailMacro");
     case SaveCause::MouseVersion: return QStringLiteral("SaveFailVersion");
     case SaveCause::UserFolder: break; // its own notice
+    }
+    return QString();
+}
+
+// The settings file a cause's saves go to; "" for a cause without one.
+QString SettingsFile(int cause)
+{
+    switch (SaveCause(cause)) {
+    case SaveCause::Settings: return MacroIni::Instance()->FilePath();
+    case SaveCause::FirmwareRecord:
+    case SaveCause::MouseVersion: return platform::RegistryStore::instance().filePath();
+    case SaveCause::MacroFile:
+    case SaveCause::UserFolder: break;
     }
     return QString();
 }
@@ -48,8 +65,15 @@ void SaveFailureNotice::Show(int cause)
         Run(&notice);
         return;
     }
+    // A settings file that could not be read is not written over: the notice names it, as
+    // the reason is not the disk.
+    const QString file = SettingsFile(cause);
     UpDateWarning notice;
-    notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause)));
+    if (!file.isEmpty() && IniFileLeftAsItIs(file))
+        notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("SaveFailUnreadable"))
+                                .arg(QFileInfo(file).fileName()));
+    else
+        notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause)));
     Run(&notice);
 }
 

@@ -169,6 +169,7 @@ struct Expect {
     bool folderRefused = false; // the whole per-user folder: nothing at all changes
     bool settingsSaved = true;  // Macro.ini
     bool macrosSaved = true;
+    bool left = false;          // Macro.ini, registry.ini and the image cache could not be read: left as they are
     QStringList listed{"Keep"}; // the macro list after the start
 };
 
@@ -520,13 +521,17 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                  {"Macro.ini.0a1b2c3d4", "registry.ini.0A1B2C3D", "Device_Info/Device_CID0A_MID03.bin.backup"})
                 QCOMPARE(Read(at.User(kept)), QByteArray("the user's"));
         });
-    used(
+    Expect fifos;
+    fifos.readable = false;
+    fifos.settingsSaved = false;
+    fifos.left = true;
+    row(
         "FIFOs as Macro.ini, registry.ini and the image cache",
         [](const Places& at) {
             return Fifo(at.User("Macro.ini")) && Fifo(at.User("registry.ini"))
                    && Fifo(at.User("Device_Info/Device_CID0A_MID03.bin"));
         },
-        none, false);
+        false, fifos, none);
     used(
         "the system temp folder takes no file",
         [](const Places&) {
@@ -594,17 +599,31 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
         MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("2")),
         expect.settingsSaved);
     QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QStringLiteral("2"));
+    // Each notice of a save that failed is taken before the next save can queue another.
+    QList<Notice> afterSaves = TakeFolderNotices();
     WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.05"));
     QCOMPARE(TouchUpdateMarker(), !expect.folderRefused);
-    QCOMPARE(WriteDeviceCache(DeviceCacheName(0x0A, 0x03), PatternImage(7)), !expect.folderRefused);
+    QCOMPARE(WriteDeviceCache(DeviceCacheName(0x0A, 0x03), PatternImage(7)), !expect.folderRefused && !expect.left);
     const MacroStore::Result done = expect.macrosSaved ? MacroStore::Result::Ok : MacroStore::Result::Refused;
     QCOMPARE(MacroStore::CreateEmpty(QStringLiteral("New")), done);
     QCOMPARE(MacroStore::CreateEmpty(QStringLiteral("Gone")), done);
     QCOMPARE(MacroStore::Remove(QStringLiteral("Gone")), done);
     QCOMPARE(MacroStore::Write(QStringLiteral("Keep"), SavedMacro), done);
     QCOMPARE(MacroStore::Rename(QStringLiteral("Keep"), QStringLiteral("Kept")), done);
-    // One notice at the start, with its cause and remedy, stands for every save.
-    QCOMPARE(TakeFolderNotices().size(), 0);
+    afterSaves += TakeFolderNotices();
+    if (expect.left) {
+        // What could not be read stands as it was; the settings hold for the run, and the user
+        // is told which file is left as it is.
+        const QString unreadable = LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("SaveFailUnreadable"));
+        QCOMPARE(afterSaves.size(), 2);
+        QCOMPARE(afterSaves.at(0).text, unreadable.arg(QStringLiteral("Macro.ini")));
+        QCOMPARE(afterSaves.at(1).text, unreadable.arg(QStringLiteral("registry.ini")));
+        for (const char* rel : {"Macro.ini", "registry.ini", "Device_Info/Device_CID0A_MID03.bin"})
+            QVERIFY2(S_ISFIFO(Mode(at.User(rel))), rel);
+    } else {
+        // One notice at the start, with its cause and remedy, stands for every save.
+        QCOMPARE(afterSaves.size(), 0);
+    }
 
     // The next start tells the same again, while it stands.
     SaveFailures::ResetForTesting();
@@ -624,10 +643,10 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
         QVERIFY(Read(at.User("Macro.ini")).contains("Language=2"));
         QVERIFY(Read(at.User("registry.ini")).contains("MouseVer103=v1.05"));
     }
-    if (!expect.folderRefused) {
+    if (!expect.folderRefused && !expect.left)
         QCOMPARE(Read(at.User("Device_Info/Device_CID0A_MID03.bin")).size(), int(sizeof(FlashDataMap) + 4));
+    if (!expect.folderRefused)
         QVERIFY(QFileInfo(at.User("Exception/UpDateLog.txt")).isFile());
-    }
     if (expect.refusal.isEmpty()) {
         QCOMPARE(notices.size(), 0);
         QCOMPARE(again.size(), 0);

@@ -2,6 +2,7 @@
 // does not hold exactly one image.
 
 #include "FailingWrites.h"
+#include "UnreadableFile.h"
 #include "WarningCatcher.h"
 
 #include "device/DeviceCache.h"
@@ -51,6 +52,9 @@ private slots:
     void refusesAnythingButOneImage();
     void emptyNameWritesNothing();
     void cutShortWriteKeepsTheEarlierFile();
+    void writeLeavesAFileThatCouldNotBeRead_data();
+    void writeLeavesAFileThatCouldNotBeRead();
+    void writeReplacesAnImageOfAnotherSize();
 
 private:
     QScopedPointer<QTemporaryDir> m_root;
@@ -187,6 +191,50 @@ void TstDeviceCache::cutShortWriteKeepsTheEarlierFile()
     QVERIFY(ReadDeviceCache(name, &read));
     QVERIFY(sameImage(read, earlier));
     QCOMPARE(QDir(m_root->filePath("Device_Info")).entryList(QDir::Files), QStringList{name});
+}
+
+void TstDeviceCache::writeLeavesAFileThatCouldNotBeRead_data()
+{
+    UnreadableFile::AddRows();
+}
+
+// What stands in the cache's place and could not be read is no image of the program's: it
+// is not written over (and not read).
+void TstDeviceCache::writeLeavesAFileThatCouldNotBeRead()
+{
+    QFETCH(QByteArray, kind);
+    if (UnreadableFile::MeaninglessHere(kind))
+        QSKIP("root reads a file of mode 0000");
+    const QString name = DeviceCacheName(0x0A, 0x03);
+    QVERIFY(QDir(m_root->path()).mkpath("Device_Info"));
+    UnreadableFile unreadable(kind, DeviceCachePath(name), QByteArray::fromHex("00002930"), 1 << 20);
+    QVERIFY(unreadable.made());
+    WarningCatcher warnings;
+    QVERIFY(!WriteDeviceCache(name, randomImage(15)));
+    QCOMPARE(warnings.count("left as it is"), 1);
+    QVERIFY(unreadable.standsAsMade());
+    FlashDataMap destination = randomImage(16);
+    QVERIFY(!ReadDeviceCache(name, &destination));
+    QVERIFY(sameImage(destination, randomImage(16)));
+    QCOMPARE(QDir(m_root->filePath("Device_Info")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{name});
+}
+
+// A regular file of another size than one image is a damaged cache, the mouse's image and
+// nothing else: the next write replaces it.
+void TstDeviceCache::writeReplacesAnImageOfAnotherSize()
+{
+    const QString name = DeviceCacheName(0x0A, 0x03);
+    QVERIFY(QDir(m_root->path()).mkpath("Device_Info"));
+    QFile file(DeviceCachePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("00002930") + imageBytes(randomImage(17)) + "x");
+    file.close();
+    const FlashDataMap image = randomImage(18);
+    QVERIFY(WriteDeviceCache(name, image));
+    FlashDataMap read{};
+    QVERIFY(ReadDeviceCache(name, &read));
+    QVERIFY(sameImage(read, image));
 }
 
 QTEST_GUILESS_MAIN(TstDeviceCache)

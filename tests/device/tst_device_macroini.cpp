@@ -2,6 +2,7 @@
 // disk at once, replaced as a whole, kept when the process ends right after it, and
 // never half-written when the process is killed while it writes.
 
+#include "UnreadableFile.h"
 #include "WarningCatcher.h"
 
 #include "device/GlobalState.h"
@@ -115,6 +116,8 @@ private slots:
     void saveKilledAtRandomMomentsLeavesOldOrNewWholeFile();
     void unwritableFileIsReported();
     void malformedFileStillTakesWrites();
+    void fileThatCouldNotBeReadIsLeftAsItIs_data();
+    void fileThatCouldNotBeReadIsLeftAsItIs();
     void savedTextReadsBackAsItsValues_data();
     void savedTextReadsBackAsItsValues();
     void untouchedKeysKeepTheirText_data();
@@ -285,6 +288,50 @@ void TstDeviceMacroIni::malformedFileStillTakesWrites()
     QCOMPARE(ini->Value("AutoStart", "Enable"), QStringLiteral("1"));
     QVERIFY(ini->SetValue("Language", "Language", "1"));
     QCOMPARE(storedValue(m_file, "Language/Language"), QStringLiteral("1"));
+}
+
+void TstDeviceMacroIni::fileThatCouldNotBeReadIsLeftAsItIs_data()
+{
+    UnreadableFile::AddRows();
+}
+
+// A Macro.ini that could not be read holds keys the program never saw: while it stands, a
+// setting is kept in memory (and read back in the run), the file stays byte for byte. Once
+// it can be read again, the next setting keeps its keys and this run's settings.
+void TstDeviceMacroIni::fileThatCouldNotBeReadIsLeftAsItIs()
+{
+    QFETCH(QByteArray, kind);
+    if (UnreadableFile::MeaninglessHere(kind))
+        QSKIP("root reads a file of mode 0000");
+    const QByteArray text = "[AutoStart]\nEnable=1\n[Language]\nLanguage=2\n";
+    UnreadableFile unreadable(kind, m_file, text, MaxIniFileBytes);
+    QVERIFY(unreadable.made());
+    MacroIni* ini = MacroIni::Instance();
+    WarningCatcher warnings;
+    ini->ReloadForTesting();
+    QCOMPARE(warnings.count("left as it is"), 1);
+    QVERIFY(!ini->SetValue("Language", "Language", "1"));
+    QVERIFY(!ini->SetValue("FindNew", "IsShow", "1"));
+    QVERIFY(!ini->Remove("FindNew", "IsShow"));
+    QVERIFY(unreadable.standsAsMade());
+    QCOMPARE(ini->Value("Language", "Language"), QStringLiteral("1"));
+    QCOMPARE(ini->Value("FindNew", "IsShow"), QString());
+    QCOMPARE(warnings.count("could not be written"), 3);
+    QCOMPARE(QDir(m_root->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"Macro.ini"});
+
+    // Repaired in place: its keys come back under this run's settings.
+    QVERIFY(unreadable.remove());
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text + "[Window]\nPlace=@Rect(1 2 3 4)\n");
+    file.close();
+    QVERIFY(ini->SetValue("AutoStart", "Enable", "0"));
+    QCOMPARE(storedValue(m_file, "Language/Language"), QStringLiteral("1"));
+    QCOMPARE(storedValue(m_file, "AutoStart/Enable"), QStringLiteral("0"));
+    QCOMPARE(StoredVariant(m_file, "Window/Place"), QVariant(QRect(1, 2, 3, 4)));
+    QVERIFY(!StoredVariant(m_file, "FindNew/IsShow").isValid());
+    QCOMPARE(ini->Value("Language", "Language"), QStringLiteral("1"));
 }
 
 // The settings text is made in memory, with no room in the system temp folder: whatever

@@ -70,6 +70,7 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "SaveFailSettings",
           "SaveFailMacro",
           "SaveFailVersion",
+          "SaveFailUnreadable",
           "UserFolderOtherOwner",
           "UserFolderOpenParent",
           "UserFolderForeignEntry"}},

@@ -1,7 +1,9 @@
 // The registry store on Linux: an INI file with one group per key path.
 
+#include "UnreadableFile.h"
 #include "WarningCatcher.h"
 
+#include "device/IniFile.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
@@ -49,6 +51,8 @@ private slots:
     void filesOfOneSizeAndTimeReadAsThemselves();
     void fileIsReadOncePerChange();
     void oversizedFileIsMalformed();
+    void fileThatCouldNotBeReadIsLeftAsItIs_data();
+    void fileThatCouldNotBeReadIsLeftAsItIs();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -170,7 +174,7 @@ void TstPlatformRegistryStore::fileIsReadOncePerChange()
 }
 
 // A file far larger than any the program writes is not parsed: it reads as empty at once,
-// and the next write replaces it.
+// and is never written over.
 void TstPlatformRegistryStore::oversizedFileIsMalformed()
 {
     QByteArray huge = kTestGroup + "MouseVer103=v1.01\n";
@@ -185,9 +189,48 @@ void TstPlatformRegistryStore::oversizedFileIsMalformed()
         QCOMPARE(store.value(kTestKey, "MouseVer103"), QString());
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(warnings.count("too large"), 1);
-    QVERIFY(store.setValue(kTestKey, "UpdateFailInfo", "210,4,10,3"));
-    QVERIFY(QFileInfo(m_file).size() < 1024);
-    QCOMPARE(platform::IniRegistryStore(m_file).value(kTestKey, "UpdateFailInfo"), QStringLiteral("210,4,10,3"));
+    QVERIFY(!store.setValue(kTestKey, "UpdateFailInfo", "210,4,10,3"));
+    QCOMPARE(QFileInfo(m_file).size(), qint64(huge.size()));
+    QCOMPARE(store.value(kTestKey, "UpdateFailInfo"), QStringLiteral("210,4,10,3"));
+    QCOMPARE(warnings.count("too large"), 1);
+}
+
+void TstPlatformRegistryStore::fileThatCouldNotBeReadIsLeftAsItIs_data()
+{
+    UnreadableFile::AddRows();
+}
+
+// registry.ini that could not be read holds records the store never saw: while it stands,
+// a write is kept for the run and the file stays byte for byte; once it can be read again,
+// the next write keeps its records and the run's.
+void TstPlatformRegistryStore::fileThatCouldNotBeReadIsLeftAsItIs()
+{
+    QFETCH(QByteArray, kind);
+    if (UnreadableFile::MeaninglessHere(kind))
+        QSKIP("root reads a file of mode 0000");
+    const QByteArray text = kTestGroup + "MouseVer103=v1.01\n";
+    UnreadableFile unreadable(kind, m_file, text, MaxIniFileBytes);
+    QVERIFY(unreadable.made());
+    platform::IniRegistryStore store(m_file);
+    WarningCatcher warnings;
+    QVERIFY(!store.setValue(kTestKey, "UpdateFailInfo", "210,4,10,3"));
+    QVERIFY(!store.setValue(kOldKey, "LanguageIndex", "2"));
+    QVERIFY(!store.remove(kOldKey, "LanguageIndex"));
+    QVERIFY(unreadable.standsAsMade());
+    QCOMPARE(store.value(kTestKey, "UpdateFailInfo"), QStringLiteral("210,4,10,3"));
+    QCOMPARE(store.value(kOldKey, "LanguageIndex"), QString());
+    QCOMPARE(warnings.count("left as it is"), 4); // the read, and each write
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"registry.ini"});
+
+    // Repaired: its records come back beside the run's.
+    QVERIFY(unreadable.remove());
+    QVERIFY(WriteFile(m_file, text));
+    QVERIFY(store.setValue(kTestKey, "MouseVer104", "v2.00"));
+    platform::IniRegistryStore reader(m_file);
+    QCOMPARE(reader.value(kTestKey, "MouseVer103"), QStringLiteral("v1.01"));
+    QCOMPARE(reader.value(kTestKey, "MouseVer104"), QStringLiteral("v2.00"));
+    QCOMPARE(reader.value(kTestKey, "UpdateFailInfo"), QStringLiteral("210,4,10,3"));
 }
 
 QTEST_GUILESS_MAIN(TstPlatformRegistryStore)

@@ -10,8 +10,10 @@
 #include "MacroBlocks.h"
 #include "SimBus.h"
 #include "TestEnvironment.h"
+#include "UnreadableFile.h"
 
 #include "device/GlobalState.h"
+#include "device/IniFile.h"
 #include "device/MacroIni.h"
 #include "device/SaveFailures.h"
 #include "device/UpdateRecords.h"
@@ -20,9 +22,11 @@
 #include "pages/macro/MacroStore.h"
 #include "platform/RegistryStore.h"
 #include "widgets/SaveFailureNotice.h"
+#include "widgets/UpDateWarning.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 #include <cstring>
@@ -58,6 +62,10 @@ private slots:
     void unsavedChangeIsToldOnce();
     void failedFlashRecordIsToldAfterAnUnsavedVersion();
     void failureBeforeTheNoticeIsToldWhenItStands();
+    void fileThatCouldNotBeReadIsToldByName_data();
+    void fileThatCouldNotBeReadIsToldByName();
+    void fileThatCouldNotBeReadFitsTheNotice_data();
+    void fileThatCouldNotBeReadFitsTheNotice();
 
 private:
     TestEnvironment m_env{TestEnvironment::ForHome()};
@@ -208,6 +216,85 @@ void TstWidgetsSaveFailures::failureBeforeTheNoticeIsToldWhenItStands()
     m_window = std::make_unique<QWidget>();
     new SaveFailureNotice(m_window.get());
     QCOMPARE(TakeNotices(), QStringList());
+}
+
+void TstWidgetsSaveFailures::fileThatCouldNotBeReadIsToldByName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Save>("save");
+    QTest::addColumn<Holds>("holds");
+    QTest::newRow("settings") << QStringLiteral("Macro.ini") << Save([](int n) {
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QString::number(n));
+    }) << Holds([](int n) {
+        return MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language"))
+               == QString::number(n);
+    });
+    QTest::newRow("firmware record") << QStringLiteral("registry.ini") << Save([](int n) {
+        WriteUpdateFailInfo(210, 4, 10, n);
+    }) << Holds([](int n) { return ReadUpdateFailInfo().value_or(UpdateFailRecord{}).mid == n; });
+    QTest::newRow("mouse version") << QStringLiteral("registry.ini") << Save([](int n) {
+        WriteMouseVersion(QStringLiteral("10"), QStringLiteral("3"), QStringLiteral("v1.0%1").arg(n));
+    }) << Holds([](int n) {
+        return platform::RegistryStore::instance().value(g_mouseDriveTestKey, QStringLiteral("MouseVer103"))
+               == QStringLiteral("v1.0%1").arg(n);
+    });
+}
+
+// A settings file that could not be read (here one byte over the reader's limit) is never
+// written over: the change holds for the run, and the notice says which file, once, and not
+// that the disk is full. Once the file is gone, the next save writes it again.
+void TstWidgetsSaveFailures::fileThatCouldNotBeReadIsToldByName()
+{
+    QFETCH(QString, file);
+    QFETCH(Save, save);
+    QFETCH(Holds, holds);
+    const QString path = m_env.UserDir() + QLatin1Char('/') + file;
+    UnreadableFile unreadable("too large", path, "[Language]\nLanguage=2\n", MaxIniFileBytes);
+    QVERIFY(unreadable.made());
+    MacroIni::Instance()->ReloadForTesting();
+    save(1);
+    save(2);
+    QVERIFY(unreadable.standsAsMade());
+    QVERIFY(holds(2));
+    const QString told = LanguageText(g_langMouseHome, 0, QStringLiteral("SaveFailUnreadable")).arg(file);
+    QVERIFY(told.contains(file));
+    QCOMPARE(TakeNotices(), QStringList{told});
+
+    QVERIFY(unreadable.remove());
+    save(3);
+    QVERIFY(holds(3));
+    QCOMPARE(TakeNotices(), QStringList());
+    QVERIFY(ReadFile(path).contains("3"));
+}
+
+void TstWidgetsSaveFailures::fileThatCouldNotBeReadFitsTheNotice_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("file");
+    for (int language : {0, 1, 2}) {
+        for (const char* file : {"Macro.ini", "registry.ini"})
+            QTest::addRow("language %d, %s", language, file) << language << QString::fromLatin1(file);
+    }
+}
+
+// Every line of the notice's text inside its label, in each language (X server pass too).
+void TstWidgetsSaveFailures::fileThatCouldNotBeReadFitsTheNotice()
+{
+    QFETCH(int, language);
+    QFETCH(QString, file);
+    const QString text = LanguageText(g_langMouseHome, language, QStringLiteral("SaveFailUnreadable")).arg(file);
+    QVERIFY(text.contains(file));
+    UpDateWarning notice;
+    notice.SetLabelText(text);
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    const auto* label = notice.findChild<QLabel*>(QStringLiteral("label"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(label->heightForWidth(label->contentsRect().width()))
+                            .arg(label->contentsRect().height())));
 }
 
 QTEST_MAIN(TstWidgetsSaveFailures)
