@@ -42,13 +42,15 @@ void WriteDebounceChoice(QComboBox* combo, int index, int* remembered, const std
 void Buttoninterface::on_ProjectChoose_activated(int index)
 {
     MyConmboBox* profiles = Form->ProjectChoose;
-    if (UsbFinderC_GetDeviceOnLine(g_devicePath.load()) || g_buttonPageRefreshing) {
-        UsbServer_SetCurrentConfig(static_cast<unsigned char>(index));
+    if ((UsbFinderC_GetDeviceOnLine(g_devicePath.load()) || g_buttonPageRefreshing)
+        && UsbServer_SetCurrentConfig(static_cast<unsigned char>(index)) != 0) {
         PostMsg::Instance()->EmitSigAddConfig(profiles->currentText());
         return;
     }
+    // Offline, or the mouse refused the profile: the box shows the one it holds.
     profiles->setCurrentIndex(profiles->PressIndex);
-    PostMsg::Instance()->EmitSigMouseOffLineo(0);
+    if (!g_buttonPageRefreshing)
+        PostMsg::Instance()->EmitSigMouseOffLineo(0);
 }
 
 // Profile numbers are chosen by activation alone.

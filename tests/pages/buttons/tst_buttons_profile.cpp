@@ -16,6 +16,7 @@
 #include "widgets/FileChooser.h"
 #include "widgets/MyConmboBox.h"
 
+#include "HIDUsb.h"
 #include "SimBus.h"
 
 #include <QDir>
@@ -97,20 +98,28 @@ void ButtonProfileTest::cleanup()
 void ButtonProfileTest::profileSlot_data()
 {
     QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("session"); // false: the session ended, the mouse answers all the same
     QTest::addColumn<bool>("refreshing");
-    QTest::addColumn<bool>("sent");
-    QTest::newRow("online") << true << false << true;
-    QTest::newRow("offline") << false << false << false;
-    QTest::newRow("offline while the page fills itself") << false << true << true;
+    QTest::addColumn<int>("sends");  // UsbServer_SetCurrentConfig calls
+    QTest::addColumn<bool>("taken"); // the mouse holds the slot chosen
+    QTest::addColumn<int>("notices");
+    QTest::newRow("online") << true << true << false << 1 << true << 0;
+    QTest::newRow("offline") << false << true << false << 0 << false << 1;
+    // Sent all the same, but a mouse that is off takes nothing: the combo shows its slot.
+    QTest::newRow("offline while the page fills itself") << false << true << true << 1 << false << 0;
+    QTest::newRow("refused without a session") << true << false << false << 1 << false << 1;
 }
 
-// Sent: the mouse takes the slot and the summary its name. Not sent: the combo goes back to
-// the slot shown at the press, and the offline notice comes.
+// Taken: the mouse holds the slot and the summary its name. Not taken: the combo goes back to
+// the slot shown at the press, and the offline notice comes unless the page fills itself.
 void ButtonProfileTest::profileSlot()
 {
     QFETCH(bool, online);
+    QFETCH(bool, session);
     QFETCH(bool, refreshing);
-    QFETCH(bool, sent);
+    QFETCH(int, sends);
+    QFETCH(bool, taken);
+    QFETCH(int, notices);
     const int before = hidusb::SimBus::state(kMouse).profile;
     const int chosen = before == 3 ? 2 : 3;
     EmitFromReportThread([] { PostMsg::Instance()->EmitSigUpDataConfigUI(4, 1, true); });
@@ -119,19 +128,21 @@ void ButtonProfileTest::profileSlot()
     profiles->setCurrentIndex(chosen);
     hidusb::SimBus::setPowered(kMouse, online);
     kvtest::Settle();
+    if (!session)
+        UsbServer_Exit();
     g_buttonPageRefreshing = refreshing;
     QSignalSpy announced(PostMsg::Instance(), &PostMsg::SigAddConfig);
     QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
     hidusb::SimBus::clearLog();
     emit profiles->activated(chosen);
     g_buttonPageRefreshing = false;
-    QCOMPARE(profiles->currentIndex(), sent ? chosen : 1);
-    QCOMPARE(kvtest::CallsOf(QStringLiteral("UsbServer_SetCurrentConfig")).size(), sent ? 1 : 0);
-    QCOMPARE(hidusb::SimBus::state(kMouse).profile, online ? chosen : before); // a mouse that is off takes nothing
-    QCOMPARE(announced.count(), sent ? 1 : 0);
-    if (sent)
+    QCOMPARE(profiles->currentIndex(), taken ? chosen : 1);
+    QCOMPARE(kvtest::CallsOf(QStringLiteral("UsbServer_SetCurrentConfig")).size(), sends);
+    QCOMPARE(hidusb::SimBus::state(kMouse).profile, taken ? chosen : before);
+    QCOMPARE(announced.count(), taken ? 1 : 0);
+    if (taken)
         QCOMPARE(announced.first().first().toString(), QString::number(chosen + 1));
-    QCOMPARE(offline.count(), sent ? 0 : 1);
+    QCOMPARE(offline.count(), notices);
 }
 
 QString ButtonProfileTest::Export()
