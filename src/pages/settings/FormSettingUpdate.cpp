@@ -4,6 +4,7 @@
 
 #include "ui_FormSetting.h"
 
+#include "device/DeviceOnline.h"
 #include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -62,7 +63,9 @@ void FormSetting::SetVersionTexts()
 {
     QString receiver = g_selectedDevice.ReceiverVersion;
     QString mouse;
-    if (g_selectedDevice.Online) {
+    // A mouse that was away when its tile was clicked and answers now is online all the
+    // same: the selected record keeps the state of the click until the next session start.
+    if (g_selectedDevice.Online || IsDeviceOnline(g_devicePath)) {
         mouse = g_selectedDevice.MouseVersion;
         if (g_selectedDevice.Wired)
             receiver = CableMouseReceiverVersion();
