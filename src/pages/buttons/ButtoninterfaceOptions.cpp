@@ -78,7 +78,8 @@ void Buttoninterface::ExportProfile(QString path, FlashDataMap image)
     notice.exec();
 }
 
-// The wait dialog checks the file and applies it to the mouse and the pages, or refuses it.
+// A file that is no profile of this mouse is refused at once; the wait dialog applies an
+// accepted one to the mouse and the pages.
 void Buttoninterface::on_ImportData_clicked()
 {
     if (!UsbFinderC_GetDeviceOnLine(g_devicePath.load())) {
@@ -87,7 +88,8 @@ void Buttoninterface::on_ImportData_clicked()
     }
     g_settingsApplyBusy = true;
     const QString path = FileChooser::ChooseOpenFile(this, QStringLiteral("SelectFile"), kProfileFilter);
-    if (!path.isEmpty()) {
+    FlashDataMap record{};
+    if (!path.isEmpty() && UpDataParam::AcceptImportFile(path, &record, this, -75, -65)) {
         UpDataParam wait;
         wait.StartWait();
         wait.ImportMode = true;

@@ -73,8 +73,9 @@ private slots:
     void importOffline();
 
 private:
-    // Clicks Import with the file dialog answering `path`; the wait dialog does its work at once.
-    void Import(const QString& path, QString* notice);
+    // Clicks Import with the file dialog answering `path`; `shown` gets the small dialogs
+    // that opened, in order (the wait dialog does its work at once).
+    void Import(const QString& path, QStringList* shown);
     QString Export();
 
     TestEnvironment m_env{TestEnvironment::ForSession()};
@@ -262,12 +263,18 @@ void ButtonProfileTest::exportLeavesWhatIsNoFile()
     QVERIFY(!picked.waitedOn());
 }
 
-void ButtonProfileTest::Import(const QString& path, QString* notice)
+void ButtonProfileTest::Import(const QString& path, QStringList* shown)
 {
     FileChooser::QueueAnswerForTesting(path);
-    kvtest::AnswerNextWith([](SmallDialog& wait) { static_cast<UpDataParam&>(wait).onTimeupDestroy(); });
-    kvtest::AnswerNextWith([notice](SmallDialog& dialog) { *notice = dialog.metaObject()->className(); });
+    const auto answer = [shown](SmallDialog& dialog) {
+        *shown << QString::fromLatin1(dialog.metaObject()->className());
+        if (auto* wait = qobject_cast<UpDataParam*>(&dialog))
+            wait->onTimeupDestroy();
+    };
+    kvtest::AnswerNextWith(answer);
+    kvtest::AnswerNextWith(answer);
     QTest::mouseClick(Find<QToolButton>(m_page.get(), "ImportData"), Qt::LeftButton);
+    kvtest::ClearAnswers();
     QVERIFY(!g_settingsApplyBusy);
 }
 
@@ -279,9 +286,9 @@ void ButtonProfileTest::roundTrip()
     g_flashData = hidusb::SimBus::mouseRecord(kMouse);
     QVERIFY(!kvtest::SameImage(g_flashData, ChangedImage()));
 
-    QString notice;
-    Import(path, &notice);
-    QCOMPARE(notice, QString());
+    QStringList shown;
+    Import(path, &shown);
+    QCOMPARE(shown, QStringList{QStringLiteral("UpDataParam")});
     QCOMPARE(g_importResult, 0);
     QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), ChangedImage()));
     QVERIFY(kvtest::SameImage(g_flashData, ChangedImage()));
@@ -303,6 +310,7 @@ void ButtonProfileTest::refusedFile_data()
     QTest::newRow("short image") << good.left(10580 - 1) << 1;
     QTest::newRow("cut off") << good.left(5000) << 1;
     QTest::newRow("long") << good + QByteArray(16, '\0') << 1;
+    QTest::newRow("3 GiB, sparse") << QByteArray("sparse") << 1;
     QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << 2;
     QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << 2;
     QTest::newRow("missing") << QByteArray("missing") << 1;
@@ -323,9 +331,13 @@ void ButtonProfileTest::refusedFile()
     if (PickedOddFile::Names(bytes)) {
         QVERIFY(picked.made());
         path = picked.path();
-    } else if (bytes == "missing")
+    } else if (bytes == "missing") {
         path = m_files.filePath(QStringLiteral("none.bin"));
-    else {
+    } else if (bytes == "sparse") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(3) << 30));
+    } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -335,14 +347,15 @@ void ButtonProfileTest::refusedFile()
     const QByteArray onMouse = hidusb::SimBus::mouseFlash(kMouse);
     const QStringList cacheBefore =
         QDir(platform::AppPaths::userPath(QStringLiteral("Device_Info"))).entryList(QDir::Files);
-    QString notice;
+    QStringList shown;
     QElapsedTimer clock;
     clock.start();
-    Import(path, &notice);
+    Import(path, &shown);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!picked.waitedOn());
     QCOMPARE(g_importResult, result);
-    QCOMPARE(notice, QStringLiteral("InportFail"));
+    // Told at once: no "please wait" before the refusal.
+    QCOMPARE(shown, QStringList{QStringLiteral("InportFail")});
     QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
     QVERIFY(kvtest::SameImage(g_flashData, live));
     QCOMPARE(hidusb::SimBus::mouseFlash(kMouse), onMouse);
