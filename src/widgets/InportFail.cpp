@@ -10,6 +10,7 @@ InportFail::InportFail(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->InportFailA, ui->label, {ui->NewHong}, ui->CloseButton});
+    EnterClicks(ui->NewHong);
 }
 
 InportFail::~InportFail() = default;

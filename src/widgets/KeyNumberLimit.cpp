@@ -9,6 +9,7 @@ KeyNumberLimit::KeyNumberLimit(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->LimitA, ui->label, {ui->NewHong}, ui->CloseButton});
+    EnterClicks(ui->NewHong);
 }
 
 KeyNumberLimit::~KeyNumberLimit() = default;

@@ -9,6 +9,7 @@ LeftButtonOnly::LeftButtonOnly(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->ButtonOnly, ui->label, {}, ui->CloseButton});
+    EnterClicks(ui->CloseButton);
 }
 
 LeftButtonOnly::~LeftButtonOnly() = default;

@@ -9,6 +9,7 @@ RePair::RePair(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->RePairA, ui->label, {ui->OK, ui->Cancel}, ui->CloseButton});
+    EnterClicks(ui->OK);
 }
 
 RePair::~RePair() = default;

@@ -9,7 +9,7 @@ UpDateWarning::UpDateWarning(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton});
-    ui->NewHong->setShortcut(QKeySequence(Qt::Key_Return)); // Return closes this notice only
+    EnterClicks(ui->NewHong);
 }
 
 UpDateWarning::~UpDateWarning() = default;

@@ -15,7 +15,7 @@ UserFolderNotice::UserFolderNotice(QWidget* parent)
     ui->setupUi(this);
     SetUpFrame({ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton});
     ui->PathLabel->setStyleSheet(ui->label->styleSheet());
-    ui->NewHong->setShortcut(QKeySequence(Qt::Key_Return)); // Return closes this notice only
+    EnterClicks(ui->NewHong);
 }
 
 UserFolderNotice::~UserFolderNotice() = default;

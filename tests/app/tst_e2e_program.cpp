@@ -103,6 +103,7 @@ private slots:
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
     void macroEditOutlivesALanguageChoice();
+    void summaryShowsTheFirmwareOfAMouseBackFromOffline();
     void headerShowsAMouseThatStopsAnsweringOffline_data();
     void headerShowsAMouseThatStopsAnsweringOffline();
     void normalStartAndRecordedKeysPrintNothing_data();
@@ -622,6 +623,31 @@ void TstE2eProgram::macroEditOutlivesALanguageChoice()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(ParseMacroFile(kept.readAll(), g_mouseButtonName).items, (QVector<MacroFileItem>{{"K", false}}));
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
+}
+
+// The mouse is switched off when its tile is clicked and comes back within the run: the
+// summary shows its firmware version as the settings page does.
+void TstE2eProgram::summaryShowsTheFirmwareOfAMouseBackFromOffline()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    hidusb::SimBus::setPowered(QStringLiteral("M1"), false);
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    const auto label = [window](const char* name) {
+        return window->DevicePage()->findChild<QLabel*>(QLatin1String(name))->text();
+    };
+    // The device page stands, without the mouse's version.
+    QTRY_VERIFY_WITH_TIMEOUT(window->DevicePage()->isVisible() && g_sessionActive != 0, 10000);
+    QTest::qWait(2000);
+    QCOMPARE(label("label_7"), QString());
+
+    hidusb::SimBus::setPowered(QStringLiteral("M1"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(label("label_7"), QStringLiteral("v1.06"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(label("MouseValue"), QStringLiteral("v1.06"), 5000);
+    QCOMPARE(label("DongleValue"), label("label_5"));
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
 }
 
 void TstE2eProgram::headerShowsAMouseThatStopsAnsweringOffline_data()

@@ -209,22 +209,29 @@ private slots:
         QVERIFY(!dialog->isVisible());
     }
 
-    void return_closes_only_the_update_warning_data()
+    // Return and the keypad's Enter press the notice's default button: OK, or the close
+    // button of a notice without one.
+    void enter_closes_every_notice_data()
     {
         QTest::addColumn<QString>("notice");
-        QTest::addColumn<bool>("closes");
-        for (const QString& notice : kAllNotices)
-            QTest::newRow(qPrintable(notice)) << notice << (notice == "UpDateWarning");
+        QTest::addColumn<bool>("keypad");
+        for (const QString& notice : kAllNotices) {
+            QTest::newRow(qPrintable(notice + " Return")) << notice << false;
+            QTest::newRow(qPrintable(notice + " keypad Enter")) << notice << true;
+        }
     }
 
-    void return_closes_only_the_update_warning()
+    void enter_closes_every_notice()
     {
         QFETCH(QString, notice);
-        QFETCH(bool, closes);
+        QFETCH(bool, keypad);
         auto dialog = MakeNotice(notice);
         QVERIFY(ShowActive(*dialog));
-        PressKey(*dialog, Qt::Key_Return);
-        QCOMPARE(ClosesAfterInput(*dialog, closes), closes);
+        if (keypad)
+            PressKey(*dialog, Qt::Key_Enter, Qt::KeypadModifier);
+        else
+            PressKey(*dialog, Qt::Key_Return);
+        QVERIFY(ClosesAfterInput(*dialog, true));
     }
 
     void offline_notice_closes_when_the_mouse_answers()

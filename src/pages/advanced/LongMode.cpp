@@ -49,11 +49,11 @@ void LongMode::on_checkBox_toggled(bool checked)
 {
     if (!g_userEditEnabled)
         return;
+    // A mode the receiver refuses is taken back as an offline mouse's is: the box shows
+    // what the receiver holds, and the user is told.
     const char* path = g_devicePath.load();
-    if (IsDeviceOnline(path)) {
-        UsbFinderC_SetLongRangeMode(path, checked);
+    if (IsDeviceOnline(path) && UsbFinderC_SetLongRangeMode(path, checked) != 0)
         return;
-    }
     PostMsg::Instance()->EmitSigMouseOffLineo(0);
     const QSignalBlocker blocker(ui->checkBox);
     ui->checkBox->setChecked(!checked);

@@ -240,6 +240,8 @@ private:
     QStringList RowTexts(bool withoutPrefix) const;
     // Writers.
     void ClearFunctionChecks();
+    // After a dialog that wrote nothing: the chooser shows the checked row's function again.
+    void ShowCheckedRowFunction();
     void StoreKeyAssignment(int key, int type, int value1, int value2);
     int DpiValueToLockCode(int dpi) const;
     int DpiLockCodeToValue(int code) const;

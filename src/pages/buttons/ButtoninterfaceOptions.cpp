@@ -42,13 +42,15 @@ void WriteDebounceChoice(QComboBox* combo, int index, int* remembered, const std
 void Buttoninterface::on_ProjectChoose_activated(int index)
 {
     MyConmboBox* profiles = Form->ProjectChoose;
-    if (UsbFinderC_GetDeviceOnLine(g_devicePath.load()) || g_buttonPageRefreshing) {
-        UsbServer_SetCurrentConfig(static_cast<unsigned char>(index));
+    if ((UsbFinderC_GetDeviceOnLine(g_devicePath.load()) || g_buttonPageRefreshing)
+        && UsbServer_SetCurrentConfig(static_cast<unsigned char>(index)) != 0) {
         PostMsg::Instance()->EmitSigAddConfig(profiles->currentText());
         return;
     }
+    // Offline, or the mouse refused the profile: the box shows the one it holds.
     profiles->setCurrentIndex(profiles->PressIndex);
-    PostMsg::Instance()->EmitSigMouseOffLineo(0);
+    if (!g_buttonPageRefreshing)
+        PostMsg::Instance()->EmitSigMouseOffLineo(0);
 }
 
 // Profile numbers are chosen by activation alone.
@@ -76,7 +78,8 @@ void Buttoninterface::ExportProfile(QString path, FlashDataMap image)
     notice.exec();
 }
 
-// The wait dialog checks the file and applies it to the mouse and the pages, or refuses it.
+// A file that is no profile of this mouse is refused at once; the wait dialog applies an
+// accepted one to the mouse and the pages.
 void Buttoninterface::on_ImportData_clicked()
 {
     if (!UsbFinderC_GetDeviceOnLine(g_devicePath.load())) {
@@ -85,7 +88,8 @@ void Buttoninterface::on_ImportData_clicked()
     }
     g_settingsApplyBusy = true;
     const QString path = FileChooser::ChooseOpenFile(this, QStringLiteral("SelectFile"), kProfileFilter);
-    if (!path.isEmpty()) {
+    FlashDataMap record{};
+    if (!path.isEmpty() && UpDataParam::AcceptImportFile(path, &record, this, -75, -65)) {
         UpDataParam wait;
         wait.StartWait();
         wait.ImportMode = true;

@@ -408,13 +408,23 @@ void Buttoninterface::on_VolumeUp_21_clicked(bool checked)
     WriteDpiLock(checked, 1200, Form->VolumeUp_21);
 }
 
+void Buttoninterface::ShowCheckedRowFunction()
+{
+    ClearFunctionChecks();
+    if (const int row = CheckedRow())
+        ShowStoredFunction(row);
+}
+
 void Buttoninterface::on_DPI_8_clicked()
 {
     GroupKey dialog(nullptr);
     SmallDialog::PlaceOver(&dialog, this, -50, -70);
     dialog.exec();
-    if (!dialog.Accepted)
+    if (!dialog.Accepted) {
+        // Nothing was written: the chooser shows the function the key still holds.
+        ShowCheckedRowFunction();
         return;
+    }
     const int row = CheckedRow();
     AssignKeyCombination(row ? RowToKeyIndex(row) : -1, dialog.KeyText);
 }
@@ -463,4 +473,6 @@ void Buttoninterface::on_DPI_10_clicked()
     MakeMacro notice(nullptr);
     SmallDialog::PlaceOver(&notice, this, -50, -70);
     notice.exec();
+    // No macro to bind: the key keeps its function, and the chooser shows it.
+    ShowCheckedRowFunction();
 }

@@ -151,8 +151,13 @@ void MouseLight::on_horizontalSpeed_valueChanged(int value)
 void MouseLight::ColourChanged()
 {
     editor_->ShowPreview();
-    if (g_userEditEnabled)
-        SetMouseLightColor(quint8(ui->RSpinBox->value()), quint8(ui->GSpinBox->value()), quint8(ui->BSpinBox->value()));
+    if (!g_userEditEnabled
+        || SetMouseLightColor(quint8(ui->RSpinBox->value()), quint8(ui->GSpinBox->value()),
+                              quint8(ui->BSpinBox->value())))
+        return;
+    // Refused: the boxes show the colour the mouse holds.
+    const FlashDataMap image = FlashDataSnapshot();
+    editor_->ShowColorSilently(image.MouseLightRed, image.MouseLightGreen, image.MouseLightBlue);
 }
 
 void MouseLight::on_RSpinBox_valueChanged(int)

@@ -168,6 +168,13 @@ void RgbLightEditor::ShowColor(int red, int green, int blue)
     ShowPreview();
 }
 
+void RgbLightEditor::ShowColorSilently(int red, int green, int blue)
+{
+    BlockEditorSignals(true);
+    ShowColor(red, green, blue);
+    BlockEditorSignals(false);
+}
+
 void RgbLightEditor::ShowPreview()
 {
     preview_->setStyleSheet(

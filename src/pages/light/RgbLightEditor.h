@@ -56,6 +56,9 @@ public:
     void ShowPreview();                           // the preview from the boxes' values
     void StepColour(int component, int delta);    // a plus or minus button; the box clamps
     void ApplyPreset(int preset);                 // a preset swatch: red, green, blue in turn
+    // ShowColor with the editor's signals blocked: after a refused colour the boxes show the
+    // one the device holds again, and nothing is sent.
+    void ShowColorSilently(int red, int green, int blue);
 
     // Focus and colour board: a press outside a colour or number box takes its focus
     // away; a press on the board samples the screen through the online gate.

@@ -92,15 +92,15 @@ int DecodeByFormula(int code, int nibbles, const QString& model, DpiForm form)
 }
 
 template <typename Setter>
-void WriteStage(int stage, int dpi, Setter&& setter)
+bool WriteStage(int stage, int dpi, Setter&& setter)
 {
     if (stage < 0 || stage >= kStages)
-        return;
+        return false;
     const DpiForm form = DpiFormOf(g_sensorModel);
     const DpiStageEntry entry = FlashDataSnapshot().DpiStages[stage];
     const int current = form == DpiForm::Word ? entry.HighNibbles16 : entry.HighNibbles;
     const StageCode encoded = EncodeDpi(g_sensorModel, dpi, current, GlobalDpiRanges(), GlobalDefineTable());
-    setter(form, encoded);
+    return setter(form, encoded);
 }
 
 } // namespace
@@ -205,23 +205,19 @@ int DecodeDpi(int code, int nibbles, const QString& model, const DefineTableView
     return (nibbles & 0x11) != 0 ? dpi * 2 : dpi;
 }
 
-void SetStageDpi(int stage, int dpi, bool xOnly)
+bool SetStageDpi(int stage, int dpi, bool xOnly)
 {
-    WriteStage(stage, dpi, [&](DpiForm form, StageCode c) {
-        if (form == DpiForm::Word)
-            SetDpiStageXWord(stage, c.Code, c.Code, c.Nibbles, xOnly);
-        else
-            SetDpiStageX(stage, c.Code, c.Code, c.Nibbles, xOnly);
+    return WriteStage(stage, dpi, [&](DpiForm form, StageCode c) {
+        return form == DpiForm::Word ? SetDpiStageXWord(stage, c.Code, c.Code, c.Nibbles, xOnly)
+                                     : SetDpiStageX(stage, c.Code, c.Code, c.Nibbles, xOnly);
     });
 }
 
-void SetStageDpiY(int stage, int dpi, bool)
+bool SetStageDpiY(int stage, int dpi, bool)
 {
-    WriteStage(stage, dpi, [&](DpiForm form, StageCode c) {
-        if (form == DpiForm::Word)
-            SetDpiStageYWord(stage, c.Code, c.Code, c.Nibbles);
-        else
-            SetDpiStageY(stage, c.Code, c.Code, c.Nibbles);
+    return WriteStage(stage, dpi, [&](DpiForm form, StageCode c) {
+        return form == DpiForm::Word ? SetDpiStageYWord(stage, c.Code, c.Code, c.Nibbles)
+                                     : SetDpiStageY(stage, c.Code, c.Code, c.Nibbles);
     });
 }
 

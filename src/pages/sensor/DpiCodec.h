@@ -55,8 +55,9 @@ int DecodeDpi(int code, int nibbles, const QString& model, const DefineTableView
 
 // With the current model (g_sensorModel), ranges and define table: encodes `dpi` for
 // `stage` and hands it to the stage setter, which writes it to the mouse (both axes, or
-// X only). A stage outside 0..7 is ignored.
-void SetStageDpi(int stage, int dpi, bool xOnly);
+// X only). A stage outside 0..7 is ignored. False when nothing was written: the stage
+// is outside, the mouse is offline or the library refused the image.
+bool SetStageDpi(int stage, int dpi, bool xOnly);
 // The same for the Y axis alone.
-void SetStageDpiY(int stage, int dpi, bool unused);
+bool SetStageDpiY(int stage, int dpi, bool unused);
 int DecodeStageDpi(int code, int nibbles, const QString& model);

@@ -53,12 +53,11 @@ void Sensor::on_PerformanceOpen_currentIndexChanged(int index)
         return;
     if (index < 0 || index >= int(sensor::kSleepCodes.size()))
         return;
-    if (!CheckDeviceOnline()) {
+    if (!SetSleepTime(quint8(sensor::kSleepCodes[size_t(index)]))) {
         const QSignalBlocker blocker(ui->PerformanceOpen);
         ui->PerformanceOpen->setCurrentIndex(LastSleepIndex);
         return;
     }
-    SetSleepTime(quint8(sensor::kSleepCodes[size_t(index)]));
     LastSleepIndex = index;
     PostMsg::Instance()->EmitSigSleep(index);
 }

@@ -402,10 +402,12 @@ void SensorDPI::SetColor(const QColor& color)
     const int stage = FirstCheckedColorStage();
     if (stage < 0)
         return;
+    // A colour the mouse refused is not shown: the stage keeps the one the mouse holds.
+    if (g_userEditEnabled && !g_sensorPageRefreshing
+        && !SetDpiStageColor(stage, static_cast<quint8>(color.red()), static_cast<quint8>(color.green()),
+                             static_cast<quint8>(color.blue())))
+        return;
     StageColors[stage] = QStringLiteral("%1,%2,%3").arg(color.red()).arg(color.green()).arg(color.blue());
-    if (g_userEditEnabled && !g_sensorPageRefreshing)
-        SetDpiStageColor(stage, static_cast<quint8>(color.red()), static_cast<quint8>(color.green()),
-                         static_cast<quint8>(color.blue()));
     RestyleColorButton(stage);
 }
 

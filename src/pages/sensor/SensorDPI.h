@@ -61,6 +61,8 @@ public:
     void InsertStageCountItem(int index, const QString& text);
 
     void CheckStageValueButton(int stage);
+    // Snaps a typed DPI and writes it to the current stage; returns the DPI the stage shows
+    // then: the typed one, or the mouse's own when the write was refused.
     int SnapTypedDpi(int dpi);
 
     int CurrentStageIndex() const { return CurrentStage; }

@@ -87,6 +87,7 @@ void SensorDPI::SliderChanged(Axis axis, int value, bool xAxis)
     }
     SnapForSlider(axis.Slider, value);
     const int stage = FirstCheckedValueStage();
+    const QString accepted = stage >= 0 ? Stages[stage].Value->text() : QString();
     if (stage >= 0) {
         const QString text = xAxis ? (XyMode() ? XyStageText(value, ui->horizontalSliderY->value())
                                                : QString::number(value))
@@ -100,12 +101,18 @@ void SensorDPI::SliderChanged(Axis axis, int value, bool xAxis)
     }
     if (g_settingsApplyBusy)
         return;
-    if (xAxis) {
-        SetStageDpi(stage, value, XyMode());
-        PostMsg::Instance()->EmitSigAddSensor(value);
-    } else {
-        SetStageDpiY(stage, value, XyMode());
+    const bool written = xAxis ? SetStageDpi(stage, value, XyMode()) : SetStageDpiY(stage, value, XyMode());
+    if (written || stage < 0) {
+        if (xAxis)
+            PostMsg::Instance()->EmitSigAddSensor(value);
+        return;
     }
+    // Refused: the stage, the slider and the number box show the DPI the mouse holds.
+    Stages[stage].Value->setText(accepted);
+    const int held = xAxis ? StageTextX(accepted, XyMode()) : StageTextY(accepted);
+    const QSignalBlocker blocker(axis.Slider);
+    axis.Slider->setValue(held);
+    axis.Spin->setValue(held);
 }
 
 void SensorDPI::SliderMoved(Axis axis, int position)
@@ -164,12 +171,18 @@ bool SensorDPI::eventFilter(QObject* watched, QEvent* event)
 int SensorDPI::SnapTypedDpi(int dpi)
 {
     SnapForSlider(ui->horizontalSliderC, dpi);
-    if (CurrentStage >= 0 && CurrentStage < kDpiStageCount)
+    const bool staged = CurrentStage >= 0 && CurrentStage < kDpiStageCount;
+    const QString accepted = staged ? Stages[CurrentStage].Value->text() : QString();
+    if (staged)
         Stages[CurrentStage].Value->setText(QString::number(dpi));
-    if (!g_settingsApplyBusy) {
-        SetStageDpi(CurrentStage, dpi, false);
-        PostMsg::Instance()->EmitSigAddSensor(dpi);
+    if (g_settingsApplyBusy)
+        return dpi;
+    if (!SetStageDpi(CurrentStage, dpi, false) && staged) {
+        // Refused: the stage keeps the DPI the mouse holds, and the caller shows that.
+        Stages[CurrentStage].Value->setText(accepted);
+        return StageTextX(accepted, false);
     }
+    PostMsg::Instance()->EmitSigAddSensor(dpi);
     return dpi;
 }
 

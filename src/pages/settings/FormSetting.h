@@ -85,9 +85,10 @@ private:
     void SetVersionTexts();
     void UpdateAvailability();
     void ShowUpdateDialog();
-    // A notice that the desktop had nothing to open a link with; `key` names its text
-    // in the settings section of the language tables.
-    void ShowNothingOpened(const char* key);
+    // A notice of something the desktop or the system would not do (nothing to open a
+    // link with, an autostart entry refused); `key` names its text in the settings section
+    // of the language tables.
+    void ShowNotice(const char* key);
 
     // Where the page's small dialogs stand, from its centre.
     static constexpr int DialogShiftX = -75;

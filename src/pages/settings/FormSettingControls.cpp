@@ -54,12 +54,21 @@ void FormSetting::SlotLanguageSameB(int index)
     FollowLanguageItem(ui->comboBox->currentText());
 }
 
+// The stored choice follows the autostart entry: when the system refuses to write (or
+// remove) it, the box and Macro.ini keep what they held, and the user is told.
 void FormSetting::on_checkBox_clicked(bool checked)
 {
+    if (!platform::AutoStart::instance().setEnabled(QCoreApplication::applicationName(),
+                                                    QCoreApplication::applicationFilePath(), checked)) {
+        {
+            const QSignalBlocker blocker(ui->checkBox);
+            ui->checkBox->setChecked(!checked);
+        }
+        ShowNotice("AutoStartFailed");
+        return;
+    }
     MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
                                    checked ? QStringLiteral("1") : QStringLiteral("0"));
-    platform::AutoStart::instance().setEnabled(QCoreApplication::applicationName(),
-                                               QCoreApplication::applicationFilePath(), checked);
 }
 
 void FormSetting::on_Reset_clicked()
@@ -102,7 +111,7 @@ void FormSetting::on_pushButton_2_clicked()
     UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
 }
 
-void FormSetting::ShowNothingOpened(const char* key)
+void FormSetting::ShowNotice(const char* key)
 {
     UpDateWarning notice;
     notice.SetLabelText(LanguageText(g_langMouseSettings, g_languageIndex, QLatin1String(key)));
@@ -113,7 +122,7 @@ void FormSetting::ShowNothingOpened(const char* key)
 void FormSetting::on_pushButton_clicked()
 {
     if (!platform::DesktopCommands::instance().openMouseSettings())
-        ShowNothingOpened("MouseSettingsFailed");
+        ShowNotice("MouseSettingsFailed");
 }
 
 void FormSetting::on_pushButton_3_clicked()
@@ -121,7 +130,7 @@ void FormSetting::on_pushButton_3_clicked()
     // Only http and https addresses with a host reach the desktop.
     const QString link = ui->pushButton_3->text();
     if (!platform::IsWebAddress(link))
-        ShowNothingOpened("WebLinkRefused");
+        ShowNotice("WebLinkRefused");
     else if (!platform::OpenWebLink(link))
-        ShowNothingOpened("WebLinkFailed");
+        ShowNotice("WebLinkFailed");
 }

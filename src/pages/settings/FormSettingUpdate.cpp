@@ -4,6 +4,7 @@
 
 #include "ui_FormSetting.h"
 
+#include "device/DeviceOnline.h"
 #include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
@@ -62,7 +63,9 @@ void FormSetting::SetVersionTexts()
 {
     QString receiver = g_selectedDevice.ReceiverVersion;
     QString mouse;
-    if (g_selectedDevice.Online) {
+    // A mouse that was away when its tile was clicked and answers now is online all the
+    // same: the selected record keeps the state of the click until the next session start.
+    if (g_selectedDevice.Online || IsDeviceOnline(g_devicePath)) {
         mouse = g_selectedDevice.MouseVersion;
         if (g_selectedDevice.Wired)
             receiver = CableMouseReceiverVersion();
@@ -210,9 +213,12 @@ void FormSetting::ShowCheckMessage(const QString& key)
         {"WiredMode", &g_wiredModeText},
         {"FlashRunning", &FlashRunningText},
     };
+    // "No newer firmware" is news, not a failure.
+    const UpDateRepair::Tone tone = key == QLatin1String("newTips") ? UpDateRepair::Tone::Normal
+                                                                    : UpDateRepair::Tone::Alarm;
     for (const auto& [name, text] : texts) {
         if (key == QLatin1String(name))
-            g_repairDialog->SetMessageText(*text);
+            g_repairDialog->SetMessageText(*text, tone);
     }
     g_repairDialog->ShowRepairError();
 }

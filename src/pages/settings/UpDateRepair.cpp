@@ -72,7 +72,7 @@ UpDateRepair::UpDateRepair(QWidget* parent)
                                                                     pictureDir_ + QStringLiteral("BackGround.png")));
     ui->ToolText->setStyleSheet(StyleSheets::ColourRule(Colour(QStringLiteral("LabelColor")))
                                 + QStringLiteral("background:transparent;"));
-    ui->ToolText_2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);background:transparent;"));
+    SetMessageTone(Tone::Alarm);
     const QString buttonSheet = QStringLiteral(
                                     "QToolButton{%1border-image: url(%2ok_nr.png);border:none;}"
                                     "QToolButton:hover{border-image: url(%2ok_enter.png);}")
@@ -164,9 +164,17 @@ void UpDateRepair::ShowRepairRunning()
     ApplyView(RunningRow);
 }
 
-void UpDateRepair::SetMessageText(const QString& text)
+void UpDateRepair::SetMessageText(const QString& text, Tone tone)
 {
     ui->ToolText_2->setText(text);
+    SetMessageTone(tone);
+}
+
+void UpDateRepair::SetMessageTone(Tone tone)
+{
+    const QString colour = tone == Tone::Alarm ? QStringLiteral("color: rgb(255, 0, 0);")
+                                               : StyleSheets::ColourRule(Colour(QStringLiteral("LabelColor")));
+    ui->ToolText_2->setStyleSheet(colour + QStringLiteral("background:transparent;"));
 }
 
 QString UpDateRepair::TextOf(Text text) const
@@ -203,8 +211,11 @@ void UpDateRepair::ApplyView(const ViewRow& row)
         cancel.caption = Text::Cancel;
     ApplyButton(ui->NewHong, cancel);
     ApplyButton(ui->CloseButton, row.close);
-    if (row.message != Text::Keep)
-        ui->ToolText_2->setText(TextOf(row.message));
+    if (row.message != Text::Keep) {
+        // Ready and done are no alarm: only a failure and the warning of a running flash are red.
+        const bool alarm = row.message == Text::Fail || row.message == Text::Warning;
+        SetMessageText(TextOf(row.message), alarm ? Tone::Alarm : Tone::Normal);
+    }
     if (row.messageShown >= 0)
         ui->ToolText_2->setVisible(row.messageShown == On);
     if (row.barValue >= 0)

@@ -59,6 +59,8 @@ private slots:
     void controlWritesFlash();
     void offlineTakesControlsBack();
     void longRangeGoesToTheReceiver();
+    void longRangeRefusedByTheReceiverIsTakenBack_data();
+    void longRangeRefusedByTheReceiverIsTakenBack();
     void layoutByModel_data();
     void layoutByModel();
     void refillFromAnotherThreadWritesNothing();
@@ -193,6 +195,41 @@ void TstAdvancedFirstTab::longRangeGoesToTheReceiver()
     g_sensorPageRefreshing = false;
     QVERIFY(box->isChecked());
     QCOMPARE(advanced.OfflineNotices(), 1);
+}
+
+void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack_data()
+{
+    QTest::addColumn<bool>("startOn"); // the receiver's mode before the refused click
+    QTest::newRow("switching on refused") << false;
+    QTest::newRow("switching off refused") << true;
+}
+
+// The receiver refuses the mode: the box shows the mode it holds, and the user is told.
+void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack()
+{
+    QFETCH(bool, startOn);
+    AdvancedPage advanced;
+    QVERIFY(advanced.Open());
+    advanced.page->SlotForm();
+    auto* box = advanced.In<QCheckBox>("FrameLongMode", "checkBox");
+    const auto mode = [] { return hidusb::SimBus::state(PageFixture::Receiver).longRange; };
+    if (startOn)
+        QTest::mouseClick(box, Qt::LeftButton);
+    const hidusb::LongRange held = startOn ? hidusb::LongRange::On : hidusb::LongRange::Off;
+    QCOMPARE(mode(), held);
+    QCOMPARE(box->isChecked(), startOn);
+    advanced.fixture.hub.clear();
+    advanced.fixture.ClearCallLog();
+
+    hidusb::SimBus::refuseReceiverWrites(PageFixture::Receiver, false, false, false, true);
+    QTest::mouseClick(box, Qt::LeftButton);
+    hidusb::SimBus::refuseReceiverWrites(PageFixture::Receiver, false, false, false, false);
+
+    QCOMPARE(mode(), held);
+    QCOMPARE(box->isChecked(), startOn);
+    QCOMPARE(advanced.OfflineNotices(), 1);
+    // Taken back without a second send.
+    QCOMPARE(CallsOf(QStringLiteral("UsbFinderC_SetLongRangeMode")).size(), 1);
 }
 
 void TstAdvancedFirstTab::layoutByModel_data()

@@ -79,6 +79,7 @@ private slots:
     void fireKeyWithoutRow();
     void fireKeyOffline();
     void combinationWrites();
+    void combinationCancelled_data();
     void combinationCancelled();
     void combinationOffline();
     void combinationWithKeypadPlus_data();
@@ -439,15 +440,39 @@ void ButtonKeyDialogsTest::combinationWrites()
     QCOMPARE(p.Current("stackedWidget_2"), QStringLiteral("page_9"));
 }
 
+void ButtonKeyDialogsTest::combinationCancelled_data()
+{
+    QTest::addColumn<QString>("function"); // what the key holds before the dialog
+    QTest::addColumn<QString>("category"); // the chooser's category that shows it
+    QTest::addColumn<QString>("list");
+    QTest::newRow("DPI lock 200") << "VolumeUp_12"
+                                  << "DPI_4"
+                                  << "page_8";
+    QTest::newRow("report-rate switch") << "DPI_2"
+                                        << "DPI_2"
+                                        << "page_9";
+    QTest::newRow("profile switch") << "DPI_3"
+                                    << "DPI_3"
+                                    << "page_9";
+}
+
+// Cancel writes nothing, and the chooser shows the function the key still holds, not
+// "Key combination".
 void ButtonKeyDialogsTest::combinationCancelled()
 {
+    QFETCH(QString, function);
+    QFETCH(QString, category);
+    QFETCH(QString, list);
     WriterPage& p = Page();
-    p.Choose("TopMusic", "VolumeUp_12");
+    p.Choose("TopMusic", function);
     const QByteArray before = p.fixture.MouseFlash();
     kvtest::AnswerNext(QStringLiteral("NewHong_2"));
     QTest::mouseClick(p.Button("DPI_8"), Qt::LeftButton);
     QCOMPARE(p.fixture.MouseFlash(), before);
-    QVERIFY(p.Button("VolumeUp_12")->isChecked()); // nothing changes
+    QVERIFY(!p.Button("DPI_8")->isChecked());
+    QVERIFY(p.Button(category)->isChecked());
+    QVERIFY(p.Button(function)->isChecked());
+    QCOMPARE(p.Current("stackedWidget_2"), list);
 }
 
 void ButtonKeyDialogsTest::combinationOffline()
@@ -548,6 +573,9 @@ void ButtonKeyDialogsTest::macroCategory()
     QCOMPARE(notice, QStringLiteral("MakeMacro"));
     QCOMPARE(p.Current("stackedWidget_2"), QStringLiteral("page_9"));
     QCOMPARE(p.Current("stackedWidget"), QStringLiteral("page_2"));
+    // No macro was bound: the chooser shows the key's own function, not the macro category.
+    QVERIFY(!p.Button("DPI_10")->isChecked());
+    QVERIFY(p.Button("RightKey_3")->isChecked());
 }
 
 void ButtonKeyDialogsTest::macroCategoryWithMacros()

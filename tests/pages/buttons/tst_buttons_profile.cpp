@@ -16,6 +16,7 @@
 #include "widgets/FileChooser.h"
 #include "widgets/MyConmboBox.h"
 
+#include "HIDUsb.h"
 #include "SimBus.h"
 
 #include <QDir>
@@ -72,8 +73,9 @@ private slots:
     void importOffline();
 
 private:
-    // Clicks Import with the file dialog answering `path`; the wait dialog does its work at once.
-    void Import(const QString& path, QString* notice);
+    // Clicks Import with the file dialog answering `path`; `shown` gets the small dialogs
+    // that opened, in order (the wait dialog does its work at once).
+    void Import(const QString& path, QStringList* shown);
     QString Export();
 
     TestEnvironment m_env{TestEnvironment::ForSession()};
@@ -97,20 +99,28 @@ void ButtonProfileTest::cleanup()
 void ButtonProfileTest::profileSlot_data()
 {
     QTest::addColumn<bool>("online");
+    QTest::addColumn<bool>("session"); // false: the session ended, the mouse answers all the same
     QTest::addColumn<bool>("refreshing");
-    QTest::addColumn<bool>("sent");
-    QTest::newRow("online") << true << false << true;
-    QTest::newRow("offline") << false << false << false;
-    QTest::newRow("offline while the page fills itself") << false << true << true;
+    QTest::addColumn<int>("sends");  // UsbServer_SetCurrentConfig calls
+    QTest::addColumn<bool>("taken"); // the mouse holds the slot chosen
+    QTest::addColumn<int>("notices");
+    QTest::newRow("online") << true << true << false << 1 << true << 0;
+    QTest::newRow("offline") << false << true << false << 0 << false << 1;
+    // Sent all the same, but a mouse that is off takes nothing: the combo shows its slot.
+    QTest::newRow("offline while the page fills itself") << false << true << true << 1 << false << 0;
+    QTest::newRow("refused without a session") << true << false << false << 1 << false << 1;
 }
 
-// Sent: the mouse takes the slot and the summary its name. Not sent: the combo goes back to
-// the slot shown at the press, and the offline notice comes.
+// Taken: the mouse holds the slot and the summary its name. Not taken: the combo goes back to
+// the slot shown at the press, and the offline notice comes unless the page fills itself.
 void ButtonProfileTest::profileSlot()
 {
     QFETCH(bool, online);
+    QFETCH(bool, session);
     QFETCH(bool, refreshing);
-    QFETCH(bool, sent);
+    QFETCH(int, sends);
+    QFETCH(bool, taken);
+    QFETCH(int, notices);
     const int before = hidusb::SimBus::state(kMouse).profile;
     const int chosen = before == 3 ? 2 : 3;
     EmitFromReportThread([] { PostMsg::Instance()->EmitSigUpDataConfigUI(4, 1, true); });
@@ -119,19 +129,21 @@ void ButtonProfileTest::profileSlot()
     profiles->setCurrentIndex(chosen);
     hidusb::SimBus::setPowered(kMouse, online);
     kvtest::Settle();
+    if (!session)
+        UsbServer_Exit();
     g_buttonPageRefreshing = refreshing;
     QSignalSpy announced(PostMsg::Instance(), &PostMsg::SigAddConfig);
     QSignalSpy offline(PostMsg::Instance(), &PostMsg::SigMouseOffLineo);
     hidusb::SimBus::clearLog();
     emit profiles->activated(chosen);
     g_buttonPageRefreshing = false;
-    QCOMPARE(profiles->currentIndex(), sent ? chosen : 1);
-    QCOMPARE(kvtest::CallsOf(QStringLiteral("UsbServer_SetCurrentConfig")).size(), sent ? 1 : 0);
-    QCOMPARE(hidusb::SimBus::state(kMouse).profile, online ? chosen : before); // a mouse that is off takes nothing
-    QCOMPARE(announced.count(), sent ? 1 : 0);
-    if (sent)
+    QCOMPARE(profiles->currentIndex(), taken ? chosen : 1);
+    QCOMPARE(kvtest::CallsOf(QStringLiteral("UsbServer_SetCurrentConfig")).size(), sends);
+    QCOMPARE(hidusb::SimBus::state(kMouse).profile, taken ? chosen : before);
+    QCOMPARE(announced.count(), taken ? 1 : 0);
+    if (taken)
         QCOMPARE(announced.first().first().toString(), QString::number(chosen + 1));
-    QCOMPARE(offline.count(), sent ? 0 : 1);
+    QCOMPARE(offline.count(), notices);
 }
 
 QString ButtonProfileTest::Export()
@@ -251,12 +263,18 @@ void ButtonProfileTest::exportLeavesWhatIsNoFile()
     QVERIFY(!picked.waitedOn());
 }
 
-void ButtonProfileTest::Import(const QString& path, QString* notice)
+void ButtonProfileTest::Import(const QString& path, QStringList* shown)
 {
     FileChooser::QueueAnswerForTesting(path);
-    kvtest::AnswerNextWith([](SmallDialog& wait) { static_cast<UpDataParam&>(wait).onTimeupDestroy(); });
-    kvtest::AnswerNextWith([notice](SmallDialog& dialog) { *notice = dialog.metaObject()->className(); });
+    const auto answer = [shown](SmallDialog& dialog) {
+        *shown << QString::fromLatin1(dialog.metaObject()->className());
+        if (auto* wait = qobject_cast<UpDataParam*>(&dialog))
+            wait->onTimeupDestroy();
+    };
+    kvtest::AnswerNextWith(answer);
+    kvtest::AnswerNextWith(answer);
     QTest::mouseClick(Find<QToolButton>(m_page.get(), "ImportData"), Qt::LeftButton);
+    kvtest::ClearAnswers();
     QVERIFY(!g_settingsApplyBusy);
 }
 
@@ -268,9 +286,9 @@ void ButtonProfileTest::roundTrip()
     g_flashData = hidusb::SimBus::mouseRecord(kMouse);
     QVERIFY(!kvtest::SameImage(g_flashData, ChangedImage()));
 
-    QString notice;
-    Import(path, &notice);
-    QCOMPARE(notice, QString());
+    QStringList shown;
+    Import(path, &shown);
+    QCOMPARE(shown, QStringList{QStringLiteral("UpDataParam")});
     QCOMPARE(g_importResult, 0);
     QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), ChangedImage()));
     QVERIFY(kvtest::SameImage(g_flashData, ChangedImage()));
@@ -292,6 +310,7 @@ void ButtonProfileTest::refusedFile_data()
     QTest::newRow("short image") << good.left(10580 - 1) << 1;
     QTest::newRow("cut off") << good.left(5000) << 1;
     QTest::newRow("long") << good + QByteArray(16, '\0') << 1;
+    QTest::newRow("3 GiB, sparse") << QByteArray("sparse") << 1;
     QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << 2;
     QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << 2;
     QTest::newRow("missing") << QByteArray("missing") << 1;
@@ -312,9 +331,13 @@ void ButtonProfileTest::refusedFile()
     if (PickedOddFile::Names(bytes)) {
         QVERIFY(picked.made());
         path = picked.path();
-    } else if (bytes == "missing")
+    } else if (bytes == "missing") {
         path = m_files.filePath(QStringLiteral("none.bin"));
-    else {
+    } else if (bytes == "sparse") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(3) << 30));
+    } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -324,14 +347,15 @@ void ButtonProfileTest::refusedFile()
     const QByteArray onMouse = hidusb::SimBus::mouseFlash(kMouse);
     const QStringList cacheBefore =
         QDir(platform::AppPaths::userPath(QStringLiteral("Device_Info"))).entryList(QDir::Files);
-    QString notice;
+    QStringList shown;
     QElapsedTimer clock;
     clock.start();
-    Import(path, &notice);
+    Import(path, &shown);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!picked.waitedOn());
     QCOMPARE(g_importResult, result);
-    QCOMPARE(notice, QStringLiteral("InportFail"));
+    // Told at once: no "please wait" before the refusal.
+    QCOMPARE(shown, QStringList{QStringLiteral("InportFail")});
     QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
     QVERIFY(kvtest::SameImage(g_flashData, live));
     QCOMPARE(hidusb::SimBus::mouseFlash(kMouse), onMouse);

@@ -7,6 +7,8 @@
 #include "device/FlashDataSetters.h"
 #include "platform/ScreenMetrics.h"
 
+#include "HIDUsb.h"
+
 #include <QLabel>
 
 using namespace lighttest;
@@ -51,6 +53,8 @@ private slots:
     void controlWritesFlash_data();
     void controlWritesFlash();
     void offlineChangesAreTakenBack();
+    void refusedColourIsTakenBack_data();
+    void refusedColourIsTakenBack();
     void presetWritesOnlyChangedComponents();
     void colourBoardSamplesTheScreen();
 };
@@ -173,6 +177,41 @@ void TstLightMouse::offlineChangesAreTakenBack()
     // The next fill from a device image enables the slider again.
     light.page->SlotUpDataLightUILight(FlashDataSnapshot());
     QVERIFY(brightness->isEnabled());
+}
+
+void TstLightMouse::refusedColourIsTakenBack_data()
+{
+    QTest::addColumn<QString>("control"); // a colour box, or a preset swatch
+    QTest::newRow("red box") << "RSpinBox";
+    QTest::newRow("preset swatch") << "toolButtonColorA";
+}
+
+// The mouse answers, but no session takes the image: the boxes show the colour it holds.
+void TstLightMouse::refusedColourIsTakenBack()
+{
+    QFETCH(QString, control);
+    LightPage light;
+    QVERIFY(light.Open());
+    light.Combo("LightMod")->setCurrentIndex(2); // a mode with colours
+    light.Box("RSpinBox")->setValue(0);
+    light.Box("GSpinBox")->setValue(0);
+    light.Box("BSpinBox")->setValue(255);
+    const FlashDataMap before = light.fixture.MouseRecord();
+    QCOMPARE(QList<int>({before.MouseLightRed, before.MouseLightGreen, before.MouseLightBlue}),
+             QList<int>({0, 0, 255}));
+    UsbServer_Exit();
+    light.fixture.hub.clear();
+
+    if (control == QLatin1String("RSpinBox"))
+        light.Box("RSpinBox")->setValue(128);
+    else
+        QTest::mouseClick(light.Button(qPrintable(control)), Qt::LeftButton);
+
+    const QList<int> shown{light.Box("RSpinBox")->value(), light.Box("GSpinBox")->value(),
+                           light.Box("BSpinBox")->value()};
+    QCOMPARE(shown, QList<int>({0, 0, 255}));
+    QVERIFY(light.fixture.hub.count(QStringLiteral("SigMouseOffLineo")) >= 1);
+    QCOMPARE(light.fixture.MouseRecord().MouseLightRed, quint8(0));
 }
 
 void TstLightMouse::presetWritesOnlyChangedComponents()

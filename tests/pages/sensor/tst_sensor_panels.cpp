@@ -5,6 +5,8 @@
 
 #include "pages/sensor/SensorRate.h"
 
+#include "HIDUsb.h"
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -106,13 +108,15 @@ void TstSensorPanels::offlineControlGoesBack_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("shownBefore"); // the control's state as text, before and after
-    QTest::newRow("ripple") << "RippeControl_2" << 0 << "0";
-    QTest::newRow("motion sync") << "MotionSync_2" << 0 << "1";
-    QTest::newRow("lift-off") << "LOD" << 0 << "1";
-    QTest::newRow("rate 8000") << "Button8000HZ" << 0 << "Button250HZ";
-    QTest::newRow("sensor mode") << "ModelChoose" << 1 << "0";
-    QTest::newRow("performance") << "Performance" << 0 << "1";
-    QTest::newRow("sleep") << "PerformanceOpen" << 5 << "2";
+    QTest::addColumn<bool>("refused");        // the mouse answers, but the library delivers nothing
+    QTest::newRow("ripple") << "RippeControl_2" << 0 << "0" << false;
+    QTest::newRow("motion sync") << "MotionSync_2" << 0 << "1" << false;
+    QTest::newRow("lift-off") << "LOD" << 0 << "1" << false;
+    QTest::newRow("rate 8000") << "Button8000HZ" << 0 << "Button250HZ" << false;
+    QTest::newRow("sensor mode") << "ModelChoose" << 1 << "0" << false;
+    QTest::newRow("performance") << "Performance" << 0 << "1" << false;
+    QTest::newRow("sleep") << "PerformanceOpen" << 5 << "2" << false;
+    QTest::newRow("sleep refused without a session") << "PerformanceOpen" << 5 << "2" << true;
 }
 
 void TstSensorPanels::offlineControlGoesBack()
@@ -120,6 +124,7 @@ void TstSensorPanels::offlineControlGoesBack()
     QFETCH(QString, control);
     QFETCH(int, value);
     QFETCH(QString, shownBefore);
+    QFETCH(bool, refused);
 
     SensorPage s;
     QVERIFY(s.Open());
@@ -138,14 +143,17 @@ void TstSensorPanels::offlineControlGoesBack()
         return QString::number(qobject_cast<QAbstractButton*>(widget)->isChecked());
     };
     QCOMPARE(state(), shownBefore);
-    s.fixture.SetMouseOnline(false);
+    if (refused)
+        UsbServer_Exit();
+    else
+        s.fixture.SetMouseOnline(false);
     s.Clear();
 
     s.Act(control, value);
 
     QCOMPARE(state(), shownBefore);
     QCOMPARE(s.fixture.MouseFlash(), flash);
-    QCOMPARE(s.Sends(), 0);
+    QCOMPARE(s.Sends(), refused ? 1 : 0);
     QCOMPARE(s.fixture.hub.count(QStringLiteral("SigMouseOffLineo(0)")), 1);
     // Only the rate panel tells the summary again, with the previous rate.
     QCOMPARE(s.summary, control.startsWith(QLatin1String("Button")) ? QStringList{"SigAddReport(250)"} : QStringList{});

@@ -10,6 +10,8 @@
 #include "device/PostMsg.h"
 #include "widgets/AddDpiValue.h"
 
+#include "HIDUsb.h"
+
 #include <QColorDialog>
 #include <QSlider>
 #include <QSpinBox>
@@ -144,28 +146,39 @@ void SensorDpiValuesTest::colourGoesToTheSelectedStage()
 void SensorDpiValuesTest::offlineChangesNothing_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("slider") << "slider";
-    QTest::newRow("add") << "AddLevelA";
-    QTest::newRow("reduce") << "ReduceLevelA";
-    QTest::newRow("colour") << "colour";
-    QTest::newRow("typed") << "typed";
+    QTest::addColumn<bool>("refused"); // the mouse answers, but no session takes the image
+    QTest::newRow("slider") << "slider" << false;
+    QTest::newRow("add") << "AddLevelA" << false;
+    QTest::newRow("reduce") << "ReduceLevelA" << false;
+    QTest::newRow("colour") << "colour" << false;
+    QTest::newRow("typed") << "typed" << false;
+    QTest::newRow("slider refused") << "slider" << true;
+    QTest::newRow("add refused") << "AddLevelA" << true;
+    QTest::newRow("colour refused") << "colour" << true;
+    QTest::newRow("typed refused") << "typed" << true;
 }
 
+// Offline or refused, the stage shows what the mouse holds, with one notice.
 void SensorDpiValuesTest::offlineChangesNothing()
 {
     QFETCH(QString, action);
+    QFETCH(bool, refused);
     SensorDpiFixture f;
     QVERIFY(f.opened);
     QTest::mouseClick(f.ColourButton(1), Qt::LeftButton); // select the stage's colour while online
-    f.page.SetMouseOnline(false);
+    if (refused)
+        UsbServer_Exit();
+    else
+        f.page.SetMouseOnline(false);
     f.Clear();
     const QByteArray before = f.page.MouseFlash();
     const FlashDataMap image = FlashDataSnapshot();
     auto* slider = f.Child<QSlider>("horizontalSliderC");
     if (action == QLatin1String("slider")) {
         slider->setValue(12345);
-        QVERIFY(!slider->isEnabled());
+        QCOMPARE(slider->isEnabled(), refused); // offline, the slider waits for the mouse
         QCOMPARE(slider->value(), 1700);
+        QCOMPARE(f.ValueButton(1)->text(), QStringLiteral("1700"));
     } else if (action == QLatin1String("colour")) {
         auto* dialog = f.panel->findChild<QColorDialog*>();
         dialog->setCurrentColor(QColor(1, 2, 3));
@@ -177,12 +190,14 @@ void SensorDpiValuesTest::offlineChangesNothing()
             dialog.findChild<QAbstractButton*>(QStringLiteral("NewHong"))->click();
         });
         QTest::mouseDClick(f.Child<QSpinBox>("spinBoxA"), Qt::LeftButton);
+        QCOMPARE(f.ValueButton(1)->text(), QStringLiteral("1700"));
+        QCOMPARE(f.Child<QSpinBox>("spinBoxA")->value(), 1700);
     } else {
         QTest::mouseClick(f.Child<QToolButton>(qPrintable(action)), Qt::LeftButton);
         QCOMPARE(f.ValueButton(1)->text(), QStringLiteral("1700"));
     }
     QCOMPARE(f.OfflineNotices(), 1);
-    QCOMPARE(f.Sends(), 0);
+    QCOMPARE(f.Sends(), refused ? 1 : 0);
     QCOMPARE(f.page.MouseFlash(), before);
     const FlashDataMap after = FlashDataSnapshot();
     QVERIFY(std::memcmp(&image, &after, sizeof image) == 0);

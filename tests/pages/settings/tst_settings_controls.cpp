@@ -81,6 +81,16 @@ QString Stored(const char* group, const char* key)
     return MacroIni::Instance()->Value(QLatin1String(group), QLatin1String(key));
 }
 
+// An autostart entry the system will not write or remove.
+struct RefusingAutoStart : platform::AutoStart {
+    bool setEnabled(const QString&, const QString&, bool on) override
+    {
+        asked << on;
+        return false;
+    }
+    QList<bool> asked;
+};
+
 QString ConfigWithLanguages(const Switches& switches)
 {
     QList<TestEnvironment::IniChange> changes;
@@ -102,6 +112,8 @@ private slots:
     void chooseLanguage();
     void languageFollowsTheHomePage();
     void startWithTheSystem();
+    void refusedAutostartEntryChangesNothing_data();
+    void refusedAutostartEntryChangesNothing();
     void mouseSettings();
     void webLink_data();
     void webLink();
@@ -180,6 +192,49 @@ void SettingsControlsTest::startWithTheSystem()
         QCOMPARE(settings.autoStart.calls[i].appFilePath, QCoreApplication::applicationFilePath());
         QCOMPARE(settings.autoStart.calls[i].on, i == 0);
     }
+}
+
+void SettingsControlsTest::refusedAutostartEntryChangesNothing_data()
+{
+    QTest::addColumn<bool>("storedOn"); // the choice stored before the refused click
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < 3; ++language) {
+        const QByteArray suffix = " / language " + QByteArray::number(language);
+        QTest::newRow("switching on refused" + suffix) << false << language;
+        QTest::newRow("switching off refused" + suffix) << true << language;
+    }
+}
+
+// The system refuses the entry: the box and Macro.ini keep the choice the system holds,
+// and a notice in the user's language says so.
+void SettingsControlsTest::refusedAutostartEntryChangesNothing()
+{
+    QFETCH(bool, storedOn);
+    QFETCH(int, language);
+    const QString stored = storedOn ? QStringLiteral("1") : QStringLiteral("0");
+    SettingsPage settings;
+    // As the page shows a choice stored by an earlier run.
+    MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"), stored);
+    settings.Get("checkBox")->setChecked(storedOn);
+    g_languageIndex = language;
+    emit PostMsg::Instance()->SigAllLanguage(language);
+    RefusingAutoStart refusing;
+    platform::AutoStart::setInstanceForTesting(&refusing);
+    auto* box = settings.Get("checkBox");
+    QString shown;
+    AnswerNextWith([&shown](SmallDialog& notice) {
+        shown = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+        ClickIn(&notice, "NewHong");
+    });
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+
+    QCOMPARE(refusing.asked, QList<bool>{!storedOn});
+    QCOMPARE(box->isChecked(), storedOn);
+    QCOMPARE(Stored("AutoStart", "Enable"), stored);
+    QCOMPARE(PendingAnswers(), 0);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown, LanguageText(g_langMouseSettings, language, QStringLiteral("AutoStartFailed")));
 }
 
 void SettingsControlsTest::mouseSettings()
