@@ -110,6 +110,10 @@ void TstE2eClickAll::initTestCase()
     platform::AutoStart::setInstanceForTesting(&autoStart_);
     program_ = std::make_unique<StartedProgram>();
     QVERIFY(program_->Start());
+    // A macro to choose on the macro page and in the button page's list.
+    QFile macro(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/clicked.ini")));
+    QVERIFY(macro.open(QIODevice::WriteOnly) && macro.write("1\n") == 2);
+    macro.close();
     hidusb::UpgradeOutcome fast;
     fast.stepDelayMs = 20;
     hidusb::SimBus::setUpgradeOutcome(fast);
@@ -136,10 +140,14 @@ QWidget* TstE2eClickAll::Show(const QString& page, const QStringList& opens)
     if (shown && page == QLatin1String("header"))
         shown = window->DevicePage();
     for (const QString& name : opens) {
-        auto* button = shown ? shown->findChild<QAbstractButton*>(name) : nullptr;
-        if (!button)
+        QWidget* control = shown ? shown->findChild<QWidget*>(name) : nullptr;
+        if (!control)
             return nullptr;
-        usertest::ClickCentre(button);
+        if (auto* list = qobject_cast<QAbstractItemView*>(control)) // its first entry
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+        else
+            usertest::ClickCentre(control);
     }
     return shown;
 }
@@ -148,7 +156,7 @@ void TstE2eClickAll::everyControlTakesAClick_data()
 {
     // (The summary page shows no control of its own: the header's row shows it.)
     QTest::addColumn<QString>("page");      // "home", "header" or "<navigation button>/<page class>"
-    QTest::addColumn<QStringList>("opens"); // buttons of the page clicked first
+    QTest::addColumn<QStringList>("opens"); // buttons (or a list's first entry) of the page clicked first
     QTest::newRow("home") << "home" << QStringList();
     QTest::newRow("device page header") << "header" << QStringList();
     QTest::newRow("buttons") << "ButtonMain/Buttoninterface" << QStringList();
@@ -158,6 +166,7 @@ void TstE2eClickAll::everyControlTakesAClick_data()
             << "ButtonMain/Buttoninterface" << QStringList{"RightKey", category};
     QTest::newRow("sensor") << "SensorButton/Sensor" << QStringList();
     QTest::newRow("macros") << "MacroButton/Macro" << QStringList();
+    QTest::newRow("macros, a macro chosen") << "MacroButton/Macro" << QStringList{"listWidgetHong"};
     QTest::newRow("lighting") << "LightsButton/LampLight" << QStringList();
     QTest::newRow("advanced") << "Advanced/Advanced" << QStringList();
     QTest::newRow("settings") << "FormSetting/FormSetting" << QStringList();
@@ -188,6 +197,10 @@ void TstE2eClickAll::everyControlTakesAClick()
         QCoreApplication::processEvents();
     }
     QVERIFY(clicked > 0);
+    // A recording the clicks started holds the page: it is stopped as a user stops it.
+    auto* stop = program_->Window()->DevicePage()->findChild<QAbstractButton*>(QStringLiteral("StopRecord"));
+    if (stop->isVisible() && stop->isEnabled())
+        usertest::ClickCentre(stop);
     // Windows opened without holding the program (the colour dialog) are left too.
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != program_->Window() && qobject_cast<QDialog*>(top))

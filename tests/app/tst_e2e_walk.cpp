@@ -212,10 +212,12 @@ void TstE2eWalk::cleanupTestCase()
 void TstE2eWalk::randomWalk()
 {
     const usertest::WalkBudget budget = usertest::WalkBudgetFromEnvironment(kDefaultWalk);
-    Say(QStringLiteral("walk seed %1, %2 steps in at most %3 s (replay with KV_WALK_SEED=%1 KV_WALK_STEPS=%2 "
-                       "KV_WALK_SECONDS=%3)")
+    const bool stepsBound = budget.steps != std::numeric_limits<int>::max();
+    Say(QStringLiteral("walk seed %1, %2 (replay with KV_WALK_SEED=%1 %3KV_WALK_SECONDS=%4)")
             .arg(budget.seed)
-            .arg(budget.steps)
+            .arg(stepsBound ? QStringLiteral("%1 steps in at most %2 s").arg(budget.steps).arg(budget.seconds)
+                            : QStringLiteral("%1 s").arg(budget.seconds))
+            .arg(stepsBound ? QStringLiteral("KV_WALK_STEPS=%1 ").arg(budget.steps) : QString())
             .arg(budget.seconds));
     StartedProgram program;
     QVERIFY(program.Start());
