@@ -119,6 +119,7 @@ private:
         } else if (roll < 88) {
             if (modal)
                 return;
+            // Chosen as the language lists of the home and settings pages choose it.
             const QStringList languages = EnabledLanguageItems();
             const int language = Pick(languages.size());
             Say(step + QStringLiteral("language ") + languages.at(language));
