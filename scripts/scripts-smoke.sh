@@ -53,6 +53,7 @@ step sanitize 'tsan: configured' ./scripts/sanitize.sh --check
 step fuzz 'no faults found in 3 harnesses' ./scripts/fuzz.sh 1 flashcodec roster devicememory
 step fuzz-unknown '^exit 2$' fuzz_unknown
 step screenshots '^pictures: ' shots
+step walk '^walk of [0-9]+ steps' ./scripts/walk.sh 3 1
 export KV_SMOKE=1
 step count-xvfb '^program / probe +gl=none' bench/startup/count-xvfb.sh build
 step count-click-xvfb '^tile click to drawn device page: ' bench/startup/count-click-xvfb.sh build

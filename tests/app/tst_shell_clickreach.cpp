@@ -3,6 +3,7 @@
 // dialog the pages open. The widget the window system finds at the centre is the control or a part of it,
 // never a panel, a frame or a page laid over it.
 
+#include "tst_e2e_users.h"
 #include "tst_shell_pages.h"
 
 #include "app/Match.h"
@@ -48,6 +49,8 @@
 #include <functional>
 
 using namespace shelltest;
+using usertest::IsControl;
+using usertest::Name;
 
 // Builds a dialog over `parent`.
 using DialogMaker = std::function<QWidget*(QWidget* parent)>;
@@ -62,22 +65,6 @@ template <typename T>
 DialogMaker Make()
 {
     return [](QWidget* parent) -> QWidget* { return new T(parent); };
-}
-
-bool IsControl(const QWidget* widget)
-{
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget)
-           || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
-           || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
-           || qobject_cast<const QTabBar*>(widget);
-}
-
-QString Name(const QWidget* widget)
-{
-    if (!widget)
-        return QStringLiteral("nothing");
-    const QString name = widget->objectName().isEmpty() ? QStringLiteral("(no name)") : widget->objectName();
-    return name + QLatin1Char(':') + QLatin1String(widget->metaObject()->className());
 }
 
 // Whether the point of `widget` shows through every widget around it, up to its window.

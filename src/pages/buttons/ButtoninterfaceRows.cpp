@@ -71,7 +71,9 @@ void Buttoninterface::PlaceChooserList(QScrollArea* list, int position, const QW
     }
     for (RowChooserRules::RowSpan& span : rows)
         span.top -= seen.top();
-    if (checked && checked->isVisibleTo(list->widget())) {
+    // Only a button the list holds is measured in it: the buttons of the lists that do not
+    // scroll (DPI switch, wheels, light switches) lie in no list's contents.
+    if (checked && list->widget()->isAncestorOf(checked) && checked->isVisibleTo(list->widget())) {
         // The place goes as far as it must for the checked button to stand in sight.
         const int top = checked->mapTo(list->widget(), QPoint(0, 0)).y() - seen.top();
         position = std::max(std::min(position, top), top + checked->height() - seen.height());
