@@ -26,7 +26,7 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "dpiSensitivityTips", "dpiModeTitle", "dpiModeTipsX", "dpiModeTipsY"}},
         {&g_langMouseSettings,
          {"Language", "DeviceInfo", "DongleVersion", "MouseVersion", "Restore", "DialogRestore", "OK",
-          "MouseSettingsFailed", "WebLinkFailed", "WebLinkRefused"}},
+          "MouseSettingsFailed", "WebLinkFailed", "WebLinkRefused", "AutoStartFailed"}},
         {&g_langMouseCommon, {"OK", "Cancel", "Save"}},
         {&g_langMouseHome,
          {"OpenMain",
