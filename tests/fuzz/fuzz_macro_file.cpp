@@ -1,8 +1,8 @@
 // The macro file reader: any bytes give at most one event per line, none longer than a line
-// may be. Whatever the page opens it can save and export: the saved file opens again (the same
-// events, for delays and key names), and the export reads back as the same events and makes a
-// file the page opens. A key takes the block of what the page opens, and nothing of a file it
-// refuses.
+// may be, and every event is a key or a delay. Whatever the page opens it can save and export:
+// the saved file opens again with the same events, and the export reads back as the same events
+// and makes a file the page opens. A key takes the block of what the page opens, every key event
+// shown in its order, and nothing of a file it refuses.
 
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroExport.h"
@@ -51,6 +51,14 @@ void CheckBlock(const MacroFileContent& content)
           "the opened events fit a block");
     Check(std::memcmp(&block, &shown, sizeof block) == 0, "a key takes the events the page shows");
     Check(block.EventCount <= MaxMacroEvents, "no more events than a key holds");
+    int event = 0;
+    for (const MacroFileItem& item : content.items) {
+        if (item.IsDelay())
+            continue;
+        Check(event < block.EventCount, "no key event dropped");
+        Check(block.Events[event++].Action == (item.release ? 1 : 0), "every key event in its order");
+    }
+    Check(event == block.EventCount, "no key event made up");
 }
 
 // The export of the opened events, read back by the import, and the file the import makes.
@@ -81,21 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckBlock(content);
     if (!Opens(content))
         return 0;
-    // Events read back the same unless a one-token line held neither a delay nor a key name.
-    bool writable = true;
     for (const MacroFileItem& item : content.items) {
         Check(item.text.toUtf8().size() <= MaxMacroLineBytes, "an event's text fits a line");
         Check(IsMacroText(item.text), "no control character but the tab in an event");
         if (item.IsDelay())
             Check(!item.text.contains(QLatin1Char(' ')), "a delay is one token");
         else
-            writable = writable && (item.text.isEmpty() || !KeyNameToMacroTokens(item.text, kMouse).isEmpty());
+            Check(item.text.isEmpty() || !KeyNameToMacroTokens(item.text, kMouse).isEmpty(),
+                  "a key event names a key or none");
     }
     // The repeat mode the page shows for the file.
     const int repeatCode = ShownRepeatCode(content.repeatCode);
     const MacroFileContent saved = ParseMacroFile(SerializeMacroFile(repeatCode, content.items, kMouse), kMouse);
     Check(Opens(saved), "the saved file opens");
-    Check(!writable || saved.items == content.items, "written events read back the same");
+    Check(saved.items == content.items, "written events read back the same");
     CheckExport(repeatCode, content.items);
     return 0;
 }

@@ -13,13 +13,12 @@
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
-#include "platform/AppPaths.h"
 #include "widgets/SameMacro.h"
 
 #include "HIDUsb.h"
 
 #include <QButtonGroup>
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -41,8 +40,6 @@ namespace {
 constexpr int kMacroListRows = 7;
 // The gap between two of the list's 22 px rows.
 constexpr int kMacroRowGap = 5;
-// A macro file is a few hundred bytes; more is not read.
-constexpr qint64 kMaxMacroFileBytes = 1 << 20;
 // Where the button page places its dialogs.
 constexpr int kDialogDx = -50;
 constexpr int kDialogDy = -70;
@@ -228,13 +225,13 @@ bool Buttoninterface::LoadMacroBlock(const QString& name, MacroFileContent* file
         return false;
     // Only a name that could be typed as a macro name names a file of the macro folder.
     const QString macro = QString(name).remove(QChar(0));
-    QFile opened(MacroStore::PathFor(macro));
-    if (opened.fileName().isEmpty() || platform::OpenUserFileForReading(&opened) != platform::UserFileOpen::Opened)
+    const QString path = MacroStore::PathFor(macro);
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     // Read once, as the macro page opens it: the key gets what the page shows, and a file the
-    // page refuses (a line that is no text or longer than any it writes, more events than a
-    // key holds) is not bound, with the page's notice naming it.
-    *file = ParseMacroFile(opened.read(kMaxMacroFileBytes), g_mouseButtonName);
+    // page refuses (a line that is no text, no event or longer than any it writes, more events
+    // than a key holds, a file that cannot be read) is not bound, with the page's notice naming it.
+    *file = MacroStore::Open(macro, g_mouseButtonName);
     const MacroBlockProblem problem = MacroFileToBlock(macro, *file, g_mouseButtonName, block);
     if (problem == MacroBlockProblem::None)
         return true;
@@ -358,7 +355,7 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
     } else if (index == 1) {
         // The file the page has just written: one it refuses (a write cut short, another
         // program within the wait of the events' send, which said so) changes no key.
-        const MacroFileContent file = ParseMacroFile(MacroStore::Read(MacroName), g_mouseButtonName);
+        const MacroFileContent file = MacroStore::Open(MacroName, g_mouseButtonName);
         if (!RefusalNotice(file).isEmpty())
             return;
         const QStringList texts = RowTexts(true);

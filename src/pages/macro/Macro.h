@@ -3,6 +3,7 @@
 #include "pages/macro/EventClock.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroListEdits.h"
 #include "pages/macro/UnsentMacros.h"
 #include "platform/KeyboardHook.h"
 
@@ -88,9 +89,9 @@ private:
 
     void SelectOrAddMacro(const QString& name);
     // After a rebuild of `name`'s file from the mouse: the shown macro stays as it is, edits
-    // and Save included, unless the rebuild changed its file (`before` its bytes until then):
-    // then the page shows the file and says so.
-    void FollowRebuiltMacro(const QString& name, const QByteArray& before);
+    // and Save included, unless the rebuild changed its file (`before` as the page opened it
+    // until then): then the page shows the file and says so.
+    void FollowRebuiltMacro(const QString& name, const MacroFileContent& before, bool rewritten);
     // True when `name` was saved and the mouse's data has not shown it yet while the mouse
     // holds something else: its file stays, and goes to the key `key` once the rebuild is over.
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
@@ -142,8 +143,11 @@ private:
     bool RefusedWhileRecording();
     // True, after the select-a-macro-first notice, when there is no macro to act on.
     bool RefusedWithoutMacro();
-    // True, after the limit notice, when `newItems` more events would not fit a macro file.
-    bool RefusedPastLimit(int newItems);
+    // True, after the limit notice, when `newItems` more events, `newKeys` of them keys, would
+    // not fit a macro file.
+    bool RefusedPastLimit(int newItems, int newKeys);
+    // The same for the items of an insert.
+    bool RefusedPastLimit(const QVector<MacroPart>& parts);
     // The notice of `languageKey` (SameMacro::SetText), naming the macro `name` where its text does.
     void ShowNotice(const QString& languageKey, const QString& name = QString(), int dy = -50);
     // The notice of a file change that failed: the refused per-user folder named as its cause.

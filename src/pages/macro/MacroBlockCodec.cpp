@@ -1,6 +1,7 @@
 #include "pages/macro/MacroBlockCodec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -100,20 +101,21 @@ QVector<MacroFileItem> MacroBlockItems(const MacroBlock& block, const MouseButto
 MacroBlockProblem ItemsToMacroBlock(const QString& name, const QVector<MacroFileItem>& items,
                                     const MouseButtonNames& mouse, MacroBlock* out)
 {
-    const int events = items.isEmpty() ? 0 : items.size() / 2 + 1;
-    if (events > MaxMacroEvents)
+    const auto isKey = [](const MacroFileItem& item) { return !item.IsDelay(); };
+    if (std::count_if(items.cbegin(), items.cend(), isKey) > MaxMacroEvents)
         return MacroBlockProblem::TooManyEvents;
     MacroBlock block;
     if (!NamedBlock(name, &block))
         return MacroBlockProblem::NameTooLong;
-    for (int j = 0; j < items.size(); ++j) {
-        KeyEvent& event = block.Events[j / 2];
-        if (j % 2 == 0) {
-            EncodeKeyEvent(items[j].text, &event, mouse);
-            event.Action = items[j].release ? 1 : 0;
-            event.DelayMs = 0;
-        } else {
-            event.DelayMs = PauseOf(items[j].text);
+    int events = 0;
+    for (const MacroFileItem& item : items) {
+        if (isKey(item)) {
+            KeyEvent& event = block.Events[events++];
+            EncodeKeyEvent(item.text, &event, mouse);
+            event.Action = item.release ? 1 : 0;
+        } else if (events > 0) {
+            quint32& pause = block.Events[events - 1].DelayMs;
+            pause = quint32(std::min<quint64>(quint64(pause) + PauseOf(item.text), UINT32_MAX));
         }
     }
     block.EventCount = quint8(events);
@@ -127,4 +129,13 @@ MacroBlockProblem MacroFileToBlock(const QString& name, const MacroFileContent& 
     if (!RefusalNotice(file).isEmpty())
         return MacroBlockProblem::FileRefused;
     return ItemsToMacroBlock(name, file.items, mouse, out);
+}
+
+bool KeyHoldsFile(const MacroBlock& block, int repeat, const QString& name, const MacroFileContent& file,
+                  const MouseButtonNames& mouse)
+{
+    MacroBlock saved;
+    return file.hasRepeatLine && file.repeatCode == repeat
+           && MacroFileToBlock(name, file, mouse, &saved) == MacroBlockProblem::None
+           && std::memcmp(&saved, &block, sizeof saved) == 0;
 }

@@ -36,8 +36,10 @@ void EncodeKeyEvent(const QString& name, KeyEvent* event, const MouseButtonNames
 // event's pause has no item.
 QVector<MacroFileItem> MacroBlockItems(const MacroBlock& block, const MouseButtonNames& mouse);
 
-// A zero-filled block named `name` from an event list read by position: item 2i is the key
-// of event i, item 2i + 1 the pause after it. `*out` is written only on success.
+// A zero-filled block named `name` from an event list read by kind: every key item is the
+// next event, in list order, with the pause that follows it (0 ms where none does; pauses in a
+// row add up, one before the first event has no event to follow). `*out` is written only on
+// success.
 MacroBlockProblem ItemsToMacroBlock(const QString& name, const QVector<MacroFileItem>& items,
                                     const MouseButtonNames& mouse, MacroBlock* out);
 
@@ -47,3 +49,8 @@ MacroBlockProblem ItemsToMacroBlock(const QString& name, const QVector<MacroFile
 // success.
 MacroBlockProblem MacroFileToBlock(const QString& name, const MacroFileContent& file, const MouseButtonNames& mouse,
                                    MacroBlock* out);
+
+// Whether a key holding `block` with the repeat code `repeat` holds what the opened `file` of
+// the macro `name` says: its events and the repeat code of its repeat line.
+bool KeyHoldsFile(const MacroBlock& block, int repeat, const QString& name, const MacroFileContent& file,
+                  const MouseButtonNames& mouse);

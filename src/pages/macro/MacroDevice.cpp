@@ -25,6 +25,13 @@ bool IsKeyIndex(int key)
     return key >= 0 && key < kKeyCount;
 }
 
+// The macro file of what key `key` holds in `image`: its repeat code, then its events.
+QByteArray KeyMacroFile(const FlashDataMap& image, int key)
+{
+    return SerializeMacroFile(image.KeyAssignments[key].Value2,
+                              MacroBlockItems(image.MacroBlocks[key], g_mouseButtonName), g_mouseButtonName);
+}
+
 } // namespace
 
 void Macro::SelectOrAddMacro(const QString& name)
@@ -69,21 +76,27 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         PostMsg::Instance()->EmitSigAddMacroButton();
         return;
     }
-    // The file is rebuilt in one save: the key's repeat code, then the device's events.
-    // A save that fails (a full disk) keeps the old file and is told to the user; a macro
-    // is listed only once its file is there.
-    const QByteArray before = MacroStore::Read(name);
-    const QByteArray rebuilt = SerializeMacroFile(DataMap.KeyAssignments[KeyNumer].Value2,
-                                                  MacroBlockItems(block, g_mouseButtonName), g_mouseButtonName);
+    // A file the key holds as it says, however its lines are laid out, stays as the user left it.
+    // Any other is rebuilt in one save: the key's repeat code, then the device's events. A save
+    // that fails (a full disk) keeps the old file and is told to the user; a macro is listed
+    // only once its file is there.
+    const int repeat = DataMap.KeyAssignments[KeyNumer].Value2;
+    const std::optional<QByteArray> before = MacroStore::Read(name);
+    const MacroFileContent shown = ParseReadMacroFile(before, g_mouseButtonName);
+    const bool held = QFileInfo::exists(MacroStore::PathFor(name))
+                      && KeyHoldsFile(block, repeat, name, shown, g_mouseButtonName);
     bool fileThere = true;
-    if (!KeepsUnsentSave(name, KeyNumer, rebuilt == before)) {
+    bool rewritten = false;
+    if (!KeepsUnsentSave(name, KeyNumer, held) && !held) {
+        const QByteArray rebuilt = KeyMacroFile(DataMap, KeyNumer);
         const MacroStore::Result saved = MacroStore::Write(name, rebuilt);
         SaveFailures::Note(SaveCause::MacroFile, saved == MacroStore::Result::Ok);
         fileThere = saved == MacroStore::Result::Ok;
+        rewritten = fileThere && rebuilt != before;
     }
     if (fileThere)
         SelectOrAddMacro(name);
-    FollowRebuiltMacro(name, before);
+    FollowRebuiltMacro(name, shown, rewritten);
     PostMsg::Instance()->EmitSigAddMacroButton();
 }
 
@@ -138,7 +151,7 @@ void Macro::SendUnsentSaves()
         // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
         // for every key that holds the macro, tells the user.
         MacroBlock saved;
-        const MacroFileContent content = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+        const MacroFileContent content = MacroStore::Open(name, g_mouseButtonName);
         if (MacroFileToBlock(name, content, g_mouseButtonName, &saved) != MacroBlockProblem::None)
             continue;
         const QStringList formers = unsentSaves_.FormerNames(name);
@@ -160,17 +173,16 @@ void Macro::SendUnsentSaves()
     }
 }
 
-void Macro::FollowRebuiltMacro(const QString& name, const QByteArray& before)
+void Macro::FollowRebuiltMacro(const QString& name, const MacroFileContent& before, bool rewritten)
 {
     QListWidgetItem* shown = ChosenMacro();
-    if (!shown || shown->text() != name || MacroStore::Read(name) == before) {
+    if (!shown || shown->text() != name || !rewritten) {
         ShowAsChosen(shown); // the rebuild made another row current
         return;
     }
     OpenMacro(shown);
     // Told once the device data has been taken in: a notice waits for the user.
-    const QString notice = MacroFromMouseNotice(ParseMacroFile(before, g_mouseButtonName),
-                                                ParseMacroFile(MacroStore::Read(name), g_mouseButtonName));
+    const QString notice = MacroFromMouseNotice(before, MacroStore::Open(name, g_mouseButtonName));
     QMetaObject::invokeMethod(
         this, [this, notice, name] { ShowNotice(notice, name); }, Qt::QueuedConnection);
 }
@@ -185,7 +197,7 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
     // The file as the page opens it: one another program changed during the wait, so that the
     // page refuses it, is not sent, and the key keeps what it holds.
-    const MacroFileContent saved = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+    const MacroFileContent saved = MacroStore::Open(name, g_mouseButtonName);
     // The repeat mode saved with the events goes with them to a key that holds a macro.
     if (saved.hasRepeatLine && assignment.Type == uint8_t(KeyFunctionType::Macro))
         assignment.Value2 = uint8_t(saved.repeatCode);

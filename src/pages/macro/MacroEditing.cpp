@@ -10,6 +10,8 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace {
 
 // Where the page places its key and delay dialogs.
@@ -102,12 +104,24 @@ bool Macro::AskDelay(int* ms)
     return dialog.Accepted;
 }
 
-// The page opens no macro file longer than MaxMacroItems: an edit that would make the list
-// longer is refused with the notice a recording gives at its limit, which also ends a
-// recording (its keys would otherwise go on filling the list while the notice is open).
-bool Macro::RefusedPastLimit(int newItems)
+// The page opens no macro file longer than MaxMacroItems or with more than MaxMacroEvents keys:
+// an edit that would make the list longer is refused with the notice a recording gives at its
+// limit, which also ends a recording (its keys would otherwise go on filling the list while the
+// notice is open).
+bool Macro::RefusedPastLimit(const QVector<MacroPart>& parts)
 {
-    if (ui->listWidgetKey->count() + newItems <= MaxMacroItems)
+    const auto keys = std::count_if(parts.cbegin(), parts.cend(),
+                                    [](MacroPart part) { return part != MacroPart::Delay; });
+    return RefusedPastLimit(parts.size(), int(keys));
+}
+
+bool Macro::RefusedPastLimit(int newItems, int newKeys)
+{
+    const QListWidget* list = ui->listWidgetKey;
+    int keys = newKeys;
+    for (int row = 0; row < list->count() && keys <= MaxMacroEvents; ++row)
+        keys += list->item(row)->text().contains(QLatin1String("ms")) ? 0 : 1;
+    if (list->count() + newItems <= MaxMacroItems && keys <= MaxMacroEvents)
         return false;
     ReachedKeyLimit();
     return true;
@@ -131,7 +145,7 @@ bool Macro::InsertChosenEvent(int index)
     switch (index) {
     case 1:
     case 2: {
-        if (RefusedPastLimit(KeyInsertion(PlaceOf(list), MacroPart::Press).parts.size()))
+        if (RefusedPastLimit(KeyInsertion(PlaceOf(list), MacroPart::Press).parts))
             return false;
         QString name;
         if (!AskKeyName(&name) || !macroShown)
@@ -141,7 +155,7 @@ bool Macro::InsertChosenEvent(int index)
     }
     case 3: {
         const bool adds = DelayEdit(PlaceOf(list), PreviousIsDelay(list)).kind == MacroDelayEdit::InsertBefore;
-        if (RefusedPastLimit(adds ? 1 : 0))
+        if (RefusedPastLimit(adds ? 1 : 0, 0))
             return false;
         int ms = 0;
         if (!AskDelay(&ms) || !macroShown || !ui->listWidgetKey->currentItem())
@@ -154,7 +168,7 @@ bool Macro::InsertChosenEvent(int index)
     case 6:
     case 7:
     case 8:
-        if (!macroShown || RefusedPastLimit(MouseButtonInsertion(PlaceOf(list)).parts.size()))
+        if (!macroShown || RefusedPastLimit(MouseButtonInsertion(PlaceOf(list)).parts))
             return false;
         InsertMouseButtonItems(g_mouseButtonName[index - 4]);
         break;

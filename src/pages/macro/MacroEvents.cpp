@@ -101,7 +101,7 @@ void Macro::LoadMacroFile()
     const QString name = CurrentName();
     ui->listWidgetKey->clear();
     CurrentMacroPath = MacroStore::PathFor(name);
-    const MacroFileContent content = ParseMacroFile(MacroStore::Read(name), g_mouseButtonName);
+    const MacroFileContent content = MacroStore::Open(name, g_mouseButtonName);
     const QString refusal = RefusalNotice(content);
     if (!refusal.isEmpty()) {
         // Not shown, so not saved over either: the macro stays unselected, its file as it is.

@@ -30,6 +30,30 @@ MacroFileContent Refused(MacroFileContent content, bool MacroFileContent::*reaso
     return content;
 }
 
+enum class LineKind { Key, Delay, Blank, Unreadable };
+
+// An event line (its line end, where it has one, included): a key line is "<code> <kind>
+// <action>" with a number as its kind and 0 (press) or 1 (release) as its action, a delay line
+// one token holding "ms". A line of spaces alone holds nothing; any other line is none the
+// page could show as it stands, nor send as the user meant it.
+LineKind ReadEventLine(const QByteArray& line, const MouseButtonNames& mouse, MacroFileItem* item)
+{
+    const QByteArray text = line.endsWith('\n') ? line.chopped(1) : line;
+    const QStringList tokens = QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tokens.isEmpty())
+        return LineKind::Blank;
+    if (tokens.size() == 1 && tokens[0].contains(QLatin1String("ms"))) {
+        *item = {tokens[0], false};
+        return LineKind::Delay;
+    }
+    bool number = false;
+    const int kind = tokens.size() == 3 ? tokens[1].toInt(&number) : 0;
+    if (!number || (tokens[2] != QLatin1String("0") && tokens[2] != QLatin1String("1")))
+        return LineKind::Unreadable;
+    *item = {MacroCodeToKeyName(tokens[0], kind, mouse), tokens[2] == QLatin1String("1")};
+    return LineKind::Key;
+}
+
 } // namespace
 
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse)
@@ -46,25 +70,33 @@ MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames&
         return Refused(std::move(content), &MacroFileContent::damaged);
     const QStringList first = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     content.repeatCode = first.isEmpty() ? 0 : first.first().trimmed().toInt();
+    int events = 0;
     while (lines.Next(&line)) {
         if (LineTooLong(line))
             return Refused(std::move(content), &MacroFileContent::tooLong);
         if (!IsMacroTextLine(line))
             return Refused(std::move(content), &MacroFileContent::damaged);
-        const QStringList tokens = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (tokens.size() == 3) {
-            const QString name = MacroCodeToKeyName(tokens[0], tokens[1].toInt(), mouse);
-            if (tokens[2] == QLatin1String("0\n"))
-                content.items.append({name, false});
-            else if (tokens[2] == QLatin1String("1\n"))
-                content.items.append({name, true});
-        } else if (tokens.size() == 1) {
-            content.items.append({QString(tokens[0]).remove(QLatin1Char('\n')), false});
+        MacroFileItem item;
+        switch (ReadEventLine(line, mouse, &item)) {
+        case LineKind::Blank: continue;
+        case LineKind::Unreadable: return Refused(std::move(content), &MacroFileContent::damaged);
+        case LineKind::Key: ++events; break;
+        case LineKind::Delay: break;
         }
-        if (content.items.size() > MaxMacroItems)
+        content.items.append(std::move(item));
+        if (events > MaxMacroEvents || content.items.size() > MaxMacroItems)
             return Refused(std::move(content), &MacroFileContent::tooLong);
     }
     return content;
+}
+
+MacroFileContent ParseReadMacroFile(const std::optional<QByteArray>& bytes, const MouseButtonNames& mouse)
+{
+    if (bytes)
+        return ParseMacroFile(*bytes, mouse);
+    MacroFileContent content;
+    content.hasRepeatLine = true;
+    return Refused(std::move(content), &MacroFileContent::damaged);
 }
 
 QString RefusalNotice(const MacroFileContent& content)

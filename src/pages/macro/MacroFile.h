@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 // One event of a macro: a key press, a key release or a delay (a text with "ms").
 struct MacroFileItem {
     QString text;
@@ -36,11 +38,13 @@ struct MacroFileContent {
     bool hasRepeatLine = false; // false for an empty file: the repeat mode stays as shown
     int repeatCode = 0;         // the first number of line 1, 0 when none
     QVector<MacroFileItem> items;
-    // More than MaxMacroItems events, or a line longer than MaxMacroLineBytes: refused,
-    // `items` stays empty.
+    // More than MaxMacroEvents key events or MaxMacroItems events and delays, or a line longer
+    // than MaxMacroLineBytes: refused, `items` stays empty.
     bool tooLong = false;
-    // A line that is no UTF-8 text, or holds a control character other than the tab: refused,
-    // `items` stays empty. The page writes neither, and its export could not carry such an event.
+    // A line that is no UTF-8 text, or holds a control character other than the tab, a line that
+    // is neither a key line nor a delay line, or a file that is there but cannot be read:
+    // refused, `items` stays empty. The page writes none of them, and its export could not carry
+    // such an event.
     bool damaged = false;
 };
 
@@ -59,11 +63,15 @@ bool IsMacroText(const QString& text);
 bool IsMacroTextLine(const QByteArray& line);
 
 // The macro file: line 1 the repeat code, then one line per event, "\n" after
-// every line. A key line is "<code> <kind> <0 press|1 release>", a delay line its text;
-// only the space separates the tokens of a line. The reading stops at the first event past
-// MaxMacroItems, at the first line past MaxMacroLineBytes and at the first damaged line.
+// every line. A key line is "<code> <kind> <0 press|1 release>" (the last line of a file may
+// lack its line end), a delay line its text holding "ms"; only the space separates the tokens
+// of a line, and a line of spaces alone is no event. The reading stops at the first event past
+// the limits, at the first line past MaxMacroLineBytes and at the first damaged line.
 // The one reader of a macro file's bytes: what the page shows, sends, exports and binds.
 MacroFileContent ParseMacroFile(const QByteArray& bytes, const MouseButtonNames& mouse);
+// The same for a file whose bytes may not have been read: none (the file is there but cannot
+// be read) is a damaged file, never an empty macro.
+MacroFileContent ParseReadMacroFile(const std::optional<QByteArray>& bytes, const MouseButtonNames& mouse);
 QByteArray SerializeMacroFile(int repeatCode, const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);
 // The event lines alone, as they follow line 1.
 QByteArray SerializeMacroItems(const QVector<MacroFileItem>& items, const MouseButtonNames& mouse);

@@ -199,7 +199,7 @@ void Macro::on_Save_clicked()
     ShowSaveIdle();
     if (RefusedWithoutMacro())
         return;
-    if (RefusedPastLimit(0)) { // a list the page could not open again stays unsaved
+    if (RefusedPastLimit(0, 0)) { // a list the page could not open again stays unsaved
         ShowSaveActive();
         return;
     }

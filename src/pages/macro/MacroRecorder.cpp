@@ -93,7 +93,7 @@ void Macro::UpdateCapslockTip(int keyCode, bool downOrUp, bool)
         PreviousKeyCode = keyCode;
     }
     // Mouse clicks fill the list too: a key and its delay that no longer fit end the recording.
-    if (RefusedPastLimit(kItemsPerKey))
+    if (RefusedPastLimit(kItemsPerKey, 1))
         return;
     if (FirstEvent) {
         RecordDelayBeforeFirstKey();

@@ -184,12 +184,25 @@ MacroStore::Result MacroStore::Remove(const QString& name)
     return QFileInfo::exists(path) ? Result::Failed : Result::Ok;
 }
 
-QByteArray MacroStore::Read(const QString& name)
+std::optional<QByteArray> MacroStore::Read(const QString& name)
 {
     QFile file(PathFor(name));
-    if (file.fileName().isEmpty() || platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
+    if (file.fileName().isEmpty())
         return QByteArray();
-    return file.read(kMaxMacroFileBytes);
+    switch (platform::OpenUserFileForReading(&file)) {
+    case platform::UserFileOpen::Opened: break;
+    case platform::UserFileOpen::Missing: return QByteArray();
+    default: return std::nullopt;
+    }
+    QByteArray bytes = file.read(kMaxMacroFileBytes);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+MacroFileContent MacroStore::Open(const QString& name, const MouseButtonNames& mouse)
+{
+    return ParseReadMacroFile(Read(name), mouse);
 }
 
 void MacroStore::SetAfterChangeForTesting(std::function<void(const QString&)> hook)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/macro/FolderStamp.h"
+#include "pages/macro/MacroFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,7 +41,12 @@ public:
     static Result Rename(const QString& oldName, const QString& newName);
     // Ok when the file is gone afterwards.
     static Result Remove(const QString& name);
-    static QByteArray Read(const QString& name);
+    // The bytes of the macro's file, empty when there is none; nothing at all when it is there
+    // but cannot be read (a folder, a FIFO, no permission, a read error): that is no empty macro.
+    static std::optional<QByteArray> Read(const QString& name);
+    // The macro's file as the page opens it (ParseReadMacroFile): one that cannot be read is
+    // refused as damaged; a missing one is empty.
+    static MacroFileContent Open(const QString& name, const MouseButtonNames& mouse);
 
     // Test seam: runs right after Write or Rename has changed a macro's file, with the macro's
     // (new) name; an empty hook removes it.

@@ -59,7 +59,7 @@ void Macro::ExPortMacro()
             data.items.append({item->text(), item->type() != 0, IconRecordOf(item->icon()), QByteArray()});
         }
     } else {
-        const MacroFileContent saved = ParseMacroFile(MacroStore::Read(data.name), g_mouseButtonName);
+        const MacroFileContent saved = MacroStore::Open(data.name, g_mouseButtonName);
         const QString refusal = RefusalNotice(saved);
         if (!refusal.isEmpty()) {
             ShowNotice(refusal, MacroFileName(data.name));

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 namespace buttontest {
 
 struct WriterPage {
@@ -81,10 +83,13 @@ struct WriterPage {
     }
 
     // Checks the key row, opens the chooser's macro list and clicks the macro's button, as a
-    // user does; false when the list has no button for the macro.
-    bool BindMacro(const QString& row, const QString& macro) const
+    // user does; false when the list has no button for the macro. `whileOpen` runs once the
+    // list is made, before the click.
+    bool BindMacro(const QString& row, const QString& macro, const std::function<void()>& whileOpen = {}) const
     {
         PostMsg::Instance()->EmitSigAddMacroButton();
+        if (whileOpen)
+            whileOpen();
         QButtonGroup* rows = Button(QStringLiteral("FireKey"))->group();
         rows->setExclusive(false);
         for (QAbstractButton* button : rows->buttons())

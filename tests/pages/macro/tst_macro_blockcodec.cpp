@@ -77,11 +77,13 @@ private slots:
     void names();
     void deviceEventNames_data();
     void deviceEventNames();
-    void listByPosition_data();
-    void listByPosition();
+    void listByKind_data();
+    void listByKind();
     void fileToBlock();
     void fileLines_data();
     void fileLines();
+    void unreadableLineRefused_data();
+    void unreadableLineRefused();
     void oversizeRefused_data();
     void oversizeRefused();
 };
@@ -192,22 +194,33 @@ void TestMacroBlockCodec::deviceEventNames()
     QCOMPARE(DeviceEventToKeyName(KeyEvent{0, quint8(kind), quint16(code), 0}, kMouse), name);
 }
 
-void TestMacroBlockCodec::listByPosition_data()
+// Every key item is an event, in list order, with the pause that follows it: no event is
+// made up (a list that ends with a pause gives it to the last event) and none is dropped (two
+// keys in a row are two events, the first with no pause).
+void TestMacroBlockCodec::listByKind_data()
 {
     QTest::addColumn<Items>("items");
     QTest::addColumn<int>("count");
     QTest::addColumn<QByteArray>("events"); // the event bytes that follow EventCount
     const QByteArray a = QByteArray::fromHex("00010400");
     QTest::newRow("empty list") << Items() << 0 << QByteArray();
-    QTest::newRow("ends with a delay") << Items({{"A", false}, {"12ms", false}}) << 2
-                                       << a + QByteArray::fromHex("0c000000") + QByteArray(8, '\0');
-    QTest::newRow("two keys in a row") << Items({{"A", false}, {"A", true}, {"B", true}}) << 2
-                                       << a + QByteArray(4, '\0') + QByteArray::fromHex("0101050000000000");
+    QTest::newRow("ends with a delay") << Items({{"A", false}, {"12ms", false}}) << 1
+                                       << a + QByteArray::fromHex("0c000000");
+    QTest::newRow("two keys in a row") << Items({{"A", false}, {"A", true}, {"B", true}}) << 3
+                                       << a + QByteArray(4, '\0') + QByteArray::fromHex("0101040000000000")
+                                              + QByteArray::fromHex("0101050000000000");
     QTest::newRow("no number") << Items({{"A", false}, {"soonms", false}, {"A", false}}) << 2
                                << a + QByteArray(4, '\0') + a + QByteArray(4, '\0');
+    QTest::newRow("pauses in a row add up")
+        << Items({{"A", false}, {"20ms", false}, {"30ms", false}, {"A", true}}) << 2
+        << a + QByteArray::fromHex("32000000") + QByteArray::fromHex("0101040000000000");
+    QTest::newRow("a pause before the first event")
+        << Items({{"40ms", false}, {"A", false}}) << 1 << a + QByteArray(4, '\0');
+    QTest::newRow("pauses up to the largest")
+        << Items({{"A", false}, {"4294967295ms", false}, {"1ms", false}}) << 1 << a + QByteArray::fromHex("ffffffff");
 }
 
-void TestMacroBlockCodec::listByPosition()
+void TestMacroBlockCodec::listByKind()
 {
     QFETCH(Items, items);
     QFETCH(int, count);
@@ -239,18 +252,35 @@ void TestMacroBlockCodec::fileLines_data()
     QTest::addColumn<QByteArray>("events");
     QTest::newRow("empty file") << QByteArray() << 0 << QByteArray();
     QTest::newRow("repeat line only") << QByteArray("254\n") << 0 << QByteArray();
-    // The lines as the page shows them, read by position: the second of two key lines is
-    // the pause of the first, as the page would send it.
-    QTest::newRow("two key lines, read by position")
-        << QByteArray("1\n0x04 1 1\n0x02 0 0\n") << 2 << QByteArray::fromHex("0101040000000000") + QByteArray(8, '\0');
-    // The page does not show a last key line without its line end: the list ends with a pause.
-    QTest::newRow("no line end, no event") << QByteArray("1\n0x04 1 0\n5ms\n0x05 1 1") << 2
-                                           << QByteArray::fromHex("0001040005000000") + QByteArray(8, '\0');
+    // Every event line the page shows, in its order, each with the pause that follows it.
+    QTest::newRow("two key lines, two events") << QByteArray("1\n0x04 1 1\n0x02 0 0\n") << 2
+                                               << QByteArray::fromHex(
+                                                      "0101040000000000"
+                                                      "0000020000000000");
+    QTest::newRow("no line end keeps the event") << QByteArray("1\n0x04 1 0\n5ms\n0x05 1 1") << 2
+                                                 << QByteArray::fromHex(
+                                                        "0001040005000000"
+                                                        "0101050000000000");
     QTest::newRow("a tab inside a pause")
         << QByteArray("1\n0x04 1 0\n5\tms\n0x05 1 1\n") << 2
         << QByteArray::fromHex("0001040005000000") + QByteArray::fromHex("0101050000000000");
-    QTest::newRow("other lines ignored") << QByteArray("1\n0x04 1 0 x\n0x04 1 0\n") << 1
-                                         << QByteArray::fromHex("0001040000000000");
+    QTest::newRow("blank lines hold nothing") << QByteArray("1\n0x04 1 0\n\n  \n5ms\n0x04 1 1\n") << 2
+                                              << QByteArray::fromHex(
+                                                     "0001040005000000"
+                                                     "0101040000000000");
+    QTest::newRow("pauses and keys as another program wrote them")
+        << QByteArray("255\n0x04 1 0\n50ms\n0x04 1 1\n30ms\n0x05 1 0\n0x05 1 1\n") << 4
+        << QByteArray::fromHex(
+               "0001040032000000"
+               "010104001e000000"
+               "0001050000000000"
+               "0101050000000000");
+    QTest::newRow("presses without pauses") << QByteArray("1\n0x04 1 0\n0x04 1 1\n") << 2
+                                            << QByteArray::fromHex(
+                                                   "0001040000000000"
+                                                   "0101040000000000");
+    QTest::newRow("a pause after the last event")
+        << QByteArray("1\n0x04 1 0\n12ms\n") << 1 << QByteArray::fromHex("000104000c000000");
 }
 
 void TestMacroBlockCodec::fileLines()
@@ -266,6 +296,35 @@ void TestMacroBlockCodec::fileLines()
     QCOMPARE(Bytes(block).mid(32 + events.size()), QByteArray(592 - 32 - events.size(), '\0'));
 }
 
+void TestMacroBlockCodec::unreadableLineRefused_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("an action that is no digit") << QByteArray("0x04 1 x");
+    QTest::newRow("action 2") << QByteArray("0x04 1 2");
+    QTest::newRow("two tokens") << QByteArray("0x04 1");
+    QTest::newRow("four tokens") << QByteArray("0x04 1 0 x");
+    QTest::newRow("a kind that is no number") << QByteArray("0x04 x 0");
+    QTest::newRow("a word") << QByteArray("abc");
+    QTest::newRow("a pause without its unit") << QByteArray("50");
+}
+
+// A file holding a line that is no event the page could show as it stands is refused whole:
+// no key takes a part of it.
+void TestMacroBlockCodec::unreadableLineRefused()
+{
+    QFETCH(QByteArray, line);
+    for (const QByteArray& file : {"1\n0x04 1 0\n" + line + "\n0x04 1 1\n", "1\n0x04 1 0\n5ms\n" + line}) {
+        const MacroFileContent content = ParseMacroFile(file, kMouse);
+        QCOMPARE(RefusalNotice(content), QStringLiteral("DialogMacroDamaged"));
+        QVERIFY(content.items.isEmpty());
+        MacroBlock block;
+        std::memset(&block, 0x5A, sizeof block);
+        const MacroBlock untouched = block;
+        QCOMPARE(MacroFileToBlock(QStringLiteral("m"), content, kMouse, &block), MacroBlockProblem::FileRefused);
+        QCOMPARE(Bytes(block), Bytes(untouched));
+    }
+}
+
 void TestMacroBlockCodec::oversizeRefused_data()
 {
     QTest::addColumn<QString>("name");
@@ -277,8 +336,13 @@ void TestMacroBlockCodec::oversizeRefused_data()
     const QString name = QStringLiteral("m");
     QTest::newRow("70 events fit") << name << KeyList(70, false) << FileOf(70) << P::None << P::None;
     QTest::newRow("71 events") << name << KeyList(71, false) << FileOf(71) << P::TooManyEvents << P::FileRefused;
+    // The pause after the last event is that event's; the file holds more lines than the page
+    // shows.
     QTest::newRow("70 events and a pause") << name << KeyList(70, true) << FileOf(70) + "10ms\n"
-                                           << P::TooManyEvents << P::FileRefused;
+                                           << P::None << P::FileRefused;
+    QTest::newRow("71 events without pauses")
+        << name << Items(71, {QStringLiteral("A"), false}) << "1\n" + QByteArray("0x04 1 0\n").repeated(71)
+        << P::TooManyEvents << P::FileRefused;
     QTest::newRow("31-byte name") << QString(31, QLatin1Char('n')) << KeyList(1, false) << FileOf(1) << P::NameTooLong
                                   << P::NameTooLong;
     QTest::newRow("a line that is no text") << name << KeyList(70, false) << FileOf(70) + "5\xffms\n"

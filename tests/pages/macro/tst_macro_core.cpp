@@ -15,6 +15,9 @@
 #include <QtTest>
 
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(MacroNameProblem)
 Q_DECLARE_METATYPE(MacroStore::Result)
@@ -62,6 +65,7 @@ private slots:
     void listsOnlyUsableNames();
 
     void store();
+    void unreadableIsNoEmptyMacro();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void linkIsWrittenThroughAndKept_data();
@@ -278,21 +282,31 @@ void TestMacroCore::parse_data()
     QTest::addColumn<bool>("hasRepeat");
     QTest::addColumn<int>("repeat");
     QTest::addColumn<Items>("items");
+    QTest::addColumn<bool>("damaged"); // a line that is no event: the file is refused
     const Items example = {{"A", false}, {"50ms", false}, {"A", true}};
-    QTest::newRow("example") << Fixture("press-delay-release.ini") << true << 1 << example;
-    QTest::newRow("crlf") << QByteArray("1\r\n0x04 1 0\r\n50ms\r\n0x04 1 1\r\n") << true << 1 << example;
-    QTest::newRow("bridge mix") << QByteArray("1\r\n0x04 1 0\n50ms\n0x04 1 1\n") << true << 1 << example;
-    QTest::newRow("until again") << QByteArray("253\n") << true << 253 << Items();
-    QTest::newRow("word") << QByteArray("word\n") << true << 0 << Items();
-    QTest::newRow("empty file") << QByteArray() << false << 0 << Items();
-    QTest::newRow("modifier") << QByteArray("1\n0x02 0 0\n") << true << 1 << Items{{"LShift", false}};
-    QTest::newRow("mouse") << QByteArray("1\n0x01 4 1\n") << true << 1 << Items{{"Left button", true}};
-    QTest::newRow("lower case") << QByteArray("1\n0x0a 1 0\n") << true << 1 << Items{{"", false}};
-    QTest::newRow("two and four tokens") << QByteArray("1\n0x04 1\n0x04 1 0 9\n") << true << 1 << Items();
-    QTest::newRow("double spaces") << QByteArray("1\n0x04  1  0\n") << true << 1 << Items{{"A", false}};
-    QTest::newRow("last line cut") << QByteArray("1\n0x04 1 0\n0x04 1 1") << true << 1 << Items{{"A", false}};
-    QTest::newRow("action 2") << QByteArray("1\n0x04 1 2\n") << true << 1 << Items();
-    QTest::newRow("one token") << QByteArray("7\nabc\n") << true << 7 << Items{{"abc", false}};
+    QTest::newRow("example") << Fixture("press-delay-release.ini") << true << 1 << example << false;
+    QTest::newRow("crlf") << QByteArray("1\r\n0x04 1 0\r\n50ms\r\n0x04 1 1\r\n") << true << 1 << example << false;
+    QTest::newRow("bridge mix") << QByteArray("1\r\n0x04 1 0\n50ms\n0x04 1 1\n") << true << 1 << example << false;
+    QTest::newRow("until again") << QByteArray("253\n") << true << 253 << Items() << false;
+    QTest::newRow("word") << QByteArray("word\n") << true << 0 << Items() << false;
+    QTest::newRow("empty file") << QByteArray() << false << 0 << Items() << false;
+    QTest::newRow("modifier") << QByteArray("1\n0x02 0 0\n") << true << 1 << Items{{"LShift", false}} << false;
+    QTest::newRow("mouse") << QByteArray("1\n0x01 4 1\n") << true << 1 << Items{{"Left button", true}} << false;
+    QTest::newRow("lower case") << QByteArray("1\n0x0a 1 0\n") << true << 1 << Items{{"", false}} << false;
+    QTest::newRow("two tokens") << QByteArray("1\n0x04 1\n") << true << 1 << Items() << true;
+    QTest::newRow("four tokens") << QByteArray("1\n0x04 1 0 9\n") << true << 1 << Items() << true;
+    QTest::newRow("double spaces") << QByteArray("1\n0x04  1  0\n") << true << 1 << Items{{"A", false}} << false;
+    QTest::newRow("a space before the line end")
+        << QByteArray("1\n0x04 1 0 \n5ms \n") << true << 1 << Items{{"A", false}, {"5ms", false}} << false;
+    QTest::newRow("last line cut") << QByteArray("1\n0x04 1 0\n0x04 1 1") << true << 1
+                                   << Items{{"A", false}, {"A", true}} << false;
+    QTest::newRow("blank lines") << QByteArray("1\n\n0x04 1 0\n   \n\r\n") << true << 1 << Items{{"A", false}} << false;
+    QTest::newRow("action 2") << QByteArray("1\n0x04 1 2\n") << true << 1 << Items() << true;
+    QTest::newRow("an action that is no digit")
+        << QByteArray("1\n0x04 1 x\n0x04 1 1\n") << true << 1 << Items() << true;
+    QTest::newRow("a kind that is no number") << QByteArray("1\n0x04 x 0\n") << true << 1 << Items() << true;
+    QTest::newRow("one token") << QByteArray("7\nabc\n") << true << 7 << Items() << true;
+    QTest::newRow("a pause without its unit") << QByteArray("7\n50\n") << true << 7 << Items() << true;
 }
 
 void TestMacroCore::parse()
@@ -301,10 +315,13 @@ void TestMacroCore::parse()
     QFETCH(bool, hasRepeat);
     QFETCH(int, repeat);
     QFETCH(Items, items);
+    QFETCH(bool, damaged);
     const MacroFileContent content = ParseMacroFile(bytes, kMouse);
     QCOMPARE(content.hasRepeatLine, hasRepeat);
     QCOMPARE(content.repeatCode, repeat);
     QCOMPARE(content.items, items);
+    QCOMPARE(content.damaged, damaged);
+    QVERIFY(!content.tooLong);
 }
 
 // Key and delay lines in turn, `count` of them, after the repeat line.
@@ -322,14 +339,16 @@ void TestMacroCore::longFileRefused_data()
     QTest::addColumn<int>("shown");
     QTest::newRow("as long as a full recording") << AlternatingLines(MaxMacroItems) << MaxMacroItems;
     QTest::newRow("with CR LF") << AlternatingLines(MaxMacroItems, "\r\n") << MaxMacroItems;
-    QTest::newRow("skipped lines do not count") << AlternatingLines(MaxMacroItems) + "0x04 1\n0x04 1 0 9\n"
-                                                << MaxMacroItems;
+    QTest::newRow("blank lines do not count") << AlternatingLines(MaxMacroItems) + "\n  \n" << MaxMacroItems;
+    QTest::newRow("as many keys as a key holds")
+        << "1\n" + QByteArray("0x04 1 0\n").repeated(MaxMacroEvents) << MaxMacroEvents;
+    QTest::newRow("one key more") << "1\n" + QByteArray("0x04 1 0\n").repeated(MaxMacroEvents + 1) << -1;
     QTest::newRow("one event more") << AlternatingLines(MaxMacroItems + 1) << -1;
     QTest::newRow("one event more, no line end") << AlternatingLines(MaxMacroItems) + "5ms" << -1;
     QByteArray huge = "1\n";
     while (huge.size() < (1 << 20))
-        huge += "1\n";
-    QTest::newRow("1 MiB of one-digit lines") << huge << -1;
+        huge += "1ms\n";
+    QTest::newRow("1 MiB of one-token lines") << huge << -1;
     // A line of 256 bytes is read, one byte more is not, wherever the line stands.
     const QByteArray delay256 = QByteArray(254, '9') + "ms";
     QTest::newRow("a line of 256 bytes") << "1\n" + delay256 + "\n" << 1;
@@ -339,7 +358,7 @@ void TestMacroCore::longFileRefused_data()
     QTest::newRow("a line of 257 bytes, no line end") << "1\n9" + delay256 << -1;
     QTest::newRow("a 1 MiB line") << "1\n" + QByteArray((1 << 20) - 4, 'x') + "ms" << -1;
     QTest::newRow("a long repeat line") << "1" + QByteArray(300, ' ') + "\n0x04 1 0\n" << -1;
-    QTest::newRow("a long line of no event") << "1\n0x04 1\n0x04 " + QByteArray(300, '1') + "\n" << -1;
+    QTest::newRow("a long line of no event") << "1\n0x04 " + QByteArray(300, '1') + "\n" << -1;
     QTest::newRow("a long line after the events") << AlternatingLines(3) + QByteArray(257, 'x') << -1;
 }
 
@@ -397,6 +416,13 @@ void TestMacroCore::whatOpensSavesAndExports_data()
     QTest::newRow("a control character of two bytes") << QByteArray("1") << QByteArray("50ms\xc2\x85") << damaged;
     QTest::newRow("a NUL byte") << QByteArray("1") << QByteArray("50ms\0", 5) << damaged;
     QTest::newRow("a key name") << QByteArray("1") << QByteArray("0x04 1 0") << opens;
+    // A line that is no event the page could show as it stands.
+    QTest::newRow("an action that is no digit") << QByteArray("1") << QByteArray("0x04 1 x") << damaged;
+    QTest::newRow("two tokens") << QByteArray("1") << QByteArray("0x04 1") << damaged;
+    QTest::newRow("four tokens") << QByteArray("1") << QByteArray("0x04 1 0 9") << damaged;
+    QTest::newRow("a kind that is no number") << QByteArray("1") << QByteArray("0x04 x 0") << damaged;
+    QTest::newRow("a word") << QByteArray("1") << QByteArray("abc") << damaged;
+    QTest::newRow("a pause without its unit") << QByteArray("1") << QByteArray("50") << damaged;
     QTest::newRow("an invalid byte in the repeat line") << QByteArray("1\xff") << QByteArray("50ms") << damaged;
 }
 
@@ -486,7 +512,7 @@ void TestMacroCore::listsOnlyUsableNames()
     QCOMPARE(MacroStore::List(), listed);
     for (const QString& name : listed) {
         QCOMPARE(MacroStore::PathFor(name), path);
-        QCOMPARE(MacroStore::Read(name), QByteArray("1\n"));
+        QCOMPARE(MacroStore::Read(name), std::optional<QByteArray>("1\n"));
         QCOMPARE(MacroStore::Write(name, "2\n"), MacroStore::Result::Ok);
         QCOMPARE(MacroStore::Rename(name, "renamed"), MacroStore::Result::Ok);
         QCOMPARE(MacroStore::Remove("renamed"), MacroStore::Result::Ok);
@@ -501,7 +527,7 @@ void TestMacroCore::store()
     QCOMPARE(MacroStore::CreateEmpty("m1"), R::Ok);
     QCOMPARE(ReadFile(folder + "/m1.ini"), QByteArray());
     QCOMPARE(MacroStore::Write("m1", "1\n"), R::Ok);
-    QCOMPARE(MacroStore::Read("m1"), QByteArray("1\n"));
+    QCOMPARE(MacroStore::Read("m1"), std::optional<QByteArray>("1\n"));
     // Neither a new macro nor a new name ever empties or replaces another macro's file.
     QCOMPARE(MacroStore::CreateEmpty("m1"), R::Exists);
     QCOMPARE(MacroStore::CreateWith("m1", "2\n"), R::Exists);
@@ -517,7 +543,31 @@ void TestMacroCore::store()
     QCOMPARE(MacroStore::Remove("m3"), R::Ok);
     QVERIFY(!QFile::exists(folder + "/m3.ini"));
     QCOMPARE(MacroStore::Remove("gone"), R::Ok);
-    QCOMPARE(MacroStore::Read("gone"), QByteArray());
+    QCOMPARE(MacroStore::Read("gone"), std::optional<QByteArray>(QByteArray()));
+}
+
+// A file that is there but cannot be read is no empty macro: the page refuses it as damaged.
+// A missing one is empty.
+void TestMacroCore::unreadableIsNoEmptyMacro()
+{
+    const QString folder = MacroStore::Folder();
+    QVERIFY(QDir(folder).mkdir("folder.ini"));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "/fifo.ini").constData(), 0600), 0);
+    WriteFile(folder + "/closed.ini", "1\n0x04 1 0\n");
+    QVERIFY(QFile::setPermissions(folder + "/closed.ini", QFileDevice::Permissions()));
+    QStringList unreadable{"folder", "fifo"};
+    if (::geteuid() != 0) // root reads a file of any mode
+        unreadable << "closed";
+    for (const QString& name : unreadable) {
+        QCOMPARE(MacroStore::Read(name), std::nullopt);
+        const MacroFileContent content = MacroStore::Open(name, kMouse);
+        QCOMPARE(RefusalNotice(content), QStringLiteral("DialogMacroDamaged"));
+        QVERIFY(content.items.isEmpty());
+    }
+    QCOMPARE(MacroStore::Read("missing"), std::optional<QByteArray>(QByteArray()));
+    const MacroFileContent missing = MacroStore::Open("missing", kMouse);
+    QCOMPARE(RefusalNotice(missing), QString());
+    QVERIFY(!missing.hasRepeatLine);
 }
 
 void TestMacroCore::failedWriteKeepsOldFile_data()
@@ -576,7 +626,7 @@ void TestMacroCore::linkIsWrittenThroughAndKept()
     QCOMPARE(MacroStore::CreateWith("m", "2\n"), R::Exists);
     QCOMPARE(MacroStore::CreateEmpty("m"), R::Exists);
     QCOMPARE(ReadFile(target), QByteArray("1\n"));
-    QCOMPARE(MacroStore::Read("m"), QByteArray("1\n"));
+    QCOMPARE(MacroStore::Read("m"), std::optional<QByteArray>("1\n"));
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QCOMPARE(MacroStore::List(), QStringList{"m"});
     // Nothing is left beside the target or in the folder.

@@ -1,30 +1,39 @@
 // One macro file, one answer on every road that reads it: the macro page and the button page
 // on a session of the simulated mouse, a macro bound to a key, and its file as another program
-// left it. Opening it, binding it, the send after a save (the file changed within the wait),
-// the send of a saved macro the mouse has not taken yet (at the device's next data) and the
-// import of the same events either take what the page shows or refuse the file with the notice
-// that names it: nothing of a refused file reaches a key, and no file is changed.
+// left it, or something that cannot be read in its place. Opening it (after the mouse's data
+// came in, the key holding what the file says), binding it, the send after a save (the file
+// changed within the wait), the send of a saved macro the mouse has not taken yet (at the
+// device's next data), its export and the import of the same events either take every event
+// the page shows, in its order, with the pause that follows it, or refuse the file with the
+// notice that names it: nothing of a refused file reaches a key, and no file is changed.
 
 #include "DialogAnswers.h"
 #include "MacroBlocks.h"
 #include "MacroTestFiles.h"
+#include "PickedOddFile.h"
 #include "WriterPageSupport.h"
 
+#include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroStore.h"
+#include "pages/macro/UnsentMacros.h"
 #include "widgets/FileChooser.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTimer>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(MacroFileItem)
 
@@ -72,6 +81,17 @@ QByteArray Events(int count)
     return file;
 }
 
+// The block a key holds for m with these events (Action Kind Code(le16) DelayMs(le32) each, in
+// hex); "" for the block of the file as the page reads it.
+QByteArray HeldBlock(const QByteArray& hexEvents, const QByteArray& file)
+{
+    if (hexEvents.isEmpty())
+        return MacroFileBlock(QStringLiteral("m"), file);
+    const QByteArray events = QByteArray::fromHex(hexEvents);
+    const QByteArray block = QByteArray("\x01m", 2) + QByteArray(29, '\0') + char(events.size() / 8) + events;
+    return block + QByteArray(int(sizeof(MacroBlock)) - block.size(), '\0');
+}
+
 Items EventItems(int count)
 {
     Items items;
@@ -97,15 +117,23 @@ private slots:
 private:
     QListWidget* List(const char* name) { return page_->findChild<QListWidget*>(QString::fromLatin1(name)); }
     void Click(const QString& name);
-    void Bind(const char* row, const QString& macro);
+    void Bind(const char* row, const QString& macro, const std::function<void()>& whileOpen = {});
     // m shown, a pause and a key added, and saved: the call returns after the wait and the send.
     void EditAndSave();
     void ReadAgain();
+    // The mouse's key `key` holds `block` for m, repeated `repeat` times.
+    void StoreOnMouse(int key, const QByteArray& block, int repeat);
+    // m's file as another program left it, or `odd` in its place: a FIFO, a folder, or the file
+    // closed to its owner ("closed").
+    void LeaveFile(const QString& path, const QByteArray& file, const QByteArray& odd);
+    // Whether m's place holds what LeaveFile left there.
+    bool LeftAsItWas(const QString& path, const QByteArray& file, const QByteArray& odd);
     QByteArray Key(int key) { return MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[key]); }
     Items ShownEvents();
 
     std::unique_ptr<buttontest::WriterPage> buttons_;
     std::unique_ptr<Macro> page_;
+    std::unique_ptr<PickedOddFile> odd_;
 };
 
 void TstMacroFilePaths::init()
@@ -125,6 +153,7 @@ void TstMacroFilePaths::init()
 
 void TstMacroFilePaths::cleanup()
 {
+    odd_.reset();
     page_.reset();
     QCOMPARE(kvtest::PendingAnswers(), 0);
     kvtest::ClearAnswers();
@@ -139,9 +168,9 @@ void TstMacroFilePaths::Click(const QString& name)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
 }
 
-void TstMacroFilePaths::Bind(const char* row, const QString& macro)
+void TstMacroFilePaths::Bind(const char* row, const QString& macro, const std::function<void()>& whileOpen)
 {
-    QVERIFY(buttons_->BindMacro(QLatin1String(row), macro));
+    QVERIFY(buttons_->BindMacro(QLatin1String(row), macro, whileOpen));
 }
 
 void TstMacroFilePaths::EditAndSave()
@@ -158,6 +187,38 @@ void TstMacroFilePaths::ReadAgain()
     QVERIFY(buttons_->ReadAgain());
 }
 
+void TstMacroFilePaths::StoreOnMouse(int key, const QByteArray& block, int repeat)
+{
+    MacroBlock stored;
+    std::memcpy(&stored, block.constData(), sizeof stored);
+    const KeyAssignment assignment{uint8_t(KeyFunctionType::Macro), uint8_t(key), uint8_t(repeat)};
+    QVERIFY(SetKeyMacro(key, &assignment, &stored));
+    QVERIFY(kvtest::Settle());
+    QCOMPARE(Key(key), block);
+}
+
+void TstMacroFilePaths::LeaveFile(const QString& path, const QByteArray& file, const QByteArray& odd)
+{
+    if (odd.isEmpty()) {
+        WriteFile(path, file);
+    } else if (odd == "closed") {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    } else {
+        QVERIFY(QFile::remove(path));
+        odd_ = std::make_unique<PickedOddFile>(odd, path);
+        QVERIFY(odd_->made());
+    }
+}
+
+bool TstMacroFilePaths::LeftAsItWas(const QString& path, const QByteArray& file, const QByteArray& odd)
+{
+    if (odd.isEmpty())
+        return ReadFile(path) == file;
+    if (odd == "closed")
+        return QFileInfo(path).isFile() && QFile::permissions(path) == QFileDevice::Permissions();
+    return odd_ && odd_->standsAsMade() && !odd_->waitedOn();
+}
+
 Items TstMacroFilePaths::ShownEvents()
 {
     Items events;
@@ -171,46 +232,104 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad_data()
 {
     QTest::addColumn<QString>("road");
     QTest::addColumn<QByteArray>("file"); // m's file as another program left it
+    QTest::addColumn<QByteArray>("odd");  // or what stands in its place: "fifo", "folder", "closed"
     QTest::addColumn<QString>("refusal"); // the notice's language key; "" when the file is taken
+    QTest::addColumn<Items>("shown");     // the events the page shows of the file
+    QTest::addColumn<QByteArray>("held"); // the events a key takes, in hex ("" as the page reads the file)
     QTest::addColumn<Items>("exported");  // the same events in an export; none when it cannot hold them
     QTest::addColumn<QString>("importRefusal");
     struct Row {
         const char* name;
         QByteArray file;
+        QByteArray odd;
         const char* refusal;
+        Items shown;
+        QByteArray held;
         Items exported;
         const char* importRefusal;
     };
     // 257 bytes in the file, 174 in the export: only the file's line is too long.
     const QString long257 = QString(85, QChar(0x5b8f)) + "ms";
+    const char* damaged = "DialogMacroDamaged";
+    const Items pauses = {{"A", false}, {"50ms", false}, {"A", true}, {"30ms", false}, {"B", false}, {"B", true}};
+    const Items presses = {{"A", false}, {"A", true}};
     const Row rows[] = {
         // Only the space separates the tokens of a line: a tab is part of its token.
         {"a tab inside a pause",
          "1\n0x04 1 0\n5\tms\n0x04 1 1\n",
          "",
+         "",
+         {{"A", false}, {"5\tms", false}, {"A", true}},
+         "",
          {{"A", false}, {"5\tms", false}, {"A", true}},
          ""},
-        {"a tab after the repeat code", "2\t\n0x04 1 0\n5ms\n0x04 1 1\n", "", {}, ""},
-        {"a tab in a key line's code", "1\n0x04\t 1 0\n5ms\n0x04 1 1\n", "", {}, ""},
-        {"a byte that is no UTF-8", "1\n0x04 1 0\n5\xffms\n0x04 1 1\n", "DialogMacroDamaged", {}, ""},
+        {"a tab after the repeat code",
+         "2\t\n0x04 1 0\n5ms\n0x04 1 1\n",
+         "",
+         "",
+         {{"A", false}, {"5ms", false}, {"A", true}},
+         "",
+         {},
+         ""},
+        {"a tab in a key line's code",
+         "1\n0x04\t 1 0\n5ms\n0x04 1 1\n",
+         "",
+         "",
+         {{"", false}, {"5ms", false}, {"A", true}},
+         "",
+         {},
+         ""},
+        {"a byte that is no UTF-8", "1\n0x04 1 0\n5\xffms\n0x04 1 1\n", "", damaged, {}, "", {}, ""},
         {"a control character",
          "1\n0x04 1 0\n5ms\x1b\n0x04 1 1\n",
-         "DialogMacroDamaged",
+         "",
+         damaged,
+         {},
+         "",
          {{"A", false}, {"5ms\x1b", false}, {"A", true}},
          "DialogMacroImportFail"},
         {"a line of 257 bytes",
          "1\n0x04 1 0\n" + long257.toUtf8() + "\n0x04 1 1\n",
+         "",
          "DialogMacroTooLong",
+         {},
+         "",
          {{"A", false}, {long257, false}, {"A", true}},
          "DialogMacroTooLong"},
-        {"71 events", Events(71), "DialogMacroTooLong", EventItems(71), "DialogMacroTooLong"},
+        {"71 events", Events(71), "", "DialogMacroTooLong", {}, "", EventItems(71), "DialogMacroTooLong"},
+        // Lines as another program writes them: every event in its order, each with the pause
+        // that follows it, none made up.
+        {"pauses after some events", "255\n0x04 1 0\n50ms\n0x04 1 1\n30ms\n0x05 1 0\n0x05 1 1\n", "", "", pauses,
+         "0001040032000000"
+         "010104001e000000"
+         "0001050000000000"
+         "0101050000000000",
+         pauses, ""},
+        {"presses without pauses", "1\n0x04 1 0\n0x04 1 1\n", "", "", presses,
+         "0001040000000000"
+         "0101040000000000",
+         presses, ""},
+        {"a last line without its line end",
+         "1\n0x04 1 0\n5ms\n0x04 1 1",
+         "",
+         "",
+         {{"A", false}, {"5ms", false}, {"A", true}},
+         "0001040005000000"
+         "0101040000000000",
+         {},
+         ""},
+        {"a line that is no event", "1\n0x04 1 0\n5ms\n0x04 1 x\n", "", damaged, {}, "", {}, ""},
+        // A file that cannot be read is no empty macro.
+        {"a FIFO", "", "fifo", damaged, {}, "", {}, ""},
+        {"a folder", "", "folder", damaged, {}, "", {}, ""},
+        {"no read permission", "", "closed", damaged, {}, "", {}, ""},
     };
     for (const Row& row : rows) {
-        for (const char* road : {"open", "bind", "send", "marked send", "import"}) {
+        for (const char* road : {"open", "bind", "send", "marked send", "export", "import"}) {
             if (QByteArray(road) == "import" && row.exported.isEmpty())
                 continue;
-            QTest::addRow("%s, %s", row.name, road)
-                << road << row.file << row.refusal << row.exported << row.importRefusal;
+            QTest::addRow("%s, %s", row.name, road) << road << row.file << row.odd << row.refusal << row.shown
+                                                    << row.held << row.exported << row.importRefusal;
         }
     }
 }
@@ -219,28 +338,41 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
 {
     QFETCH(QString, road);
     QFETCH(QByteArray, file);
+    QFETCH(QByteArray, odd);
     QFETCH(QString, refusal);
+    QFETCH(Items, shown);
+    QFETCH(QByteArray, held);
     QFETCH(Items, exported);
     QFETCH(QString, importRefusal);
+    if (odd == "closed" && ::geteuid() == 0)
+        QSKIP("root reads a file of any mode");
     const QString path = MacroStore::PathFor(QStringLiteral("m"));
     const QByteArray bound = Key(kBoundKey);
     const QByteArray unbound = Key(kBindKey);
-    const auto changeFile = [&path, &file] { WriteFile(path, file); };
+    const QByteArray heldBlock = refusal.isEmpty() ? HeldBlock(held, file) : QByteArray();
+    const int repeat = ParseMacroFile(file, g_mouseButtonName).repeatCode;
+    const auto changeFile = [this, &path, &file, &odd] { LeaveFile(path, file, odd); };
+    // The mouse's key holds what the file says, and the mouse's data comes in.
+    const auto keyHoldsFile = [&] {
+        if (!refusal.isEmpty())
+            return changeFile();
+        StoreOnMouse(kBoundKey, heldBlock, repeat);
+        changeFile();
+        ReadAgain();
+    };
     QString named = Named(refusal, QStringLiteral("m.ini"));
     QStringList notices;
 
     if (road == "open") {
-        changeFile();
+        keyHoldsFile();
         notices = NoticesDuring([this] { Click(QStringLiteral("m")); });
-        QCOMPARE(ShownEvents(), refusal.isEmpty() ? ParseMacroFile(file, g_mouseButtonName).items : Items());
+        QCOMPARE(ShownEvents(), shown);
     } else if (road == "bind") {
-        changeFile();
-        notices = NoticesDuring([this] { Bind("Button7", QStringLiteral("m")); });
-        QCOMPARE(Key(kBindKey), refusal.isEmpty() ? MacroFileBlock(QStringLiteral("m"), file) : unbound);
-        if (refusal.isEmpty()) {
-            const int repeat = ParseMacroFile(file, g_mouseButtonName).repeatCode;
+        // The file changes while the chooser's macro list is open.
+        notices = NoticesDuring([this, &changeFile] { Bind("Button7", QStringLiteral("m"), changeFile); });
+        QCOMPARE(Key(kBindKey), refusal.isEmpty() ? heldBlock : unbound);
+        if (refusal.isEmpty())
             QCOMPARE(int(buttons_->fixture.MouseRecord().KeyAssignments[kBindKey].Value2), repeat);
-        }
     } else if (road == "send") {
         // Another program writes the file while the button page waits before the send.
         QTimer::singleShot(kWithinWaitMs, this, changeFile);
@@ -255,6 +387,32 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
         notices = NoticesDuring([this] { EditAndSave(); });
         QCOMPARE(Key(kBoundKey), bound);
         notices += NoticesDuring([this] { ReadAgain(); });
+    } else if (road == "export") {
+        // m's row, from the list's context menu, while the page shows no macro.
+        keyHoldsFile();
+        const QString exportPath = buttons_->fixture.env.UserDir() + "/m.export";
+        FileChooser::QueueAnswerForTesting(exportPath);
+        QListWidget* list = List("listWidgetHong");
+        const QPoint row =
+            list->visualItemRect(list->findItems(QStringLiteral("m"), Qt::MatchExactly).value(0)).center();
+        const std::unique_ptr<QMenu> menu = page_->ContextMenuFor(row);
+        notices = NoticesDuring([&menu] { menu->actions().value(0)->trigger(); });
+        // The file dialog is not asked for a refused file: its answer is still waiting.
+        FileChooser::QueueAnswerForTesting(QStringLiteral("drained"));
+        int waiting = 0;
+        while (FileChooser::ChooseOpenFile(nullptr, QString(), QString()) != QLatin1String("drained"))
+            ++waiting;
+        QCOMPARE(waiting, refusal.isEmpty() ? 0 : 1);
+        MacroExport written;
+        if (refusal.isEmpty()) {
+            QCOMPARE(ReadMacroExport(ReadFile(exportPath), &written), ExportProblem::None);
+            QCOMPARE(written.repeatCode, ShownRepeatCode(repeat));
+        }
+        Items items;
+        for (const MacroExportItem& item : written.items)
+            items.append({item.text, item.release});
+        QCOMPARE(items, shown);
+        QCOMPARE(QFileInfo::exists(exportPath), refusal.isEmpty());
     } else {
         named = Named(importRefusal, QStringLiteral("m.export"));
         const QString exportPath = buttons_->fixture.env.UserDir() + "/m.export";
@@ -269,8 +427,17 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
         QCOMPARE(ReadFile(MacroStore::PathFor(QStringLiteral("imp"))),
                  importRefusal.isEmpty() ? SerializeMacroFile(1, exported, g_mouseButtonName) : QByteArray("missing"));
         QCOMPARE(ShownEvents(), importRefusal.isEmpty() ? exported : Items());
+        // The imported macro bound to a key: the key takes the events the page shows.
+        if (importRefusal.isEmpty()) {
+            Bind("Button7", QStringLiteral("imp"));
+            QByteArray importedBlock = heldBlock;
+            importedBlock.replace(1, 3, "imp");
+            importedBlock[0] = 3;
+            QCOMPARE(Key(kBindKey), importedBlock);
+        }
         refusal = importRefusal;
         file = kSaved; // m stays as it was
+        odd.clear();
     }
 
     if (refusal.isEmpty()) {
@@ -280,10 +447,17 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
         for (const QString& notice : notices)
             QCOMPARE(notice, named);
     }
-    QCOMPARE(ReadFile(path), file); // never replaced, by the page or by the mouse's copy
-    // The key bound to m holds what the page shows of the file, or keeps what it held.
+    QVERIFY(LeftAsItWas(path, file, odd)); // never replaced, by the page or by the mouse's copy
+    // The key bound to m holds what the page shows of the file, or keeps what it held; a saved
+    // macro the key did not take stays marked.
     const bool sent = road == "send" || road == "marked send";
-    QCOMPARE(Key(kBoundKey), sent && refusal.isEmpty() ? MacroFileBlock(QStringLiteral("m"), file) : bound);
+    const bool taken = refusal.isEmpty() && (sent || road == "open" || road == "export");
+    QCOMPARE(Key(kBoundKey), taken ? heldBlock : bound);
+    if (sent && !refusal.isEmpty()) {
+        UnsentMacros marks;
+        marks.Load();
+        QVERIFY(marks.Contains(QStringLiteral("m")));
+    }
 }
 
 QTEST_MAIN(TstMacroFilePaths)

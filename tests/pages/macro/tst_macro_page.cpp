@@ -972,7 +972,7 @@ void TestMacroPage::longMacroFilesStayClosed_data()
     QTest::newRow("one event more than a key holds") << AlternatingFile(MaxMacroItems + 1) << tooLong;
     QByteArray huge = "1\n";
     while (huge.size() < (1 << 20))
-        huge += "1\n";
+        huge += "1ms\n";
     QTest::newRow("1 MiB") << huge << tooLong;
     QTest::newRow("one line of 1 MiB") << "1\n" + QByteArray((1 << 20) - 2, 'x') << tooLong;
     QTest::newRow("a line of 257 bytes") << "1\n0x04 1 0\n" + QByteArray(255, '9') + "ms\n0x04 1 1\n" << tooLong;
@@ -1035,14 +1035,14 @@ void TestMacroPage::insertsStopAtTheLimit_data()
     QTest::addColumn<int>("current"); // the event clicked first, -1 for none
     QTest::addColumn<int>("entry");   // of the insert chooser
     const QByteArray full = AlternatingFile(MaxMacroItems);
-    QByteArray keys = "1\n"; // no delays between the keys: a delay set before one is a new item
-    for (int i = 0; i < MaxMacroItems; ++i)
-        keys += "0x04 1 0\n";
+    // As many keys as a key of the mouse holds, without delays between them.
+    const QByteArray keys = "1\n" + QByteArray("0x04 1 0\n").repeated(MaxMacroEvents);
     QTest::newRow("key press at the end") << full << -1 << 1;
     QTest::newRow("key release after the first key") << full << 0 << 2;
     QTest::newRow("key press after a delay") << full << 1 << 1;
-    QTest::newRow("delay between two keys") << keys << 5 << 3;
+    QTest::newRow("key press between two keys") << keys << 5 << 1;
     QTest::newRow("left button at the end") << full << -1 << 4;
+    QTest::newRow("left button between two keys") << keys << 5 << 4;
     QTest::newRow("back button after the last key") << full << MaxMacroItems - 1 << 8;
 }
 
@@ -1056,7 +1056,8 @@ void TestMacroPage::insertsStopAtTheLimit()
     const QString path = MacroStore::Folder() + "/full.ini";
     WriteFile(path, file);
     Select("full");
-    QCOMPARE(ShownEvents().size(), MaxMacroItems);
+    QCOMPARE(ShownEvents().size(), ParseMacroFile(file, g_mouseButtonName).items.size());
+    QVERIFY(!ShownEvents().isEmpty());
     if (current >= 0)
         ClickEvent(current);
     const Events before = ShownEvents();
