@@ -415,7 +415,7 @@ void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave_data()
     QTest::newRow("a damaged mark file of 20 MB") << "damaged";
 }
 
-// The mouse asleep, alpha's new events saved, the mouse back at a restart. A mark the save
+// The mouse asleep, alpha's new events saved, the mouse back at the next start. A mark the save
 // cannot keep fails the save, said as any file that cannot be written; once the user has
 // made room for it, the save goes through and reaches the key. A damaged long mark file
 // gives way to the marks saved after it.
@@ -473,8 +473,12 @@ void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave()
     QVERIFY(kvtest::Settle());
     QCOMPARE(MacroFolderFiles(), (Files{{"alpha", kAlphaEvents}}));
 
+    // Closed while the mouse sleeps; it wakes for the next start.
+    run_.Close();
+    QVERIFY(kvtest::Settle());
+    run_.End();
     ComeBack("asleep");
-    QVERIFY(run_.Restart());
+    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QVERIFY(kvtest::Settle());
     CheckAsSaved({{"alpha", kAlphaEvents}}, "alpha", kAlphaEvents);
