@@ -424,10 +424,15 @@ void DialogMain::slotActionMain()
     on_activatedSysTrayIcon(QSystemTrayIcon::Trigger);
 }
 
-void DialogMain::slotActionExitApp()
+void DialogMain::SendWaitingSaves()
 {
     if (devicePage && DevicePageShown())
         devicePage->SendSavedMacros(true);
+}
+
+void DialogMain::slotActionExitApp()
+{
+    SendWaitingSaves();
     QCoreApplication::exit(0);
 }
 

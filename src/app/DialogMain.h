@@ -44,6 +44,8 @@ public:
     void BuildDevicePageWhenIdle();
     // Scales every font for the screen, the device page's too when it is built later.
     void ScaleFonts(double factor);
+    // The macro saves still waiting for their send go to the mouse now (the program ends).
+    void SendWaitingSaves();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "device/SaveFailures.h"
 #include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
+#include "platform/EndRequests.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/SingleInstanceLock.h"
 #include "widgets/ExeIsRun.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSessionManager>
 
 #include <unistd.h>
 
@@ -131,6 +133,13 @@ ProgramStart::Outcome ProgramStart::Start()
     // otherwise end the program with it.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(window_.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
+    // A logout, a shutdown or a `kill` ends the program as the tray's Exit does: what waits
+    // for its send goes first. The session manager asks first whether anything needs
+    // saving: it goes then, as the session manager may end the program at any time after.
+    endRequests_ = std::make_unique<platform::EndRequests>();
+    QObject::connect(endRequests_.get(), &platform::EndRequests::Requested, window_.get(),
+                     &DialogMain::slotActionExitApp);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window_.get(), &DialogMain::SendWaitingSaves);
     window_->ScaleFonts(ScreenFontFactor());
     window_->show();
     window_->BuildDevicePageWhenIdle();

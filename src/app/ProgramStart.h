@@ -7,8 +7,9 @@
 class DialogMain;
 
 namespace platform {
+class EndRequests;
 class SingleInstanceLock;
-}
+} // namespace platform
 
 // Checks that the per-user folder is the user's own (AppPaths::claimUserRoot) and creates
 // its folders and an empty Macro.ini where they are missing; a folder that is not the
@@ -51,6 +52,8 @@ public:
 private:
     std::unique_ptr<platform::SingleInstanceLock> lock_;
     std::unique_ptr<DialogMain> window_;
+    // Made after the window and gone before it: a request to end finds the window there.
+    std::unique_ptr<platform::EndRequests> endRequests_;
 };
 
 // The whole program: what main does.

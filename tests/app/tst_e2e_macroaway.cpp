@@ -5,29 +5,41 @@
 // events, another repeat mode, new events and a new name, or a new name alone; and then the
 // mouse comes back in the same run, or after a restart, or the program ends from the tray and
 // starts again while the mouse sleeps on or wakes as the start shows the older device image, or
-// the program is killed the moment the saved file lands on disk.
+// the program is killed the moment the saved file lands on disk. Around those roads: the mark
+// of an unsent save that cannot be kept (a read-only file, a folder in its place) fails the
+// save, and a damaged long one stops no save; a rename's former name given to a new macro, or
+// two macros swapping names, while the mouse is away; and the program ended by a signal within
+// the wait before the send.
 
 #include "ClickCheckBox.h"
 #include "MacroBlocks.h"
+#include "ReadOnlyFile.h"
 #include "tst_e2e_support.h"
 
 #include "device/PostMsg.h"
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
+#include "pages/macro/UnsentMacros.h"
 #include "platform/TrayAvailability.h"
 #include "widgets/SmallDialog.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSystemTrayIcon>
 
+#include <csignal>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -39,6 +51,7 @@ const QByteArray kAlpha = "1\n0x04 1 0\n300ms\n0x04 1 1\n";
 // alpha with a pause of 800 ms and a press of B added; alpha repeated until any key is pressed.
 const QByteArray kAlphaEvents = kAlpha + "800ms\n0x05 1 0\n";
 const QByteArray kAlphaRepeat = "255\n0x04 1 0\n300ms\n0x04 1 1\n";
+const QByteArray kGamma = "1\n0x05 1 0\n50ms\n0x05 1 1\n";
 constexpr int kKey = 4;             // row 4
 constexpr int kRenameAfterMs = 200; // within the 1.5 s wait before the send
 constexpr int kUnplugAfterMs = 500;
@@ -102,20 +115,60 @@ private slots:
     void cleanup() { platform::ClearTrayAvailableForTesting(); }
     void savedWhileAwayReachesTheKey_data();
     void savedWhileAwayReachesTheKey();
+    void markThatCannotBeKeptFailsTheSave_data();
+    void markThatCannotBeKeptFailsTheSave();
+    void formerNameKeepsItsKeys_data();
+    void formerNameKeepsItsKeys();
+    void endedWithinTheWaitSendsTheSave_data();
+    void endedWithinTheWaitSendsTheSave();
 
 private:
+    // The program started on the macro files `files` with the macros of `bound` bound to their
+    // rows (row button -> macro), and the device image kept by the back arrow.
+    void StartWith(const Files& files, const std::vector<std::pair<const char*, QString>>& bound);
     void ClickTile();
     void GoAway(const QString& away);
     void ComeBack(const QString& away);
     // The user's change: alpha opened on the macro page, changed and saved, renamed to gamma.
     void Change(const QString& saved, const QString& away);
-    void Rename();
+    Macro* MacroPage() const;
+    // The macro page shown with the macro `name` opened.
+    void Open(const QString& name);
+    // A pause of 800 ms and a press of B added to the events shown, not saved yet.
+    static void AddEvents(Macro* page);
+    void Rename(const QString& from = QStringLiteral("alpha"), const QString& to = QStringLiteral("gamma"));
+    // A new macro with the events of kGamma, saved.
+    void NewMacro(const QString& name);
     // The saved files, and every key as before but the bound one, which holds `name` from `file`.
     void CheckAsSaved(const Files& files, const QString& name, const QByteArray& file);
+    // Every key as before but those of `changed` (key -> block).
+    void CheckKeys(const std::map<int, QByteArray>& changed);
+    QString RowText(const char* row) const;
 
     ProgramRun run_;
     FlashDataMap before_{};
 };
+
+void TstE2eMacroAway::StartWith(const Files& files, const std::vector<std::pair<const char*, QString>>& bound)
+{
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+    for (const auto& [name, bytes] : files)
+        QCOMPARE(MacroStore::Write(name, bytes), MacroStore::Result::Ok);
+    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
+    for (const auto& [row, name] : bound)
+        run_.Bind(row, name);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    for (const auto& [row, name] : bound)
+        QVERIFY(RowText(row).endsWith(name));
+    before_ = Mouse();
+    run_.Show("UpArrow"); // the device image kept for when the mouse is away
+    QVERIFY(kvtest::Settle());
+}
+
+QString TstE2eMacroAway::RowText(const char* row) const
+{
+    return Child<QToolButton>(run_.Device()->findChild<Buttoninterface*>(), row)->text();
+}
 
 void TstE2eMacroAway::ClickTile()
 {
@@ -148,36 +201,65 @@ void TstE2eMacroAway::ComeBack(const QString& away)
     }
 }
 
-void TstE2eMacroAway::Rename()
+void TstE2eMacroAway::Rename(const QString& from, const QString& to)
 {
-    auto* page = run_.Device()->findChild<Macro*>();
+    Macro* page = MacroPage();
     auto* list = Child<QListWidget>(page, "listWidgetHong");
-    const QList<QListWidgetItem*> alpha = list->findItems("alpha", Qt::MatchExactly);
-    QVERIFY(!alpha.isEmpty());
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("gamma"));
+    const QList<QListWidgetItem*> item = list->findItems(from, Qt::MatchExactly);
+    QVERIFY(!item.isEmpty());
+    kvtest::AnswerNextWith([to](SmallDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), to);
         kvtest::ClickIn(&dialog, "NewHong");
     });
-    const std::unique_ptr<QMenu> menu = page->ContextMenuFor(list->visualItemRect(alpha.first()).center());
+    const std::unique_ptr<QMenu> menu = page->ContextMenuFor(list->visualItemRect(item.first()).center());
     menu->actions().value(1)->trigger();
+}
+
+void TstE2eMacroAway::NewMacro(const QString& name)
+{
+    Macro* page = MacroPage();
+    kvtest::AnswerNextWith([name](SmallDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), name);
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    QTest::mouseClick(Child<QToolButton>(page, "NewHong"), Qt::LeftButton);
+    page->AddKeyEventItem(QStringLiteral("B"), true);
+    page->AddDelayItem(50);
+    page->AddKeyEventItem(QStringLiteral("B"), false);
+    QTest::mouseClick(Child<QToolButton>(page, "Save"), Qt::LeftButton); // returns after the wait
+}
+
+Macro* TstE2eMacroAway::MacroPage() const
+{
+    return run_.Device()->findChild<Macro*>();
+}
+
+void TstE2eMacroAway::Open(const QString& name)
+{
+    run_.Show("MacroButton");
+    auto* list = Child<QListWidget>(MacroPage(), "listWidgetHong");
+    const QList<QListWidgetItem*> item = list->findItems(name, Qt::MatchExactly);
+    QVERIFY(!item.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item.first()).center());
+}
+
+void TstE2eMacroAway::AddEvents(Macro* page)
+{
+    page->AddDelayItem(800);
+    page->AddKeyEventItem(QStringLiteral("B"), true);
 }
 
 void TstE2eMacroAway::Change(const QString& saved, const QString& away)
 {
-    run_.Show("MacroButton");
-    auto* page = run_.Device()->findChild<Macro*>();
-    auto* list = Child<QListWidget>(page, "listWidgetHong");
-    const QList<QListWidgetItem*> alpha = list->findItems("alpha", Qt::MatchExactly);
-    QVERIFY(!alpha.isEmpty());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(alpha.first()).center());
+    Open(QStringLiteral("alpha"));
+    Macro* page = MacroPage();
     const bool rename = saved.contains("rename");
     if (saved == "rename alone") {
         Rename();
         return;
     }
     if (saved.startsWith("events")) {
-        page->AddDelayItem(800);
-        page->AddKeyEventItem(QStringLiteral("B"), true);
+        AddEvents(page);
     } else {
         kvtest::ClickCheckBox(Child<QCheckBox>(page, "ReUntilClick"));
     }
@@ -195,17 +277,26 @@ void TstE2eMacroAway::Change(const QString& saved, const QString& away)
 void TstE2eMacroAway::CheckAsSaved(const Files& files, const QString& name, const QByteArray& file)
 {
     QCOMPARE(MacroFolderFiles(), files);
-    const QByteArray block = MacroFileBlock(name, file);
     const uint8_t repeat = uint8_t(file.left(file.indexOf('\n')).toInt());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        MacroBlockBytes(Mouse().MacroBlocks[kKey]) == block && Mouse().KeyAssignments[kKey].Value2 == repeat, 10000);
-    const FlashDataMap mouse = Mouse();
-    for (int key = 0; key < 16; ++key) {
-        QVERIFY2(MacroBlockBytes(mouse.MacroBlocks[key])
-                     == (key == kKey ? block : MacroBlockBytes(before_.MacroBlocks[key])),
-                 qPrintable(QString("key %1").arg(key)));
-    }
-    QCOMPARE(int(mouse.KeyAssignments[kKey].Type), int(KeyFunctionType::Macro));
+    QTRY_VERIFY_WITH_TIMEOUT(Mouse().KeyAssignments[kKey].Value2 == repeat, 10000);
+    CheckKeys({{kKey, MacroFileBlock(name, file)}});
+    QCOMPARE(int(Mouse().KeyAssignments[kKey].Type), int(KeyFunctionType::Macro));
+}
+
+void TstE2eMacroAway::CheckKeys(const std::map<int, QByteArray>& changed)
+{
+    const auto blocksOf = [this, &changed](const FlashDataMap& mouse) {
+        QStringList wrong;
+        for (int key = 0; key < 16; ++key) {
+            const auto it = changed.find(key);
+            if (MacroBlockBytes(mouse.MacroBlocks[key])
+                != (it != changed.end() ? it->second : MacroBlockBytes(before_.MacroBlocks[key])))
+                wrong << QStringLiteral("key %1 holds %2").arg(key).arg(MacroBlockName(mouse.MacroBlocks[key]));
+        }
+        return wrong.join(QStringLiteral(", "));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(blocksOf(Mouse()).isEmpty(), 10000);
+    QVERIFY2(blocksOf(Mouse()).isEmpty(), qPrintable(blocksOf(Mouse())));
 }
 
 void TstE2eMacroAway::savedWhileAwayReachesTheKey_data()
@@ -242,21 +333,14 @@ void TstE2eMacroAway::savedWhileAwayReachesTheKey()
     QFETCH(QString, then);
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
-    QVERIFY(QDir().mkpath(MacroStore::Folder()));
-    QCOMPARE(MacroStore::Write(QStringLiteral("alpha"), kAlpha), MacroStore::Result::Ok);
     const auto end = qScopeGuard([this] {
         MacroStore::SetAfterChangeForTesting({});
         run_.End();
         kvtest::ClearAnswers();
     });
-    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
     const OfflineNotices notices(true);
-    run_.Bind("StartPause", QStringLiteral("alpha"));
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
-    QCOMPARE(MacroBlockBytes(Mouse().MacroBlocks[kKey]), MacroFileBlock("alpha", kAlpha));
-    before_ = Mouse();
-    run_.Show("UpArrow"); // the device image kept for when the mouse is away
-    QVERIFY(kvtest::Settle());
+    StartWith({{"alpha", kAlpha}}, {{"StartPause", "alpha"}});
+    QCOMPARE(MacroBlockBytes(before_.MacroBlocks[kKey]), MacroFileBlock("alpha", kAlpha));
 
     GoAway(away);
     // The kill: the world as it is the moment the last change's file lands.
@@ -320,6 +404,197 @@ void TstE2eMacroAway::savedWhileAwayReachesTheKey()
     QVERIFY(kvtest::Settle());
     CheckAsSaved(files, name, file);
     // The mouse's own data never showed another version of the macro than the saved one.
+    QCOMPARE(notices.Others(), 0);
+}
+
+void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::newRow("a read-only mark file") << "read-only";
+    QTest::newRow("a folder in the mark file's place") << "folder";
+    QTest::newRow("a damaged mark file of 20 MB") << "damaged";
+}
+
+// The mouse asleep, alpha's new events saved, the mouse back at the next start. A mark the save
+// cannot keep fails the save, said as any file that cannot be written; once the user has
+// made room for it, the save goes through and reaches the key. A damaged long mark file
+// gives way to the marks saved after it.
+void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave()
+{
+    QFETCH(QString, mark);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const auto end = qScopeGuard([this] {
+        run_.End();
+        kvtest::ClearAnswers();
+    });
+    const QString path = UnsentMacros::Path();
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    if (mark == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (mark == "damaged") {
+            const QByteArray line = QByteArray(63, '\xff') + '\n';
+            for (int i = 0; i < (20 << 20) / line.size(); ++i)
+                QCOMPARE(file.write(line), qint64(line.size()));
+        }
+    }
+    if (mark == "read-only") {
+        readOnly = std::make_unique<ReadOnlyFile>(path);
+        if (!readOnly->made())
+            QSKIP("The file system here cannot make a file read-only for root");
+    }
+    const OfflineNotices notices(true);
+    StartWith({{"alpha", kAlpha}}, {{"StartPause", "alpha"}});
+    GoAway("asleep");
+
+    Open(QStringLiteral("alpha"));
+    AddEvents(MacroPage());
+    auto* save = Child<QToolButton>(MacroPage(), "Save");
+    if (mark != "damaged") {
+        QString told;
+        kvtest::AnswerNextWith([&told](SmallDialog& dialog) {
+            told = dialog.findChild<QLabel*>(QStringLiteral("label"))->text();
+            kvtest::ClickIn(&dialog, "NewHong");
+        });
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(kvtest::PendingAnswers(), 0);
+        QCOMPARE(told, QStringLiteral("The macro file could not be written; nothing was changed"));
+        QCOMPARE(MacroFolderFiles(), (Files{{"alpha", kAlpha}}));
+        QVERIFY(save->isEnabled()); // the events shown wait to be saved
+        // The user makes room for the mark.
+        if (mark == "folder")
+            QVERIFY(QDir(path).removeRecursively());
+        readOnly.reset();
+    }
+    QTest::mouseClick(save, Qt::LeftButton); // returns after the wait
+    QVERIFY(kvtest::Settle());
+    QCOMPARE(MacroFolderFiles(), (Files{{"alpha", kAlphaEvents}}));
+
+    // Closed while the mouse sleeps; it wakes for the next start.
+    run_.Close();
+    QVERIFY(kvtest::Settle());
+    run_.End();
+    ComeBack("asleep");
+    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    CheckAsSaved({{"alpha", kAlphaEvents}}, "alpha", kAlphaEvents);
+    QCOMPARE(notices.Others(), 0);
+}
+
+void TstE2eMacroAway::formerNameKeepsItsKeys_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("then");
+    for (const char* change : {"a new macro under the former name", "two names swapped"}) {
+        for (const char* then : {"back in the run", "restart"})
+            QTest::addRow("%s, %s", change, then) << QString(change) << QString(then);
+    }
+}
+
+// Two keys (rows 4 and 5) hold b5, or xr and gamma; while the mouse sleeps, b5 becomes xr and
+// a new macro b5 is saved, or xr becomes tmp and gamma xr. The keys take the macros they held
+// under their new names: a key that holds a name given away meanwhile holds the renamed macro.
+void TstE2eMacroAway::formerNameKeepsItsKeys()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, then);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const auto end = qScopeGuard([this] {
+        run_.End();
+        kvtest::ClearAnswers();
+    });
+    const OfflineNotices notices(true);
+    const bool swap = change == "two names swapped";
+    if (swap)
+        StartWith({{"xr", kAlpha}, {"gamma", kGamma}}, {{"StartPause", "xr"}, {"TopMusic", "gamma"}});
+    else
+        StartWith({{"b5", kAlpha}}, {{"StartPause", "b5"}, {"TopMusic", "b5"}});
+    GoAway("asleep");
+    run_.Show("MacroButton");
+    if (swap) {
+        Rename(QStringLiteral("xr"), QStringLiteral("tmp"));
+        Rename(QStringLiteral("gamma"), QStringLiteral("xr"));
+    } else {
+        Rename(QStringLiteral("b5"), QStringLiteral("xr"));
+        NewMacro(QStringLiteral("b5"));
+    }
+    QVERIFY(kvtest::Settle());
+    const Files files = swap ? Files{{"tmp", kAlpha}, {"xr", kGamma}} : Files{{"b5", kGamma}, {"xr", kAlpha}};
+    QCOMPARE(MacroFolderFiles(), files);
+
+    ComeBack("asleep");
+    if (then == "restart")
+        QVERIFY(run_.Restart());
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    const QString row4 = swap ? "tmp" : "xr";
+    CheckKeys({{kKey, MacroFileBlock(row4, kAlpha)}, {3, MacroFileBlock("xr", swap ? kGamma : kAlpha)}});
+    QCOMPARE(MacroFolderFiles(), files);
+    QTRY_VERIFY(RowText("StartPause").endsWith(row4));
+    QVERIFY2(RowText("TopMusic").endsWith("xr"), qPrintable(RowText("TopMusic")));
+    QCOMPARE(notices.Others(), 0);
+}
+
+void TstE2eMacroAway::endedWithinTheWaitSendsTheSave_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("TERM") << SIGTERM;
+    QTest::newRow("INT") << SIGINT;
+    QTest::newRow("HUP") << SIGHUP;
+}
+
+// The mouse there, alpha's new events saved, and the signal sent to the program's process
+// within the wait before the send: the program ends as the tray's Exit ends it, the save sent.
+void TstE2eMacroAway::endedWithinTheWaitSendsTheSave()
+{
+    QFETCH(int, signal);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const auto end = qScopeGuard([this] {
+        run_.End();
+        kvtest::ClearAnswers();
+    });
+    struct sigaction before { };
+    QCOMPARE(::sigaction(signal, nullptr, &before), 0);
+    const OfflineNotices notices(true);
+    StartWith({{"alpha", kAlpha}}, {{"StartPause", "alpha"}});
+    // Left to the test's own handling, or the default one, the signal would end this process.
+    struct sigaction taken { };
+    QCOMPARE(::sigaction(signal, nullptr, &taken), 0);
+    QVERIFY2(taken.sa_handler != before.sa_handler, "the program leaves the signal to end it at once");
+    ClickTile();
+
+    Open(QStringLiteral("alpha"));
+    AddEvents(MacroPage());
+    const QByteArray saved = MacroFileBlock("alpha", kAlphaEvents);
+    bool sentBeforeTheSignal = true;
+    bool sentAtTheSignal = false;
+    const auto sendSignal = [&sentBeforeTheSignal, &sentAtTheSignal, &saved, signal] {
+        sentBeforeTheSignal = MacroBlockBytes(Mouse().MacroBlocks[kKey]) == saved;
+        ::kill(::getpid(), signal);
+        // The events of the next passes of the wait: the save is sent there, at once.
+        QElapsedTimer passes;
+        passes.start();
+        while (!sentAtTheSignal && passes.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            sentAtTheSignal = hidusb::SimBus::waitIdle(3000) && MacroBlockBytes(Mouse().MacroBlocks[kKey]) == saved;
+        }
+    };
+    // The signal comes in the first pass of the wait that the Save starts.
+    QTimer::singleShot(0, this, [this, sendSignal] {
+        QTimer::singleShot(0, this, sendSignal);
+        QTest::mouseClick(Child<QToolButton>(MacroPage(), "Save"), Qt::LeftButton);
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!sentBeforeTheSignal);
+    QVERIFY(sentAtTheSignal);
+    run_.End();
+    CheckAsSaved({{"alpha", kAlphaEvents}}, "alpha", kAlphaEvents);
     QCOMPARE(notices.Others(), 0);
 }
 

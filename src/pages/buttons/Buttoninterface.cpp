@@ -76,6 +76,11 @@ Buttoninterface::Buttoninterface(QWidget* parent, Building building)
     PostMsg::Connect(&PostMsg::SigDeleteMacroButton, this, &Buttoninterface::SlotDeleteMacroButton);
     PostMsg::Connect(&PostMsg::SigUpDataMacro, this, &Buttoninterface::SlotUpDataMacro);
     PostMsg::Connect(&PostMsg::SigMacroRename, this, &Buttoninterface::SlotMacroRename);
+    // The macro page sends the macro on the same signal: the row follows once the send is over.
+    PostMsg::Connect(&PostMsg::SigMacroDownLoadData, this, [this](const QString& name, int key) {
+        QMetaObject::invokeMethod(
+            this, [this, name, key] { ShowSentMacro(name, key); }, Qt::QueuedConnection);
+    });
     PostMsg::Connect(&PostMsg::SigFormReset, this, &Buttoninterface::SlotFormResetButton);
     PostMsg::Connect(&PostMsg::SigUpDataDebunce, this, &Buttoninterface::SlotUpDataDebunce);
 

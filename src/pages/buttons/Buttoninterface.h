@@ -218,6 +218,9 @@ private:
     void MakeShownMacroButtons();
     // Navigation.
     std::array<QToolButton*, 16> RowButtons() const;
+    // After the macro `name` was sent to key `key`: the key's row shows it when the key holds
+    // it, also a key whose row showed another name (a macro renamed while the mouse was away).
+    void ShowSentMacro(const QString& name, int key);
     void SelectRowFromMarker(int row);
     void OpenChooserOnRow(int row);
     void ShowSubList(QWidget* page);

@@ -371,6 +371,16 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
     }
 }
 
+void Buttoninterface::ShowSentMacro(const QString& name, int key)
+{
+    if (!AssignmentCodes::IsKeyIndex(key))
+        return;
+    const FlashDataMap image = FlashDataSnapshot();
+    if (image.KeyAssignments[key].Type == uint8_t(KeyFunctionType::Macro)
+        && MacroBlockName(image.MacroBlocks[key]) == name)
+        RowButtons()[size_t(KeyIndexToRow(key) - 1)]->setText(MacroPrefix + name);
+}
+
 void Buttoninterface::SendSavedMacros(bool leaving)
 {
     QStringList names = savedMacros_.values();

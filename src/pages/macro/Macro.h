@@ -95,12 +95,14 @@ private:
     // True when `name` was saved and the mouse's data has not shown it yet while the mouse
     // holds something else: its file stays, and goes to the key `key` once the rebuild is over.
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
+    // The marked macro a key holding `held` belongs to: the one renamed from `held` before the
+    // mouse's data showed the rename (whatever file bears `held` now), unless the key holds
+    // `held`'s own file as saved (`holdsItsFile`); else `held` itself.
+    QString KeyOwner(const QString& held, bool holdsItsFile) const;
     // True when the key holds `former`, a name the user gave another name before the mouse's
     // data showed it: no file is made for it, and the renamed macro goes to the key once the
-    // rebuild is over.
-    bool TakesRenamedMacro(const QString& former, int key);
-    // The saved file of `name` to the key, which holds it as `held` (a former name, or `name`).
-    void SendSavedMacro(const QString& name, int key, const QString& held);
+    // rebuild is over (through the hub: the key's row then shows the name the key holds).
+    bool TakesRenamedMacro(const QString& former, int key, bool holdsItsFile);
     // Once the mouse's whole data is in: a marked macro goes to every key that holds it, under
     // its name or a former one, with other events or another repeat mode than its file; one
     // that every such key holds as saved loses its mark.
@@ -152,6 +154,8 @@ private:
     void ShowNotice(const QString& languageKey, const QString& name = QString(), int dy = -50);
     // The notice of a file change that failed: the refused per-user folder named as its cause.
     void ShowFileFailure(bool folderRefused);
+    // The notice of a save or rename failed because its unsent mark could not be kept.
+    void ShowMarkFailure();
     void ShowSameName(int dy = -50);
     // The name dialog with its prompt `prompt` (QuestionDialog::SetPrompt); "" when cancelled.
     QString AskName(int prompt, const QString& renamed = QString());

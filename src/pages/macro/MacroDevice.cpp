@@ -13,8 +13,10 @@
 #include "pages/macro/MacroStore.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -72,10 +74,6 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         PostMsg::Instance()->EmitSigAddMacroButton();
         return;
     }
-    if (TakesRenamedMacro(name, KeyNumer)) {
-        PostMsg::Instance()->EmitSigAddMacroButton();
-        return;
-    }
     // A file the key holds as it says, however its lines are laid out, stays as the user left it.
     // Any other is rebuilt in one save: the key's repeat code, then the device's events. A save
     // that fails (a full disk) keeps the old file and is told to the user; a macro is listed
@@ -85,6 +83,10 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     const MacroFileContent shown = ParseReadMacroFile(before, g_mouseButtonName);
     const bool held = QFileInfo::exists(MacroStore::PathFor(name))
                       && KeyHoldsFile(block, repeat, name, shown, g_mouseButtonName);
+    if (TakesRenamedMacro(name, KeyNumer, held)) {
+        PostMsg::Instance()->EmitSigAddMacroButton();
+        return;
+    }
     bool fileThere = true;
     bool rewritten = false;
     if (!KeepsUnsentSave(name, KeyNumer, held) && !held) {
@@ -118,59 +120,72 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
     return true;
 }
 
-bool Macro::TakesRenamedMacro(const QString& former, int key)
+QString Macro::KeyOwner(const QString& held, bool holdsItsFile) const
 {
-    const QString renamed = unsentSaves_.RenamedFrom(former);
-    // A macro named so again (a new one, or a rename that never reached its file) is that macro.
-    if (renamed.isEmpty() || QFileInfo::exists(MacroStore::PathFor(former)))
+    if (holdsItsFile)
+        return held;
+    // A rename whose file move was cut short left the macro under its old name.
+    const QString renamed = unsentSaves_.RenamedFrom(held);
+    return renamed.isEmpty() || !QFileInfo::exists(MacroStore::PathFor(renamed)) ? held : renamed;
+}
+
+bool Macro::TakesRenamedMacro(const QString& former, int key, bool holdsItsFile)
+{
+    const QString renamed = KeyOwner(former, holdsItsFile);
+    if (renamed == former)
         return false;
     // Sent when the device data has been taken in, not from inside it.
     QMetaObject::invokeMethod(
-        this, [this, renamed, key, former] { SendSavedMacro(renamed, key, former); }, Qt::QueuedConnection);
+        this, [renamed, key] { PostMsg::Instance()->EmitSigMacroDownLoadData(renamed, key); }, Qt::QueuedConnection);
     return true;
-}
-
-void Macro::SendSavedMacro(const QString& name, int key, const QString& held)
-{
-    // The rows that show the old name, and the keys' names on the mouse, take the new one.
-    if (held != name)
-        PostMsg::Instance()->EmitSigMacroRename(held, name);
-    SlotMacroDownLoadData(name, key);
 }
 
 void Macro::SendUnsentSaves()
 {
     if (!IsDeviceOnline(g_devicePath))
         return;
-    const FlashDataMap image = FlashDataSnapshot();
+    QStringList gone; // deleted, or a rename cut short
     for (const QString& name : unsentSaves_.Names()) {
-        if (!QFileInfo::exists(MacroStore::PathFor(name))) { // deleted, or a rename cut short
-            unsentSaves_.Remove(name);
-            continue;
-        }
-        // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
-        // for every key that holds the macro, tells the user.
-        MacroBlock saved;
-        const MacroFileContent content = MacroStore::Open(name, g_mouseButtonName);
-        if (MacroFileToBlock(name, content, g_mouseButtonName, &saved) != MacroBlockProblem::None)
-            continue;
-        const QStringList formers = unsentSaves_.FormerNames(name);
-        bool held = true;
-        for (int key = 0; key < kKeyCount; ++key) {
-            const MacroBlock& block = image.MacroBlocks[key];
-            const QString holds = MacroBlockName(block);
-            if (image.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro)
-                || (holds != name && (!formers.contains(holds) || QFileInfo::exists(MacroStore::PathFor(holds)))))
-                continue;
-            if (holds == name && std::memcmp(&block, &saved, sizeof block) == 0
-                && (!content.hasRepeatLine || image.KeyAssignments[key].Value2 == uint8_t(content.repeatCode)))
-                continue;
-            held = false;
-            SendSavedMacro(name, key, holds);
-        }
-        if (held)
-            unsentSaves_.Remove(name);
+        if (!QFileInfo::exists(MacroStore::PathFor(name)))
+            gone << name;
     }
+    unsentSaves_.Remove(gone);
+    // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
+    // for every key that holds the macro, tells the user.
+    struct Saved {
+        MacroBlock block;
+        MacroFileContent content;
+    };
+    std::map<QString, Saved> saved;
+    for (const QString& name : unsentSaves_.Names()) {
+        Saved file{{}, MacroStore::Open(name, g_mouseButtonName)};
+        if (MacroFileToBlock(name, file.content, g_mouseButtonName, &file.block) == MacroBlockProblem::None)
+            saved.emplace(name, file);
+    }
+    const FlashDataMap image = FlashDataSnapshot();
+    QSet<QString> sent;
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (image.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro))
+            continue;
+        const MacroBlock& block = image.MacroBlocks[key];
+        const QString holds = MacroBlockName(block);
+        const auto own = saved.find(holds);
+        const bool holdsItsFile = own != saved.end() && std::memcmp(&block, &own->second.block, sizeof block) == 0
+                                  && (!own->second.content.hasRepeatLine
+                                      || image.KeyAssignments[key].Value2 == uint8_t(own->second.content.repeatCode));
+        const QString owner = KeyOwner(holds, holdsItsFile);
+        if (holdsItsFile || saved.count(owner) == 0)
+            continue;
+        sent << owner;
+        PostMsg::Instance()->EmitSigMacroDownLoadData(owner, key);
+    }
+    // A marked macro that every key holding it holds as saved (or that no key holds) is unmarked.
+    QStringList held;
+    for (const auto& entry : saved) {
+        if (!sent.contains(entry.first))
+            held << entry.first;
+    }
+    unsentSaves_.Remove(held);
 }
 
 void Macro::FollowRebuiltMacro(const QString& name, const MacroFileContent& before, bool rewritten)

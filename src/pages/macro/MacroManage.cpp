@@ -7,6 +7,7 @@
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
 #include "pages/macro/QuestionDialog.h"
+#include "platform/AppPaths.h"
 #include "widgets/DeleteConfirm.h"
 #include "widgets/ExeIsRun.h"
 #include "widgets/SameMacro.h"
@@ -70,6 +71,11 @@ void Macro::ShowNotice(const QString& languageKey, const QString& name, int dy)
 void Macro::ShowFileFailure(bool folderRefused)
 {
     ShowNotice(folderRefused ? QStringLiteral("DialogMacroFolderRefused") : QStringLiteral("DialogMacroFileFail"));
+}
+
+void Macro::ShowMarkFailure()
+{
+    ShowFileFailure(!platform::AppPaths::mayUse(UnsentMacros::Path()));
 }
 
 void Macro::ShowSameName(int dy)
@@ -142,8 +148,12 @@ void Macro::RenameMacro()
     }
     // The mark before the file, so that a kill at any instant leaves them agreeing: the keys
     // that hold the macro under its old name take it under the new one once the mouse's data
-    // shows them, also when the mouse cannot take the rename now.
-    unsentSaves_.Rename(oldName, newName);
+    // shows them, also when the mouse cannot take the rename now. A mark that cannot be kept
+    // fails the rename: the next start would not know the keys' old name.
+    if (!unsentSaves_.Rename(oldName, newName)) {
+        ShowMarkFailure();
+        return;
+    }
     const MacroStore::Result renamed = MacroStore::Rename(oldName, newName);
     if (renamed != MacroStore::Result::Ok)
         unsentSaves_.Remove(newName);
@@ -208,10 +218,14 @@ void Macro::on_Save_clicked()
     const QByteArray bytes = SerializeMacroFile(RepeatCode(), ItemsOfList(), g_mouseButtonName);
     // Until the saved events and repeat mode are on the mouse, the mouse's older copy never
     // replaces them. The mark goes first: a kill at any instant leaves a file that is either
-    // the one before (a mark on it is harmless) or the saved one with its mark.
+    // the one before (a mark on it is harmless) or the saved one with its mark. A mark that
+    // cannot be kept fails the save: the next start would replace the file from the mouse.
     const bool marked = unsentSaves_.Contains(name);
-    if (EventsChanged || RepeatChanged)
-        unsentSaves_.Insert(name);
+    if ((EventsChanged || RepeatChanged) && !unsentSaves_.Insert(name)) {
+        ShowSaveActive();
+        ShowMarkFailure();
+        return;
+    }
     const MacroStore::Result written = MacroStore::Write(name, bytes);
     if (written != MacroStore::Result::Ok) {
         if (!marked)

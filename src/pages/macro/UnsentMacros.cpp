@@ -9,7 +9,8 @@
 namespace {
 
 // A mark is a few dozen bytes: this is hundreds of thousands of them, far more than any
-// folder of macros holds. What lies past it is not read.
+// folder of macros holds. What lies past it is not read: no save of the page makes a file
+// that long, so its tail is damage, not marks.
 constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024;
 
 // The text of `bytes` when it is a macro name written as the file writes it: UTF-8 that
@@ -30,16 +31,13 @@ QString UnsentMacros::Path()
 void UnsentMacros::Load()
 {
     marks_.clear();
-    partlyRead_ = false;
     // Read as every per-user file is: a regular file of a folder that is not refused.
     QFile file(Path());
     if (platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
         return;
     QByteArray bytes = file.read(kMaxReadBytes);
-    if (!file.atEnd()) {
-        partlyRead_ = true;
+    if (!file.atEnd())
         bytes.truncate(bytes.lastIndexOf('\n') + 1); // a line cut by the limit is not read
-    }
     for (const QByteArray& line : bytes.split('\n')) {
         const QList<QByteArray> parts = (line.endsWith('\r') ? line.chopped(1) : line).split('\t');
         const QString name = NameOf(parts.first());
@@ -63,35 +61,47 @@ QString UnsentMacros::RenamedFrom(const QString& former) const
     return QString();
 }
 
-void UnsentMacros::Insert(const QString& name)
+bool UnsentMacros::Insert(const QString& name)
 {
     if (marks_.contains(name))
-        return;
-    marks_.insert(name, QStringList());
-    Store();
+        return true;
+    QMap<QString, QStringList> marks = marks_;
+    marks.insert(name, QStringList());
+    return StoreAs(marks);
 }
 
-void UnsentMacros::Remove(const QString& name)
+void UnsentMacros::Remove(const QStringList& names)
 {
-    if (marks_.remove(name))
+    bool removed = false;
+    for (const QString& name : names)
+        removed = marks_.remove(name) > 0 || removed;
+    if (removed)
         Store();
 }
 
-void UnsentMacros::Rename(const QString& oldName, const QString& newName)
+bool UnsentMacros::Rename(const QString& oldName, const QString& newName)
 {
     QStringList formers = marks_.value(oldName);
     formers.removeAll(newName);
-    if (!formers.contains(oldName))
+    if (!formers.contains(oldName) && RenamedFrom(oldName).isEmpty())
         formers.append(oldName);
-    marks_.insert(newName, formers);
-    Store();
+    QMap<QString, QStringList> marks = marks_;
+    marks.insert(newName, formers);
+    return StoreAs(marks);
 }
 
-// A save that fails keeps the marks in memory for this run.
-void UnsentMacros::Store() const
+bool UnsentMacros::StoreAs(const QMap<QString, QStringList>& marks)
 {
-    if (partlyRead_)
-        return;
+    const QMap<QString, QStringList> before = marks_;
+    marks_ = marks;
+    if (Store())
+        return true;
+    marks_ = before;
+    return false;
+}
+
+bool UnsentMacros::Store() const
+{
     QByteArray bytes;
     for (auto it = marks_.cbegin(); it != marks_.cend(); ++it) {
         bytes += it.key().toUtf8();
@@ -99,5 +109,5 @@ void UnsentMacros::Store() const
             bytes += '\t' + former.toUtf8();
         bytes += '\n';
     }
-    SaveUserFile(Path(), bytes);
+    return SaveUserFile(Path(), bytes);
 }

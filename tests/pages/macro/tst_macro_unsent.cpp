@@ -1,5 +1,8 @@
 // The mark of macros saved but not yet on the mouse: kept whole in its per-user file across
-// starts, following renames, and whatever the file holds, read without harm.
+// starts, following renames, whatever the file holds read without harm, and never made in
+// memory alone.
+
+#include "ReadOnlyFile.h"
 
 #include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
@@ -17,6 +20,9 @@ private slots:
     void marksOutliveTheRun();
     void everyMarkOutlivesANewOne_data();
     void everyMarkOutlivesANewOne();
+    void markThatCannotBeSavedIsNotMade_data();
+    void markThatCannotBeSavedIsNotMade();
+    void formerNameStaysWithTheFirstRename();
     void anyFileReadsSafely_data();
     void anyFileReadsSafely();
 
@@ -81,8 +87,9 @@ void TstMacroUnsent::marksOutliveTheRun()
     QCOMPARE(FileBytes(), QByteArray());
 }
 
-// However many marks the file holds, each is read, and a new one is added to them all; a
-// file past what is read is never written over.
+// However many marks the file holds, each is read, and a new one is added to them all; of a
+// file past what is read, the marks read are written back with the new one (the tail the
+// page never writes holds no marks), so that a damaged long file stops no later mark.
 void TstMacroUnsent::everyMarkOutlivesANewOne_data()
 {
     QTest::addColumn<int>("count");
@@ -109,16 +116,72 @@ void TstMacroUnsent::everyMarkOutlivesANewOne()
     QVERIFY(marks.Contains(name(0)));
     QVERIFY(marks.Contains(name(9999)));
     QCOMPARE(marks.Contains(name(count - 1)), readWhole);
-    marks.Insert(QStringLiteral("new"));
+    const int read = marks.Names().size();
+    QVERIFY(marks.Insert(QStringLiteral("new")));
     UnsentMacros next;
     next.Load();
-    QCOMPARE(next.Contains(QStringLiteral("new")), readWhole);
-    if (readWhole) {
-        QCOMPARE(next.Names().size(), count + 1);
-    } else {
-        QCOMPARE(FileBytes(), bytes); // kept as it was; the new mark lives in memory for the run
-        QVERIFY(marks.Contains(QStringLiteral("new")));
+    QVERIFY(next.Contains(QStringLiteral("new")));
+    QCOMPARE(next.Names(), marks.Names());
+    QCOMPARE(next.Names().size(), read + 1);
+    QVERIFY(next.Contains(name(read - 1)));
+    if (readWhole)
+        QCOMPARE(read, count);
+}
+
+// A mark that cannot be saved is not made, in memory either: the page fails the save or the
+// rename that needs it, and tells the user.
+void TstMacroUnsent::markThatCannotBeSavedIsNotMade_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("a read-only file") << "read-only";
+    QTest::newRow("a folder in its place") << "folder";
+}
+
+void TstMacroUnsent::markThatCannotBeSavedIsNotMade()
+{
+    QFETCH(QString, place);
+    const QByteArray before = "alpha\tbeta\n";
+    {
+        QFile file(UnsentMacros::Path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), qint64(before.size()));
     }
+    UnsentMacros marks;
+    marks.Load();
+    std::unique_ptr<ReadOnlyFile> readOnly;
+    if (place == "folder") {
+        QVERIFY(QFile::remove(UnsentMacros::Path()));
+        QVERIFY(QDir().mkpath(UnsentMacros::Path()));
+    } else {
+        readOnly = std::make_unique<ReadOnlyFile>(UnsentMacros::Path());
+        if (!readOnly->made())
+            QSKIP("the file system here cannot make a file read-only for root");
+    }
+    QVERIFY(!marks.Insert(QStringLiteral("gamma")));
+    QVERIFY(!marks.Contains(QStringLiteral("gamma")));
+    QVERIFY(!marks.Rename(QStringLiteral("alpha"), QStringLiteral("delta")));
+    QVERIFY(!marks.Contains(QStringLiteral("delta")));
+    QCOMPARE(marks.Names(), QStringList{"alpha"});
+    QCOMPARE(marks.FormerNames(QStringLiteral("alpha")), QStringList{"beta"});
+    QVERIFY(marks.Insert(QStringLiteral("alpha"))); // marked already: nothing to save
+    if (readOnly)
+        QCOMPARE(FileBytes(), before);
+}
+
+// A name an earlier rename took as its former name stays that rename's: a key holding it
+// holds the macro renamed first, not the one that took the name afterwards.
+void TstMacroUnsent::formerNameStaysWithTheFirstRename()
+{
+    UnsentMacros marks;
+    marks.Load();
+    QVERIFY(marks.Rename(QStringLiteral("b5"), QStringLiteral("xr")));
+    QVERIFY(marks.Insert(QStringLiteral("b5"))); // a new macro named b5
+    QVERIFY(marks.Rename(QStringLiteral("b5"), QStringLiteral("yy")));
+    marks.Remove(QStringLiteral("b5"));
+    QCOMPARE(marks.FormerNames(QStringLiteral("xr")), QStringList{"b5"});
+    QCOMPARE(marks.FormerNames(QStringLiteral("yy")), QStringList());
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("b5")), QStringLiteral("xr"));
+    QCOMPARE(FileBytes(), QByteArray("xr\tb5\nyy\n"));
 }
 
 void TstMacroUnsent::anyFileReadsSafely_data()
