@@ -97,6 +97,8 @@ private slots:
     void rebuildKeepsTheShownMacro();
     void rebuildNoticeSaysWhatDiffers_data();
     void rebuildNoticeSaysWhatDiffers();
+    void cachedImageMakesOnlyMissingFiles_data();
+    void cachedImageMakesOnlyMissingFiles();
 
 private:
     QListWidget* List(const char* name) { return page_->findChild<QListWidget*>(QString::fromLatin1(name)); }
@@ -495,6 +497,63 @@ void TstMacroTargets::rebuildNoticeSaysWhatDiffers()
                                           : kAlpha.mid(2);
     QCOMPARE(ReadFile(MacroStore::PathFor("alpha")), QByteArray::number(repeat) + "\n" + events);
     QCOMPARE(Shown(), QString("alpha"));
+}
+
+void TstMacroTargets::cachedImageMakesOnlyMissingFiles_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what became of alpha's file while the mouse was away
+    QTest::newRow("file gone") << "gone";
+    QTest::newRow("file changed") << "changed";
+    QTest::newRow("renamed") << "renamed";
+}
+
+// The tile is clicked while the mouse is away: the pages show the model's cached image, whose
+// key 4 holds alpha. A key's macro whose file is gone gets its file back from the image and is
+// listed; a file that is there is never written over, and a name the user has given another
+// name since is not made again.
+void TstMacroTargets::cachedImageMakesOnlyMissingFiles()
+{
+    QFETCH(QString, meanwhile);
+    buttons_->fixture.SetMouseOnline(false);
+    Files files{{"alpha", kAlpha}, {"beta", kBeta}, {"gamma", kGamma}};
+    if (meanwhile == "gone") {
+        QVERIFY(QFile::remove(MacroStore::PathFor("alpha")));
+        files.erase("alpha");
+    } else if (meanwhile == "changed") {
+        WriteFile(MacroStore::PathFor("alpha"), kAlphaEdited);
+        files["alpha"] = kAlphaEdited;
+    } else {
+        kvtest::AnswerNextWith([](SmallDialog& dialog) {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("delta"));
+            kvtest::ClickIn(&dialog, "NewHong");
+        });
+        MenuAction("alpha", 1)->trigger();
+        QVERIFY(kvtest::Settle());
+        files.erase("alpha");
+        files["delta"] = kAlpha;
+    }
+    QCOMPARE(MacroFolderFiles(), files);
+    // Home, and the program started again, its list holding the files there are; the tile
+    // is clicked.
+    PostMsg::Instance()->EmitSigMainPageChange();
+    menu_.reset();
+    page_ = std::make_unique<Macro>(nullptr);
+    QVERIFY(buttons_->Open());
+
+    if (meanwhile == "gone")
+        files["alpha"] = kAlpha;
+    QCOMPARE(MacroFolderFiles(), files);
+    QStringList listed;
+    for (int row = 0; row < List("listWidgetHong")->count(); ++row)
+        listed << List("listWidgetHong")->item(row)->text();
+    listed.sort();
+    QStringList names;
+    for (const auto& [name, bytes] : files)
+        names << name;
+    QCOMPARE(listed, names);
+    // The button page lists the macro its key shows.
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    QCOMPARE(MacroChooserButton(buttons_->page.get(), QStringLiteral("alpha")) != nullptr, meanwhile != "renamed");
 }
 
 QTEST_MAIN(TstMacroTargets)
