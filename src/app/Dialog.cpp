@@ -344,10 +344,15 @@ void Dialog::SlotBattery(bool IsCharg, int Number, bool IsText)
                                    + chunk + QStringLiteral(";}"));
 }
 
-void Dialog::on_CloseButton_clicked()
+void Dialog::EndSession()
 {
     SendSavedMacros(true);
     WriteLiveImageToCache();
+}
+
+void Dialog::on_CloseButton_clicked()
+{
+    EndSession();
     PostMsg::Instance()->EmitSigChangeSize(1);
 }
 

@@ -53,6 +53,10 @@ public:
     // A macro saved on the macro page and still waiting for its send goes to its keys now:
     // the user leaves the page or the device (see Buttoninterface::SendSavedMacros).
     void SendSavedMacros(bool leaving);
+    // The program ends with the device open (the window's ×, the tray's Exit, a request to
+    // end): saves still waiting go to their keys, then the image to the cache, so that a
+    // start while the mouse is away shows what the mouse holds.
+    void EndSession();
 
 public slots:
     void WindowMin();

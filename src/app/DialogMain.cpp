@@ -424,15 +424,15 @@ void DialogMain::slotActionMain()
     on_activatedSysTrayIcon(QSystemTrayIcon::Trigger);
 }
 
-void DialogMain::SendWaitingSaves()
+void DialogMain::EndDeviceSession()
 {
     if (devicePage && DevicePageShown())
-        devicePage->SendSavedMacros(true);
+        devicePage->EndSession();
 }
 
 void DialogMain::slotActionExitApp()
 {
-    SendWaitingSaves();
+    EndDeviceSession();
     QCoreApplication::exit(0);
 }
 

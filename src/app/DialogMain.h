@@ -44,8 +44,9 @@ public:
     void BuildDevicePageWhenIdle();
     // Scales every font for the screen, the device page's too when it is built later.
     void ScaleFonts(double factor);
-    // The macro saves still waiting for their send go to the mouse now (the program ends).
-    void SendWaitingSaves();
+    // The program ends: with the device page open, what waits goes to the mouse and the
+    // image to the cache, as the window's × does (Dialog::EndSession).
+    void EndDeviceSession();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

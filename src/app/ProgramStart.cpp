@@ -139,7 +139,7 @@ ProgramStart::Outcome ProgramStart::Start()
     endRequests_ = std::make_unique<platform::EndRequests>();
     QObject::connect(endRequests_.get(), &platform::EndRequests::Requested, window_.get(),
                      &DialogMain::slotActionExitApp);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window_.get(), &DialogMain::SendWaitingSaves);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window_.get(), &DialogMain::EndDeviceSession);
     window_->ScaleFonts(ScreenFontFactor());
     window_->show();
     window_->BuildDevicePageWhenIdle();

@@ -65,8 +65,8 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         return;
     // An image shown while the mouse does not answer is the cached one. It is as old as the end
     // of the session that wrote it, whatever came after (a save, a rename, a session ended by
-    // a kill or the tray's Exit): no file is written over from it, also when the mouse answers
-    // again by the time it is shown. A key's macro whose file is gone gets it back, so that
+    // a kill): no file is written over from it, also when the mouse answers again by the time
+    // it is shown. A key's macro whose file is gone gets it back, so that
     // the macro the key shows is listed, unless the user gave it another name since.
     if (g_showingCachedImage || !IsDeviceOnline(g_devicePath)) {
         if (!QFileInfo::exists(MacroStore::PathFor(name)) && unsentSaves_.RenamedFrom(name).isEmpty()) {
