@@ -536,7 +536,7 @@ void TstE2eMacroAway::formerNameKeepsItsKeys()
     CheckKeys({{kKey, MacroFileBlock(row4, kAlpha)}, {3, MacroFileBlock("xr", swap ? kGamma : kAlpha)}});
     QCOMPARE(MacroFolderFiles(), files);
     QTRY_VERIFY(RowText("StartPause").endsWith(row4));
-    QVERIFY2(RowText("TopMusic").endsWith("xr"), qPrintable(RowText("TopMusic")));
+    QTRY_VERIFY2(RowText("TopMusic").endsWith("xr"), qPrintable(RowText("TopMusic")));
     QCOMPARE(notices.Others(), 0);
 }
 
