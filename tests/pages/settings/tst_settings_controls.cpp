@@ -3,6 +3,7 @@
 // the web link, each through the recording seams of the platform layer.
 
 #include "DialogAnswers.h"
+#include "NoticeFit.h"
 #include "PageFixture.h"
 #include "UnreadableFile.h"
 #include "WarningCatcher.h"
@@ -125,6 +126,8 @@ private slots:
     void refusedAutostartEntryChangesNothing();
     void choiceThatCannotBeKeptWritesNoEntry_data();
     void choiceThatCannotBeKeptWritesNoEntry();
+    void autostartNoticesFitTheirLabel_data();
+    void autostartNoticesFitTheirLabel();
     void mouseSettings();
     void webLink_data();
     void webLink();
@@ -305,6 +308,27 @@ void SettingsControlsTest::choiceThatCannotBeKeptWritesNoEntry()
     QVERIFY(!QFileInfo::exists(entry));
     platform::AutoStart::setInstanceForTesting(&settings.autoStart);
     QVERIFY(macroIni.remove());
+}
+
+void SettingsControlsTest::autostartNoticesFitTheirLabel_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("key");
+    for (int language : {0, 1, 2}) {
+        for (const char* key : {"AutoStartFailed", "AutoStartRefused", "AutoStartNotKept"})
+            QTest::addRow("language %d, %s", language, key) << language << QString::fromLatin1(key);
+    }
+}
+
+// Every line of each start-with-the-system notice inside its label (X server pass too).
+void SettingsControlsTest::autostartNoticesFitTheirLabel()
+{
+    QFETCH(int, language);
+    QFETCH(QString, key);
+    const QString text = LanguageText(g_langMouseSettings, language, key);
+    QVERIFY(!text.isEmpty());
+    const QString overflow = NoticeOverflow(text);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
 }
 
 void SettingsControlsTest::mouseSettings()
