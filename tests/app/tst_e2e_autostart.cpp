@@ -89,7 +89,8 @@ private:
     // The program started on the default bus with the autostart folder of `at`, after
     // `prepare` has changed the per-user folder; every other notice (of a settings file left
     // as it is) closed as it comes.
-    bool StartWith(const AutostartPlaces& at, const std::function<bool()>& prepare = [] { return true; });
+    bool StartWith(
+        const AutostartPlaces& at, const std::function<bool()>& prepare = [] { return true; });
 
     ProgramRun run_;
     std::unique_ptr<TestEnvironment> env_;
@@ -152,9 +153,8 @@ void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry_data()
 {
     QTest::addColumn<AutostartLayout>("layout");
     QTest::addColumn<bool>("needsRoot");
-    kvtest::AddRefusedAutostartLayouts([](const char* name, bool needsRoot, AutostartLayout layout) {
-        QTest::newRow(name) << layout << needsRoot;
-    });
+    kvtest::AddRefusedAutostartLayouts(
+        [](const char* name, bool needsRoot, AutostartLayout layout) { QTest::newRow(name) << layout << needsRoot; });
 }
 
 void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry()

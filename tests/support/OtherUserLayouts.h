@@ -81,19 +81,17 @@ inline bool WriteNotes(const AutostartPlaces& at, const QByteArray& notes)
 inline void AddRefusedAutostartLayouts(const std::function<void(const char*, bool, AutostartLayout)>& row)
 {
     row("another user's link in the entry's place, to a file of the user's", true, [](const AutostartPlaces& at) {
-        return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0700)
-               && QFile::link(at.Notes(), at.Entry()) && GiveToOtherUser(at.Entry());
+        return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0700) && QFile::link(at.Notes(), at.Entry())
+               && GiveToOtherUser(at.Entry());
     });
-    row("the user's own autostart folder open to all", false, [](const AutostartPlaces& at) {
-        return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0777);
-    });
+    row("the user's own autostart folder open to all", false,
+        [](const AutostartPlaces& at) { return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0777); });
     row("an ACL lets another user write the autostart folder", false, [](const AutostartPlaces& at) {
         return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0700)
                && acltest::GiveNamedEntry(at.Autostart(), acltest::NamedUser, OtherUserId);
     });
-    row("the config folder belongs to another user", true, [](const AutostartPlaces& at) {
-        return MakeFolder(at.Config(), 0755) && GiveToOtherUser(at.Config());
-    });
+    row("the config folder belongs to another user", true,
+        [](const AutostartPlaces& at) { return MakeFolder(at.Config(), 0755) && GiveToOtherUser(at.Config()); });
     row("the config folder is open to all", false,
         [](const AutostartPlaces& at) { return MakeFolder(at.Config(), 0777); });
 }
