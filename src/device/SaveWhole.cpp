@@ -186,6 +186,13 @@ bool IsSaveTemporaryName(const QString& name)
 
 bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // Wherever the user saves, the way keeps the one rule: another user's link in the file's
+    // place, or a folder on the way that others may change, refuses the save.
+    if (!platform::WayKeepsTheRule(path)) {
+        if (error)
+            *error = QStringLiteral("the way to the file passes another user's entry or a folder others may change");
+        return false;
+    }
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) {
         if (error)

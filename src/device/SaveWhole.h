@@ -21,7 +21,8 @@
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // SaveWhole for a file the user picked (an export): a FIFO, a device or a folder in its
-// place, after links, is refused and left as it is, never replaced.
+// place, after links, is refused and left as it is, never replaced; so is a file whose way
+// breaks the one rule for folders (platform::WayKeepsTheRule).
 bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // SaveWhole for a file of the per-user folder, whose folder is made when it is missing.

@@ -8,21 +8,27 @@ namespace platform {
 // Start with the system: an autostart entry that runs the program's own executable.
 class AutoStart {
 public:
+    enum class Result {
+        Done,
+        Refused, // the way to the entry breaks the one rule for folders: nothing was written or removed
+        Failed,  // the system refused the write or the removal
+    };
     virtual ~AutoStart() = default;
     // On: writes the entry for `appFilePath` under `appName`; off: removes it (a missing
-    // entry is fine). False when the entry could not be written or removed.
-    virtual bool setEnabled(const QString& appName, const QString& appFilePath, bool on) = 0;
+    // entry is fine).
+    virtual Result setEnabled(const QString& appName, const QString& appFilePath, bool on) = 0;
 
     static AutoStart& instance();                            // XdgAutoStart(<config home>/autostart)
     static void setInstanceForTesting(AutoStart* autoStart); // nullptr restores
 };
 
 // A desktop entry "<appName>.desktop" in an XDG autostart folder. The executable's
-// path is quoted and escaped so that a reader gets it back byte for byte.
+// path is quoted and escaped so that a reader gets it back byte for byte. The entry is
+// written and removed outside the per-user folder by the one rule (OutsideFile.h).
 class XdgAutoStart : public AutoStart {
 public:
     explicit XdgAutoStart(QString folder);
-    bool setEnabled(const QString& appName, const QString& appFilePath, bool on) override;
+    Result setEnabled(const QString& appName, const QString& appFilePath, bool on) override;
 
     QString EntryPath(const QString& appName) const;
     // The Exec value for `path`: quoted, then string-escaped.
@@ -39,10 +45,10 @@ public:
         QString appName, appFilePath;
         bool on = false;
     };
-    bool setEnabled(const QString& appName, const QString& appFilePath, bool on) override
+    Result setEnabled(const QString& appName, const QString& appFilePath, bool on) override
     {
         calls.push_back({appName, appFilePath, on});
-        return true;
+        return Result::Done;
     }
     QList<Call> calls;
 };

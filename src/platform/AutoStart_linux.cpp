@@ -1,12 +1,10 @@
 #include "platform/AutoStart.h"
 
 #include "platform/AppPaths.h"
+#include "platform/OutsideFile.h"
 #include "platform/ServiceInstance.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -59,28 +57,19 @@ QString XdgAutoStart::ExecValue(const QString& path)
     return escaped;
 }
 
-bool XdgAutoStart::setEnabled(const QString& appName, const QString& appFilePath, bool on)
+AutoStart::Result XdgAutoStart::setEnabled(const QString& appName, const QString& appFilePath, bool on)
 {
     const QString path = EntryPath(appName);
-    if (!on) {
-        const bool removed = !QFile::exists(path) || QFile::remove(path);
-        if (!removed)
-            qWarning() << "could not remove the autostart entry" << path;
-        return removed;
-    }
-    QDir().mkpath(m_folder);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QString entry = QStringLiteral(
-                                  "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
-                                  "X-GNOME-Autostart-enabled=true\n")
-                                  .arg(appName, ExecValue(appFilePath));
-        file.write(entry.toUtf8());
-        if (file.commit())
-            return true;
-    }
-    qWarning() << "could not write the autostart entry" << path;
-    return false;
+    const QString entry = QStringLiteral(
+                              "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
+                              "X-GNOME-Autostart-enabled=true\n")
+                              .arg(appName, ExecValue(appFilePath));
+    const OutsideFileResult result = on ? WriteOutsideFile(path, entry.toUtf8()) : RemoveOutsideFile(path);
+    if (result == OutsideFileResult::Failed)
+        qWarning() << (on ? "could not write the autostart entry" : "could not remove the autostart entry") << path;
+    return result == OutsideFileResult::Done      ? Result::Done
+           : result == OutsideFileResult::Refused ? Result::Refused
+                                                  : Result::Failed;
 }
 
 AutoStart& AutoStart::instance()

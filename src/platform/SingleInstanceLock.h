@@ -22,8 +22,9 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-// <runtime folder>/KV390X.lock, or the per-user folder when there is no runtime folder;
-// empty when that is a per-user folder refused at start.
+// <runtime folder>/KV390X.lock, or the per-user folder when there is no runtime folder or
+// the way to it breaks the one rule for folders (WayKeepsTheRule); empty when that is a
+// per-user folder refused at start.
 QString DefaultSingleInstanceLockPath();
 
 } // namespace platform

@@ -29,14 +29,20 @@ SingleInstanceLock::Result SingleInstanceLock::acquire()
 
 QString DefaultSingleInstanceLockPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = AppPaths::userRoot();
-        if (!AppPaths::mayUse(folder))
-            return QString(); // nowhere to claim: the program starts as the only instance
-        QDir().mkpath(folder);
-    }
-    return folder + QStringLiteral("/KV390X.lock");
+    const QString lockName = QStringLiteral("/KV390X.lock");
+    // The runtime folder lies outside the per-user folder: the lock is made there only when
+    // the way to it keeps the one rule for folders.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && WayKeepsTheRule(runtime + lockName))
+        return runtime + lockName;
+    if (!runtime.isEmpty())
+        qWarning("The runtime folder %s can be changed by other users; the per-user folder holds the lock instead",
+                 qUtf8Printable(runtime));
+    const QString folder = AppPaths::userRoot();
+    if (!AppPaths::mayUse(folder))
+        return QString(); // nowhere to claim: the program starts as the only instance
+    QDir().mkpath(folder);
+    return folder + lockName;
 }
 
 } // namespace platform

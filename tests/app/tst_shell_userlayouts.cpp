@@ -10,6 +10,7 @@
 // file's place is unreadable, never waited on; and a full system temp folder stops no save.
 
 #include "DialogAnswers.h"
+#include "OtherUserLayouts.h"
 #include "WritableByAcl.h"
 #include "tst_shell_support.h"
 
@@ -137,25 +138,6 @@ bool Plant(const Places& at)
            && QDir(at.User("usersetting")).removeRecursively()
            && Link(at.User("usersetting"), at.outside.filePath("docs")) && GiveAwayEntry(at.User("usersetting"))
            && Write(at.User("registry.ini"), PlantedRecord) && GiveAwayEntry(at.User("registry.ini"));
-}
-
-// Every entry below `folder`, links not followed: type and mode, owner, bytes, link target.
-QMap<QString, QString> Tree(const QString& folder)
-{
-    QMap<QString, QString> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat entry { };
-        ::lstat(QFile::encodeName(path).constData(), &entry);
-        tree.insert(path, QStringLiteral("%1 %2 %3 %4")
-                              .arg(entry.st_mode, 0, 8)
-                              .arg(entry.st_uid)
-                              .arg(S_ISREG(entry.st_mode) ? QString::fromLatin1(Read(path).toHex()) : QString())
-                              .arg(QFileInfo(path).symLinkTarget()));
-    }
-    return tree;
 }
 
 // The paths a notice names, one a line, as a row lays them out.
@@ -567,7 +549,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
                   "UpdateFailInfo=\"210,4,10,3\"\n"));
     QVERIFY(Write(at.User("usersetting/MacroPage/Keep.ini"), "1\n0x04 1 0\n"));
     QVERIFY(layout(at));
-    const QMap<QString, QString> before = Tree(temporary.path());
+    const QMap<QString, QString> before = kvtest::FolderTree(temporary.path());
     platform::AppPaths::setUserRootForTesting(byEnvironment ? QString() : at.root);
     platform::IniRegistryStore registry(platform::AppPaths::userPath(QStringLiteral("registry.ini")));
     platform::RegistryStore::setInstanceForTesting(&registry);
@@ -661,7 +643,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
         }
     }
     if (expect.folderRefused)
-        QCOMPARE(Tree(temporary.path()), before);
+        QCOMPARE(kvtest::FolderTree(temporary.path()), before);
     check(at);
     platform::RegistryStore::setInstanceForTesting(&env.registry);
 }

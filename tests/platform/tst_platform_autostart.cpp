@@ -1,5 +1,8 @@
-// Start with the system: the autostart entry's file, its exact bytes, its removal, and
-// executable paths with characters that must be escaped.
+// Start with the system: the autostart entry's file, its exact bytes, its removal,
+// executable paths with characters that must be escaped, and a way to the entry that
+// another user may change, which refuses the write and the removal alike.
+
+#include "OtherUserLayouts.h"
 
 #include "platform/AutoStart.h"
 
@@ -7,7 +10,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace kvtest;
+
 namespace {
+
+const QByteArray UsersNotes = "the user's notes\n";
+const QByteArray UsersEntry = "[Desktop Entry]\nType=Application\nName=KV390X\nExec=\"/opt/kv/KV390X\"\n";
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // What a desktop-entry reader does: undo the string escape, then the quoting.
 QString ReadExecPath(const QString& value)
@@ -47,6 +61,9 @@ private slots:
     void entryIsWrittenAndRemoved();
     void escaping_data();
     void escaping();
+    void wayOthersMayChangeRefusesTheEntry_data();
+    void wayOthersMayChangeRefusesTheEntry();
+    void missingFoldersAreMadeClosed();
 };
 
 void AutoStartTest::entryIsWrittenAndRemoved()
@@ -55,16 +72,19 @@ void AutoStartTest::entryIsWrittenAndRemoved()
     platform::XdgAutoStart autoStart(dir.filePath(QStringLiteral("autostart")));
     const QString path = dir.filePath(QStringLiteral("autostart/KV390X.desktop"));
     QCOMPARE(autoStart.EntryPath(QStringLiteral("KV390X")), path);
-    QVERIFY(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), true));
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), true),
+             platform::AutoStart::Result::Done);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Desktop Entry]\nType=Application\nName=KV390X\nExec=\"/opt/kv/KV390X\"\n"
                                         "Terminal=false\nX-GNOME-Autostart-enabled=true\n"));
     file.close();
-    QVERIFY(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), false));
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), false),
+             platform::AutoStart::Result::Done);
     QVERIFY(!QFile::exists(path));
     // Turning off what is not there is fine.
-    QVERIFY(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), false));
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), false),
+             platform::AutoStart::Result::Done);
 }
 
 void AutoStartTest::escaping_data()
@@ -95,10 +115,67 @@ void AutoStartTest::escaping()
     QCOMPARE(ReadExecPath(exec), path);
     QTemporaryDir dir;
     platform::XdgAutoStart autoStart(dir.path());
-    QVERIFY(autoStart.setEnabled(QStringLiteral("KV390X"), path, true));
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), path, true), platform::AutoStart::Result::Done);
     QFile file(autoStart.EntryPath(QStringLiteral("KV390X")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("\nExec=") + exec + QLatin1Char('\n')));
+}
+
+void AutoStartTest::wayOthersMayChangeRefusesTheEntry_data()
+{
+    QTest::addColumn<AutostartLayout>("layout");
+    QTest::addColumn<bool>("needsRoot");
+    QTest::addColumn<bool>("on");
+    AddRefusedAutostartLayouts([](const char* name, bool needsRoot, AutostartLayout layout) {
+        // Switched on, nothing stands in the entry's place but what the layout put there; switched
+        // off, the user's entry stands there unless the layout put another entry in its place.
+        QTest::addRow("%s, switched on", name) << layout << needsRoot << true;
+        QTest::addRow("%s, switched off", name) << AutostartLayout([layout](const AutostartPlaces& at) {
+            return layout(at) && (QFileInfo(at.Entry()).isSymLink() || QDir().mkpath(at.Autostart()))
+                   && (QFileInfo(at.Entry()).isSymLink() || Write(at.Entry(), UsersEntry));
+        }) << needsRoot << false;
+    });
+}
+
+// Nothing is made, written or removed, the file the link leads to is untouched, and the
+// caller learns that the way was refused.
+void AutoStartTest::wayOthersMayChangeRefusesTheEntry()
+{
+    QFETCH(AutostartLayout, layout);
+    QFETCH(bool, needsRoot);
+    QFETCH(bool, on);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("only the superuser can give an entry to another user");
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    QVERIFY(WriteNotes(at, UsersNotes));
+    QVERIFY(layout(at));
+    const QMap<QString, QString> before = FolderTree(dir.path());
+    platform::XdgAutoStart autoStart(at.Autostart());
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), on),
+             platform::AutoStart::Result::Refused);
+    QCOMPARE(FolderTree(dir.path()), before);
+}
+
+// The folders on the way to the entry that are missing are made, closed to others; a folder
+// above that others may write with the sticky bit keeps them to their own entries.
+void AutoStartTest::missingFoldersAreMadeClosed()
+{
+    QTemporaryDir dir;
+    QVERIFY(MakeFolder(dir.filePath(QStringLiteral("shared")), 01777));
+    platform::XdgAutoStart autoStart(dir.filePath(QStringLiteral("shared/config/autostart")));
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), true),
+             platform::AutoStart::Result::Done);
+    for (const char* folder : {"shared/config", "shared/config/autostart"}) {
+        struct stat made { };
+        QCOMPARE(::lstat(QFile::encodeName(dir.filePath(QLatin1String(folder))).constData(), &made), 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(0700));
+    }
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("shared/config/autostart/KV390X.desktop"))).isFile());
+    // Only the entry is there: no temporary is left beside it.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("shared/config/autostart")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"KV390X.desktop"});
 }
 
 QTEST_MAIN(AutoStartTest)

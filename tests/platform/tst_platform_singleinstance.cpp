@@ -2,15 +2,18 @@
 // holds it; the claim of a process that died (even by SIGKILL) is stale; a lock that
 // cannot be written lets the program start.
 
+#include "platform/AppPaths.h"
 #include "platform/SingleInstanceLock.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,7 @@ private slots:
     void unwritableLockLetsTheProgramStart_data();
     void unwritableLockLetsTheProgramStart();
     void defaultPathIsInTheRuntimeFolder();
+    void runtimeFolderOthersMayChangeHoldsNoLock();
 
 private:
     QString LockPath() const { return dir_->filePath(QStringLiteral("KV390X.lock")); }
@@ -115,6 +119,21 @@ void TstPlatformSingleInstance::defaultPathIsInTheRuntimeFolder()
 {
     QCOMPARE(platform::DefaultSingleInstanceLockPath(),
              qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/KV390X.lock"));
+}
+
+// A runtime folder inside a folder that others may write (no sticky bit) could be swapped
+// for theirs: the lock goes to the per-user folder instead.
+void TstPlatformSingleInstance::runtimeFolderOthersMayChangeHoldsNoLock()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&runtime] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    const QString open = dir_->filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkpath(open + QStringLiteral("/run")));
+    QVERIFY(::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(open + QStringLiteral("/run")).constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open + QStringLiteral("/run")));
+    QCOMPARE(platform::DefaultSingleInstanceLockPath(), platform::AppPaths::userPath(QStringLiteral("KV390X.lock")));
+    QVERIFY(QDir(open + QStringLiteral("/run")).isEmpty());
 }
 
 // The helper run of this program takes the lock named by its second argument and

@@ -8,6 +8,7 @@
 #include "DialogAnswers.h"
 #include "FailingWrites.h"
 #include "MacroBlocks.h"
+#include "NoticeFit.h"
 #include "SimBus.h"
 #include "TestEnvironment.h"
 #include "UnreadableFile.h"
@@ -284,17 +285,8 @@ void TstWidgetsSaveFailures::fileThatCouldNotBeReadFitsTheNotice()
     QFETCH(QString, file);
     const QString text = LanguageText(g_langMouseHome, language, QStringLiteral("SaveFailUnreadable")).arg(file);
     QVERIFY(text.contains(file));
-    UpDateWarning notice;
-    notice.SetLabelText(text);
-    notice.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&notice));
-    const auto* label = notice.findChild<QLabel*>(QStringLiteral("label"));
-    QVERIFY(label);
-    QCOMPARE(label->text(), text);
-    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height(),
-             qPrintable(QStringLiteral("%1 px of text in %2 px")
-                            .arg(label->heightForWidth(label->contentsRect().width()))
-                            .arg(label->contentsRect().height())));
+    const QString overflow = NoticeOverflow(text);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
 }
 
 QTEST_MAIN(TstWidgetsSaveFailures)

@@ -54,21 +54,33 @@ void FormSetting::SlotLanguageSameB(int index)
     FollowLanguageItem(ui->comboBox->currentText());
 }
 
-// The stored choice follows the autostart entry: when the system refuses to write (or
-// remove) it, the box and Macro.ini keep what they held, and the user is told.
+// The box, the stored choice and the autostart entry agree after every click, also after a
+// restart: the choice is kept in Macro.ini first, then the entry is written or removed. When
+// either cannot be done, both stay as they were, the box goes back, and the user is told why.
 void FormSetting::on_checkBox_clicked(bool checked)
 {
-    if (!platform::AutoStart::instance().setEnabled(QCoreApplication::applicationName(),
-                                                    QCoreApplication::applicationFilePath(), checked)) {
-        {
-            const QSignalBlocker blocker(ui->checkBox);
-            ui->checkBox->setChecked(!checked);
-        }
-        ShowNotice("AutoStartFailed");
-        return;
+    MacroIni& settings = *MacroIni::Instance();
+    const QString group = QStringLiteral("AutoStart");
+    const QString key = QStringLiteral("Enable");
+    const QString before = settings.Value(group, key);
+    const char* failure = "AutoStartNotKept";
+    if (settings.SetValue(group, key, checked ? QStringLiteral("1") : QStringLiteral("0"))) {
+        using Result = platform::AutoStart::Result;
+        const Result result = platform::AutoStart::instance().setEnabled(
+            QCoreApplication::applicationName(), QCoreApplication::applicationFilePath(), checked);
+        if (result == Result::Done)
+            return;
+        failure = result == Result::Refused ? "AutoStartRefused" : "AutoStartFailed";
     }
-    MacroIni::Instance()->SetValue(QStringLiteral("AutoStart"), QStringLiteral("Enable"),
-                                   checked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (before.isEmpty())
+        settings.Remove(group, key);
+    else
+        settings.SetValue(group, key, before);
+    {
+        const QSignalBlocker blocker(ui->checkBox);
+        ui->checkBox->setChecked(!checked);
+    }
+    ShowNotice(failure);
 }
 
 void FormSetting::on_Reset_clicked()

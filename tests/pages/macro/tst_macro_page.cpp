@@ -35,12 +35,19 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace macrotest;
 
 namespace {
 
 using Events = QList<QPair<QString, bool>>; // (text, release)
+// Builds an export's layout in a folder: the export goes to "shared/export.ini", the user's
+// notes lie in "docs".
+using ExportLayout = std::function<bool(const QDir&)>;
 
 // The page's text of `key`, naming `name` where the text does; with its "%1" when no name is given.
 QString Text(const char* key, const QString& name = QString())
@@ -107,6 +114,8 @@ LabelLines LaidOut(const QLabel& label)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ExportLayout)
+
 class TestMacroPage : public QObject {
     Q_OBJECT
 private slots:
@@ -147,6 +156,8 @@ private slots:
     void fullLengthExportImports();
     void exportLeavesWhatIsNoFile_data();
     void exportLeavesWhatIsNoFile();
+    void exportRefusesAWayOthersMayChange_data();
+    void exportRefusesAWayOthersMayChange();
     void insertsStopAtTheLimit_data();
     void insertsStopAtTheLimit();
     void listAtTheLimitSavesAndReopens();
@@ -961,6 +972,60 @@ void TestMacroPage::exportLeavesWhatIsNoFile()
     QCOMPARE(notice, Text("DialogMacroFileFail"));
     QVERIFY(picked.standsAsMade());
     QVERIFY(!picked.waitedOn());
+}
+
+void TestMacroPage::exportRefusesAWayOthersMayChange_data()
+{
+    QTest::addColumn<ExportLayout>("layout");
+    QTest::addColumn<bool>("needsRoot");
+    constexpr uid_t OtherUser = 4242;
+    const auto folder = [](const QDir& at, mode_t mode) {
+        const QByteArray path = QFile::encodeName(at.filePath(QStringLiteral("shared")));
+        return ::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), mode) == 0;
+    };
+    QTest::newRow("another user's link in the file's place, to a file of the user's")
+        << ExportLayout([folder](const QDir& at) {
+               const QString link = at.filePath(QStringLiteral("shared/export.ini"));
+               return folder(at, 0700) && QFile::link(at.filePath(QStringLiteral("docs/notes.txt")), link)
+                      && ::lchown(QFile::encodeName(link).constData(), OtherUser, OtherUser) == 0;
+           })
+        << true;
+    QTest::newRow("a folder open to all")
+        << ExportLayout([folder](const QDir& at) { return folder(at, 0777); }) << false;
+    QTest::newRow("a folder of another user") << ExportLayout([folder](const QDir& at) {
+        return folder(at, 0755)
+               && ::chown(QFile::encodeName(at.filePath(QStringLiteral("shared"))).constData(), OtherUser, OtherUser)
+                      == 0;
+    }) << true;
+}
+
+// Wherever the user exports, the way keeps the one rule for folders: nothing is written
+// through another user's link or into a folder others may change, and the export says it failed.
+void TestMacroPage::exportRefusesAWayOthersMayChange()
+{
+    QFETCH(ExportLayout, layout);
+    QFETCH(bool, needsRoot);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("only the superuser can give an entry to another user");
+    WriteFile(MacroStore::Folder() + "/x.ini", "1\n0x04 1 0\n0x04 1 1\n");
+    Select("x");
+    QTemporaryDir dir;
+    const QDir at(dir.path());
+    const QByteArray notes = "the user's notes\n";
+    QVERIFY(at.mkpath(QStringLiteral("docs")));
+    WriteFile(at.filePath(QStringLiteral("docs/notes.txt")), notes);
+    QVERIFY(layout(at));
+    const QStringList before = QDir(at.filePath(QStringLiteral("shared")))
+                                   .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QString notice;
+    FileChooser::QueueAnswerForTesting(at.filePath(QStringLiteral("shared/export.ini")));
+    AnswerNotice(&notice);
+    QMetaObject::invokeMethod(&Page(), "ExPortMacro");
+    QCOMPARE(notice, Text("DialogMacroFileFail"));
+    QCOMPARE(ReadFile(at.filePath(QStringLiteral("docs/notes.txt"))), notes);
+    QCOMPARE(QDir(at.filePath(QStringLiteral("shared")))
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
 }
 
 void TestMacroPage::longMacroFilesStayClosed_data()

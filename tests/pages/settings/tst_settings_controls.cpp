@@ -3,10 +3,13 @@
 // the web link, each through the recording seams of the platform layer.
 
 #include "DialogAnswers.h"
+#include "NoticeFit.h"
 #include "PageFixture.h"
+#include "UnreadableFile.h"
 #include "WarningCatcher.h"
 
 #include "device/GlobalState.h"
+#include "device/IniFile.h"
 #include "device/MacroIni.h"
 #include "device/PostMsg.h"
 #include "device/UpDataParam.h"
@@ -31,6 +34,7 @@
 using namespace kvtest;
 
 using Switches = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(platform::AutoStart::Result)
 
 namespace {
 
@@ -81,13 +85,19 @@ QString Stored(const char* group, const char* key)
     return MacroIni::Instance()->Value(QLatin1String(group), QLatin1String(key));
 }
 
-// An autostart entry the system will not write or remove.
+// An autostart entry that is not written or removed: the system refuses it, or the way to it
+// is refused.
 struct RefusingAutoStart : platform::AutoStart {
-    bool setEnabled(const QString&, const QString&, bool on) override
+    explicit RefusingAutoStart(Result answer)
+        : answer(answer)
+    {
+    }
+    Result setEnabled(const QString&, const QString&, bool on) override
     {
         asked << on;
-        return false;
+        return answer;
     }
+    Result answer;
     QList<bool> asked;
 };
 
@@ -114,6 +124,10 @@ private slots:
     void startWithTheSystem();
     void refusedAutostartEntryChangesNothing_data();
     void refusedAutostartEntryChangesNothing();
+    void choiceThatCannotBeKeptWritesNoEntry_data();
+    void choiceThatCannotBeKeptWritesNoEntry();
+    void autostartNoticesFitTheirLabel_data();
+    void autostartNoticesFitTheirLabel();
     void mouseSettings();
     void webLink_data();
     void webLink();
@@ -198,10 +212,17 @@ void SettingsControlsTest::refusedAutostartEntryChangesNothing_data()
 {
     QTest::addColumn<bool>("storedOn"); // the choice stored before the refused click
     QTest::addColumn<int>("language");
+    QTest::addColumn<platform::AutoStart::Result>("answer");
+    QTest::addColumn<QString>("key");
+    using Result = platform::AutoStart::Result;
     for (int language = 0; language < 3; ++language) {
         const QByteArray suffix = " / language " + QByteArray::number(language);
-        QTest::newRow("switching on refused" + suffix) << false << language;
-        QTest::newRow("switching off refused" + suffix) << true << language;
+        QTest::newRow("switching on refused" + suffix) << false << language << Result::Failed << "AutoStartFailed";
+        QTest::newRow("switching off refused" + suffix) << true << language << Result::Failed << "AutoStartFailed";
+        QTest::newRow("switching on, the way refused" + suffix)
+            << false << language << Result::Refused << "AutoStartRefused";
+        QTest::newRow("switching off, the way refused" + suffix)
+            << true << language << Result::Refused << "AutoStartRefused";
     }
 }
 
@@ -211,6 +232,8 @@ void SettingsControlsTest::refusedAutostartEntryChangesNothing()
 {
     QFETCH(bool, storedOn);
     QFETCH(int, language);
+    QFETCH(platform::AutoStart::Result, answer);
+    QFETCH(QString, key);
     const QString stored = storedOn ? QStringLiteral("1") : QStringLiteral("0");
     SettingsPage settings;
     // As the page shows a choice stored by an earlier run.
@@ -218,7 +241,7 @@ void SettingsControlsTest::refusedAutostartEntryChangesNothing()
     settings.Get("checkBox")->setChecked(storedOn);
     g_languageIndex = language;
     emit PostMsg::Instance()->SigAllLanguage(language);
-    RefusingAutoStart refusing;
+    RefusingAutoStart refusing(answer);
     platform::AutoStart::setInstanceForTesting(&refusing);
     auto* box = settings.Get("checkBox");
     QString shown;
@@ -234,7 +257,78 @@ void SettingsControlsTest::refusedAutostartEntryChangesNothing()
     QCOMPARE(Stored("AutoStart", "Enable"), stored);
     QCOMPARE(PendingAnswers(), 0);
     QVERIFY(!shown.isEmpty());
-    QCOMPARE(shown, LanguageText(g_langMouseSettings, language, QStringLiteral("AutoStartFailed")));
+    QCOMPARE(shown, LanguageText(g_langMouseSettings, language, key));
+    // Kept in the file too, not only for this run.
+    MacroIni::Instance()->ReloadForTesting();
+    QCOMPARE(Stored("AutoStart", "Enable"), stored);
+}
+
+void SettingsControlsTest::choiceThatCannotBeKeptWritesNoEntry_data()
+{
+    UnreadableFile::AddRows();
+}
+
+// A Macro.ini that cannot be read is left as it is, so the choice could hold for this run
+// only: the entry is not written, the box goes back and the user is told. After a restart
+// the box and the entry still agree.
+void SettingsControlsTest::choiceThatCannotBeKeptWritesNoEntry()
+{
+    QFETCH(QByteArray, kind);
+    if (UnreadableFile::MeaninglessHere(kind))
+        QSKIP("the superuser reads a file of mode 0000");
+    SettingsPage settings;
+    QTemporaryDir config;
+    platform::XdgAutoStart autoStart(config.filePath(QStringLiteral("autostart")));
+    platform::AutoStart::setInstanceForTesting(&autoStart);
+    const QString entry = autoStart.EntryPath(QCoreApplication::applicationName());
+    UnreadableFile macroIni(kind, MacroIni::Instance()->FilePath(), "[Language]\nLanguage=0\n", MaxIniFileBytes);
+    QVERIFY(macroIni.made());
+    MacroIni::Instance()->ReloadForTesting();
+    settings.page = std::make_unique<FormSetting>(nullptr);
+    settings.page->show();
+    auto* box = settings.Get("checkBox");
+    QVERIFY(!box->isChecked());
+    QString shown;
+    AnswerNextWith([&shown](SmallDialog& notice) {
+        shown = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+        ClickIn(&notice, "NewHong");
+    });
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+
+    QCOMPARE(shown, LanguageText(g_langMouseSettings, g_languageIndex, QStringLiteral("AutoStartNotKept")));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!QFileInfo::exists(entry));
+    QVERIFY(macroIni.standsAsMade());
+    TakeNotices(); // the notice of the settings file left as it is
+    // Started again: the box is clear, and no entry starts the program with the system.
+    MacroIni::Instance()->ReloadForTesting();
+    settings.page = std::make_unique<FormSetting>(nullptr);
+    QVERIFY(!settings.Get("checkBox")->isChecked());
+    QVERIFY(!QFileInfo::exists(entry));
+    platform::AutoStart::setInstanceForTesting(&settings.autoStart);
+    QVERIFY(macroIni.remove());
+}
+
+void SettingsControlsTest::autostartNoticesFitTheirLabel_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("key");
+    for (int language : {0, 1, 2}) {
+        for (const char* key : {"AutoStartFailed", "AutoStartRefused", "AutoStartNotKept"})
+            QTest::addRow("language %d, %s", language, key) << language << QString::fromLatin1(key);
+    }
+}
+
+// Every line of each start-with-the-system notice inside its label (X server pass too).
+void SettingsControlsTest::autostartNoticesFitTheirLabel()
+{
+    QFETCH(int, language);
+    QFETCH(QString, key);
+    const QString text = LanguageText(g_langMouseSettings, language, key);
+    QVERIFY(!text.isEmpty());
+    const QString overflow = NoticeOverflow(text);
+    QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
 }
 
 void SettingsControlsTest::mouseSettings()

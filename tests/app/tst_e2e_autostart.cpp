@@ -1,0 +1,219 @@
+// Start with the system through the program's window, as a user ticks it on the settings
+// page: the box, the stored choice and the autostart entry agree, also after a restart. A way
+// to the entry that another user may change (their link in the entry's place, an autostart or
+// config folder open to others, a config folder of theirs) refuses the entry: nothing is
+// written there, the file a planted link leads to is untouched, the box goes back and a
+// notice says why. A Macro.ini that cannot be read writes no entry either.
+
+#include "ClickCheckBox.h"
+#include "OtherUserLayouts.h"
+#include "UnreadableFile.h"
+#include "tst_e2e_support.h"
+
+#include "device/IniFile.h"
+#include "device/MacroIni.h"
+#include "language/LanguageTables.h"
+#include "pages/settings/FormSetting.h"
+#include "platform/AutoStart.h"
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+using namespace shelltest;
+using kvtest::AutostartLayout;
+using kvtest::AutostartPlaces;
+
+namespace {
+
+const QByteArray UsersNotes = "the user's notes\n";
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The settings page's box, reached through the page's button.
+QCheckBox* ShowBox(const ProgramRun& run)
+{
+    run.Show("FormSetting");
+    return Child<QCheckBox>(run.Device()->findChild<FormSetting*>(), "checkBox");
+}
+
+// Ticks the box as a user does; the text of the notice it raised, "" for none.
+QString Tick(QCheckBox* box)
+{
+    QString shown;
+    kvtest::AnswerNextWith([&shown](SmallDialog& notice) {
+        shown = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+        kvtest::ClickIn(&notice, "NewHong");
+    });
+    kvtest::ClickCheckBox(box);
+    kvtest::ClearAnswers();
+    return shown;
+}
+
+// Ended with the window's × and started again, reading Macro.ini afresh as a new process does.
+bool StartAgain(ProgramRun& run)
+{
+    run.Close();
+    if (!kvtest::Settle())
+        return false;
+    run.End();
+    MacroIni::Instance()->ReloadForTesting();
+    return run.Start() && NoUpdateDialog(run.Window());
+}
+
+QString SettingsText(const char* key)
+{
+    return LanguageText(g_langMouseSettings, g_languageIndex, QLatin1String(key));
+}
+
+} // namespace
+
+class TstE2eAutoStart : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void boxAndEntryAgreeAfterARestart();
+    void wayOthersMayChangeRefusesTheEntry_data();
+    void wayOthersMayChangeRefusesTheEntry();
+    void choiceThatCannotBeKeptWritesNoEntry_data();
+    void choiceThatCannotBeKeptWritesNoEntry();
+
+private:
+    // The program started on the default bus with the autostart folder of `at`, after
+    // `prepare` has changed the per-user folder; every other notice (of a settings file left
+    // as it is) closed as it comes.
+    bool StartWith(
+        const AutostartPlaces& at, const std::function<bool()>& prepare = [] { return true; });
+
+    ProgramRun run_;
+    std::unique_ptr<TestEnvironment> env_;
+    std::unique_ptr<platform::XdgAutoStart> autoStart_;
+    std::unique_ptr<OfflineNotices> others_;
+};
+
+bool TstE2eAutoStart::StartWith(const AutostartPlaces& at, const std::function<bool()>& prepare)
+{
+    env_ = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
+    autoStart_ = std::make_unique<platform::XdgAutoStart>(at.Autostart());
+    platform::AutoStart::setInstanceForTesting(autoStart_.get());
+    others_ = std::make_unique<OfflineNotices>(true);
+    if (!prepare())
+        return false;
+    MacroIni::Instance()->ReloadForTesting();
+    return PrepareDefaultBus(*env_) && run_.Start() && NoUpdateDialog(run_.Window());
+}
+
+// The program's name, as its start gives it: the entry is named after it.
+void TstE2eAutoStart::initTestCase()
+{
+    SetProgramIdentity();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KV390X"));
+}
+
+void TstE2eAutoStart::cleanup()
+{
+    run_.End();
+    MacroIni::Instance()->ReloadForTesting();
+    platform::AutoStart::setInstanceForTesting(nullptr);
+    others_.reset();
+    autoStart_.reset();
+    env_.reset();
+    kvtest::ClearAnswers();
+}
+
+// Ticked: the entry is written and the box is ticked after a restart; cleared: both go.
+void TstE2eAutoStart::boxAndEntryAgreeAfterARestart()
+{
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    QVERIFY(StartWith(at));
+    QCheckBox* box = ShowBox(run_);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(Tick(box), QString());
+    QVERIFY(box->isChecked());
+    QVERIFY(Read(at.Entry()).contains("Exec="));
+    QVERIFY(StartAgain(run_));
+    box = ShowBox(run_);
+    QVERIFY(box->isChecked());
+    QCOMPARE(Tick(box), QString());
+    QVERIFY(!box->isChecked());
+    QVERIFY(!QFileInfo::exists(at.Entry()));
+    QVERIFY(StartAgain(run_));
+    QVERIFY(!ShowBox(run_)->isChecked());
+}
+
+void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry_data()
+{
+    QTest::addColumn<AutostartLayout>("layout");
+    QTest::addColumn<bool>("needsRoot");
+    kvtest::AddRefusedAutostartLayouts(
+        [](const char* name, bool needsRoot, AutostartLayout layout) { QTest::newRow(name) << layout << needsRoot; });
+}
+
+void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry()
+{
+    QFETCH(AutostartLayout, layout);
+    QFETCH(bool, needsRoot);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("only the superuser can give an entry to another user");
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    QVERIFY(kvtest::WriteNotes(at, UsersNotes));
+    QVERIFY(layout(at));
+    const QMap<QString, QString> before = kvtest::FolderTree(dir.path());
+    QVERIFY(StartWith(at));
+
+    QCheckBox* box = ShowBox(run_);
+    QCOMPARE(Tick(box), SettingsText("AutoStartRefused"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(Read(at.Notes()), UsersNotes);
+    QCOMPARE(kvtest::FolderTree(dir.path()), before);
+    QVERIFY(StartAgain(run_));
+    QVERIFY(!ShowBox(run_)->isChecked());
+    QCOMPARE(kvtest::FolderTree(dir.path()), before);
+}
+
+void TstE2eAutoStart::choiceThatCannotBeKeptWritesNoEntry_data()
+{
+    UnreadableFile::AddRows();
+}
+
+// Macro.ini is left as it is: the choice would be lost at the next start, so no entry is
+// written, the box goes back and the user is told; started again, box and entry agree.
+void TstE2eAutoStart::choiceThatCannotBeKeptWritesNoEntry()
+{
+    QFETCH(QByteArray, kind);
+    if (UnreadableFile::MeaninglessHere(kind))
+        QSKIP("the superuser reads a file of mode 0000");
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    std::unique_ptr<UnreadableFile> macroIni;
+    QVERIFY(StartWith(at, [&macroIni, kind] {
+        const QString path = platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
+        QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        macroIni = std::make_unique<UnreadableFile>(kind, path, "[Language]\nLanguage=0\n", MaxIniFileBytes);
+        return macroIni->made();
+    }));
+
+    QCheckBox* box = ShowBox(run_);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(Tick(box), SettingsText("AutoStartNotKept"));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!QFileInfo::exists(at.Entry()));
+    QVERIFY(macroIni->standsAsMade());
+    QVERIFY(StartAgain(run_));
+    QVERIFY(!ShowBox(run_)->isChecked());
+    QVERIFY(!QFileInfo::exists(at.Entry()));
+    QVERIFY(macroIni->standsAsMade());
+}
+
+QTEST_MAIN(TstE2eAutoStart)
+#include "tst_e2e_autostart.moc"
