@@ -99,6 +99,7 @@ private slots:
     void macroPageCreatesMacro();
     void macroPageRecordsKeys();
     void advancedPageSetsSleepTimeAndCustomCurve();
+    void longRangeTheReceiverRefuses();
     void sensorPageWritesRateAndDpi();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
@@ -425,6 +426,60 @@ void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()
     mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
     QCOMPARE(QList<int>({mouse.CurveEnable, mouse.CurveType, mouse.CurvePoints[2].Speed}), QList<int>({1, 3, 30}));
     QVERIFY(qAbs(mouse.CurvePoints[2].Factor100 - 130) <= 1);
+}
+
+// A receiver that reports long range on and refuses every change of it: the tile opens
+// the session once, the box shows the reported mode and nobody is told anything. A user's
+// click it refuses goes back, with a notice of its own; the session stays as it is.
+void TstE2eProgram::longRangeTheReceiverRefuses()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const QString receiver = QStringLiteral("R4");
+    QVERIFY(UsbFinderC_SetLongRangeMode(hidusb::SimBus::path(receiver).constData(), true));
+    hidusb::SimBus::refuseReceiverWrites(receiver, false, false, false, true);
+    // Were an offline notice to restart the session, the receiver takes the mode from then
+    // on: the restarts end, and the test tells of them.
+    QObject watch;
+    QObject::connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, &watch,
+                     [receiver] { hidusb::SimBus::refuseReceiverWrites(receiver, false, false, false, false); });
+    const auto sessionStarts = [] { return CallsOf(QStringLiteral("UsbServerC_Start")).size(); };
+    OfflineNotices notices(true);
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
+    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.06"), 10000);
+    const int started = sessionStarts();
+    QVERIFY(started >= 1);
+    // Longer than three rounds of a restarting session.
+    QTest::qWait(4500);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QCOMPARE(sessionStarts(), started);
+    QCOMPARE(notices.Count(), 0);
+    QCOMPARE(notices.Others(), 0);
+    QVERIFY(!g_sessionRestartRequest);
+
+    window->DevicePage()->findChild<QToolButton*>(QStringLiteral("Advanced"))->click();
+    auto* box = window->DevicePage()->findChild<QWidget*>(QStringLiteral("FrameLongMode"))->findChild<QCheckBox*>();
+    QVERIFY(box->isVisible());
+    QVERIFY(box->isChecked());
+    QCOMPARE(hidusb::SimBus::state(receiver).longRange, hidusb::LongRange::On);
+
+    QString told;
+    AnswerNextWith([&told](SmallDialog& notice) {
+        told = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+        ClickIn(&notice, "NewHong");
+    });
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(PendingAnswers(), 0);
+    QVERIFY(box->isChecked());
+    QCOMPARE(hidusb::SimBus::state(receiver).longRange, hidusb::LongRange::On);
+    QCOMPARE(told, LanguageText(g_langMouseAdvancedSettings, g_languageIndex, QStringLiteral("LongDistanceRefused")));
+    QTest::qWait(2000);
+    QCOMPARE(sessionStarts(), started);
+    QCOMPARE(notices.Count(), 0);
+    QVERIFY(!g_sessionRestartRequest);
 }
 
 // The sensor page of the running program: a report rate and a step of the current DPI
