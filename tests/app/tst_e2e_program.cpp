@@ -4,6 +4,7 @@
 
 #include "DialogAnswers.h"
 #include "HubRecorder.h"
+#include "PageFixture.h"
 #include "WarningCatcher.h"
 #include "tst_e2e_support.h"
 
@@ -46,6 +47,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 using namespace shelltest;
@@ -96,6 +98,7 @@ private slots:
     void devicePageBuiltWhileTheHomePageIdles();
     void buttonPageAndBack();
     void lightingPageWritesMouseAndReceiver();
+    void refusedWriteEndsThePreset();
     void macroPageCreatesMacro();
     void macroPageRecordsKeys();
     void advancedPageSetsSleepTimeAndCustomCurve();
@@ -324,6 +327,42 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
     QCOMPARE(int(bar.Mode), barMode->currentIndex());
     QCOMPARE(int(bar.On), 1);
     QCOMPARE(hidusb::SimBus::state(QStringLiteral("R4")).lightBar.Mode, g_receiverRgbBar->Mode);
+}
+
+// A preset swatch sends red, green and blue in turn: when the mouse refuses green, blue is
+// not sent, and the boxes show the colour the mouse holds.
+void TstE2eProgram::refusedWriteEndsThePreset()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    OfflineNotices notices;
+    ProgramStart start;
+    DialogMain* window = OpenDefaultSession(env, start);
+    QVERIFY(window);
+
+    window->DevicePage()->findChild<QToolButton*>(QStringLiteral("LightsButton"))->click();
+    auto* page = window->DevicePage()->findChild<LampLight*>();
+    QVERIFY(page->isVisible());
+    page->findChild<QComboBox*>(QStringLiteral("LightMod"))->setCurrentIndex(2); // the colour controls show
+    const auto box = [page](const char* name) { return page->findChild<QSpinBox*>(QLatin1String(name)); };
+    box("RSpinBox")->setValue(10);
+    box("GSpinBox")->setValue(20);
+    box("BSpinBox")->setValue(30);
+    auto* white = page->findChild<QToolButton*>(QStringLiteral("toolButtonColorK"));
+    QVERIFY(white->isVisible());
+    PageFixture::RefuseWrite(QStringLiteral("M1"), 2);
+    QTest::mouseClick(white, Qt::LeftButton);
+
+    const QList<int> held{255, 20, 30};
+    const auto shown = [&box] {
+        return QList<int>{box("RSpinBox")->value(), box("GSpinBox")->value(), box("BSpinBox")->value()};
+    };
+    QCOMPARE(shown(), held);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.Count(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QList<int>({mouse.MouseLightRed, mouse.MouseLightGreen, mouse.MouseLightBlue}), held);
+    QCOMPARE(shown(), held);
 }
 
 void TstE2eProgram::macroPageCreatesMacro()
