@@ -104,6 +104,7 @@ private slots:
     void advancedPageSetsSleepTimeAndCustomCurve();
     void longRangeTheReceiverRefuses();
     void sensorPageWritesRateAndDpi();
+    void refusedWriteEndsALoweredStageCount();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
     void macroEditOutlivesALanguageChoice();
@@ -554,6 +555,44 @@ void TstE2eProgram::sensorPageWritesRateAndDpi()
     QCOMPARE(DecodeStageDpi(stage.XCode, stage.HighNibbles, g_sensorModel), dpiBefore + 50);
     QCOMPARE(label("DpiValue"), QString::number(dpiBefore + 50));
     QVERIFY(SameImage(g_flashData, mouse));
+}
+
+// A lowered stage count that would leave the current stage out: when the mouse refuses the
+// first of its writes, nothing more is sent, and the panel shows the stages and the count
+// the mouse holds.
+void TstE2eProgram::refusedWriteEndsALoweredStageCount()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    OfflineNotices notices;
+    ProgramStart start;
+    DialogMain* window = OpenDefaultSession(env, start);
+    QVERIFY(window);
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("SensorButton")), Qt::LeftButton);
+    auto* page = window->DevicePage()->findChild<Sensor*>();
+    QVERIFY(page->isVisible());
+    auto* count = page->findChild<QComboBox*>(QStringLiteral("ChooseEvent"));
+    count->setCurrentIndex(3);
+    auto* stage3 = page->findChild<QToolButton*>(QStringLiteral("YellowButton"));
+    QVERIFY(stage3->isVisible());
+    QTest::mouseClick(stage3, Qt::LeftButton);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    const FlashDataMap before = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QList<int>({before.DpiStageCount, before.CurrentDpiStage}), QList<int>({4, 3}));
+    const QString text3 = stage3->text();
+
+    PageFixture::RefuseWrite(QStringLiteral("M1"), 1);
+    count->setCurrentIndex(1);
+
+    QCOMPARE(notices.Count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    const FlashDataMap after = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&after), sizeof after),
+             QByteArray(reinterpret_cast<const char*>(&before), sizeof before));
+    QCOMPARE(count->currentIndex(), 3);
+    QVERIFY(stage3->isVisible());
+    QVERIFY(stage3->isChecked());
+    QCOMPARE(stage3->text(), text3);
 }
 
 // A cable mouse beside its receiver, both behind the shipped images: the version report
