@@ -127,6 +127,11 @@ public:
     static void injectReport(int type, const QByteArray& payload, int flashAddress = -1);
     static void zeroIdentityAnswers(const QString& name, int k);
     static void refuseReceiverWrites(const QString& receiver, bool bar, bool indicators, bool ledInfo, bool longRange);
+    // The next writes that reach `device` take these answers in turn, then writes go as
+    // before; false refuses its write, and the device keeps what it held. A mouse's writes
+    // are its images (ProtocolDataUpdate), a receiver's its light bar, indicators, LED
+    // information and long range.
+    static void queueWriteAnswers(const QString& device, const QVector<bool>& taken);
     // timing
     static void setLatency(int ms);
     static void setUsbChangeInterval(int ms); // -1 = the caller's value

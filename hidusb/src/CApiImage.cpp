@@ -33,6 +33,8 @@ HIDUSB_API int ProtocolDataUpdate(const FlashDataMap* rec)
     Device* m = bus.sessionMouse();
     if (!m)
         return call.ret(0, QStringLiteral("unreachable"));
+    if (!m->takesWrite())
+        return call.ret(0, QStringLiteral("scripted refusal"));
     m->flash = encoded.flash;
     bus.persistFlash(*m);
     if (!encoded.complete()) {

@@ -52,6 +52,8 @@ HIDUSB_API int UsbFinderC_Set4KDongleRGB(const char* path, const DongleRGB* rgb)
         return c.refuse(QStringLiteral("no such option or bad mode"));
     if (c.receiver->refuseLedInfo)
         return c.refuse(QStringLiteral("refusal switch"));
+    if (!c.receiver->takesWrite())
+        return c.refuse(QStringLiteral("scripted refusal"));
     c.receiver->ledInfo = rgb->Mode;
     return c.done();
 }
@@ -72,6 +74,8 @@ HIDUSB_API int UsbFinderC_SetLongRangeMode(const char* path, bool on)
         return c.refuse(QStringLiteral("no long-range receiver"));
     if (c.receiver->refuseLongRange)
         return c.refuse(QStringLiteral("refusal switch"));
+    if (!c.receiver->takesWrite())
+        return c.refuse(QStringLiteral("scripted refusal"));
     c.receiver->longRange = on ? LongRange::On : LongRange::Off;
     return c.done();
 }
@@ -103,6 +107,8 @@ HIDUSB_API int UsbFinderC_SetDongleRGBBarMode(const char* path, const ReceiverRg
         return c.refuse(QStringLiteral("out of range"));
     if (c.receiver->refuseBar)
         return c.refuse(QStringLiteral("refusal switch"));
+    if (!c.receiver->takesWrite())
+        return c.refuse(QStringLiteral("scripted refusal"));
     c.receiver->lightBar = *rec;
     return c.done();
 }
@@ -116,6 +122,8 @@ HIDUSB_API int UsbFinderC_SetDongleIndicatorLed(const char* path, const Receiver
         return c.refuse(QStringLiteral("out of range"));
     if (c.receiver->refuseIndicators)
         return c.refuse(QStringLiteral("refusal switch"));
+    if (!c.receiver->takesWrite())
+        return c.refuse(QStringLiteral("scripted refusal"));
     c.receiver->indicators = *rec;
     return c.done();
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <optional>
 
 namespace hidusb {
@@ -29,6 +30,7 @@ struct Device : DeviceState {
     Clock::time_point pairStart, pairDeadline;
     int zeroIdentity = 0; // GetDeviceInfo answers still to give with zero ids
     bool refuseBar = false, refuseIndicators = false, refuseLedInfo = false, refuseLongRange = false;
+    std::deque<bool> writeAnswers; // SimBus::queueWriteAnswers, the next write's first
     // Roster key NextFlash: how the device's next flash ends, whatever the scripted
     // outcome says; used up by that flash, so the flashes after it go as scripted.
     std::optional<UpgradeResult> nextFlash;
@@ -41,6 +43,15 @@ struct Device : DeviceState {
     // A device in boot mode that can be flashed: a mouse on its cable, a plugged receiver.
     bool isBootAttached() const { return mode == DeviceMode::Boot && (isMouse() ? cable : plugged); }
     quint8 imageType() const { return isMouse() ? kMouseImageType : kReceiverImageType; }
+    // A write that reaches the device takes the next queued answer: false when it is refused.
+    bool takesWrite()
+    {
+        if (writeAnswers.empty())
+            return true;
+        const bool taken = writeAnswers.front();
+        writeAnswers.pop_front();
+        return taken;
+    }
 };
 
 struct BusSettings {

@@ -144,6 +144,16 @@ void SimBus::refuseReceiverWrites(const QString& receiver, bool bar, bool indica
     }
 }
 
+void SimBus::queueWriteAnswers(const QString& device, const QVector<bool>& taken)
+{
+    QString answers;
+    for (bool t : taken)
+        answers += t ? QLatin1Char('1') : QLatin1Char('0');
+    SimBusControl c("SimBus::queueWriteAnswers", QStringLiteral("%1, %2").arg(device, answers));
+    if (Device* d = c.device(device))
+        d->writeAnswers.insert(d->writeAnswers.end(), taken.begin(), taken.end());
+}
+
 void SimBus::setLatency(int ms)
 {
     SimBusControl c("SimBus::setLatency", QString::number(ms));

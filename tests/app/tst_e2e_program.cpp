@@ -4,6 +4,7 @@
 
 #include "DialogAnswers.h"
 #include "HubRecorder.h"
+#include "PageFixture.h"
 #include "WarningCatcher.h"
 #include "tst_e2e_support.h"
 
@@ -46,6 +47,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 using namespace shelltest;
@@ -96,10 +98,13 @@ private slots:
     void devicePageBuiltWhileTheHomePageIdles();
     void buttonPageAndBack();
     void lightingPageWritesMouseAndReceiver();
+    void refusedWriteEndsThePreset();
     void macroPageCreatesMacro();
     void macroPageRecordsKeys();
     void advancedPageSetsSleepTimeAndCustomCurve();
+    void longRangeTheReceiverRefuses();
     void sensorPageWritesRateAndDpi();
+    void refusedWriteEndsALoweredStageCount();
     void settingsFirmwareUpdate();
     void macroBoundToKeyOutlivesReconnect();
     void macroEditOutlivesALanguageChoice();
@@ -325,6 +330,42 @@ void TstE2eProgram::lightingPageWritesMouseAndReceiver()
     QCOMPARE(hidusb::SimBus::state(QStringLiteral("R4")).lightBar.Mode, g_receiverRgbBar->Mode);
 }
 
+// A preset swatch sends red, green and blue in turn: when the mouse refuses green, blue is
+// not sent, and the boxes show the colour the mouse holds.
+void TstE2eProgram::refusedWriteEndsThePreset()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    OfflineNotices notices;
+    ProgramStart start;
+    DialogMain* window = OpenDefaultSession(env, start);
+    QVERIFY(window);
+
+    window->DevicePage()->findChild<QToolButton*>(QStringLiteral("LightsButton"))->click();
+    auto* page = window->DevicePage()->findChild<LampLight*>();
+    QVERIFY(page->isVisible());
+    page->findChild<QComboBox*>(QStringLiteral("LightMod"))->setCurrentIndex(2); // the colour controls show
+    const auto box = [page](const char* name) { return page->findChild<QSpinBox*>(QLatin1String(name)); };
+    box("RSpinBox")->setValue(10);
+    box("GSpinBox")->setValue(20);
+    box("BSpinBox")->setValue(30);
+    auto* white = page->findChild<QToolButton*>(QStringLiteral("toolButtonColorK"));
+    QVERIFY(white->isVisible());
+    PageFixture::RefuseWrite(QStringLiteral("M1"), 2);
+    QTest::mouseClick(white, Qt::LeftButton);
+
+    const QList<int> held{255, 20, 30};
+    const auto shown = [&box] {
+        return QList<int>{box("RSpinBox")->value(), box("GSpinBox")->value(), box("BSpinBox")->value()};
+    };
+    QCOMPARE(shown(), held);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.Count(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    const FlashDataMap mouse = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QList<int>({mouse.MouseLightRed, mouse.MouseLightGreen, mouse.MouseLightBlue}), held);
+    QCOMPARE(shown(), held);
+}
+
 void TstE2eProgram::macroPageCreatesMacro()
 {
     TestEnvironment env(TestEnvironment::ForHome());
@@ -427,6 +468,60 @@ void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()
     QVERIFY(qAbs(mouse.CurvePoints[2].Factor100 - 130) <= 1);
 }
 
+// A receiver that reports long range on and refuses every change of it: the tile opens
+// the session once, the box shows the reported mode and nobody is told anything. A user's
+// click it refuses goes back, with a notice of its own; the session stays as it is.
+void TstE2eProgram::longRangeTheReceiverRefuses()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const QString receiver = QStringLiteral("R4");
+    QVERIFY(UsbFinderC_SetLongRangeMode(hidusb::SimBus::path(receiver).constData(), true));
+    hidusb::SimBus::refuseReceiverWrites(receiver, false, false, false, true);
+    // Were an offline notice to restart the session, the receiver takes the mode from then
+    // on: the restarts end, and the test tells of them.
+    QObject watch;
+    QObject::connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo, &watch,
+                     [receiver] { hidusb::SimBus::refuseReceiverWrites(receiver, false, false, false, false); });
+    const auto sessionStarts = [] { return CallsOf(QStringLiteral("UsbServerC_Start")).size(); };
+    OfflineNotices notices(true);
+    ProgramStart start;
+    DialogMain* window = StartAndClickTile(start);
+    QVERIFY(window);
+    const auto* mouseVersion = window->DevicePage()->findChild<QLabel*>(QStringLiteral("MouseValue"));
+    QTRY_COMPARE_WITH_TIMEOUT(mouseVersion->text(), QStringLiteral("v1.06"), 10000);
+    const int started = sessionStarts();
+    QVERIFY(started >= 1);
+    // Longer than three rounds of a restarting session.
+    QTest::qWait(4500);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QCOMPARE(sessionStarts(), started);
+    QCOMPARE(notices.Count(), 0);
+    QCOMPARE(notices.Others(), 0);
+    QVERIFY(!g_sessionRestartRequest);
+
+    window->DevicePage()->findChild<QToolButton*>(QStringLiteral("Advanced"))->click();
+    auto* box = window->DevicePage()->findChild<QWidget*>(QStringLiteral("FrameLongMode"))->findChild<QCheckBox*>();
+    QVERIFY(box->isVisible());
+    QVERIFY(box->isChecked());
+    QCOMPARE(hidusb::SimBus::state(receiver).longRange, hidusb::LongRange::On);
+
+    QString told;
+    AnswerNextWith([&told](SmallDialog& notice) {
+        told = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+        ClickIn(&notice, "NewHong");
+    });
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(PendingAnswers(), 0);
+    QVERIFY(box->isChecked());
+    QCOMPARE(hidusb::SimBus::state(receiver).longRange, hidusb::LongRange::On);
+    QCOMPARE(told, LanguageText(g_langMouseAdvancedSettings, g_languageIndex, QStringLiteral("LongDistanceRefused")));
+    QTest::qWait(2000);
+    QCOMPARE(sessionStarts(), started);
+    QCOMPARE(notices.Count(), 0);
+    QVERIFY(!g_sessionRestartRequest);
+}
+
 // The sensor page of the running program: a report rate and a step of the current DPI
 // stage reach the mouse, and the summary shows both.
 void TstE2eProgram::sensorPageWritesRateAndDpi()
@@ -460,6 +555,44 @@ void TstE2eProgram::sensorPageWritesRateAndDpi()
     QCOMPARE(DecodeStageDpi(stage.XCode, stage.HighNibbles, g_sensorModel), dpiBefore + 50);
     QCOMPARE(label("DpiValue"), QString::number(dpiBefore + 50));
     QVERIFY(SameImage(g_flashData, mouse));
+}
+
+// A lowered stage count that would leave the current stage out: when the mouse refuses the
+// first of its writes, nothing more is sent, and the panel shows the stages and the count
+// the mouse holds.
+void TstE2eProgram::refusedWriteEndsALoweredStageCount()
+{
+    TestEnvironment env(TestEnvironment::ForHome());
+    OfflineNotices notices;
+    ProgramStart start;
+    DialogMain* window = OpenDefaultSession(env, start);
+    QVERIFY(window);
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("SensorButton")), Qt::LeftButton);
+    auto* page = window->DevicePage()->findChild<Sensor*>();
+    QVERIFY(page->isVisible());
+    auto* count = page->findChild<QComboBox*>(QStringLiteral("ChooseEvent"));
+    count->setCurrentIndex(3);
+    auto* stage3 = page->findChild<QToolButton*>(QStringLiteral("YellowButton"));
+    QVERIFY(stage3->isVisible());
+    QTest::mouseClick(stage3, Qt::LeftButton);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    const FlashDataMap before = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QList<int>({before.DpiStageCount, before.CurrentDpiStage}), QList<int>({4, 3}));
+    const QString text3 = stage3->text();
+
+    PageFixture::RefuseWrite(QStringLiteral("M1"), 1);
+    count->setCurrentIndex(1);
+
+    QCOMPARE(notices.Count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    const FlashDataMap after = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&after), sizeof after),
+             QByteArray(reinterpret_cast<const char*>(&before), sizeof before));
+    QCOMPARE(count->currentIndex(), 3);
+    QVERIFY(stage3->isVisible());
+    QVERIFY(stage3->isChecked());
+    QCOMPARE(stage3->text(), text3);
 }
 
 // A cable mouse beside its receiver, both behind the shipped images: the version report

@@ -417,7 +417,7 @@ void TestRoster::identityAndAttributes()
     QCOMPARE(version, -1);
 }
 
-// Receiver functions validate ranges, honour the refusal switches and leave
+// Receiver functions validate ranges, honour the refusal switches and the queued answers, and leave
 // the caller's record untouched on any other path.
 void TestRoster::receiverSettings()
 {
@@ -465,6 +465,14 @@ void TestRoster::receiverSettings()
     QCOMPARE(UsbFinderC_Set4KDongleRGB(r4, &rgb), 0);
     QCOMPARE(UsbFinderC_SetLongRangeMode(r4, true), 0);
     QCOMPARE(SimBus::state("R4").ledInfo, 3);
+
+    // Queued answers are taken one per write that reaches the receiver, then writes go through.
+    SimBus::refuseReceiverWrites("R4", false, false, false, false);
+    SimBus::queueWriteAnswers("R4", {true, false});
+    QCOMPARE(UsbFinderC_SetLongRangeMode(r4, true), 1);
+    QCOMPARE(UsbFinderC_SetDongleRGBBarMode(r4, &good), 0);
+    QCOMPARE(UsbFinderC_SetDongleIndicatorLed(r4, &leds), 1);
+    QCOMPARE(SimBus::state("R4").longRange, LongRange::On);
 }
 
 void TestRoster::echoDevice()

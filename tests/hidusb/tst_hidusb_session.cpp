@@ -450,6 +450,7 @@ void TestSession::protocolDataUpdate_data()
     QTest::newRow("no session") << "no session" << 0 << false << "no-session";
     QTest::newRow("mouse powered off") << "powered off" << 0 << false << "unreachable";
     QTest::newRow("13 full macros") << "overflow" << 0 << true << "macro-store-full key=12 dropped=28";
+    QTest::newRow("refused by a queued answer") << "refused" << 0 << false << "scripted refusal";
 }
 
 // ProtocolDataUpdate writes through to the mouse's flash at once, without a
@@ -477,6 +478,8 @@ void TestSession::protocolDataUpdate()
         QVERIFY(UsbServerC_Start(SimBus::path("R4"), SimBus::path("R4"), kit::recordReport));
     if (situation == QLatin1String("powered off"))
         SimBus::setPowered("M1", false);
+    if (situation == QLatin1String("refused"))
+        SimBus::queueWriteAnswers("M1", {false});
     SimBus::clearLog();
 
     QCOMPARE(ProtocolDataUpdate(&rec), result);

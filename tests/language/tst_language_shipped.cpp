@@ -22,8 +22,8 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
     static const QVector<QPair<const LanguageTable*, QStringList>> keys{
         {&g_langMouseAdvancedSettings,
          {"SleepTime", "SleepTimeTips", "QuickTrigger", "Presstrigger", "BottomTrigger", "scanningTitle",
-          "scanningTips", "LongDistance", "LongDistanceTips", "AngularMode", "AngularModeTips", "dpiSensitivityTitle",
-          "dpiSensitivityTips", "dpiModeTitle", "dpiModeTipsX", "dpiModeTipsY"}},
+          "scanningTips", "LongDistance", "LongDistanceTips", "LongDistanceRefused", "AngularMode", "AngularModeTips",
+          "dpiSensitivityTitle", "dpiSensitivityTips", "dpiModeTitle", "dpiModeTipsX", "dpiModeTipsY"}},
         {&g_langMouseSettings,
          {"Language", "DeviceInfo", "DongleVersion", "MouseVersion", "Restore", "DialogRestore", "OK",
           "MouseSettingsFailed", "WebLinkFailed", "WebLinkRefused", "AutoStartFailed", "AutoStartNotKept",

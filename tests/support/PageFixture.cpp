@@ -97,4 +97,11 @@ void PageFixture::ClearCallLog()
     hidusb::SimBus::clearLog();
 }
 
+void PageFixture::RefuseWrite(const QString& device, int nth)
+{
+    QVector<bool> answers(nth, true);
+    answers.last() = false;
+    hidusb::SimBus::queueWriteAnswers(device, answers);
+}
+
 } // namespace kvtest

@@ -50,6 +50,9 @@ public:
     QVector<hidusb::CallLogEntry> CallLog() const;
     void ClearCallLog();
 
+    // The device takes the next `nth` - 1 writes that reach it and refuses the one after them.
+    static void RefuseWrite(const QString& device, int nth);
+
     TestEnvironment env;
     HubRecorder hub;
 

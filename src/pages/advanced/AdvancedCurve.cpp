@@ -97,9 +97,13 @@ void Advanced::ChooseCurveType(bool checked, int type)
         LoadCurvePreset(type);
     ui->ModeTab->setCurrentIndex(type);
     Plot(type)->update();
+    // One write per point; a refused one ends the choice, so that no later point is sent
+    // after the user was told that the mouse did not take it.
     const QVector<QPointF> points = g_curvePoints;
-    for (int i = 0; i < points.size() && i < curve::PointCount; ++i)
-        SetCurvePoint(quint8(type), i, curve::SpeedOf(points[i]), curve::FactorOf(points[i]));
+    for (int i = 0; i < points.size() && i < curve::PointCount; ++i) {
+        if (!SetCurvePoint(quint8(type), i, curve::SpeedOf(points[i]), curve::FactorOf(points[i])))
+            return;
+    }
 }
 
 void Advanced::on_checkBox_3_clicked(bool checked)

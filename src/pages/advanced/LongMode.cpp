@@ -10,7 +10,9 @@
 #include "pages/advanced/AdvancedLook.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
+#include "widgets/UpDateWarning.h"
 
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 LongMode::LongMode(QWidget* parent)
@@ -36,6 +38,7 @@ LongMode::~LongMode()
 
 void LongMode::SetChecked(bool checked)
 {
+    const QScopedValueRollback<bool> reported(showingReport_, true);
     ui->checkBox->setChecked(checked);
 }
 
@@ -49,12 +52,32 @@ void LongMode::on_checkBox_toggled(bool checked)
 {
     if (!g_userEditEnabled)
         return;
-    // A mode the receiver refuses is taken back as an offline mouse's is: the box shows
-    // what the receiver holds, and the user is told.
     const char* path = g_devicePath.load();
-    if (IsDeviceOnline(path) && UsbFinderC_SetLongRangeMode(path, checked) != 0)
+    if (!IsDeviceOnline(path)) {
+        PostMsg::Instance()->EmitSigMouseOffLineo(0);
+        ShowHeld(!checked);
         return;
-    PostMsg::Instance()->EmitSigMouseOffLineo(0);
+    }
+    // A reported mode is sent back and stays shown whatever the receiver answers; a
+    // user's choice it refuses goes back, and the user is told. The mouse is there, so
+    // this is no offline notice.
+    if (UsbFinderC_SetLongRangeMode(path, checked) != 0 || showingReport_)
+        return;
+    ShowHeld(!checked);
+    TellRefused();
+}
+
+void LongMode::ShowHeld(bool checked)
+{
     const QSignalBlocker blocker(ui->checkBox);
-    ui->checkBox->setChecked(!checked);
+    ui->checkBox->setChecked(checked);
+}
+
+void LongMode::TellRefused()
+{
+    UpDateWarning notice;
+    notice.SetLabelText(
+        LanguageText(g_langMouseAdvancedSettings, g_languageIndex, QStringLiteral("LongDistanceRefused")));
+    SmallDialog::PlaceOver(&notice, window(), 0, 0);
+    notice.exec();
 }

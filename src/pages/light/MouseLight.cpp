@@ -157,7 +157,7 @@ void MouseLight::ColourChanged()
         return;
     // Refused: the boxes show the colour the mouse holds.
     const FlashDataMap image = FlashDataSnapshot();
-    editor_->ShowColorSilently(image.MouseLightRed, image.MouseLightGreen, image.MouseLightBlue);
+    editor_->TakeBackColour(image.MouseLightRed, image.MouseLightGreen, image.MouseLightBlue);
 }
 
 void MouseLight::on_RSpinBox_valueChanged(int)

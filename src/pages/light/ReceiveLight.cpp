@@ -162,7 +162,7 @@ void ReceiveLight::ColourChanged()
         return;
     // The boxes show what the record holds again, so that the shown colour is never one
     // the receiver refused.
-    editor_->ShowColorSilently(g_receiverRgbBar->Red, g_receiverRgbBar->Green, g_receiverRgbBar->Blue);
+    editor_->TakeBackColour(g_receiverRgbBar->Red, g_receiverRgbBar->Green, g_receiverRgbBar->Blue);
 }
 
 void ReceiveLight::on_RSpinBox_2_valueChanged(int)

@@ -168,8 +168,9 @@ void RgbLightEditor::ShowColor(int red, int green, int blue)
     ShowPreview();
 }
 
-void RgbLightEditor::ShowColorSilently(int red, int green, int blue)
+void RgbLightEditor::TakeBackColour(int red, int green, int blue)
 {
+    refused_ = true;
     BlockEditorSignals(true);
     ShowColor(red, green, blue);
     BlockEditorSignals(false);
@@ -203,9 +204,17 @@ void RgbLightEditor::ApplyPreset(int preset)
     if (!GateOpen())
         return;
     const light::Rgb colour = light::PresetColour(preset);
-    boxes_[0]->setValue(colour.red);
-    boxes_[1]->setValue(colour.green);
-    boxes_[2]->setValue(colour.blue);
+    SetColourInTurn(colour.red, colour.green, colour.blue);
+}
+
+void RgbLightEditor::SetColourInTurn(int red, int green, int blue)
+{
+    // A box after a refused one would send a colour nobody chose: the refused box's
+    // neighbours, as the device holds them, with this box's new value.
+    refused_ = false;
+    const std::array<int, 3> values{red, green, blue};
+    for (size_t c = 0; c < boxes_.size() && !refused_; ++c)
+        boxes_[c]->setValue(values[c]);
 }
 
 void RgbLightEditor::Press(QMouseEvent* event)
@@ -241,8 +250,6 @@ void RgbLightEditor::SampleScreen()
         qWarning("The colour board could not read the screen; the colour stays");
         return;
     }
-    boxes_[0]->setValue(colour.red());
-    boxes_[1]->setValue(colour.green());
-    boxes_[2]->setValue(colour.blue());
+    SetColourInTurn(colour.red(), colour.green(), colour.blue());
     ShowPreview();
 }

@@ -56,9 +56,10 @@ public:
     void ShowPreview();                           // the preview from the boxes' values
     void StepColour(int component, int delta);    // a plus or minus button; the box clamps
     void ApplyPreset(int preset);                 // a preset swatch: red, green, blue in turn
-    // ShowColor with the editor's signals blocked: after a refused colour the boxes show the
-    // one the device holds again, and nothing is sent.
-    void ShowColorSilently(int red, int green, int blue);
+    // After a refused colour: the boxes show the one the device holds again, with the
+    // editor's signals blocked so that nothing is sent, and a preset or a sampled colour
+    // being set stops there.
+    void TakeBackColour(int red, int green, int blue);
 
     // Focus and colour board: a press outside a colour or number box takes its focus
     // away; a press on the board samples the screen through the online gate.
@@ -77,6 +78,8 @@ public:
 private:
     bool GateOpen() const { return !onlineGate_ || OnlineGateOpen(); }
     void SampleScreen();
+    // Red, green and blue in turn, each changed box sending; none after a refused one.
+    void SetColourInTurn(int red, int green, int blue);
 
     QWidget* focusTaker_;
     bool onlineGate_;
@@ -93,4 +96,5 @@ private:
     QWidget* speedLine_ = nullptr;
     QList<QWidget*> colourCaptions_; // headings and R/G/B captions, in the colour group too
     QList<QWidget*> colourGroup_;
+    bool refused_ = false; // TakeBackColour ran since SetColourInTurn began
 };

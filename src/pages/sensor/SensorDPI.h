@@ -132,6 +132,7 @@ private:
     void MoveStoredRects(int dy);
     void CutTextsToX();
     void ExchangeStages(int from, int to);
+    void TakeBackLoweredCount(int stage, int index, int countIndex, int count);
     void MoveMarkerTo(QPoint point);
     QToolButton* ColourBarClickedOnMarker(const QMouseEvent* release) const;
 

@@ -163,6 +163,27 @@ void SensorDPI::ExchangeStages(int from, int to)
     Stages[to].Value->setChecked(true);
 }
 
+// Nothing more is sent after a refused write of a lowered count: the two stages exchange
+// back, the stage the mouse holds as current is selected and the combo shows the count
+// the mouse holds.
+void SensorDPI::TakeBackLoweredCount(int stage, int index, int countIndex, int count)
+{
+    {
+        const QSignalBlocker blocker(Stages[stage].Value);
+        ExchangeStages(index, stage);
+    }
+    const int held = FlashDataSnapshot().CurrentDpiStage;
+    CurrentStage = ConfirmedStage = held < kDpiStageCount ? held : stage;
+    ShowStageSelected(CurrentStage);
+    StageCountIndex = countIndex;
+    StageCount = count;
+    {
+        const QSignalBlocker blocker(ui->ChooseEvent);
+        ui->ChooseEvent->setCurrentIndex(countIndex);
+    }
+    PostMsg::Instance()->EmitSigAddSensor(StageX(CurrentStage));
+}
+
 void SensorDPI::on_ChooseEvent_currentIndexChanged(int index)
 {
     if (!CheckDeviceOnline()) {
@@ -173,19 +194,26 @@ void SensorDPI::on_ChooseEvent_currentIndexChanged(int index)
     // Only indexes of existing stages are taken; an empty combo reports -1.
     if (index < 0 || index >= kDpiStageCount)
         return;
+    const int countIndex = StageCountIndex;
+    const int count = StageCount;
     StageCountIndex = index;
     if (!g_sensorPageRefreshing) {
         const int current = CurrentStage;
         StageAtCountChange = current;
         if (index < current) {
             ExchangeStages(current, index);
+            // The stage's own slot wrote it as the current one; refused, it kept the former.
+            const bool stageWritten = CurrentStage == index;
             StageCount = index + 1;
             CurrentStage = index;
             if (g_userEditEnabled) {
                 const FlashDataMap image = FlashDataSnapshot();
                 const DpiStageEntry atIndex = image.DpiStages[index];
                 const DpiStageEntry atCurrent = image.DpiStages[current];
-                SwapDpiStages(&atIndex, &atCurrent, index, current, index);
+                if (!stageWritten || !SwapDpiStages(&atIndex, &atCurrent, index, current, index)) {
+                    TakeBackLoweredCount(current, index, countIndex, count);
+                    return;
+                }
             }
         }
         ShowStageButtons(index);

@@ -58,6 +58,8 @@ private slots:
     void startsOffWithPresetTwo();
     void typeBoxesWrite_data();
     void typeBoxesWrite();
+    void refusedPointEndsTheChoice_data();
+    void refusedPointEndsTheChoice();
     void switchWritesOnlyTheEnableByte();
     void dragWritesThePoint_data();
     void dragWritesThePoint();
@@ -109,6 +111,38 @@ void TstAdvancedCurve::typeBoxesWrite()
     QCOMPARE(Points(mouse), points);
     QCOMPARE(int(mouse.CurveEnable), 1);
     QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 5 * boxes.size());
+}
+
+void TstAdvancedCurve::refusedPointEndsTheChoice_data()
+{
+    QTest::addColumn<int>("refused");       // which of the five point writes the mouse refuses
+    QTest::addColumn<int>("type");          // the curve type the mouse holds then
+    QTest::addColumn<QList<int>>("points"); // speed, factor per point
+    QTest::newRow("first point refused") << 1 << 2 << QList<int>{0, 100, 10, 110, 20, 120, 50, 150, 70, 160};
+    QTest::newRow("second point refused") << 2 << 1 << QList<int>{0, 100, 10, 110, 20, 120, 50, 150, 70, 160};
+    QTest::newRow("fourth point refused") << 4 << 1 << QList<int>{0, 100, 10, 140, 20, 150, 50, 150, 70, 160};
+}
+
+// A preset is sent one point at a time: the first point the mouse refuses ends it, with one
+// notice, and no later point reaches the mouse.
+void TstAdvancedCurve::refusedPointEndsTheChoice()
+{
+    QFETCH(int, refused);
+    QFETCH(int, type);
+    QFETCH(QList<int>, points);
+    AdvancedPage advanced;
+    QVERIFY(advanced.Open());
+    QVERIFY(advanced.ShowImage(CurveImage(1, 2)));
+    advanced.fixture.ClearCallLog();
+    PageFixture::RefuseWrite(PageFixture::Mouse, refused);
+
+    advanced.Get<QCheckBox>("checkBox_4")->click(); // preset 1
+
+    const FlashDataMap mouse = advanced.Mouse();
+    QCOMPARE(int(mouse.CurveType), type);
+    QCOMPARE(Points(mouse), points);
+    QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), refused);
+    QCOMPARE(advanced.OfflineNotices(), 1);
 }
 
 void TstAdvancedCurve::switchWritesOnlyTheEnableByte()

@@ -5,6 +5,8 @@
 
 #include "tst_advanced_support.h"
 
+#include "DialogAnswers.h"
+
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/advanced/AngleMove.h"
@@ -199,15 +201,21 @@ void TstAdvancedFirstTab::longRangeGoesToTheReceiver()
 
 void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack_data()
 {
-    QTest::addColumn<bool>("startOn"); // the receiver's mode before the refused click
-    QTest::newRow("switching on refused") << false;
-    QTest::newRow("switching off refused") << true;
+    QTest::addColumn<bool>("startOn");  // the receiver's mode before the refused change
+    QTest::addColumn<bool>("reported"); // the change is the receiver's report, not a click
+    QTest::newRow("switching on refused") << false << false;
+    QTest::newRow("switching off refused") << true << false;
+    QTest::newRow("reported on, echo refused") << false << true;
+    QTest::newRow("reported off, echo refused") << true << true;
 }
 
-// The receiver refuses the mode: the box shows the mode it holds, and the user is told.
+// The receiver refuses the mode. A user's click goes back and the user is told, in words
+// of their own: the mouse is there, so no offline notice. A reported mode is shown as
+// reported, its echo sent once and its answer not taken as the user's.
 void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack()
 {
     QFETCH(bool, startOn);
+    QFETCH(bool, reported);
     AdvancedPage advanced;
     QVERIFY(advanced.Open());
     advanced.page->SlotForm();
@@ -220,15 +228,30 @@ void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack()
     QCOMPARE(box->isChecked(), startOn);
     advanced.fixture.hub.clear();
     advanced.fixture.ClearCallLog();
+    QStringList notices;
+    if (!reported) {
+        AnswerNextWith([&notices](SmallDialog& notice) {
+            notices << notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+            ClickIn(&notice, "NewHong");
+        });
+    }
 
     hidusb::SimBus::refuseReceiverWrites(PageFixture::Receiver, false, false, false, true);
-    QTest::mouseClick(box, Qt::LeftButton);
+    if (reported)
+        advanced.page->SlotLongRangeMode(!startOn);
+    else
+        QTest::mouseClick(box, Qt::LeftButton);
     hidusb::SimBus::refuseReceiverWrites(PageFixture::Receiver, false, false, false, false);
 
     QCOMPARE(mode(), held);
-    QCOMPARE(box->isChecked(), startOn);
-    QCOMPARE(advanced.OfflineNotices(), 1);
-    // Taken back without a second send.
+    QCOMPARE(box->isChecked(), reported ? !startOn : startOn);
+    QCOMPARE(advanced.OfflineNotices(), 0);
+    QCOMPARE(PendingAnswers(), 0);
+    const QStringList told{
+        LanguageText(g_langMouseAdvancedSettings, g_languageIndex, QStringLiteral("LongDistanceRefused"))};
+    QCOMPARE(notices, reported ? QStringList() : told);
+    QVERIFY(!told.first().isEmpty());
+    // Sent once; taken back without a second send.
     QCOMPARE(CallsOf(QStringLiteral("UsbFinderC_SetLongRangeMode")).size(), 1);
 }
 

@@ -55,6 +55,8 @@ private slots:
     void offlineChangesAreTakenBack();
     void refusedColourIsTakenBack_data();
     void refusedColourIsTakenBack();
+    void refusedWriteStopsTheColour_data();
+    void refusedWriteStopsTheColour();
     void presetWritesOnlyChangedComponents();
     void colourBoardSamplesTheScreen();
 };
@@ -212,6 +214,61 @@ void TstLightMouse::refusedColourIsTakenBack()
     QCOMPARE(shown, QList<int>({0, 0, 255}));
     QVERIFY(light.fixture.hub.count(QStringLiteral("SigMouseOffLineo")) >= 1);
     QCOMPARE(light.fixture.MouseRecord().MouseLightRed, quint8(0));
+}
+
+void TstLightMouse::refusedWriteStopsTheColour_data()
+{
+    QTest::addColumn<bool>("board");      // the colour board, or the white preset swatch
+    QTest::addColumn<int>("refused");     // which of the three writes the mouse refuses
+    QTest::addColumn<QList<int>>("held"); // the colour the mouse holds then
+
+    for (const bool board : {false, true}) {
+        const int c = board ? 12 : 255, g = board ? 34 : 255;
+        const char* control = board ? "colour board" : "preset";
+        QTest::addRow("%s, red refused", control) << board << 1 << QList<int>{10, 20, 30};
+        QTest::addRow("%s, green refused", control) << board << 2 << QList<int>{c, 20, 30};
+        QTest::addRow("%s, blue refused", control) << board << 3 << QList<int>{c, g, 30};
+    }
+}
+
+// A preset or a sampled colour sets red, green and blue in turn, one write each. The first
+// write the mouse refuses ends it: no later write mixes the new value of a box with the
+// others as the mouse holds them, and the boxes show the colour the mouse holds.
+void TstLightMouse::refusedWriteStopsTheColour()
+{
+    QFETCH(bool, board);
+    QFETCH(int, refused);
+    QFETCH(QList<int>, held);
+    LightPage light;
+    QVERIFY(light.Open());
+    light.Combo("LightMod")->setCurrentIndex(2); // a mode with colours
+    light.Box("RSpinBox")->setValue(10);
+    light.Box("GSpinBox")->setValue(20);
+    light.Box("BSpinBox")->setValue(30);
+    FakeScreen screen(QColor(12, 34, 56));
+    ScreenSeam seam(&screen);
+    light.fixture.ClearCallLog();
+    light.fixture.hub.clear();
+
+    PageFixture::RefuseWrite(PageFixture::Mouse, refused);
+    if (board) {
+        QTest::mousePress(light.Get<QWidget>("FrameMouseLight"), Qt::LeftButton, {},
+                          light.Get<QLabel>("label_7")->geometry().center());
+    } else {
+        QTest::mouseClick(light.Button("toolButtonColorK"), Qt::LeftButton);
+    }
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+
+    const FlashDataMap after = light.fixture.MouseRecord();
+    QCOMPARE(QList<int>({after.MouseLightRed, after.MouseLightGreen, after.MouseLightBlue}), held);
+    QCOMPARE(
+        QList<int>({light.Box("RSpinBox")->value(), light.Box("GSpinBox")->value(), light.Box("BSpinBox")->value()}),
+        held);
+    QVERIFY(light.Get<QLabel>("labelPreView")
+                ->styleSheet()
+                .contains(QStringLiteral("rgb(%1,%2,%3)").arg(held[0]).arg(held[1]).arg(held[2])));
+    QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), refused);
+    QCOMPARE(light.fixture.hub.count(QStringLiteral("SigMouseOffLineo")), 1);
 }
 
 void TstLightMouse::presetWritesOnlyChangedComponents()

@@ -35,6 +35,8 @@ private slots:
     void refusalPutsControlAndRecordBack_data();
     void refusalPutsControlAndRecordBack();
     void refusedModeIsNotCarriedByTheNextSend();
+    void refusedSendStopsThePreset_data();
+    void refusedSendStopsThePreset();
 };
 
 void TstLightReceiver::controlSendsRecord_data()
@@ -153,6 +155,41 @@ void TstLightReceiver::refusedModeIsNotCarriedByTheNextSend()
     QCOMPARE(int(bar.On), 1);
     QCOMPARE(int(bar.Speed), 5);
     QCOMPARE(g_lastReceiverLightSpeed, 6);
+}
+
+void TstLightReceiver::refusedSendStopsThePreset_data()
+{
+    QTest::addColumn<int>("refused");     // which of the three sends the receiver refuses
+    QTest::addColumn<QList<int>>("held"); // the colour the receiver holds then
+    QTest::newRow("red refused") << 1 << QList<int>{10, 20, 30};
+    QTest::newRow("green refused") << 2 << QList<int>{255, 20, 30};
+    QTest::newRow("blue refused") << 3 << QList<int>{255, 255, 30};
+}
+
+// The white swatch sends red, green and blue in turn; the first send the receiver refuses
+// ends it, and the boxes show the colour the receiver holds.
+void TstLightReceiver::refusedSendStopsThePreset()
+{
+    QFETCH(int, refused);
+    QFETCH(QList<int>, held);
+    LightPage light(ReceiverConfig());
+    QVERIFY(light.Open());
+    light.Combo("LightMod_2")->setCurrentIndex(2); // a mode with colours
+    light.Box("RSpinBox_2")->setValue(10);
+    light.Box("GSpinBox_2")->setValue(20);
+    light.Box("BSpinBox_2")->setValue(30);
+    light.fixture.ClearCallLog();
+
+    PageFixture::RefuseWrite(PageFixture::Receiver, refused);
+    QTest::mouseClick(light.Button("toolButtonColorK_2"), Qt::LeftButton);
+
+    const ReceiverRgbBarRecord bar = LightPage::ReceiverBar();
+    QCOMPARE(QList<int>({bar.Red, bar.Green, bar.Blue}), held);
+    QCOMPARE(QList<int>({light.Box("RSpinBox_2")->value(), light.Box("GSpinBox_2")->value(),
+                         light.Box("BSpinBox_2")->value()}),
+             held);
+    QCOMPARE(QList<int>({g_receiverRgbBar->Red, g_receiverRgbBar->Green, g_receiverRgbBar->Blue}), held);
+    QCOMPARE(CallsOf(QStringLiteral("UsbFinderC_SetDongleRGBBarMode")).size(), refused);
 }
 
 QTEST_MAIN(TstLightReceiver)

@@ -52,6 +52,8 @@ private slots:
     void raisingTheCountWritesOnlyTheCount();
     void loweringTheCountKeepsTheCurrentStage();
     void offlineCountGoesBack();
+    void refusedWriteEndsALoweredCount_data();
+    void refusedWriteEndsALoweredCount();
     void stageValuesOutOfRangeAreIgnored();
 };
 
@@ -361,6 +363,50 @@ void SensorDpiStagesTest::offlineCountGoesBack()
     QCOMPARE(f.page.MouseFlash(), before);
     QVERIFY(f.ValueButton(4)->isHidden());
     QCOMPARE(FlashDataSnapshot().DpiStageCount, 4);
+}
+
+void SensorDpiStagesTest::refusedWriteEndsALoweredCount_data()
+{
+    QTest::addColumn<int>("refused"); // 1: the current stage's write, 2: the exchange
+    QTest::addColumn<int>("held");    // the current stage the mouse holds then
+    QTest::newRow("current stage refused") << 1 << 3;
+    QTest::newRow("exchange refused") << 2 << 1;
+}
+
+// A lowered count reaches the mouse in up to three writes; the first one it refuses ends
+// it: no count is sent for stages the mouse did not exchange, and the panel shows the
+// stages, the current stage and the count the mouse holds.
+void SensorDpiStagesTest::refusedWriteEndsALoweredCount()
+{
+    QFETCH(int, refused);
+    QFETCH(int, held);
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    QTest::mouseClick(f.ValueButton(3), Qt::LeftButton);
+    const QByteArray stage1 = f.StageBytes(1);
+    const QByteArray stage3 = f.StageBytes(3);
+    f.Clear();
+    kvtest::PageFixture::RefuseWrite(kvtest::PageFixture::Mouse, refused);
+
+    f.Child<QComboBox>("ChooseEvent")->setCurrentIndex(1);
+
+    QCOMPARE(f.Sends(), refused);
+    QCOMPARE(f.OfflineNotices(), 1);
+    QCOMPARE(f.MouseStageCount(), 4);
+    QCOMPARE(f.MouseCurrentStage(), held);
+    QCOMPARE(f.StageBytes(1), stage1);
+    QCOMPARE(f.StageBytes(3), stage3);
+    QCOMPARE(f.Child<QComboBox>("ChooseEvent")->currentIndex(), 3);
+    QCOMPARE(f.panel->AcceptedStageCountIndex(), 3);
+    QCOMPARE(f.panel->StageCountValue(), 4);
+    QCOMPARE(f.ValueButton(1)->text(), QStringLiteral("1700"));
+    QCOMPARE(f.ValueButton(3)->text(), QStringLiteral("6500"));
+    QCOMPARE(f.panel->StageColor(1), QStringLiteral("0,255,0"));
+    QCOMPARE(f.panel->StageColor(3), QStringLiteral("255,255,0"));
+    QVERIFY(!f.ValueButton(3)->isHidden());
+    QCOMPARE(f.panel->CurrentStageIndex(), held);
+    QVERIFY(f.ValueButton(held)->isChecked());
+    QCOMPARE(f.Child<QLabel>("label_8")->pos(), f.panel->MarkerSlot(held));
 }
 
 void SensorDpiStagesTest::stageValuesOutOfRangeAreIgnored()
