@@ -8,6 +8,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/advanced/AdvancedLook.h"
+#include "widgets/SliderPress.h"
 #include "widgets/StyleSheets.h"
 
 #include <QImage>
@@ -164,7 +165,7 @@ void AngleMove::on_AngleSet_valueChanged(int value)
     }
     if (!UserMayEdit(g_sensorPageRefreshing))
         return;
-    if (SetAngle(qint8(value))) {
+    if (SliderPress::Attempt(ui->AngleSet, [value] { return SetAngle(qint8(value)); })) {
         g_lastAngle = value;
         return;
     }

@@ -8,6 +8,7 @@
 #include "pages/advanced/AdvancedLook.h"
 #include "widgets/MyConmboBox.h"
 #include "widgets/SheetAfterBuild.h"
+#include "widgets/SliderPress.h"
 #include "widgets/StyleSheets.h"
 
 #include <QRegularExpression>
@@ -99,6 +100,15 @@ void TouchKeySet::SetRapidControlsEnabled(bool enabled)
     ui->horizontalLight_3->setEnabled(enabled);
 }
 
+void TouchKeySet::SliderChanged(QSlider* slider, const std::function<bool()>& write, QComboBox* twin, int twinIndex)
+{
+    if (SliderPress::Attempt(slider, write)) {
+        ShowInTwin(twin, &QComboBox::setCurrentIndex, twinIndex);
+        return;
+    }
+    on_comboBoxRL_currentIndexChanged(Key());
+}
+
 void TouchKeySet::on_comboBoxRL_currentIndexChanged(int index)
 {
     if (index < 0 || index > 2)
@@ -127,8 +137,9 @@ void TouchKeySet::on_comboBox_currentIndexChanged(int index)
 
 void TouchKeySet::on_horizontalLight_2_valueChanged(int value)
 {
-    SetTouchKeyTrigger(Key(), quint8(value - 1));
-    ShowInTwin(ui->comboBox, &QComboBox::setCurrentIndex, value - 1);
+    SliderChanged(
+        ui->horizontalLight_2, [this, value] { return SetTouchKeyTrigger(Key(), quint8(value - 1)); }, ui->comboBox,
+        value - 1);
 }
 
 void TouchKeySet::on_StraightLine_2_toggled(bool checked)
@@ -145,8 +156,9 @@ void TouchKeySet::on_comboBox_2_currentIndexChanged(int index)
 
 void TouchKeySet::on_horizontalLight_3_valueChanged(int value)
 {
-    SetTouchKeyRapidLevel(Key(), quint8(value));
-    ShowInTwin(ui->comboBox_2, &QComboBox::setCurrentIndex, value - 1);
+    SliderChanged(
+        ui->horizontalLight_3, [this, value] { return SetTouchKeyRapidLevel(Key(), quint8(value)); }, ui->comboBox_2,
+        value - 1);
 }
 
 void TouchKeySet::on_comboBox_3_currentIndexChanged(int index)
@@ -157,8 +169,9 @@ void TouchKeySet::on_comboBox_3_currentIndexChanged(int index)
 
 void TouchKeySet::on_horizontalLight_4_valueChanged(int value)
 {
-    SetTouchKeyVibration(Key(), quint8(value));
-    ShowInTwin(ui->comboBox_3, &QComboBox::setCurrentIndex, value);
+    SliderChanged(
+        ui->horizontalLight_4, [this, value] { return SetTouchKeyVibration(Key(), quint8(value)); }, ui->comboBox_3,
+        value);
 }
 
 void TouchKeySet::on_StraightLine_3_toggled(bool checked)

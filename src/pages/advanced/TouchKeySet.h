@@ -2,7 +2,11 @@
 
 #include <QFrame>
 
+#include <functional>
 #include <vector>
+
+class QComboBox;
+class QSlider;
 
 namespace Ui {
 class TouchKeySet;
@@ -41,6 +45,9 @@ private:
     int Key() const;
     std::vector<QWidget*> ValueControls() const;
     void SetRapidControlsEnabled(bool enabled);
+    // A slider's value goes to the mouse through `write` and its twin shows item `twinIndex`;
+    // refused, the press ends and the key's controls show what the mouse holds.
+    void SliderChanged(QSlider* slider, const std::function<bool()>& write, QComboBox* twin, int twinIndex);
 
     Ui::TouchKeySet* ui;
     QString PicturePath;

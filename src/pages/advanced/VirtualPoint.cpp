@@ -3,9 +3,11 @@
 #include "ui_VirtualPoint.h"
 
 #include "device/FlashDataSetters.h"
+#include "device/GlobalState.h"
 #include "pages/advanced/AdvancedLook.h"
 #include "pages/advanced/AdvancedRules.h"
 #include "widgets/SheetAfterBuild.h"
+#include "widgets/SliderPress.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSignalBlocker>
@@ -60,16 +62,22 @@ void VirtualPoint::ShowDistances(int value)
     ui->spinBoxUp->setValue(value > 0 ? -value : 0);
 }
 
+void VirtualPoint::ShowCode(int code)
+{
+    const QSignalBlocker blocker(ui->verticalSlider);
+    const int value = advanced::VirtualPointValue(code);
+    ShowDistances(value);
+    ui->verticalSlider->setValue(value);
+    ui->label->move(MarkerX, advanced::VirtualPointMarkerYOfCode(code));
+}
+
 void VirtualPoint::ShowDeviceValue(bool enable, int code)
 {
     const QSignalBlocker switchBlocker(ui->StraightLine_2);
     const QSignalBlocker sliderBlocker(ui->verticalSlider);
     ui->StraightLine_2->setChecked(enable);
     ui->verticalSlider->setEnabled(enable);
-    const int value = advanced::VirtualPointValue(code);
-    ShowDistances(value);
-    ui->verticalSlider->setValue(value);
-    ui->label->move(MarkerX, advanced::VirtualPointMarkerYOfCode(code));
+    ShowCode(code);
 }
 
 void VirtualPoint::on_StraightLine_2_toggled(bool checked)
@@ -82,7 +90,11 @@ void VirtualPoint::on_verticalSlider_valueChanged(int value)
 {
     ui->label->move(MarkerX, advanced::VirtualPointMarkerY(value));
     ShowDistances(value);
-    SetVirtualPoint(1, true, quint8(advanced::VirtualPointCode(value)));
+    const quint8 code = quint8(advanced::VirtualPointCode(value));
+    if (SliderPress::Attempt(ui->verticalSlider, [code] { return SetVirtualPoint(1, true, code); }))
+        return;
+    // Refused: the press ends, and the slider shows the position the mouse holds.
+    ShowCode(FlashDataSnapshot().VirtualPointValue);
 }
 
 void VirtualPoint::on_pushButton_clicked()

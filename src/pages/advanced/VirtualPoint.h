@@ -24,6 +24,8 @@ private slots:
 
 private:
     void ShowDistances(int value);
+    // The slider, the distance boxes and the marker at a position code, writing nothing.
+    void ShowCode(int code);
 
     Ui::VirtualPoint* ui;
     QString PicturePath;

@@ -1,6 +1,7 @@
 #include "pages/light/LightSliders.h"
 
 #include "device/FlashDataSetters.h"
+#include "widgets/SliderPress.h"
 
 #include <QSignalBlocker>
 #include <QSlider>
@@ -14,13 +15,8 @@ void SliderDragged(QSlider* slider, QSpinBox* box, int position)
         return;
     // Disabled, even for a moment, the slider would end the drag under the user's hand: it
     // only keeps its moves from coming back while the check shows its notice, and is disabled
-    // when the mouse is away.
-    bool online = false;
-    {
-        const QSignalBlocker blocker(slider);
-        online = CheckDeviceOnline();
-    }
-    if (!online) {
+    // when the mouse is away, the drag ended.
+    if (!SliderPress::Attempt(slider, CheckDeviceOnline)) {
         slider->setEnabled(false);
         slider->setValue(box->value());
         return;
@@ -37,7 +33,7 @@ void SliderValueChanged(QSlider* slider, QSpinBox* box, int value, bool mayEdit,
     }
     if (!mayEdit)
         return;
-    if (!write()) {
+    if (!SliderPress::Attempt(slider, write)) {
         const QSignalBlocker blocker(slider);
         slider->setEnabled(false);
         slider->setValue(box->value());

@@ -10,21 +10,26 @@
 #include "pages/light/RgbLightEditor.h"
 #include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
+#include "widgets/SliderPress.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSignalBlocker>
 
 namespace {
 // A slider's value change: the number box follows at once; with the edit gate open the
-// field goes to the receiver, and a refusal puts slider and box back to the last accepted
-// position.
+// field goes to the receiver, and a refusal ends the slider's press and puts slider and box
+// back to the last accepted position.
 void SendSlider(QSlider* slider, QSpinBox* box, int value, unsigned char ReceiverRgbBarRecord::*field,
                 int& lastAccepted)
 {
     box->setValue(value);
     if (!UserMayEdit(g_lightPageRefreshing))
         return;
-    if (light::SendReceiverRgbBar([&](ReceiverRgbBarRecord& r) { r.*field = static_cast<unsigned char>(value - 1); })) {
+    const auto send = [&] {
+        return light::SendReceiverRgbBar(
+            [&](ReceiverRgbBarRecord& r) { r.*field = static_cast<unsigned char>(value - 1); });
+    };
+    if (SliderPress::Attempt(slider, send)) {
         lastAccepted = value;
         return;
     }

@@ -12,6 +12,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "widgets/AddDpiValue.h"
+#include "widgets/SliderPress.h"
 
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -83,6 +84,7 @@ void SensorDPI::SliderChanged(Axis axis, int value, bool xAxis)
         axis.Slider->setEnabled(false);
         PostMsg::Instance()->EmitSigMouseOffLineo(0);
         axis.Slider->setValue(axis.Spin->value());
+        SliderPress::End(axis.Slider);
         return;
     }
     SnapForSlider(axis.Slider, value);
@@ -101,13 +103,21 @@ void SensorDPI::SliderChanged(Axis axis, int value, bool xAxis)
     }
     if (g_settingsApplyBusy)
         return;
-    const bool written = xAxis ? SetStageDpi(stage, value, XyMode()) : SetStageDpiY(stage, value, XyMode());
-    if (written || stage < 0) {
+    const auto write = [&] {
+        return xAxis ? SetStageDpi(stage, value, XyMode()) : SetStageDpiY(stage, value, XyMode());
+    };
+    bool written = true;
+    if (stage < 0)
+        write(); // no stage is chosen: changes nothing, and no press ends
+    else
+        written = SliderPress::Attempt(axis.Slider, write);
+    if (written) {
         if (xAxis)
             PostMsg::Instance()->EmitSigAddSensor(value);
         return;
     }
-    // Refused: the stage, the slider and the number box show the DPI the mouse holds.
+    // Refused: the press ends, and the stage, the slider and the number box show the DPI the
+    // mouse holds.
     Stages[stage].Value->setText(accepted);
     const int held = xAxis ? StageTextX(accepted, XyMode()) : StageTextY(accepted);
     const QSignalBlocker blocker(axis.Slider);
@@ -125,6 +135,7 @@ void SensorDPI::SliderMoved(Axis axis, int position)
     axis.Slider->blockSignals(true);
     axis.Slider->setEnabled(false);
     axis.Slider->setValue(axis.Spin->value());
+    SliderPress::End(axis.Slider);
 }
 
 void SensorDPI::on_horizontalSliderC_valueChanged(int value)
