@@ -16,8 +16,8 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 first_paint() {
   local home
   home=$(mktemp -d "$work/home.XXXXXX")
-  mkdir -p "$home"/{data,config,simbus} && mkdir -m 700 "$home/run"
-  env DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+  mkdir -p "$home"/{home,data,config,simbus} && mkdir -m 700 "$home/run"
+  env DISPLAY=$display QT_QPA_PLATFORM=xcb HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
     XDG_RUNTIME_DIR="$home/run" HIDUSB_DATA="$home/simbus" HIDUSB_ROSTER= \
     QT_PLUGIN_PATH="$build/bench/startup/plugins" QT_QPA_GENERIC_PLUGINS=kvfirstpaint "$@" 2>&1 >/dev/null || true
 }
