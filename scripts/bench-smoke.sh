@@ -3,6 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../build"
 export QT_QPA_PLATFORM=offscreen
+# A home and per-user folders of the build tree: no benchmark reaches the user's real ones.
+home=$PWD/benchhome
+rm -rf "$home" && mkdir -p "$home"/{home,data,config,simbus} && mkdir -m 700 "$home/run"
+export HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+  HIDUSB_DATA="$home/simbus"
 shopt -s nullglob
 for b in bench/bin/bench_*; do
   echo "== $(basename "$b")"

@@ -53,12 +53,12 @@ targets=()
 for h in "${harnesses[@]}"; do targets+=(--target "fuzz_$h"); done
 cmake --build build-fuzz -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" "${targets[@]}"
 
-# Private folders, as the tests have, so that nothing touches the real per-user folder.
+# Private folders, as the tests have, so that nothing touches the real home or per-user folder.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+export QT_QPA_PLATFORM=offscreen HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_RUNTIME_DIR="$home/run" HIDUSB_DATA="$home/simbus" HIDUSB_ROSTER=
-mkdir -p "$home/data" "$home/config" "$home/run" && chmod 700 "$home/run"
+mkdir -p "$home/home" "$home/data" "$home/config" "$home/run" && chmod 700 "$home/run"
 # Leaks are not looked for: Qt 5.15's own JSON parser leaks on duplicate keys, and Qt's
 # uninstrumented frames cannot be told apart from ours.
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1

@@ -27,8 +27,8 @@ mkdir -p "$folder"
 start_xvfb
 private=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$private"' EXIT
-mkdir -p "$private/data" "$private/runtime" "$private/simbus"
+mkdir -p "$private/home" "$private/data" "$private/runtime" "$private/simbus"
 chmod 700 "$private/runtime"
-env -u HIDUSB_ROSTER HIDUSB_DATA="$private/simbus" \
+env -u HIDUSB_ROSTER HOME="$private/home" HIDUSB_DATA="$private/simbus" \
   XDG_DATA_HOME="$private/data" XDG_CONFIG_HOME="$private/config" XDG_RUNTIME_DIR="$private/runtime" \
   DISPLAY="$display" QT_QPA_PLATFORM=xcb ./build/tools/bin/kv_screenshots "$folder"

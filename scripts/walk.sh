@@ -19,10 +19,10 @@ else
 fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/data" "$home/config" "$home/run"
+mkdir -p "$home/home" "$home/data" "$home/config" "$home/run"
 chmod 700 "$home/run"
 # QtTest's own limit on the test function: the walk's time and the program's start and end.
-QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+QT_QPA_PLATFORM=offscreen HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_RUNTIME_DIR="$home/run" HIDUSB_DATA="$home/simbus" HIDUSB_ROSTER= \
   QTEST_FUNCTION_TIMEOUT=$(((seconds + 300) * 1000)) KV_WALK_SECONDS="$seconds" KV_WALK_SEED="$seed" \
   "$build/tests/bin/tst_e2e_walk"

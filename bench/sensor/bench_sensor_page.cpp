@@ -36,8 +36,9 @@ BENCHMARK(BM_ImageIntoSensorPage)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    for (const char* name : {"data", "config", "run"})
+    for (const char* name : {"home", "data", "config", "run"})
         QDir(home.path()).mkpath(QLatin1String(name));
+    qputenv("HOME", QFile::encodeName(home.filePath("home")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("run")));

@@ -317,9 +317,10 @@ int main(int argc, char** argv)
 {
     // Everything the program writes goes to private folders.
     QTemporaryDir home;
-    for (const char* name : {"data", "config", "run"})
+    for (const char* name : {"home", "data", "config", "run"})
         QDir(home.path()).mkpath(QLatin1String(name));
     QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", QFile::encodeName(home.filePath("home")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.filePath("run")));

@@ -77,12 +77,13 @@ public:
     PaintWatchedLaunch(const QString& exe, bool noGl, const QByteArray& click = {}, int macros = 0)
         : exe_(exe)
     {
-        for (const char* name : {"data", "config", "run", "simbus"})
+        for (const char* name : {"home", "data", "config", "run", "simbus"})
             QDir(home_.path()).mkpath(QLatin1String(name));
         FillMacroFolder(home_.filePath("data"), macros);
         QFile::setPermissions(home_.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home_.filePath("home"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath("data"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath("config"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.filePath("run"));

@@ -14,10 +14,10 @@ start_xvfb
 work=$(mktemp -d)
 program=
 trap 'kill $program $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work"/{data,config,simbus} && mkdir -m 700 "$work/run"
+mkdir -p "$work"/{home,data,config,simbus} && mkdir -m 700 "$work/run"
 
 out="$work/callgrind.out"
-env DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+env DISPLAY=$display QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work/run" HIDUSB_DATA="$work/simbus" HIDUSB_ROSTER= \
   QT_PLUGIN_PATH="$build/bench/startup/plugins" QT_QPA_GENERIC_PLUGINS=kvfirstpaint \
   KV_FIRSTPAINT_CLICK=btn0,Dialog \

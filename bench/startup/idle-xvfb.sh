@@ -15,8 +15,8 @@ start_xvfb
 home=$(mktemp -d)
 program=
 trap 'kill $program $xvfb 2>/dev/null || true; rm -rf "$home"' EXIT
-mkdir -p "$home"/{data,config,simbus} && mkdir -m 700 "$home/run"
-env DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+mkdir -p "$home"/{home,data,config,simbus} && mkdir -m 700 "$home/run"
+env DISPLAY=$display QT_QPA_PLATFORM=xcb HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_RUNTIME_DIR="$home/run" HIDUSB_DATA="$home/simbus" HIDUSB_ROSTER= "$build/stage/KV390X" >/dev/null 2>&1 &
 program=$!
 

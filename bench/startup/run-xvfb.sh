@@ -9,5 +9,7 @@ shift || true
 . "$(dirname "$0")/../../scripts/xvfb.sh"
 need_tools Xvfb
 start_xvfb
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/bin/bench_startup" --benchmark_min_time=5 "$@"
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+# Each launch has its own folders; the benchmark itself has a home of its own too.
+HOME="$work" DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/bin/bench_startup" --benchmark_min_time=5 "$@"

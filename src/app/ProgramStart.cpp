@@ -22,6 +22,9 @@
 #include <QFileInfo>
 #include <QSessionManager>
 
+#include <functional>
+#include <utility>
+
 #include <unistd.h>
 
 namespace {
@@ -37,17 +40,8 @@ void PrepareUserFolders()
         SaveFailures::Note(SaveCause::UserFolder, false);
         return;
     }
-    // Told at every start while they stand.
-    const QList<platform::UserFolderEntry> refused = platform::AppPaths::refusedEntries();
-    for (const platform::UserFolderEntry& entry : refused) {
-        if (entry.cause == platform::UserRootRefusal::OtherOwner)
-            qWarning("%s is another user's, or leads to another user's entry; it is neither followed, read nor written",
-                     qUtf8Printable(entry.entry));
-        else
-            qWarning("%s leads through %s, which others may change; it is neither followed, read nor written",
-                     qUtf8Printable(entry.entry), qUtf8Printable(entry.fix));
-    }
-    if (!refused.isEmpty())
+    // Told at every start while they stand; the notice waits for the search of the whole folder.
+    if (!platform::AppPaths::refusedEntries().isEmpty())
         SaveFailures::Note(SaveCause::UserFolder, false);
     for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
                                "usersetting/MacroPage", "usersetting/SensorPage"}) {
@@ -61,6 +55,54 @@ void PrepareUserFolders()
         && macroIni.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
         macroIni.close();
 }
+
+namespace {
+
+// Logs each entry of the per-user folder that is not used.
+void LogRefusedEntries()
+{
+    for (const platform::UserFolderEntry& entry : platform::AppPaths::refusedEntries()) {
+        if (entry.cause == platform::UserRootRefusal::OtherOwner)
+            qWarning("%s is another user's, or leads to another user's entry; it is neither followed, read nor written",
+                     qUtf8Printable(entry.entry));
+        else
+            qWarning("%s leads through %s, which others may change; it is neither followed, read nor written",
+                     qUtf8Printable(entry.entry), qUtf8Printable(entry.fix));
+    }
+}
+
+// Runs `step` once `window` has first painted, from the event loop.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> step)
+        : QObject(window)
+        , step_(std::move(step))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            watched->removeEventFilter(this);
+            // Queued: the window's paint and its flush come first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    step_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+} // namespace
 
 void DeleteOldFiles(const QString& folder)
 {
@@ -127,7 +169,7 @@ ProgramStart::Outcome ProgramStart::Start()
         RemoveStaleUserTemporaries();
 
     window_ = std::make_unique<DialogMain>();
-    new SaveFailureNotice(window_.get()); // a child of the window
+    notice_ = new SaveFailureNotice(window_.get()); // a child of the window
     // Only the top window's closing ends the program: while it hides in the tray,
     // a notice or wait dialog that closes is the last visible window, and Qt would
     // otherwise end the program with it.
@@ -143,7 +185,18 @@ ProgramStart::Outcome ProgramStart::Start()
     window_->ScaleFonts(ScreenFontFactor());
     window_->show();
     window_->BuildDevicePageWhenIdle();
+    new AfterFirstPaint(window_.get(), [this] { SearchRefusedEntries(); });
     return Outcome::WindowShown;
+}
+
+void ProgramStart::SearchRefusedEntries()
+{
+    platform::AppPaths::searchRefusedEntries(notice_, [notice = notice_] {
+        LogRefusedEntries();
+        if (!platform::AppPaths::refusedEntries().isEmpty())
+            SaveFailures::Note(SaveCause::UserFolder, false);
+        notice->EntriesSearched();
+    });
 }
 
 int RunProgram(int argc, char* argv[])

@@ -5,6 +5,7 @@
 #include <memory>
 
 class DialogMain;
+class SaveFailureNotice;
 
 namespace platform {
 class EndRequests;
@@ -48,10 +49,15 @@ public:
 
     Outcome Start();
     DialogMain* Window() const { return window_.get(); }
+    // The search of everything below the per-user folder for entries that are not used, which
+    // Start() leaves until the window has painted (AppPaths::searchRefusedEntries): each one
+    // is logged, and the folder's notice names them all.
+    void SearchRefusedEntries();
 
 private:
     std::unique_ptr<platform::SingleInstanceLock> lock_;
     std::unique_ptr<DialogMain> window_;
+    SaveFailureNotice* notice_ = nullptr; // the window's child
     // Made after the window and gone before it: a request to end finds the window there.
     std::unique_ptr<platform::EndRequests> endRequests_;
 };

@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -166,19 +165,6 @@ bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitM
     return true;
 }
 
-namespace {
-
-// Whether the start found an entry inside `folder` that is not used (another user's).
-bool HoldsRefusedEntry(const QString& folder)
-{
-    const QList<platform::UserFolderEntry> refused = platform::AppPaths::refusedEntries();
-    return std::any_of(refused.cbegin(), refused.cend(), [&folder](const platform::UserFolderEntry& entry) {
-        return entry.entry.startsWith(folder + QLatin1Char('/'));
-    });
-}
-
-} // namespace
-
 void RemoveLeftoverUpdateFolders()
 {
     // Exactly the names QTemporaryDir gives: the prefix, then six letters or digits.
@@ -195,7 +181,7 @@ void RemoveLeftoverUpdateFolders()
         // another user placed in it is not removed.
         const QFileInfo lock(folder.filePath(kOwnerLockName));
         if (!lock.isFile() || lock.isSymLink() || !platform::AppPaths::mayUse(lock.filePath())
-            || HoldsRefusedEntry(folder.path()))
+            || !platform::AppPaths::refusedEntriesIn(folder.path()).isEmpty())
             continue;
         QLockFile owner(lock.filePath());
         owner.setStaleLockTime(0);

@@ -7,7 +7,10 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <functional>
+
 class QFile;
+class QObject;
 
 namespace platform {
 
@@ -15,12 +18,16 @@ namespace platform {
 enum class UserRootRefusal {
     None,
     OtherOwner, // the folder, or the folder a link in its place leads to, belongs to another user
-    OpenParent, // another user may change a folder on the way (theirs, or writable without the sticky bit)
+    OpenParent, // others may change a folder of the user's on the way (writable without the sticky bit)
+    // Others may change a folder on the way that the user cannot close: another user's (or
+    // their link), or root's open to all. Only keeping the files out of it, or an
+    // administrator, helps.
+    ForeignParent,
 };
 
 // An entry inside the per-user folder that is not used: another user's (OtherOwner), or one
-// leading through a folder others may change (OpenParent); `fix` is what the user must remove
-// or close.
+// leading through a folder others may change (OpenParent, or ForeignParent where that folder
+// is not the user's); `fix` is what the user must remove or close.
 struct UserFolderEntry {
     QString entry;
     QString fix;
@@ -37,9 +44,10 @@ public:
     // At every start: creates the per-user folder with mode 0700 where it is missing, and
     // checks the way to it by the one rule (WalkPath in FolderRule.h): a folder of the
     // user's that others may write (an older release made it under umask 002), or the one a
-    // link of the user's in its place leads to, and every folder inside it, is closed with a
-    // log line; then every entry inside that another user placed, or that leads through a
-    // folder others may change, is found (refusedEntries()). The folder is refused only when
+    // link of the user's in its place leads to, is closed with a log line; then each entry of
+    // the folder itself that another user placed, or that leads through a folder others may
+    // change, is found (refusedEntries()); what lies deeper is left to searchRefusedEntries(),
+    // once the window has painted. The folder is refused only when
     // the user cannot own or fix it (UserRootRefusal, refusedFolder() the one to fix); then
     // nothing there is read or written for the rest of the run: mayUse() refuses every path
     // inside it. A folder that cannot be made at all counts as the user's: every read and
@@ -49,9 +57,22 @@ public:
     // The folder to fix of a refused per-user folder: itself, what a link in its place leads
     // to, or the folder on the way that others may change.
     static QString refusedFolder();
-    // The entries inside the per-user folder found by claimUserRoot() that are not used, each
-    // with the entry or folder to fix, in the order of their paths.
+    // The entries inside the per-user folder that are not used, each with the entry or folder
+    // to fix, in the order of their paths: those of the folder itself that claimUserRoot()
+    // found, and once refusedEntriesSearched(), every one the search found.
     static QList<UserFolderEntry> refusedEntries();
+    // The search of everything below the per-user folder claimed at start for entries that
+    // are not used, which the start leaves until the window has painted: it runs on another
+    // thread, closing the user's open folders on its way (with a log line), and hands its
+    // findings to refusedEntries() on the GUI thread, then calls `searched` there.
+    // Nothing is handed over when the folder is refused, claimed again meanwhile, or `context`
+    // is gone by then.
+    static void searchRefusedEntries(QObject* context, const std::function<void()>& searched);
+    // Whether refusedEntries() holds what the search of the whole folder found.
+    static bool refusedEntriesSearched();
+    // Every entry below `folder`, a folder inside the per-user folder that mayUse() allows, that
+    // is not used, found at once: a clean-up leaves a folder holding one as it is.
+    static QList<UserFolderEntry> refusedEntriesIn(const QString& folder);
     // Whether `path` may be read or written: asked at every access. A path outside the
     // per-user folder is the caller's choice (an export); inside it, the folder must not be
     // refused and the whole way to `path` must keep the one rule (WalkPath): every folder on

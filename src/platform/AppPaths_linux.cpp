@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,10 +48,24 @@ QList<UserFolderEntry>& refusedEntriesFound()
     static QList<UserFolderEntry> entries;
     return entries;
 }
+// The GUI thread's own, as the two above: whether the search of the whole folder handed its
+// findings over, and the claim it was started for.
+bool& entriesSearched()
+{
+    static bool searched = false;
+    return searched;
+}
+int& claimsMade()
+{
+    static int claims = 0;
+    return claims;
+}
 void ForgetFound()
 {
     refusedFolderFound().clear();
     refusedEntriesFound().clear();
+    entriesSearched() = false;
+    ++claimsMade();
 }
 QString withoutTrailingSlash(QString dir)
 {
@@ -99,12 +116,39 @@ QString AppPaths::userPath(const QString& rel)
 
 namespace {
 
-UserFolderEntry ToUserFolderEntry(const RefusedEntry& found)
+// Why a way through `check.at` is refused: a folder the user may close, or one only its
+// owner or an administrator can.
+UserRootRefusal OnTheWay(const PathCheck& check, uid_t user)
+{
+    struct stat entry { };
+    const bool own = ::lstat(check.at.constData(), &entry) == 0 && entry.st_uid == user;
+    return own && check.fault == PathFault::OpenFolder ? UserRootRefusal::OpenParent : UserRootRefusal::ForeignParent;
+}
+
+UserFolderEntry ToUserFolderEntry(const RefusedEntry& found, uid_t user)
 {
     const bool otherOwner = found.check.fault == PathFault::OtherOwner;
     // An entry of another user is the one to remove; an open folder the one to close.
     return UserFolderEntry{QFile::decodeName(found.entry), QFile::decodeName(otherOwner ? found.entry : found.check.at),
-                           otherOwner ? UserRootRefusal::OtherOwner : UserRootRefusal::OpenParent};
+                           otherOwner ? UserRootRefusal::OtherOwner : OnTheWay(found.check, user)};
+}
+
+// The entries of the per-user folder `root` itself that the rule refuses,
+// in the order of their names; what lies below them is searched after the start, and so is a
+// name the file-name encoding cannot give back.
+QList<UserFolderEntry> RefusedTopLevelEntries(const QByteArray& root, uid_t user)
+{
+    QList<UserFolderEntry> refused;
+    const QStringList names = QDir(QFile::decodeName(root))
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name);
+    for (const QString& name : names) {
+        const QByteArray path = root + '/' + QFile::encodeName(name);
+        const PathCheck check = WalkPath(path, root, user);
+        if (check.fault != PathFault::None)
+            refused.append(ToUserFolderEntry(RefusedEntry{path, check}, user));
+    }
+    return refused;
 }
 
 UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
@@ -119,11 +163,18 @@ UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
     const PathCheck check = WalkPath(native, native, user);
     if (check.fault != PathFault::None) {
         refusedFolderFound() = QFile::decodeName(check.at);
-        return check.onTheWay ? UserRootRefusal::OpenParent : UserRootRefusal::OtherOwner;
+        return check.onTheWay ? OnTheWay(check, user) : UserRootRefusal::OtherOwner;
     }
-    for (const RefusedEntry& found : FindRefusedEntries(native, user))
-        refusedEntriesFound().append(ToUserFolderEntry(found));
+    refusedEntriesFound() = RefusedTopLevelEntries(native, user);
     return UserRootRefusal::None;
+}
+
+QList<UserFolderEntry> ToUserFolderEntries(const QList<RefusedEntry>& found)
+{
+    QList<UserFolderEntry> entries;
+    for (const RefusedEntry& entry : found)
+        entries.append(ToUserFolderEntry(entry, ::geteuid()));
+    return entries;
 }
 
 // Whether `path` lies inside the per-user folder `root` (both absolute and clean).
@@ -160,6 +211,38 @@ QString AppPaths::refusedFolder()
 QList<UserFolderEntry> AppPaths::refusedEntries()
 {
     return refusedEntriesFound();
+}
+
+void AppPaths::searchRefusedEntries(QObject* context, const std::function<void()>& searched)
+{
+    if (userRootRefused() != UserRootRefusal::None)
+        return;
+    const QByteArray root = QFile::encodeName(CleanAbsolute(userRoot()));
+    const int claim = claimsMade();
+    // What the worker carries but never touches: it goes back to the GUI thread whole.
+    const auto handOver = std::make_shared<std::function<void(const QList<RefusedEntry>&)>>(
+        [claim, receiver = QPointer<QObject>(context), searched](const QList<RefusedEntry>& found) {
+            if (!receiver || claim != claimsMade())
+                return;
+            refusedEntriesFound() = ToUserFolderEntries(found);
+            entriesSearched() = true;
+            searched();
+        });
+    QThreadPool::globalInstance()->start([root, handOver, user = ::geteuid()] {
+        const QList<RefusedEntry> found = FindRefusedEntries(root, user);
+        QMetaObject::invokeMethod(
+            qApp, [handOver, found] { (*handOver)(found); }, Qt::QueuedConnection);
+    });
+}
+
+bool AppPaths::refusedEntriesSearched()
+{
+    return entriesSearched();
+}
+
+QList<UserFolderEntry> AppPaths::refusedEntriesIn(const QString& folder)
+{
+    return ToUserFolderEntries(FindRefusedEntries(QFile::encodeName(CleanAbsolute(folder)), ::geteuid()));
 }
 
 bool AppPaths::mayUse(const QString& path)

@@ -57,12 +57,23 @@ SaveFailureNotice::SaveFailureNotice(QWidget* window)
 void SaveFailureNotice::Show(int cause)
 {
     if (SaveCause(cause) == SaveCause::UserFolder) {
-        UserFolderNotice notice;
-        if (platform::AppPaths::userRootRefusal() == platform::UserRootRefusal::None)
-            notice.SetEntries(platform::AppPaths::refusedEntries());
-        else
+        if (platform::AppPaths::userRootRefusal() != platform::UserRootRefusal::None) {
+            UserFolderNotice notice;
             notice.SetFolder(platform::AppPaths::refusedFolder(), platform::AppPaths::userRootRefusal());
-        Run(&notice);
+            Run(&notice);
+            return;
+        }
+        // The entries are named all at once, when the search of the whole folder is done.
+        entriesWaiting_ = !platform::AppPaths::refusedEntriesSearched();
+        if (entriesWaiting_)
+            return;
+        // Each cause with what helps, and every entry of it.
+        for (const QList<platform::UserFolderEntry>& group :
+             UserFolderNotice::ByCause(platform::AppPaths::refusedEntries())) {
+            UserFolderNotice notice;
+            notice.SetEntries(group);
+            Run(&notice);
+        }
         return;
     }
     // A settings file that could not be read is not written over: the notice names it, as
@@ -75,6 +86,13 @@ void SaveFailureNotice::Show(int cause)
     else
         notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, TextKey(cause)));
     Run(&notice);
+}
+
+void SaveFailureNotice::EntriesSearched()
+{
+    if (entriesWaiting_)
+        QMetaObject::invokeMethod(
+            this, [this] { Show(int(SaveCause::UserFolder)); }, Qt::QueuedConnection);
 }
 
 void SaveFailureNotice::Run(SmallDialog* notice)

@@ -14,9 +14,14 @@ public:
     // Lives as a child of `window`, over which the notice is placed.
     explicit SaveFailureNotice(QWidget* window);
 
+    // The search of the whole per-user folder is done (AppPaths::refusedEntriesSearched()):
+    // a notice of its entries that waited for it is shown.
+    void EntriesSearched();
+
 private:
     void Show(int cause);
     void Run(SmallDialog* notice);
 
     QPointer<QWidget> window_;
+    bool entriesWaiting_ = false;
 };

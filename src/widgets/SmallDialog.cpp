@@ -85,10 +85,14 @@ void SmallDialog::SetUpSheets(const FrameWidgets& widgets)
     // some are built long before they show, if ever, and a sheet set now would give the
     // frame its rules (and picture) at once.
     if (widgets.frame) {
-        StyleSheetOnShow::Apply(widgets.frame,
-                                StyleSheets::CentredPicture(QLatin1Char('#') + widgets.frame->objectName(),
-                                                            pictureDir_ + QStringLiteral("BackGround.png")));
+        const QString selector = QLatin1Char('#') + widgets.frame->objectName();
+        const QString picture = pictureDir_ + QStringLiteral("BackGround.png");
+        StyleSheetOnShow::Apply(widgets.frame, widgets.growing ? StyleSheets::EdgedPicture(selector, picture)
+                                                               : StyleSheets::CentredPicture(selector, picture));
     }
+    if (widgets.textArea)
+        widgets.textArea->setStyleSheet(StyleSheets::TextArea(
+            QString::fromLatin1(widgets.textArea->metaObject()->className()), Colour(QStringLiteral("LabelColor"))));
     if (widgets.label)
         widgets.label->setStyleSheet(
             StyleSheets::TextColour(QStringLiteral("QLabel"), Colour(QStringLiteral("LabelColor"))));

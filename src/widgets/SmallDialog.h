@@ -40,6 +40,8 @@ protected:
         QList<QAbstractButton*> okButtons;             // OK sheet
         QAbstractButton* closeButton = nullptr;        // close sheet
         QString okPicture = QStringLiteral("Confirm"); // <name>.png, <name>Click.png
+        bool growing = false;                          // the frame's picture stretched to its size, edges kept
+        QWidget* textArea = nullptr;                   // the label's colour, on no background
     };
 
     explicit SmallDialog(QWidget* parent);

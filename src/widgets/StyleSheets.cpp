@@ -54,6 +54,17 @@ QString CentredPicture(const QString& selector, const QString& picture, const QS
            + picture + QStringLiteral(");") + extraRules + QLatin1Char('}');
 }
 
+QString EdgedPicture(const QString& selector, const QString& picture)
+{
+    return selector + QStringLiteral("{border-width:3px 1px 1px 1px;border-image: url(") + picture
+           + QStringLiteral(") 3 1 1 1 stretch;}");
+}
+
+QString TextArea(const QString& selector, const QString& rgb)
+{
+    return selector + QLatin1Char('{') + ColourRule(rgb) + QStringLiteral("background: transparent;border: 0px;}");
+}
+
 QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select)
 {
     return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text

@@ -32,6 +32,11 @@ QString Background(const QString& selector, const QString& picture);
 // <selector>{…background-image: url(<picture>);<extraRules>}: a picture centred in the
 // widget at its own size, not repeated, no border.
 QString CentredPicture(const QString& selector, const QString& picture, const QString& extraRules = QString());
+// A dialog's background picture (an accent line of 3 px on top, an edge of 1 px around)
+// stretched to a frame of any size, its edges kept as they are.
+QString EdgedPicture(const QString& selector, const QString& picture);
+// Text that can be selected and scrolled, in `rgb` on no background and no border.
+QString TextArea(const QString& selector, const QString& rgb);
 
 // The combo box of the option panels: body, arrows and pop-up background are pictures
 // of `dir`; `text`, `back` and `select` are the Option colours ComboxTextColor,

@@ -6,6 +6,40 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The notice's own room: the form's size at the least, as wide as the longest path up to a
+// limit (wider ones wrap), the text's box at the least, and how many lines of paths show
+// before the list scrolls.
+constexpr int Margin = 8;
+constexpr int TextTop = 22;
+constexpr int MinTextHeight = 64;
+constexpr int Gap = 4;
+constexpr int BottomMargin = 6;
+constexpr int MinWidth = 300;
+constexpr int MostWidth = 760;
+constexpr int MinHeight = 140;
+constexpr int MostLines = 16;
+constexpr int EntryGap = 4; // between entries that take more than a line
+
+QString TextKey(platform::UserRootRefusal cause, bool entry)
+{
+    switch (cause) {
+    case platform::UserRootRefusal::OpenParent: return QStringLiteral("UserFolderOpenParent");
+    case platform::UserRootRefusal::ForeignParent: return QStringLiteral("UserFolderForeignParent");
+    case platform::UserRootRefusal::OtherOwner:
+    case platform::UserRootRefusal::None: break;
+    }
+    return entry ? QStringLiteral("UserFolderForeignEntry") : QStringLiteral("UserFolderOtherOwner");
+}
+
+} // namespace
 
 UserFolderNotice::UserFolderNotice(QWidget* parent)
     : NoticeDialog(parent)
@@ -13,8 +47,13 @@ UserFolderNotice::UserFolderNotice(QWidget* parent)
     , textKey_(QStringLiteral("UserFolderOtherOwner"))
 {
     ui->setupUi(this);
-    SetUpFrame({ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton});
-    ui->PathLabel->setStyleSheet(ui->label->styleSheet());
+    okLeft_ = ui->NewHong->x();
+    closeLeft_ = ui->CloseButton->x();
+    FrameWidgets widgets{ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton};
+    widgets.growing = true;
+    widgets.textArea = ui->PathList;
+    SetUpFrame(widgets);
+    ui->PathList->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     EnterClicks(ui->NewHong);
 }
 
@@ -22,8 +61,7 @@ UserFolderNotice::~UserFolderNotice() = default;
 
 void UserFolderNotice::SetFolder(const QString& path, platform::UserRootRefusal refusal)
 {
-    SetPaths({path}, refusal == platform::UserRootRefusal::OpenParent ? QStringLiteral("UserFolderOpenParent")
-                                                                      : QStringLiteral("UserFolderOtherOwner"));
+    SetPaths({path}, TextKey(refusal, false));
 }
 
 void UserFolderNotice::SetEntries(const QList<platform::UserFolderEntry>& entries)
@@ -33,8 +71,21 @@ void UserFolderNotice::SetEntries(const QList<platform::UserFolderEntry>& entrie
         if (!paths.contains(entry.fix))
             paths << entry.fix;
     }
-    const bool open = !entries.isEmpty() && entries.first().cause == platform::UserRootRefusal::OpenParent;
-    SetPaths(paths, open ? QStringLiteral("UserFolderOpenParent") : QStringLiteral("UserFolderForeignEntry"));
+    SetPaths(paths, TextKey(entries.isEmpty() ? platform::UserRootRefusal::OtherOwner : entries.first().cause, true));
+}
+
+QList<QList<platform::UserFolderEntry>> UserFolderNotice::ByCause(const QList<platform::UserFolderEntry>& entries)
+{
+    QList<QList<platform::UserFolderEntry>> groups;
+    for (const platform::UserFolderEntry& entry : entries) {
+        const auto group = std::find_if(groups.begin(), groups.end(),
+                                        [&entry](const auto& of) { return of.first().cause == entry.cause; });
+        if (group == groups.end())
+            groups.append({entry});
+        else
+            group->append(entry);
+    }
+    return groups;
 }
 
 void UserFolderNotice::SetPaths(const QStringList& paths, const QString& textKey)
@@ -42,28 +93,57 @@ void UserFolderNotice::SetPaths(const QStringList& paths, const QString& textKey
     QStringList native;
     for (const QString& path : paths)
         native << QDir::toNativeSeparators(path);
-    path_ = native.join(QStringLiteral(", "));
     textKey_ = textKey;
-    ui->PathLabel->setToolTip(native.join(QLatin1Char('\n')));
-    ElidePath();
+    paths_ = native;
+    ui->PathList->setPlainText(native.join(QLatin1Char('\n')));
     SlotAllLanguage(g_languageIndex);
 }
 
 void UserFolderNotice::showEvent(QShowEvent* event)
 {
-    // The label's font is final only once the dialog is polished.
-    ElidePath();
+    // The fonts are final only once the dialog is polished.
+    LayOut();
     NoticeDialog::showEvent(event);
 }
 
-void UserFolderNotice::ElidePath()
+void UserFolderNotice::LayOut()
 {
-    ui->PathLabel->setText(
-        ui->PathLabel->fontMetrics().elidedText(path_, Qt::ElideMiddle, ui->PathLabel->contentsRect().width()));
+    QTextEdit* list = ui->PathList;
+    QTextDocument* paths = list->document();
+    const int margins = 2 * Margin + 2 * int(std::ceil(paths->documentMargin()));
+    int widest = 0;
+    for (const QString& path : paths_)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(path));
+    const int noticeWidth = std::clamp(widest + margins, MinWidth, MostWidth);
+    const int width = noticeWidth - 2 * Margin;
+    // Centred as the text above while each path takes one line; otherwise each starts on the
+    // left, wraps, and stands apart from the next.
+    const bool oneLineEach = widest + margins <= MostWidth;
+    QTextCursor all(paths);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(oneLineEach ? Qt::AlignHCenter : Qt::AlignLeft);
+    format.setBottomMargin(oneLineEach ? 0 : EntryGap);
+    all.mergeBlockFormat(format);
+
+    const int textHeight = std::max(MinTextHeight, ui->label->heightForWidth(width));
+    ui->label->setGeometry(Margin, TextTop, width, textHeight);
+    paths->setTextWidth(width);
+    const int most = MostLines * list->fontMetrics().lineSpacing() + 2 * int(paths->documentMargin());
+    const int listHeight = std::min(most, int(std::ceil(paths->size().height())));
+    list->setGeometry(Margin, ui->label->geometry().bottom() + 1, width, listHeight);
+    // The buttons keep their places in the form, the close button at the right edge.
+    const int wider = noticeWidth - MinWidth;
+    ui->NewHong->move(okLeft_ + wider / 2, list->geometry().bottom() + 1 + Gap);
+    ui->CloseButton->move(closeLeft_ + wider, ui->CloseButton->y());
+    const int height = std::max(MinHeight, ui->NewHong->geometry().bottom() + 1 + BottomMargin);
+    ui->WarningFrame->resize(noticeWidth, height);
+    setFixedSize(noticeWidth, height);
 }
 
 void UserFolderNotice::SlotAllLanguage(int index)
 {
     ui->NewHong->setText(LanguageText(g_langMouseCommon, index, QStringLiteral("OK")));
     ui->label->setText(LanguageText(g_langMouseHome, index, textKey_));
+    LayOut();
 }

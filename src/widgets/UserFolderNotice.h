@@ -1,8 +1,8 @@
 #pragma once
 
-// The notice of a per-user folder refused at start, or of the entries found in it that are
-// not used: why, what to do, and which folder or entries to fix, the paths elided in the
-// middle to fit, whole in the tooltip, one a line.
+// The notice of a per-user folder refused at start, or of entries of one cause found in it
+// that are not used: why, what helps, and every folder or entry to fix whole, one a line,
+// wrapped where one is wider than the notice; the notice grows to hold them.
 
 #include "widgets/NoticeDialog.h"
 
@@ -24,8 +24,10 @@ public:
     ~UserFolderNotice() override;
 
     void SetFolder(const QString& path, platform::UserRootRefusal refusal);
-    // Every entry named; the text is the first entry's cause.
+    // Every entry named, each folder or entry to fix once; the entries share one cause.
     void SetEntries(const QList<platform::UserFolderEntry>& entries);
+    // `entries` in groups of one cause each, in the order each cause first comes: one notice each.
+    static QList<QList<platform::UserFolderEntry>> ByCause(const QList<platform::UserFolderEntry>& entries);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,9 +37,11 @@ private slots:
 
 private:
     void SetPaths(const QStringList& paths, const QString& textKey);
-    void ElidePath();
+    void LayOut();
 
     std::unique_ptr<Ui::UserFolderNotice> ui;
-    QString path_;    // the paths one after the other, as the line shows them
-    QString textKey_; // the cause and remedy in the home table
+    QString textKey_;   // the cause and remedy in the home table
+    QStringList paths_; // the folders or entries to fix, as shown
+    int okLeft_ = 0;    // where the form places the buttons
+    int closeLeft_ = 0;
 };

@@ -194,6 +194,15 @@ void TstShellUserFolder::startAndSavesTouchOnlyTheProgramsOwn_data()
                    && PlantStaleLock(user.filePath("update-Ab12Cd/owner.lock"));
         },
         {"update-Ab12Cd"});
+    row("update folder of an ended start, another user's file in it", [](const QDir& user, const QDir&, bool* skip) {
+        if (!Write(user.filePath("update-Ab12Cd/installer.sh"))
+            || !PlantStaleLock(user.filePath("update-Ab12Cd/owner.lock")))
+            return false;
+        *skip = ::geteuid() != 0;
+        return *skip
+               || ::chown(QFile::encodeName(user.filePath("update-Ab12Cd/installer.sh")).constData(), 65534, 65534)
+                      == 0;
+    });
 
     // Names like the settings files' temporaries.
     row("settings look-alikes in every letter case", [](const QDir& user, const QDir&, bool*) {

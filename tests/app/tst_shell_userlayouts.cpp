@@ -31,6 +31,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTextEdit>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -155,20 +157,34 @@ struct Expect {
     QStringList listed{"Keep"}; // the macro list after the start
 };
 
-// What a shown notice said: its text, and the folder's line with the whole path in its tooltip.
+// What a shown notice said: its text, and the folders or entries it names, one a line.
 struct Notice {
-    QString text, pathLine, wholePath;
+    QString text;
+    QStringList paths;
 };
 
+// Whether the search of the whole per-user folder, which the start leaves until the window has
+// painted, has handed its findings over (or the folder is refused and nothing is searched).
+bool EntriesSearched()
+{
+    return platform::AppPaths::userRootRefusal() != platform::UserRootRefusal::None
+           || platform::AppPaths::refusedEntriesSearched();
+}
+
+// The notices shown until the search is done and a few passes of the event loop after it.
 QList<Notice> TakeFolderNotices()
 {
     QList<Notice> notices;
-    for (int pass = 0; pass < 5; ++pass) {
+    QElapsedTimer waited;
+    waited.start();
+    for (int pass = 0; pass < 5; pass += EntriesSearched() || waited.hasExpired(10000) ? 1 : 0) {
+        if (!EntriesSearched())
+            QThread::msleep(1);
         AnswerNextWith([&notices](SmallDialog& dialog) {
             const auto* label = dialog.findChild<QLabel*>(QStringLiteral("label"));
-            const auto* path = dialog.findChild<QLabel*>(QStringLiteral("PathLabel"));
-            notices << Notice{label ? label->text() : QString(), path ? path->text() : QString(),
-                              path ? path->toolTip() : QString()};
+            const auto* paths = dialog.findChild<QTextEdit*>(QStringLiteral("PathList"));
+            notices << Notice{label ? label->text() : QString(),
+                              paths ? paths->toPlainText().split(QLatin1Char('\n')) : QStringList()};
             ClickIn(&dialog, "NewHong");
         });
         QCoreApplication::processEvents();
@@ -315,7 +331,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         [](const Places& at) {
             return ::chown(QFile::encodeName(at.base.path()).constData(), OtherUser, OtherUser) == 0;
         },
-        true, "UserFolderOpenParent", [](const Places& at) { return QStringList{at.base.path()}; });
+        true, "UserFolderForeignParent", [](const Places& at) { return QStringList{at.base.path()}; });
     refused(
         "an ACL lets another user write the folder above, 0700 by its mode",
         [](const Places& at) {
@@ -557,6 +573,11 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     QElapsedTimer clock;
     clock.start();
     PrepareUserFolders();
+    // Before the window paints, only the folder's own entries are judged; what lies deeper waits.
+    QVERIFY(!platform::AppPaths::refusedEntriesSearched());
+    for (const platform::UserFolderEntry& entry : platform::AppPaths::refusedEntries())
+        QVERIFY2(!entry.entry.mid(platform::AppPaths::userRoot().size() + 1).contains(QLatin1Char('/')),
+                 qPrintable(entry.entry));
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
     RemoveLeftoverUpdateFolders();
@@ -567,6 +588,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     // room for a loaded machine and the sanitizer builds.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("the window took %1 ms").arg(clock.elapsed())));
     const QList<Notice> notices = TakeFolderNotices();
+    QVERIFY(EntriesSearched());
 
     // Read: the user's files, or nothing at all.
     QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")),
@@ -611,7 +633,9 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     SaveFailures::ResetForTesting();
     PrepareUserFolders();
     RemoveStaleUserTemporaries();
+    start.SearchRefusedEntries();
     const QList<Notice> again = TakeFolderNotices();
+    QVERIFY(EntriesSearched());
 
     if (expect.macrosSaved) {
         QStringList listed = expect.listed;
@@ -633,13 +657,12 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
         QCOMPARE(notices.size(), 0);
         QCOMPARE(again.size(), 0);
     } else {
-        // The cause and remedy, and every folder or entry to fix, whole in the tooltip.
+        // The cause and what helps, and every folder or entry to fix, each whole, however long.
         const QStringList fixes = expect.fixes(at);
         for (const QList<Notice>& told : {notices, again}) {
             QCOMPARE(told.size(), 1);
             QCOMPARE(told.at(0).text, LanguageText(g_langMouseHome, g_languageIndex, expect.refusal));
-            QCOMPARE(told.at(0).wholePath.split(QLatin1Char('\n')), fixes);
-            QVERIFY2(told.at(0).pathLine.endsWith(QFileInfo(fixes.last()).fileName()), qPrintable(told.at(0).pathLine));
+            QCOMPARE(told.at(0).paths, fixes);
         }
     }
     if (expect.folderRefused)

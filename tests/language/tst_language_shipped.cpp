@@ -74,6 +74,7 @@ const QVector<QPair<const LanguageTable*, QStringList>>& RequiredSectionKeys()
           "SaveFailUnreadable",
           "UserFolderOtherOwner",
           "UserFolderOpenParent",
+          "UserFolderForeignParent",
           "UserFolderForeignEntry"}},
         {&g_langMouseInfoTips, {"DialogOffline", "TimeOut", "DialogUpdating"}},
         {&g_langMouseKey,

@@ -1,8 +1,8 @@
-// The notice of a refused per-user folder, or of an entry another user placed in it, fits
-// its 300 × 140 frame in every language, on a desktop at 96 dpi as offscreen: its cause
-// and remedy whole, in the type size of the other notices, the path elided in the middle
-// to one line that keeps its start and the folder's or entry's name, the whole path in
-// the line's tooltip. KV_NOTICE_SHOTS names a folder for pictures of each row.
+// The notice of a refused per-user folder, or of entries found in it that are not used, in
+// every language, on a desktop at 96 dpi as offscreen: its cause and what helps whole, in the
+// type size of the other notices, and every folder or entry to fix whole, one a line, wrapped
+// where it is wider than the notice, which grows to hold them (from its 300 x 140). Entries of
+// several causes go to one notice each. KV_NOTICE_SHOTS names a folder for pictures of each row.
 
 #include "TestEnvironment.h"
 
@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QtTest>
 
 using namespace kvtest;
@@ -34,25 +36,74 @@ private slots:
     void causeRemedyAndFolderFit_data();
     void causeRemedyAndFolderFit();
     void everyEntryNamed();
+    void entriesGoByCause();
 };
+
+namespace {
+
+// Whether the notice shows its text, its paths and its button whole, one below the other, inside it.
+void CheckLayout(UserFolderNotice& notice)
+{
+    auto* text = notice.findChild<QLabel*>(QStringLiteral("label"));
+    auto* list = notice.findChild<QTextEdit*>(QStringLiteral("PathList"));
+    auto* ok = notice.findChild<QAbstractButton*>(QStringLiteral("NewHong"));
+    QVERIFY(text && list && ok);
+    QVERIFY2(text->heightForWidth(text->contentsRect().width()) <= text->contentsRect().height(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(text->heightForWidth(text->contentsRect().width()))
+                            .arg(text->contentsRect().height())));
+    // Every line of the paths shows, none scrolled away.
+    QVERIFY2(list->document()->size().height() <= list->viewport()->height(),
+             qPrintable(QStringLiteral("%1 px of paths in %2 px")
+                            .arg(list->document()->size().height())
+                            .arg(list->viewport()->height())));
+    QVERIFY(!list->verticalScrollBar()->isVisible());
+    QVERIFY(list->document()->size().width() <= list->viewport()->width());
+    const QRect frame = notice.rect();
+    for (QWidget* part : {static_cast<QWidget*>(text), static_cast<QWidget*>(list), static_cast<QWidget*>(ok)})
+        QVERIFY(frame.contains(QRect(part->mapTo(&notice, QPoint()), part->size())));
+    QVERIFY(text->geometry().bottom() < list->geometry().top());
+    QVERIFY(list->geometry().bottom() < ok->geometry().top());
+}
+
+QStringList PathsShown(UserFolderNotice& notice)
+{
+    const auto* list = notice.findChild<QTextEdit*>(QStringLiteral("PathList"));
+    return list ? list->toPlainText().split(QLatin1Char('\n')) : QStringList();
+}
+
+void Picture(UserFolderNotice& notice, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("KV_NOTICE_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(notice.grab().save(QDir(shots).filePath(name)));
+}
+
+} // namespace
 
 void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<platform::UserRootRefusal>("refusal");
+    QTest::addColumn<bool>("entry"); // an entry of the folder rather than the folder itself
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("ending"); // what the elided line keeps at its end
     for (int language : {0, 1, 2}) {
         QTest::addRow("language %d, another owner", language)
-            << language << platform::UserRootRefusal::OtherOwner << QStringLiteral("UserFolderOtherOwner") << LongPath
-            << QStringLiteral("/share/KV390X");
+            << language << platform::UserRootRefusal::OtherOwner << false << QStringLiteral("UserFolderOtherOwner")
+            << LongPath;
         QTest::addRow("language %d, open parent", language)
-            << language << platform::UserRootRefusal::OpenParent << QStringLiteral("UserFolderOpenParent") << LongPath
-            << QStringLiteral("/share/KV390X");
+            << language << platform::UserRootRefusal::OpenParent << false << QStringLiteral("UserFolderOpenParent")
+            << LongPath;
+        QTest::addRow("language %d, another user's parent", language)
+            << language << platform::UserRootRefusal::ForeignParent << false
+            << QStringLiteral("UserFolderForeignParent") << LongPath;
         QTest::addRow("language %d, another user's entry", language)
-            << language << platform::UserRootRefusal::None << QStringLiteral("UserFolderForeignEntry") << LongEntry
-            << QStringLiteral("/KV390X/Macro.ini");
+            << language << platform::UserRootRefusal::OtherOwner << true << QStringLiteral("UserFolderForeignEntry")
+            << LongEntry;
+        QTest::addRow("language %d, an entry through another user's folder", language)
+            << language << platform::UserRootRefusal::ForeignParent << true << QStringLiteral("UserFolderForeignParent")
+            << LongPath;
     }
 }
 
@@ -60,79 +111,104 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit()
 {
     QFETCH(int, language);
     QFETCH(platform::UserRootRefusal, refusal);
+    QFETCH(bool, entry);
     QFETCH(QString, key);
     QFETCH(QString, path);
-    QFETCH(QString, ending);
     QCOMPARE(path.size(), 80);
     TestEnvironment env(TestEnvironment::ForHome());
     g_languageIndex = language;
     UserFolderNotice notice;
-    if (refusal == platform::UserRootRefusal::None)
-        notice.SetEntries({platform::UserFolderEntry{path, path, platform::UserRootRefusal::OtherOwner}});
+    if (entry)
+        notice.SetEntries({platform::UserFolderEntry{path, path, refusal}});
     else
         notice.SetFolder(path, refusal);
     notice.show();
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
 
     auto* text = notice.findChild<QLabel*>(QStringLiteral("label"));
-    auto* line = notice.findChild<QLabel*>(QStringLiteral("PathLabel"));
-    auto* ok = notice.findChild<QAbstractButton*>(QStringLiteral("NewHong"));
-    QVERIFY(text && line && ok);
-    // The type of every other notice, the path's line included.
+    auto* list = notice.findChild<QTextEdit*>(QStringLiteral("PathList"));
+    QVERIFY(text && list);
+    // The type of every other notice, the paths' included.
     UpDateWarning other;
     const auto* otherText = other.findChild<QLabel*>(QStringLiteral("label"));
     QVERIFY(otherText);
     QCOMPARE(text->font().pointSizeF(), otherText->font().pointSizeF());
-    QCOMPARE(line->font().pointSizeF(), otherText->font().pointSizeF());
-    // The cause and the remedy, every line of them inside the text's box.
+    QCOMPARE(list->font().pointSizeF(), otherText->font().pointSizeF());
+    // The cause and what helps; the folder whole.
     QCOMPARE(text->text(), LanguageText(g_langMouseHome, language, key));
     QVERIFY(!text->text().isEmpty());
-    QVERIFY2(text->heightForWidth(text->contentsRect().width()) <= text->contentsRect().height(),
-             qPrintable(QStringLiteral("%1 px of text in %2 px")
-                            .arg(text->heightForWidth(text->contentsRect().width()))
-                            .arg(text->contentsRect().height())));
-    // The folder: one line, its start and its name, the whole path in the tooltip.
-    const QString shown = line->text();
-    QVERIFY2(shown.contains(QChar(0x2026)) && shown.startsWith(QStringLiteral("/home/")) && shown.endsWith(ending),
-             qPrintable(shown));
-    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
-    QVERIFY(line->fontMetrics().height() <= line->contentsRect().height());
-    QCOMPARE(line->toolTip(), path);
-    // Inside the notice, one below the other.
-    const QRect frame = notice.rect();
-    for (QWidget* part : {static_cast<QWidget*>(text), static_cast<QWidget*>(line), static_cast<QWidget*>(ok)})
-        QVERIFY(frame.contains(QRect(part->mapTo(&notice, QPoint()), part->size())));
-    QVERIFY(text->geometry().bottom() < line->geometry().top());
-    QVERIFY(line->geometry().bottom() < ok->geometry().top());
-
-    const QString shots = qEnvironmentVariable("KV_NOTICE_SHOTS");
-    if (!shots.isEmpty())
-        QVERIFY(notice.grab().save(QDir(shots).filePath(QStringLiteral("notice-%1-%2.png").arg(language).arg(key))));
+    QCOMPARE(PathsShown(notice), QStringList{path});
+    CheckLayout(notice);
+    Picture(notice, QStringLiteral("notice-%1-%2-%3.png").arg(language).arg(key).arg(entry));
 }
 
-// Every entry to fix is named, each once, one a line in the tooltip, the line ending with the
-// last; the text is the first entry's cause.
+// Every entry to fix is named whole, each once, one a line however long, and the notice grows
+// to show them all.
 void TstWidgetsUserFolderNotice::everyEntryNamed()
 {
     TestEnvironment env(TestEnvironment::ForHome());
     g_languageIndex = 2;
-    const QString root = QStringLiteral("/home/user/.local/share/KV390X");
+    const QString root = QStringLiteral(
+        "/home/a-rather-long-user-name/synchronised/settings-of-this-machine/share/KV390X");
+    const QStringList names{QStringLiteral("Macro.ini"), QStringLiteral("registry.ini"),
+                            QStringLiteral("usersetting/MacroPage/a macro with a rather long name of its own.ini"),
+                            QStringLiteral("usersetting/MacroPage/Theirs.ini"),
+                            QStringLiteral("Saving/notes.20261215")};
+    QList<platform::UserFolderEntry> entries;
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << root + QLatin1Char('/') + name;
+        entries.append({paths.last(), paths.last(), platform::UserRootRefusal::OtherOwner});
+    }
+    entries.append(entries.first()); // named once
     UserFolderNotice notice;
-    notice.SetEntries({{root + QStringLiteral("/usersetting"), QStringLiteral("/home/user/shared"),
-                        platform::UserRootRefusal::OpenParent},
-                       {root + QStringLiteral("/Macro.ini"), root + QStringLiteral("/Macro.ini"),
-                        platform::UserRootRefusal::OtherOwner},
-                       {root + QStringLiteral("/Saving"), QStringLiteral("/home/user/shared"),
-                        platform::UserRootRefusal::OpenParent}});
+    notice.SetEntries(entries);
     notice.show();
     QVERIFY(QTest::qWaitForWindowExposed(&notice));
-    auto* text = notice.findChild<QLabel*>(QStringLiteral("label"));
-    auto* line = notice.findChild<QLabel*>(QStringLiteral("PathLabel"));
-    QVERIFY(text && line);
-    QCOMPARE(text->text(), LanguageText(g_langMouseHome, 2, QStringLiteral("UserFolderOpenParent")));
-    QCOMPARE(line->toolTip(), QStringLiteral("/home/user/shared\n") + root + QStringLiteral("/Macro.ini"));
-    QVERIFY2(line->text().endsWith(QStringLiteral("/Macro.ini")), qPrintable(line->text()));
-    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+    QCOMPARE(PathsShown(notice), paths);
+    QCOMPARE(notice.findChild<QLabel*>(QStringLiteral("label"))->text(),
+             LanguageText(g_langMouseHome, 2, QStringLiteral("UserFolderForeignEntry")));
+    QVERIFY(notice.height() > 140);
+    CheckLayout(notice);
+    Picture(notice, QStringLiteral("notice-entries.png"));
+}
+
+// Entries of several causes: one notice each, in the order each cause first comes, every
+// entry with its own cause's text.
+void TstWidgetsUserFolderNotice::entriesGoByCause()
+{
+    const QString root = QStringLiteral("/home/user/.local/share/KV390X");
+    const platform::UserFolderEntry usersetting{root + QStringLiteral("/usersetting"),
+                                                QStringLiteral("/home/user/shared"),
+                                                platform::UserRootRefusal::OpenParent};
+    const platform::UserFolderEntry macroIni{root + QStringLiteral("/Macro.ini"), root + QStringLiteral("/Macro.ini"),
+                                             platform::UserRootRefusal::OtherOwner};
+    const platform::UserFolderEntry saving{root + QStringLiteral("/Saving"), QStringLiteral("/home/user/shared"),
+                                           platform::UserRootRefusal::OpenParent};
+    const platform::UserFolderEntry sync{root + QStringLiteral("/Sync"), QStringLiteral("/srv/other"),
+                                         platform::UserRootRefusal::ForeignParent};
+    const QList<QList<platform::UserFolderEntry>> groups = UserFolderNotice::ByCause(
+        {usersetting, macroIni, saving, sync});
+    QCOMPARE(groups.size(), 3);
+    QCOMPARE(groups.at(0).size(), 2);
+    QCOMPARE(groups.at(0).at(1).entry, saving.entry);
+    QCOMPARE(groups.at(1).size(), 1);
+    QCOMPARE(groups.at(1).at(0).entry, macroIni.entry);
+    QCOMPARE(groups.at(2).at(0).entry, sync.entry);
+
+    TestEnvironment env(TestEnvironment::ForHome());
+    g_languageIndex = 2;
+    const QStringList keys{QStringLiteral("UserFolderOpenParent"), QStringLiteral("UserFolderForeignEntry"),
+                           QStringLiteral("UserFolderForeignParent")};
+    const QList<QStringList> named{
+        {QStringLiteral("/home/user/shared")}, {macroIni.entry}, {QStringLiteral("/srv/other")}};
+    for (int i = 0; i < groups.size(); ++i) {
+        UserFolderNotice notice;
+        notice.SetEntries(groups.at(i));
+        QCOMPARE(notice.findChild<QLabel*>(QStringLiteral("label"))->text(),
+                 LanguageText(g_langMouseHome, 2, keys.at(i)));
+        QCOMPARE(PathsShown(notice), named.at(i));
+    }
 }
 
 QTEST_MAIN(TstWidgetsUserFolderNotice)
