@@ -243,6 +243,7 @@ void Dialog::on_SensorButton_clicked()
 
 void Dialog::on_MacroButton_clicked()
 {
+    macroPage_->FollowMacroFolder();
     ShowPage(macroPage_);
 }
 

@@ -1,10 +1,14 @@
 // Every function the button page's chooser offers, given to a key row as a user gives it (the
 // row clicked, the category, the function, the dialog answered), reaches the mouse; a click
 // on the row again opens the chooser on it: the category's list shown, the function checked.
+// Every way out of a choice that writes nothing (a dialog's Cancel, Escape or close button, a
+// write the mouse does not take) leaves the function the key still holds checked.
 
 #include "tst_e2e_support.h"
 #include "tst_e2e_users.h"
 
+#include "device/DeviceOnline.h"
+#include "device/Worker.h"
 #include "pages/buttons/GroupKey.h"
 #include "pages/macro/MacroFile.h"
 
@@ -29,6 +33,8 @@ private slots:
     void cleanupTestCase();
     void rowOpensChooserOnItsFunction_data();
     void rowOpensChooserOnItsFunction();
+    void wayOutShowsTheHeldFunction_data();
+    void wayOutShowsTheHeldFunction();
 
 private:
     QAbstractButton* Button(const QString& name) const { return page_->findChild<QAbstractButton*>(name); }
@@ -219,6 +225,146 @@ void TstE2eChooserRows::rowOpensChooserOnItsFunction()
     QVERIFY(rowButton->isChecked());
 
     // A press on the mouse picture closes the chooser.
+    QTest::mouseClick(page_->findChild<QWidget*>(QStringLiteral("widget")), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(Shown("stackedWidget"), QStringLiteral("page"));
+}
+
+void TstE2eChooserRows::wayOutShowsTheHeldFunction_data()
+{
+    QTest::addColumn<QString>("heldCategory"); // what the key holds first: its main-list button
+    QTest::addColumn<QString>("held");         // and its own button (the same for a main-list function)
+    QTest::addColumn<QString>("category");     // the category tried ("" for a main-list function)
+    QTest::addColumn<QString>("function");     // the function tried
+    QTest::addColumn<QString>("way");          // how the choice ends without a write
+    QTest::addColumn<bool>("staysOpen");       // the chooser stays open on the category list
+
+    const QString lock = QStringLiteral("DPI_4");
+    const QString lock200 = QStringLiteral("VolumeUp_12");
+    for (const char* way : {"NewHong_2", "CloseButton", "Escape"})
+        QTest::addRow("fire key dialog, %s", way) << lock << lock200 << ""
+                                                  << "DPI_6" << way << true;
+    for (const char* way : {"NewHong_2", "CloseButton"})
+        QTest::addRow("key combination dialog, %s", way) << lock << lock200 << ""
+                                                         << "DPI_8" << way << true;
+    QTest::newRow("key combination refused") << lock << lock200 << ""
+                                             << "DPI_8"
+                                             << "away in the dialog" << true;
+    QTest::newRow("fire key refused") << lock << lock200 << ""
+                                      << "DPI_6"
+                                      << "away in the dialog" << false;
+    const QString right = QStringLiteral("RightKey_3");
+    QTest::newRow("right button: fire key dialog, NewHong_2") << right << right << ""
+                                                              << "DPI_6"
+                                                              << "NewHong_2" << true;
+    // The mouse away at the click: a write refused (the fire key opens no dialog).
+    struct Tried {
+        const char* name;
+        const QString& heldCategory;
+        const QString& held;
+        const char* category;
+        const char* function;
+    };
+    const std::vector<Tried> away = {
+        {"fire key", lock, lock200, "", "DPI_6"},
+        {"no function", lock, lock200, "", "DPI_5"},
+        {"DPI lock 500", lock, lock200, "DPI_4", "VolumeUp_15"},
+        {"wheel left", lock, lock200, "DPI_11", "VolumeUp_2"},
+        {"multimedia", lock, lock200, "DPI_12", "VolumeUp"},
+        {"macro", lock, lock200, "DPI_10", "macro"},
+        {"right button: DPI lock 500", right, right, "DPI_4", "VolumeUp_15"},
+        {"right button: DPI up", right, right, "DPI_7", "VolumeUp_9"},
+        {"right button: wheel up", right, right, "DPI_13", "VolumeUp_14"},
+        {"right button: light switch", right, right, "DPI_9", "VolumeUp_5"},
+    };
+    for (const Tried& tried : away)
+        QTest::addRow("%s, the mouse away", tried.name)
+            << tried.heldCategory << tried.held << tried.category << tried.function << "away" << false;
+}
+
+void TstE2eChooserRows::wayOutShowsTheHeldFunction()
+{
+    QFETCH(QString, heldCategory);
+    QFETCH(QString, held);
+    QFETCH(QString, category);
+    QFETCH(QString, function);
+    QFETCH(QString, way);
+    QFETCH(bool, staysOpen);
+    auto* rowButton = Child<QToolButton>(page_, "RightKey");
+    const QString mouse = QStringLiteral("M1");
+
+    // The key holds the function as a user gives it.
+    usertest::ClickCentre(rowButton);
+    Press(Button(heldCategory));
+    if (held != heldCategory)
+        Press(Button(held));
+    QVERIFY(kvtest::Settle());
+    const KeyAssignment before = hidusb::SimBus::mouseRecord(mouse).KeyAssignments[kKey];
+    const QString label = rowButton->text();
+
+    usertest::ClickCentre(rowButton);
+    QVERIFY(Button(held)->isChecked());
+    if (!category.isEmpty())
+        Press(Button(category));
+    OfflineNotices notices;
+    if (way == QLatin1String("away"))
+        hidusb::SimBus::setPowered(mouse, false);
+    if (function == QLatin1String("DPI_6") && way != QLatin1String("away")) {
+        kvtest::AnswerNextWith([way, mouse](SmallDialog& dialog) {
+            if (way == QLatin1String("Escape")) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                return;
+            }
+            if (way == QLatin1String("away in the dialog"))
+                hidusb::SimBus::setPowered(mouse, false);
+            kvtest::ClickIn(&dialog, way.startsWith(QLatin1String("away")) ? "NewHong" : way.toLatin1().constData());
+        });
+    } else if (function == QLatin1String("DPI_8")) {
+        kvtest::AnswerNextWith([way, mouse](SmallDialog& dialog) {
+            static_cast<GroupKey&>(dialog).KeyDown(0x41, QStringLiteral("A"));
+            if (way == QLatin1String("away in the dialog"))
+                hidusb::SimBus::setPowered(mouse, false);
+            kvtest::ClickIn(&dialog, way.startsWith(QLatin1String("away")) ? "NewHong" : way.toLatin1().constData());
+        });
+    }
+    QAbstractButton* tried = function == QLatin1String("macro") ? MacroChooserButton(page_, kMacro) : Button(function);
+    QVERIFY2(tried, qPrintable(function));
+    Press(tried);
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QVERIFY(kvtest::Settle());
+    // A refused write tells so; the fire key with the mouse away closes the chooser silently.
+    const bool refused = way.startsWith(QLatin1String("away"));
+    const bool silent = way == QLatin1String("away") && function == QLatin1String("DPI_6");
+    QCOMPARE(notices.Count(), refused && !silent ? 1 : 0);
+    // The mouse back, and the session it asked for once the notice closed is up again.
+    hidusb::SimBus::setPowered(mouse, true);
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            return IsDeviceOnline(g_devicePath.load()) && !g_offlinePending && !g_sessionRestartRequest && g_worker
+                   && !g_worker->isRunning();
+        },
+        10000));
+    QVERIFY(kvtest::Settle());
+
+    // Nothing reached the mouse, and the chooser checks what the key holds, nothing else.
+    const KeyAssignment after = hidusb::SimBus::mouseRecord(mouse).KeyAssignments[kKey];
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&after), sizeof after),
+             QByteArray(reinterpret_cast<const char*>(&before), sizeof before));
+    QCOMPARE(rowButton->text(), label);
+    QCOMPARE(Shown("stackedWidget"), staysOpen ? QStringLiteral("page_2") : QStringLiteral("page"));
+    QVERIFY2(!tried->isChecked(), qPrintable(function));
+    if (!category.isEmpty() && category != heldCategory)
+        QVERIFY2(!Button(category)->isChecked(), qPrintable(category));
+    QVERIFY2(Button(heldCategory)->isChecked(), qPrintable(heldCategory));
+    QVERIFY2(Button(held)->isChecked(), qPrintable(held));
+
+    // The row opened again and the tried category looked at: its list checks nothing the key
+    // does not hold.
+    usertest::ClickCentre(rowButton);
+    if (!category.isEmpty())
+        Press(Button(category));
+    QVERIFY2(!tried->isChecked(), qPrintable(function));
+    if (held != heldCategory)
+        QVERIFY2(Button(held)->isChecked(), qPrintable(held));
     QTest::mouseClick(page_->findChild<QWidget*>(QStringLiteral("widget")), Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(Shown("stackedWidget"), QStringLiteral("page"));
 }

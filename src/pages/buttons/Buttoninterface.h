@@ -40,9 +40,10 @@ public:
     ~Buttoninterface() override;
     void FinishBuilding();
 
-    // Gives key `key` a multimedia function or a key combination (used by the macro binding).
+    // Gives key `key` a multimedia function or a key combination (used by the macro binding);
+    // the combination's result tells whether the key took it.
     void AssignMediaKey(int key, int usage);
-    void AssignKeyCombination(int key, QString text);
+    bool AssignKeyCombination(int key, QString text);
     // The macros saved during the wait before their send go at once to the keys that hold
     // them now. When the device is being left (`leaving`) and the mouse does not answer,
     // nothing is sent: the macro page's mark sends them at the next device open.
@@ -237,13 +238,15 @@ private:
     // The macro file of `name` as a key takes it: false when it is missing or unreadable, or
     // refused, after the notice that says why.
     bool LoadMacroBlock(const QString& name, MacroFileContent* file, MacroBlock* block);
-    void BindMacro(int key, const QString& name);
+    // False when the key did not take the macro (no file, a file refused, the write refused).
+    bool BindMacro(int key, const QString& name);
     // The saved file of `name` goes to every key whose row shows that macro now.
     void SendToKeysHolding(const QString& name);
     QStringList RowTexts(bool withoutPrefix) const;
     // Writers.
     void ClearFunctionChecks();
-    // After a dialog that wrote nothing: the chooser shows the checked row's function again.
+    // After a way out of a choice that wrote nothing (a dialog cancelled, a write refused): the
+    // chooser's checks show the function the checked row's key still holds, and nothing else.
     void ShowCheckedRowFunction();
     void StoreKeyAssignment(int key, int type, int value1, int value2);
     int DpiValueToLockCode(int dpi) const;

@@ -200,23 +200,27 @@ void Buttoninterface::slotButtonClicked(bool checked)
     const auto* button = qobject_cast<const QToolButton*>(sender());
     const std::array<QToolButton*, 16> rows = RowButtons();
     const auto row = std::find(rows.cbegin(), rows.cend(), KeyRowGroup->checkedButton());
-    if (button && row != rows.cend())
-        BindMacro(RowToKeyIndex(int(row - rows.cbegin()) + 1), button->text());
+    const bool bound = button && row != rows.cend()
+                       && BindMacro(RowToKeyIndex(int(row - rows.cbegin()) + 1), button->text());
+    // A macro not bound leaves the function the key still holds checked, not the macro.
+    if (!bound)
+        ShowCheckedRowFunction();
     CloseChooser();
 }
 
-void Buttoninterface::BindMacro(int key, const QString& name)
+bool Buttoninterface::BindMacro(int key, const QString& name)
 {
     MacroFileContent file;
     MacroBlock block;
     if (!LoadMacroBlock(name, &file, &block))
-        return;
+        return false;
     const int repeat = file.repeatCode;
     const KeyAssignment assignment{uint8_t(KeyFunctionType::Macro), uint8_t(key), uint8_t(repeat)};
     if (!SetKeyMacro(key, &assignment, &block))
-        return;
+        return false;
     RowButtons()[size_t(KeyIndexToRow(key) - 1)]->setText(MacroPrefix + name);
     StoreKeyAssignment(key, int(KeyFunctionType::Macro), key, repeat);
+    return true;
 }
 
 bool Buttoninterface::LoadMacroBlock(const QString& name, MacroFileContent* file, MacroBlock* block)

@@ -62,16 +62,20 @@ void Buttoninterface::WriteCheckedRow(bool mainList, const RowWrite& write, cons
 {
     if (mainList)
         ClearFunctionChecks();
+    bool written = false;
     if (const int row = CheckedRow()) {
         const int key = RowToKeyIndex(row);
         const KeyAssignment assignment{quint8(write.type), quint8(write.value1), quint8(write.value2)};
-        const bool written = sequence ? SetKeySequence(key, &assignment, sequence)
-                                      : SetKeyAssignment(key, assignment.Type, assignment.Value1, assignment.Value2);
+        written = sequence ? SetKeySequence(key, &assignment, sequence)
+                           : SetKeyAssignment(key, assignment.Type, assignment.Value1, assignment.Value2);
         if (written) {
             RowButtons()[size_t(row - 1)]->setText(write.rowText);
             StoreKeyAssignment(key, write.type, write.value1, write.value2);
         }
     }
+    // A refused write leaves the function the key still holds checked, not the one refused.
+    if (!written)
+        ShowCheckedRowFunction();
     CloseChooser();
 }
 
@@ -141,10 +145,11 @@ void Buttoninterface::AssignMediaKey(int key, int usage)
     RowButtons()[size_t(KeyIndexToRow(key) - 1)]->setText(MediaButton(*entry)->text());
 }
 
-void Buttoninterface::AssignKeyCombination(int key, QString text)
+bool Buttoninterface::AssignKeyCombination(int key, QString text)
 {
     ShowSubList(Form->page_9);
     ClearFunctionChecks();
+    bool written = false;
     if (IsKeyIndex(key) && !KeyCombination::Fits(text)) {
         // More than three names do not fit the key's six events: refused, and said so.
         GroupMaxThree notice;
@@ -152,7 +157,8 @@ void Buttoninterface::AssignKeyCombination(int key, QString text)
         notice.exec();
     } else if (IsKeyIndex(key)) {
         const KeySequenceRecord sequence = KeyCombination::KeyTextToSequence(text);
-        if (SetKeySequence(key, &kSequenceAssignment, &sequence)) {
+        written = SetKeySequence(key, &kSequenceAssignment, &sequence);
+        if (written) {
             StoreKeyAssignment(key, int(KeyFunctionType::KeySequence), 0, 0);
             RowButtons()[size_t(KeyIndexToRow(key) - 1)]->setText(text);
         }
@@ -160,6 +166,7 @@ void Buttoninterface::AssignKeyCombination(int key, QString text)
     // The category list stays open.
     CloseChooser();
     Form->stackedWidget->setCurrentWidget(Form->page_2);
+    return written;
 }
 
 void Buttoninterface::on_LeftKey_3_clicked(bool checked)
@@ -411,6 +418,11 @@ void Buttoninterface::on_VolumeUp_21_clicked(bool checked)
 void Buttoninterface::ShowCheckedRowFunction()
 {
     ClearFunctionChecks();
+    // The category clicked last is no function the key holds.
+    CategoryGroup->setExclusive(false);
+    for (QAbstractButton* button : CategoryGroup->buttons())
+        button->setChecked(false);
+    CategoryGroup->setExclusive(true);
     if (const int row = CheckedRow())
         ShowStoredFunction(row);
 }
@@ -420,13 +432,11 @@ void Buttoninterface::on_DPI_8_clicked()
     GroupKey dialog(nullptr);
     SmallDialog::PlaceOver(&dialog, this, -50, -70);
     dialog.exec();
-    if (!dialog.Accepted) {
-        // Nothing was written: the chooser shows the function the key still holds.
-        ShowCheckedRowFunction();
-        return;
-    }
+    // Cancelled or refused, nothing was written: the chooser shows the function the key still
+    // holds, not "Key combination".
     const int row = CheckedRow();
-    AssignKeyCombination(row ? RowToKeyIndex(row) : -1, dialog.KeyText);
+    if (!dialog.Accepted || !AssignKeyCombination(row ? RowToKeyIndex(row) : -1, dialog.KeyText))
+        ShowCheckedRowFunction();
 }
 
 void Buttoninterface::on_DPI_6_clicked(bool checked)
@@ -438,6 +448,7 @@ void Buttoninterface::on_DPI_6_clicked(bool checked)
 void Buttoninterface::on_DPI_6_clicked()
 {
     if (!IsDeviceOnline(g_devicePath.load()) && !g_buttonPageRefreshing) {
+        ShowCheckedRowFunction();
         Form->stackedWidget->setCurrentWidget(Form->page);
         ShowSubList(Form->page_9);
         return;
@@ -456,8 +467,12 @@ void Buttoninterface::on_DPI_6_clicked()
     dialog.SetCount(count);
     SmallDialog::PlaceOver(&dialog, this, -50, -70);
     dialog.exec();
-    if (!dialog.Accepted)
+    if (!dialog.Accepted) {
+        // Cancel, Escape or the close button wrote nothing: the chooser shows the function the
+        // key still holds, not the fire key.
+        ShowCheckedRowFunction();
         return;
+    }
     FireKeyCount = dialog.CountValue;
     FireKeyInterval = dialog.IntervalValue;
     on_DPI_6_clicked(true);

@@ -44,6 +44,11 @@ public:
     // The list's context menu for a point of the list (the caller runs it).
     std::unique_ptr<QMenu> ContextMenuFor(const QPoint& pos);
 
+    // On each visit: the list follows the macro folder as it is now, files added, removed or
+    // renamed by another program included. The shown macro stays shown, its edits too; when its
+    // file is gone it stays listed only while it holds edits not saved yet.
+    void FollowMacroFolder();
+
 public slots:
     void SlotSetMacroPage();
     // The macro a key holds in `DataMap` becomes a macro of the list and its file's events.
@@ -172,6 +177,8 @@ private:
     bool RepeatChanged = false;
     // While a context-menu action runs: the name of the row the menu was opened on.
     QString menuRow_;
+    // The macros of the folder's listing the list last followed.
+    QStringList listed_;
     // Macros saved (events, repeat mode, name) that the mouse's data has not shown on its keys yet.
     UnsentMacros unsentSaves_;
     QString ExportText;

@@ -6,6 +6,7 @@
 #include "pages/macro/MacroStore.h"
 
 #include <QButtonGroup>
+#include <QSet>
 #include <QSignalBlocker>
 
 namespace {
@@ -17,8 +18,44 @@ constexpr int kReleaseType = 1;
 
 void Macro::LoadMacroList()
 {
-    ui->listWidgetHong->addItems(MacroStore::List());
+    listed_ = MacroStore::List();
+    ui->listWidgetHong->addItems(listed_);
     ClearCurrentMacro();
+}
+
+void Macro::FollowMacroFolder()
+{
+    QListWidget* list = ui->listWidgetHong;
+    const QStringList names = MacroStore::List();
+    // An unchanged folder gives the very list it gave before, compared at once; the rows differ
+    // in number when the page's own change was undone outside it since.
+    if (names == listed_ && list->count() == names.size())
+        return;
+    listed_ = names;
+    const QSet<QString> inFolder(names.cbegin(), names.cend());
+    QListWidgetItem* shown = ChosenMacro();
+    // Edits not saved yet are never dropped: Save writes the file again.
+    const bool keepShown = shown && (EventsChanged || RepeatChanged || g_macroRecording);
+    bool shownGone = false;
+    QSet<QString> kept;
+    for (int row = list->count() - 1; row >= 0; --row) {
+        QListWidgetItem* item = list->item(row);
+        if (inFolder.contains(item->text()) || (item == shown && keepShown)) {
+            kept.insert(item->text());
+            continue;
+        }
+        shownGone = shownGone || item == shown;
+        delete list->takeItem(row);
+    }
+    // New files come after the rows already listed, as a new macro does.
+    for (const QString& name : names) {
+        if (!kept.contains(name))
+            list->addItem(name);
+    }
+    if (shownGone)
+        StartShowing(nullptr); // nothing is shown that could be saved
+    else
+        ShowAsChosen(ChosenMacro());
 }
 
 QListWidgetItem* Macro::ChosenMacro() const

@@ -203,7 +203,7 @@ void ButtonMacrosTest::visitRebuildsOnlyAChangedFolder()
     QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(MacroStore::Folder()).constData(), times, 0), 0);
     PostMsg::Instance()->EmitSigAddMacroButton();
     const QPointer<QToolButton> copy = MacroButton(QStringLiteral("Copy"));
-    copy->click();
+    copy->setChecked(true); // as a bind leaves it
     QVERIFY(copy->isChecked());
 
     PostMsg::Instance()->EmitSigAddMacroButton();

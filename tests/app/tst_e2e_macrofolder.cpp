@@ -1,0 +1,162 @@
+// The macro page lists the macro folder as it is at each visit, as the button page's macro
+// chooser does: a file another program adds, removes or renames while the program runs is
+// listed, or no longer, once the user comes back to the page; the shown macro stays shown, and
+// its edits not saved yet are never dropped.
+
+#include "DialogAnswers.h"
+#include "MacroChooser.h"
+#include "tst_e2e_support.h"
+
+#include "pages/macro/Macro.h"
+#include "pages/macro/MacroStore.h"
+
+#include <QListWidget>
+#include <QScopeGuard>
+
+using namespace shelltest;
+
+namespace {
+
+const QByteArray kEvents = "1\n0x04 1 0\n300ms\n0x04 1 1\n";
+const QStringList kStart = {"alpha", "beta", "gamma"};
+
+QString FileOf(const QString& name)
+{
+    return MacroStore::PathFor(name);
+}
+
+} // namespace
+
+class TstE2eMacroFolder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void visitListsTheFolder_data();
+    void visitListsTheFolder();
+
+private:
+    Macro* Page() const { return run_.Device()->findChild<Macro*>(); }
+    QListWidget* List(const char* name) const { return Child<QListWidget>(Page(), name); }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int row = 0; row < List("listWidgetHong")->count(); ++row)
+            rows << List("listWidgetHong")->item(row)->text();
+        return rows;
+    }
+    QString Shown() const
+    {
+        const QList<QListWidgetItem*> selected = List("listWidgetHong")->selectedItems();
+        return selected.isEmpty() ? QString() : selected.first()->text();
+    }
+
+    std::unique_ptr<TestEnvironment> env_;
+    ProgramRun run_;
+};
+
+void TstE2eMacroFolder::initTestCase()
+{
+    env_ = std::make_unique<TestEnvironment>(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(*env_));
+    QVERIFY(QDir().mkpath(MacroStore::Folder()));
+    for (const QString& name : kStart)
+        QCOMPARE(MacroStore::Write(name, kEvents), MacroStore::Result::Ok);
+    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
+}
+
+void TstE2eMacroFolder::cleanupTestCase()
+{
+    run_.End();
+    env_.reset();
+}
+
+void TstE2eMacroFolder::visitListsTheFolder_data()
+{
+    QTest::addColumn<QString>("removed"); // the file another program removes ("" for none)
+    QTest::addColumn<QString>("added");   // the file it adds, or the name it renames `removed` to
+    QTest::addColumn<bool>("edited");     // the shown macro, alpha, holds an edit not saved yet
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a file added") << ""
+                                  << "delta" << false << QStringList{"alpha", "beta", "gamma", "delta"} << "alpha";
+    QTest::newRow("a file removed") << "beta"
+                                    << "" << false << QStringList{"alpha", "gamma"} << "alpha";
+    QTest::newRow("a file renamed") << "gamma"
+                                    << "omega" << false << QStringList{"alpha", "beta", "omega"} << "alpha";
+    QTest::newRow("the shown macro's file removed") << "alpha"
+                                                    << "" << false << QStringList{"beta", "gamma"} << "";
+    QTest::newRow("the shown macro's file renamed")
+        << "alpha"
+        << "alpha2" << false << QStringList{"beta", "gamma", "alpha2"} << "";
+    QTest::newRow("the shown macro's file removed, an edit not saved")
+        << "alpha"
+        << "" << true << QStringList{"alpha", "beta", "gamma"} << "alpha";
+}
+
+void TstE2eMacroFolder::visitListsTheFolder()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, added);
+    QFETCH(bool, edited);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, shown);
+    const OfflineNotices notices(true);
+    const auto cleanup = qScopeGuard([] {
+        // The folder as every row starts it.
+        for (const QString& name : MacroStore::List())
+            QFile::remove(FileOf(name));
+        for (const QString& name : kStart)
+            MacroStore::Write(name, kEvents);
+    });
+
+    // alpha opened on the macro page.
+    run_.Show("MacroButton");
+    QList<QListWidgetItem*> alpha = List("listWidgetHong")->findItems("alpha", Qt::MatchExactly);
+    QCOMPARE(alpha.size(), 1);
+    QListWidget* list = List("listWidgetHong");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(alpha.first()).center());
+    QCOMPARE(Shown(), QStringLiteral("alpha"));
+    QCOMPARE(List("listWidgetKey")->count(), 3);
+    if (edited)
+        Page()->AddDelayItem(800);
+    const int events = List("listWidgetKey")->count();
+
+    // Another program changes the folder while the user is on the button page.
+    run_.Show("ButtonMain");
+    if (!removed.isEmpty() && !added.isEmpty())
+        QVERIFY(QFile::rename(FileOf(removed), FileOf(added)));
+    else if (!removed.isEmpty())
+        QVERIFY(QFile::remove(FileOf(removed)));
+    else
+        QCOMPARE(MacroStore::Write(added, kEvents), MacroStore::Result::Ok);
+    run_.Show("ButtonMain");
+    auto* buttons = run_.Device()->findChild<Buttoninterface*>();
+    for (const QString& name : rows) {
+        if (!edited || name != removed)
+            QVERIFY2(MacroChooserButton(buttons, name), qPrintable(name));
+    }
+
+    // Back on the macro page: the folder as it is now, the shown macro as it was.
+    run_.Show("MacroButton");
+    QStringList listed = Rows();
+    listed.sort();
+    QStringList expected = rows;
+    expected.sort();
+    QCOMPARE(listed, expected);
+    if (!added.isEmpty())
+        QCOMPARE(Rows().last(), added); // after the macros listed before, as a new macro
+    QCOMPARE(Shown(), shown);
+    QCOMPARE(List("listWidgetKey")->count(), shown.isEmpty() ? 0 : events);
+    if (edited) { // Save writes the file again
+        QTest::mouseClick(Child<QToolButton>(Page(), "Save"), Qt::LeftButton);
+        QVERIFY(kvtest::Settle());
+        QVERIFY(QFileInfo::exists(FileOf(removed)));
+    }
+    QCOMPARE(notices.Count(), 0);
+    QCOMPARE(notices.Others(), 0);
+}
+
+QTEST_MAIN(TstE2eMacroFolder)
+#include "tst_e2e_macrofolder.moc"
