@@ -15,7 +15,6 @@ UserFolderNotice::UserFolderNotice(QWidget* parent)
     ui->setupUi(this);
     SetUpFrame({ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton});
     ui->PathLabel->setStyleSheet(ui->label->styleSheet());
-    EnterClicks(ui->NewHong);
 }
 
 UserFolderNotice::~UserFolderNotice() = default;
