@@ -9,7 +9,7 @@ ContainReset::ContainReset(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->ContainResetA, ui->label, {ui->OK, ui->Cancel}, ui->CloseButton});
-    EnterClicks(ui->OK);
+    ui->OK->setShortcut(QKeySequence(Qt::Key_Return)); // the keypad Enter key does nothing
 }
 
 ContainReset::~ContainReset() = default;

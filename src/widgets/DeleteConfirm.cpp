@@ -11,7 +11,6 @@ DeleteConfirm::DeleteConfirm(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->DeleteConfirmA, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
 }
 
 DeleteConfirm::~DeleteConfirm() = default;

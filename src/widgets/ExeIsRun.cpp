@@ -60,7 +60,6 @@ ExeIsRun::ExeIsRun(QWidget* parent)
     // Shown before the language tables exist: the stored index picks the file.
     SlotChangeLanguage(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")).toInt());
     ScaleFontsForScreen();
-    EnterClicks(ui->NewHong);
 }
 
 ExeIsRun::~ExeIsRun() = default;

@@ -9,7 +9,6 @@ GroupMaxThree::GroupMaxThree(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->MaxThree, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
 }
 
 GroupMaxThree::~GroupMaxThree() = default;

@@ -10,7 +10,6 @@ InportFail::InportFail(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->InportFailA, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
 }
 
 InportFail::~InportFail() = default;

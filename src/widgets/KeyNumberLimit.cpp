@@ -9,7 +9,6 @@ KeyNumberLimit::KeyNumberLimit(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->LimitA, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
 }
 
 KeyNumberLimit::~KeyNumberLimit() = default;

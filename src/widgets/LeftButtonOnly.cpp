@@ -9,7 +9,6 @@ LeftButtonOnly::LeftButtonOnly(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->ButtonOnly, ui->label, {}, ui->CloseButton});
-    EnterClicks(ui->CloseButton);
 }
 
 LeftButtonOnly::~LeftButtonOnly() = default;

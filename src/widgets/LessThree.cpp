@@ -9,7 +9,6 @@ LessThree::LessThree(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->LessThreeframe, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
 }
 
 LessThree::~LessThree() = default;

@@ -9,7 +9,6 @@ MakeMacro::MakeMacro(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->MakeMacroA, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
 }
 
 MakeMacro::~MakeMacro() = default;

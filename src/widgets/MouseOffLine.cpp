@@ -12,7 +12,6 @@ MouseOffLine::MouseOffLine(QWidget* parent)
     ui->setupUi(this);
     PostMsg::Connect(&PostMsg::SigCloseOffOnline, this, &MouseOffLine::Refuse);
     SetUpFrame({ui->MouseOffLineA, ui->label, {ui->NewHong}, ui->CloseButton, QStringLiteral("ConFirm")});
-    EnterClicks(ui->NewHong);
 }
 
 MouseOffLine::~MouseOffLine() = default;

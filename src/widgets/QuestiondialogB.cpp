@@ -10,7 +10,6 @@ QuestiondialogB::QuestiondialogB(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(width(), height());
     SetUpFrame({ui->QuestionB, ui->label, {}, ui->CloseButton});
-    EnterClicks(ui->CloseButton);
 }
 
 QuestiondialogB::~QuestiondialogB() = default;

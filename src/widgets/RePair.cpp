@@ -9,7 +9,6 @@ RePair::RePair(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->RePairA, ui->label, {ui->OK, ui->Cancel}, ui->CloseButton});
-    EnterClicks(ui->OK);
 }
 
 RePair::~RePair() = default;

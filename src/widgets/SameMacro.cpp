@@ -11,7 +11,6 @@ SameMacro::SameMacro(QWidget* parent)
 {
     ui->setupUi(this);
     SetUpFrame({ui->SameMacroA, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
 }
 
 SameMacro::~SameMacro() = default;

@@ -7,7 +7,7 @@
 #include "language/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
-#include "widgets/UpDateWarning.h"
+#include "widgets/TextNotice.h"
 #include "widgets/UserFolderNotice.h"
 
 #include <QFileInfo>
@@ -79,7 +79,7 @@ void SaveFailureNotice::Show(int cause)
     // A settings file that could not be read is not written over: the notice names it, as
     // the reason is not the disk.
     const QString file = SettingsFile(cause);
-    UpDateWarning notice;
+    TextNotice notice;
     if (!file.isEmpty() && IniFileLeftAsItIs(file))
         notice.SetLabelText(LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("SaveFailUnreadable"))
                                 .arg(QFileInfo(file).fileName()));

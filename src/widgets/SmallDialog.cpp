@@ -12,7 +12,6 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
-#include <QShortcut>
 
 namespace {
 
@@ -132,17 +131,6 @@ void SmallDialog::KeepKeysIn(QWidget* field, Qt::FocusReason reason)
             child->setFocusPolicy(Qt::NoFocus);
     }
     field->setFocus(reason);
-}
-
-void SmallDialog::EnterClicks(QAbstractButton* button)
-{
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, button, [button] {
-            if (button->isVisible() && button->isEnabled())
-                button->animateClick();
-        });
-    }
 }
 
 void SmallDialog::Refuse()

@@ -63,9 +63,6 @@ protected:
     // keyboard focus, so a captured Tab moves nothing and a captured Space or Enter presses
     // no button and ticks no box. Buttons and boxes still take clicks.
     void KeepKeysIn(QWidget* field, Qt::FocusReason reason);
-    // Return and the keypad's Enter press `button`, the dialog's default, as a click would
-    // (while it is shown and enabled).
-    void EnterClicks(QAbstractButton* button);
 
     // How the dialog ends when it is refused; a notice just closes.
     virtual void Refuse();

@@ -113,6 +113,13 @@ QString SeparatorLine()
     return QStringLiteral("background-color:  rgb(57, 57, 57);");
 }
 
+QString FirmwareProgressBar()
+{
+    return QStringLiteral(
+        "QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
+        "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}");
+}
+
 QString StockDialog(const QString& dialogClass, const QString& arrowDir)
 {
     // Styled, a number box's step buttons lose the platform's arrows: they take pictures, in

@@ -52,6 +52,9 @@ QString Slider(const QString& dir, const QString& colour);
 QString ValueBox(const QString& colour);
 // The grey rule the lighting panels draw between a slider group and the next.
 QString SeparatorLine();
+// The firmware dialogs' progress bar: a grey rounded border, no background of its own,
+// white centred text and green chunks 20 px wide.
+QString FirmwareProgressBar();
 
 // An Option colour of Config.ini as "r,g,b" text ("" when it has fewer than three items).
 QString OptionColour(const char* key);

@@ -4,12 +4,18 @@
 #include "language/LanguageTables.h"
 
 UpDateWarning::UpDateWarning(QWidget* parent)
+    : UpDateWarning(parent, ReturnKey::Closes)
+{
+}
+
+UpDateWarning::UpDateWarning(QWidget* parent, ReturnKey returnKey)
     : NoticeDialog(parent)
     , ui(std::make_unique<Ui::UpDateWarning>())
 {
     ui->setupUi(this);
     SetUpFrame({ui->WarningFrame, ui->label, {ui->NewHong}, ui->CloseButton});
-    EnterClicks(ui->NewHong);
+    if (returnKey == ReturnKey::Closes)
+        ui->NewHong->setShortcut(QKeySequence(Qt::Key_Return));
 }
 
 UpDateWarning::~UpDateWarning() = default;

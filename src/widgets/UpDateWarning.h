@@ -8,7 +8,7 @@ namespace Ui {
 class UpDateWarning;
 }
 
-// Notice with a text given by its opener; Return closes it.
+// Notice with a text given by its opener, about the mouse's firmware; Return closes it.
 class UpDateWarning : public NoticeDialog {
     Q_OBJECT
 public:
@@ -16,6 +16,10 @@ public:
     ~UpDateWarning() override;
 
     void SetLabelText(const QString& text);
+
+protected:
+    enum class ReturnKey { Closes, DoesNothing };
+    UpDateWarning(QWidget* parent, ReturnKey returnKey);
 
 private slots:
     void SlotAllLanguage(int index) override;

@@ -54,7 +54,6 @@ UserFolderNotice::UserFolderNotice(QWidget* parent)
     widgets.textArea = ui->PathList;
     SetUpFrame(widgets);
     ui->PathList->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    EnterClicks(ui->NewHong);
 }
 
 UserFolderNotice::~UserFolderNotice() = default;

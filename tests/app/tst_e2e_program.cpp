@@ -101,6 +101,8 @@ private slots:
     void refusedWriteEndsThePreset();
     void macroPageCreatesMacro();
     void macroPageRecordsKeys();
+    void macroDeleteQuestionTakesNeitherReturnNorEnter_data();
+    void macroDeleteQuestionTakesNeitherReturnNorEnter();
     void advancedPageSetsSleepTimeAndCustomCurve();
     void longRangeTheReceiverRefuses();
     void sensorPageWritesRateAndDpi();
@@ -426,6 +428,45 @@ void TstE2eProgram::macroPageRecordsKeys()
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("UpArrow")), Qt::LeftButton);
     QVERIFY(!g_macroRecording);
     QVERIFY(macroButton->isEnabled());
+}
+
+void TstE2eProgram::macroDeleteQuestionTakesNeitherReturnNorEnter_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Return") << int(Qt::Key_Return) << "stays open";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "stays open";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "closes";
+}
+
+// A stray Return or Enter in the question deletes nothing: only its OK does.
+void TstE2eProgram::macroDeleteQuestionTakesNeitherReturnNorEnter()
+{
+    QFETCH(int, key);
+    QFETCH(QString, question);
+    TestEnvironment env(TestEnvironment::ForHome());
+    ProgramStart start;
+    DialogMain* window = OpenDefaultSession(env, start, QStringLiteral("kept"));
+    QVERIFY(window);
+    QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
+    auto* page = window->DevicePage()->findChild<Macro*>();
+    QVERIFY(page && page->isVisible());
+    auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    QCOMPARE(macros->count(), 1);
+    QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
+
+    QString did;
+    QString asked;
+    kvtest::AnswerNextWith([&did, &asked, key](SmallDialog& dialog) {
+        asked = QString::fromLatin1(dialog.metaObject()->className());
+        did = kvtest::PressKeyIn(dialog, Qt::Key(key));
+    });
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("DeleteHong")), Qt::LeftButton);
+    QCOMPARE(asked, QStringLiteral("DeleteConfirm"));
+    QCOMPARE(did, question);
+    QCOMPARE(macros->count(), 1);
+    QCOMPARE(macros->item(0)->text(), QStringLiteral("kept"));
+    QVERIFY(QFile::exists(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage/kept.ini"))));
 }
 
 void TstE2eProgram::advancedPageSetsSleepTimeAndCustomCurve()

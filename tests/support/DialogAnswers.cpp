@@ -1,8 +1,12 @@
 #include "DialogAnswers.h"
 
+#include "widgets/ConfirmDialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 namespace kvtest {
 
@@ -51,6 +55,27 @@ void ClickIn(QWidget* dialog, const char* name)
         button->click();
     else
         qWarning("no button %s in %s", name, dialog->metaObject()->className());
+}
+
+QString PressKeyIn(SmallDialog& dialog, Qt::Key key)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog))
+        return QStringLiteral("not shown");
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault() || button->autoDefault())
+            return QStringLiteral("has a default button");
+    }
+    QTest::keyClick(dialog.windowHandle(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    // A button that answers a shortcut clicks itself 100 ms later.
+    if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 400)) {
+        dialog.reject();
+        return QStringLiteral("stays open");
+    }
+    const auto* question = qobject_cast<ConfirmDialog*>(&dialog);
+    return question && question->Accepted ? QStringLiteral("answers yes") : QStringLiteral("closes");
 }
 
 ModalWatch::ModalWatch(std::function<void(QWidget*)> action, const char* className)

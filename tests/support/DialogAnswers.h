@@ -31,6 +31,14 @@ QStringList TakeNotices();
 // Clicks the button `name` of a dialog; warns when there is none.
 void ClickIn(QWidget* dialog, const char* name);
 
+// Shows `dialog` as exec() shows it, in front, and presses `key` on it as the window system
+// delivers a key (Qt::Key_Enter with the keypad's modifier); tells what the dialog did:
+// "stays open" (it is then refused, so that its opener goes on), "closes" (a question:
+// refused) or "answers yes". "has a default button" when a push button of the dialog would
+// take Return (Qt's dialogs press their default push button on it), "not shown" when the
+// dialog could not come to the front.
+QString PressKeyIn(SmallDialog& dialog, Qt::Key key);
+
 // Calls `action` with the modal dialog (of class `className`, when given) as soon as one
 // is open, polling every 10 ms for at most three seconds; for modal dialogs that are not
 // small dialogs. Watching ends with the watch object, so a dialog that never came cannot

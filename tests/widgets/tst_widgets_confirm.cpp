@@ -71,8 +71,8 @@ private slots:
                                              << "Escape" << true << false;
         QTest::newRow("ContainReset Return") << "ContainReset"
                                              << "Return" << true << true;
-        QTest::newRow("ContainReset keypad Enter") << "ContainReset"
-                                                   << "Enter" << true << true;
+        QTest::newRow("ContainReset keypad Enter does nothing") << "ContainReset"
+                                                                << "Enter" << false << false;
 
         QTest::newRow("RePair OK") << "RePair"
                                    << "OK" << true << true;
@@ -82,10 +82,10 @@ private slots:
                                       << "CloseButton" << true << false;
         QTest::newRow("RePair Escape") << "RePair"
                                        << "Escape" << true << false;
-        QTest::newRow("RePair Return") << "RePair"
-                                       << "Return" << true << true;
-        QTest::newRow("RePair keypad Enter") << "RePair"
-                                             << "Enter" << true << true;
+        QTest::newRow("RePair Return does nothing") << "RePair"
+                                                    << "Return" << false << false;
+        QTest::newRow("RePair keypad Enter does nothing") << "RePair"
+                                                          << "Enter" << false << false;
 
         QTest::newRow("DeleteConfirm OK") << "DeleteConfirm"
                                           << "NewHong" << true << true;
@@ -93,10 +93,8 @@ private slots:
                                              << "CloseButton" << true << false;
         QTest::newRow("DeleteConfirm Escape") << "DeleteConfirm"
                                               << "Escape" << true << false;
-        QTest::newRow("DeleteConfirm Return") << "DeleteConfirm"
-                                              << "Return" << true << true;
-        QTest::newRow("DeleteConfirm keypad Enter") << "DeleteConfirm"
-                                                    << "Enter" << true << true;
+        QTest::newRow("DeleteConfirm Return does nothing") << "DeleteConfirm"
+                                                           << "Return" << false << false;
 
         QTest::newRow("AddDpiValue OK") << "AddDpiValue"
                                         << "NewHong" << true << true;

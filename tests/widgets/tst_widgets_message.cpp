@@ -121,8 +121,6 @@ private slots:
         QTest::newRow("not now") << "NewHong_2" << false;
         QTest::newRow("close") << "CloseButton" << false;
         QTest::newRow("Escape") << "Escape" << false;
-        QTest::newRow("Return downloads") << "Return" << true;
-        QTest::newRow("keypad Enter downloads") << "Enter" << true;
     }
 
     void answers()
@@ -134,10 +132,6 @@ private slots:
         const int result = ExecWhile(dialog, [&] {
             if (action == "Escape")
                 PressKey(dialog, Qt::Key_Escape);
-            else if (action == "Return")
-                PressKey(dialog, Qt::Key_Return);
-            else if (action == "Enter")
-                PressKey(dialog, Qt::Key_Enter, Qt::KeypadModifier);
             else
                 QTest::mouseClick(Button(dialog, action), Qt::LeftButton);
         });

@@ -88,6 +88,11 @@ void TstWidgetsStyleSheets::builtText_data()
                "image: url(/app/Picture/Dialog/SpinDownOff.png);}");
     QTest::newRow("separator line") << Builder([] { return SeparatorLine(); })
                                     << QStringLiteral("background-color:  rgb(57, 57, 57);");
+    QTest::newRow("firmware progress bar")
+        << Builder([] { return FirmwareProgressBar(); })
+        << QStringLiteral(
+               "QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
+               "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}");
     QTest::newRow("combo")
         << Builder(
                [dir] { return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9")); })

@@ -10,7 +10,7 @@
 #include "pages/advanced/AdvancedLook.h"
 #include "widgets/SheetAfterBuild.h"
 #include "widgets/StyleSheets.h"
-#include "widgets/UpDateWarning.h"
+#include "widgets/TextNotice.h"
 
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -75,7 +75,7 @@ void LongMode::ShowHeld(bool checked)
 
 void LongMode::TellRefused()
 {
-    UpDateWarning notice;
+    TextNotice notice;
     notice.SetLabelText(
         LanguageText(g_langMouseAdvancedSettings, g_languageIndex, QStringLiteral("LongDistanceRefused")));
     SmallDialog::PlaceOver(&notice, window(), 0, 0);

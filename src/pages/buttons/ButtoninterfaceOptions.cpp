@@ -11,7 +11,7 @@
 #include "pages/buttons/ButtonPageRules.h"
 #include "pages/buttons/ProfileFile.h"
 #include "widgets/FileChooser.h"
-#include "widgets/UpDateWarning.h"
+#include "widgets/TextNotice.h"
 
 #include "HIDUsb.h"
 
@@ -72,7 +72,7 @@ void Buttoninterface::ExportProfile(QString path, FlashDataMap image)
 {
     if (ProfileFile::Write(path, DriveValue(QStringLiteral("Sensor")), image))
         return;
-    UpDateWarning notice;
+    TextNotice notice;
     notice.SetLabelText(LanguageText(g_langMouseKey, g_languageIndex, QStringLiteral("DialogExportFail")));
     SmallDialog::PlaceOver(&notice, this, -50, -70);
     notice.exec();

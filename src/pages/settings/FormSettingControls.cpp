@@ -19,7 +19,7 @@
 #include "platform/DesktopCommands.h"
 #include "widgets/ContainReset.h"
 #include "widgets/SmallDialog.h"
-#include "widgets/UpDateWarning.h"
+#include "widgets/TextNotice.h"
 
 #include <HIDUsb.h>
 
@@ -125,7 +125,7 @@ void FormSetting::on_pushButton_2_clicked()
 
 void FormSetting::ShowNotice(const char* key)
 {
-    UpDateWarning notice;
+    TextNotice notice;
     notice.SetLabelText(LanguageText(g_langMouseSettings, g_languageIndex, QLatin1String(key)));
     SmallDialog::PlaceOver(&notice, this, DialogShiftX, DialogShiftY);
     notice.exec();

@@ -4,6 +4,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
+#include "widgets/StyleSheets.h"
 
 Progress::Progress(QWidget* parent)
     : SmallDialog(parent)
@@ -14,6 +15,7 @@ Progress::Progress(QWidget* parent)
     // The close button keeps its own rule, so it only takes the sheet here.
     SetUpSheets({ui->AddDelayTimeA, ui->label, {ui->NewHong}, nullptr});
     SetCloseSheet(ui->CloseButton);
+    ui->progressBar_2->setStyleSheet(StyleSheets::FirmwareProgressBar());
     FollowLanguage();
     ui->NewHong->hide();
     ShowPercent(1);

@@ -83,9 +83,7 @@ UpDateRepair::UpDateRepair(QWidget* parent)
     StyleSheetOnShow::Apply(ui->CloseButton, StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close"))
                                                  + QStringLiteral("QToolButton:disabled{background-image: url(")
                                                  + pictureDir_ + QStringLiteral("CloseDisabled.png);}"));
-    ui->progressBar_2->setStyleSheet(
-        QStringLiteral("QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
-                       "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}"));
+    ui->progressBar_2->setStyleSheet(StyleSheets::FirmwareProgressBar());
 
     repairWatch_->setObjectName(QStringLiteral("repairWatch"));
     repairWatch_->setInterval(1000);

@@ -230,9 +230,10 @@ void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack()
     advanced.fixture.ClearCallLog();
     QStringList notices;
     if (!reported) {
+        // A notice of the program's own: Return leaves it open, as the other notices do.
         AnswerNextWith([&notices](SmallDialog& notice) {
-            notices << notice.findChild<QLabel*>(QStringLiteral("label"))->text();
-            ClickIn(&notice, "NewHong");
+            notices << notice.findChild<QLabel*>(QStringLiteral("label"))->text()
+                    << PressKeyIn(notice, Qt::Key_Return);
         });
     }
 
@@ -248,7 +249,8 @@ void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack()
     QCOMPARE(advanced.OfflineNotices(), 0);
     QCOMPARE(PendingAnswers(), 0);
     const QStringList told{
-        LanguageText(g_langMouseAdvancedSettings, g_languageIndex, QStringLiteral("LongDistanceRefused"))};
+        LanguageText(g_langMouseAdvancedSettings, g_languageIndex, QStringLiteral("LongDistanceRefused")),
+        QStringLiteral("stays open")};
     QCOMPARE(notices, reported ? QStringList() : told);
     QVERIFY(!told.first().isEmpty());
     // Sent once; taken back without a second send.

@@ -234,7 +234,7 @@ void ButtonProfileTest::failedExportKeepsTheEarlierFile()
         FailingWrites failing(m_files.path(), FailingWrites::Folder::Writable, 4096);
         QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
     }
-    QCOMPARE(notice, "UpDateWarning: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
+    QCOMPARE(notice, "TextNotice: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
     QCOMPARE(ReadAll(path), cutShort ? earlier : QByteArray());
     QCOMPARE(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), before);
 }

@@ -365,7 +365,7 @@ void SettingsControlsTest::webLink()
     QTest::mouseClick(settings.Get("pushButton_3"), Qt::LeftButton);
     if (opened.isNull()) {
         QVERIFY(settings.desktop.webLinks.isEmpty());
-        QCOMPARE(notice, QStringLiteral("UpDateWarning"));
+        QCOMPARE(notice, QStringLiteral("TextNotice"));
     } else {
         QCOMPARE(settings.desktop.webLinks.size(), 1);
         QCOMPARE(settings.desktop.webLinks.first().toString(QUrl::FullyEncoded), opened);

@@ -7,7 +7,9 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/Progress.h"
+#include "widgets/StyleSheets.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -25,6 +27,7 @@ private slots:
     void views();
     void buttons_data();
     void buttons();
+    void barLook();
 
 private:
     QString Upgrading() const
@@ -134,6 +137,37 @@ void ProgressTest::buttons()
         QCOMPARE(Label(dialog), Upgrading() + QStringLiteral(": 0%"));
         QCOMPARE(Bar(dialog), 0);
     }
+}
+
+// The bar as the firmware dialog draws its own: a grey rounded border, no background of its
+// own over the dialog's picture, green chunks, no text. KV_PROGRESS_SHOT names a file for a
+// picture of the dialog.
+void ProgressTest::barLook()
+{
+    Progress dialog;
+    auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressBar_2"));
+    dialog.SlotProgress(50, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shown = dialog.grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("KV_PROGRESS_SHOT"))
+        QVERIFY(shown.save(qEnvironmentVariable("KV_PROGRESS_SHOT")));
+    bar->hide();
+    const QImage under = dialog.grab().toImage();
+
+    const QRect area = bar->geometry();
+    const int middle = area.center().y();
+    const QColor grey(128, 128, 128);
+    QCOMPARE(QColor(shown.pixel(area.left(), middle)), grey);
+    QCOMPARE(QColor(shown.pixel(area.right(), middle)), grey);
+    QCOMPARE(QColor(shown.pixel(area.center().x(), area.top())), grey);
+    QCOMPARE(QColor(shown.pixel(area.left() + 10, middle)), QColor(80, 240, 0));
+    // Past the chunks the dialog's own picture shows through, nothing drawn over it.
+    for (int x = area.center().x() + 20; x < area.right() - 5; x += 7)
+        QCOMPARE(QColor(shown.pixel(x, middle)), QColor(under.pixel(x, middle)));
+    // Rounded: the corner's outermost pixel is not the border's grey.
+    QVERIFY(QColor(shown.pixel(area.topLeft())) != grey);
+    QCOMPARE(bar->styleSheet(), StyleSheets::FirmwareProgressBar());
 }
 
 QTEST_MAIN(ProgressTest)

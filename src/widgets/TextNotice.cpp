@@ -1,0 +1,6 @@
+#include "widgets/TextNotice.h"
+
+TextNotice::TextNotice(QWidget* parent)
+    : UpDateWarning(parent, ReturnKey::DoesNothing)
+{
+}
