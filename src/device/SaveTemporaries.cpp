@@ -2,6 +2,7 @@
 
 #include "device/SaveWhole.h"
 #include "platform/AppPaths.h"
+#include "platform/Descriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,25 +18,7 @@ namespace {
 const QByteArray RecordLine = "KV390X temporary record\n";
 constexpr int RecordLimit = 8192; // far above a path
 
-// A descriptor closed at the end of its scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using platform::Descriptor;
 
 // Whether `name` in the folder `folder` is a regular file of the user's (a link is not followed).
 bool OwnRegularFile(int folder, const QByteArray& name)

@@ -24,7 +24,8 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nu
 // place, after links, is refused and left as it is, never replaced.
 bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// SaveWhole for a file of the per-user folder, whose folder is made when it is missing.
+// SaveWhole for a file of the per-user folder, whose folder is made when it is missing
+// (AppPaths::makeFolder: only where the way to it keeps the rule).
 bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The per-user folder "Saving": only SaveWhole writes in it, and only its temporaries.

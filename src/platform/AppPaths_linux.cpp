@@ -110,17 +110,18 @@ UserFolderEntry ToUserFolderEntry(const RefusedEntry& found)
 UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
 {
     const QByteArray native = QFile::encodeName(root);
-    QDir().mkpath(QFileInfo(root).absolutePath());
-    ::mkdir(native.constData(), 0700); // EEXIST among the errors: the checks below tell
-    struct stat folder { };
-    if (::stat(native.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return UserRootRefusal::None; // nothing can be kept there anyway
     const uid_t user = ::geteuid();
-    const PathCheck check = WalkPath(native, native, user);
+    // Judged before anything is made; a folder changed while it is made is judged again.
+    PathCheck check = WalkPath(native, native, user);
+    if (check.fault == PathFault::None && !MakeFolder(native, native, user))
+        check = WalkPath(native, native, user);
     if (check.fault != PathFault::None) {
         refusedFolderFound() = QFile::decodeName(check.at);
         return check.onTheWay ? UserRootRefusal::OpenParent : UserRootRefusal::OtherOwner;
     }
+    struct stat folder { };
+    if (::stat(native.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return UserRootRefusal::None; // nothing can be kept there anyway
     for (const RefusedEntry& found : FindRefusedEntries(native, user))
         refusedEntriesFound().append(ToUserFolderEntry(found));
     return UserRootRefusal::None;
@@ -170,6 +171,15 @@ bool AppPaths::mayUse(const QString& path)
         return true;
     return userRootRefused() == UserRootRefusal::None
            && WalkPath(QFile::encodeName(target), QFile::encodeName(root), ::geteuid()).fault == PathFault::None;
+}
+
+bool AppPaths::makeFolder(const QString& path)
+{
+    const QString root = CleanAbsolute(userRoot());
+    const QString target = CleanAbsolute(path);
+    if (Inside(root, target) && userRootRefused() != UserRootRefusal::None)
+        return false;
+    return MakeFolder(QFile::encodeName(target), QFile::encodeName(root), ::geteuid());
 }
 
 bool WayKeepsTheRule(const QString& path)

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 namespace platform {
@@ -33,6 +35,17 @@ struct PathCheck {
 // away, a line logged); any other open folder is a fault. A missing entry ends the walk:
 // what the program makes there is the user's.
 PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user);
+
+// Makes the folder `path` (absolute, clean) and every folder missing on the way to it, mode
+// 0700, walking from the root through opened folders: each is made only in a folder that
+// has passed the rule, through that folder's descriptor, and judged once made (or found)
+// before anything is made in it; a link is followed only where WalkPath follows it. Whether
+// `path` is a folder now and the whole way to it keeps the rule.
+bool MakeFolder(const QByteArray& path, const QByteArray& root, uid_t user);
+
+// Called with the path at the end of every walk that found no fault (tests: what another
+// user changes between a check and a use); an empty function removes it.
+void SetAfterWalkForTesting(std::function<void(const QByteArray& path)> hook);
 
 // An entry of the per-user folder that is not used, and the entry or folder to fix.
 struct RefusedEntry {

@@ -2,7 +2,6 @@
 
 #include "platform/AppPaths.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace platform {
@@ -32,9 +31,8 @@ QString DefaultSingleInstanceLockPath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) {
         folder = AppPaths::userRoot();
-        if (!AppPaths::mayUse(folder))
+        if (!AppPaths::makeFolder(folder))
             return QString(); // nowhere to claim: the program starts as the only instance
-        QDir().mkpath(folder);
     }
     return folder + QStringLiteral("/KV390X.lock");
 }

@@ -5,9 +5,11 @@
 // folder to fix. What another user placed in it, and a link of the user's leading through a
 // folder others may change, is neither followed, read nor written, each told at every start;
 // the clean-up of temporaries removes only its own records, never through a link; a relative
-// XDG_DATA_HOME counts for nothing. Links the user placed inside are followed by every reader
-// and writer, a save replacing the link's target whole and keeping the link; a FIFO in a
-// file's place is unreadable, never waited on; and a full system temp folder stops no save.
+// XDG_DATA_HOME counts for nothing; a missing folder, the per-user folder too, is made only
+// where the way to it passes, and not where that way changed since it was checked. Links
+// the user placed inside are followed by every reader and writer, a save replacing the
+// link's target whole and keeping the link; a FIFO in a file's place is unreadable, never
+// waited on; and a full system temp folder stops no save.
 
 #include "DialogAnswers.h"
 #include "WritableByAcl.h"
@@ -25,6 +27,7 @@
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
+#include "platform/FolderRule.h"
 #include "platform/RegistryStore.h"
 
 #include <QDirIterator>
@@ -122,6 +125,18 @@ bool GiveAwayEntry(const QString& path)
     return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
 }
 
+// What another user does from a second thread, while the program waits: `folder` moved
+// aside (to folder.before) and their link to `target` put in its place.
+void ExchangeForTheirLink(const QString& folder, const QString& target)
+{
+    std::thread other([&folder, &target] {
+        QDir().rename(folder, folder + QStringLiteral(".before"));
+        QFile::link(target, folder);
+        GiveAwayEntry(folder);
+    });
+    other.join();
+}
+
 // An access ACL on the folder `path` that lets another user write it (setfacl -m u:<other>:rwx).
 bool LetAnotherUserWrite(const QString& path)
 {
@@ -209,6 +224,7 @@ private slots:
     void cleanup();
     void everyReaderAndWriterTakesTheLayout_data();
     void everyReaderAndWriterTakesTheLayout();
+    void aFolderIsMadeOnlyWhereItsWayStillPasses();
 
 private:
     // The variables a row may change, as they were.
@@ -239,6 +255,7 @@ void TstShellUserLayouts::cleanup()
     QDir::setCurrent(workingFolder_);
     platform::AppPaths::setUserRootForTesting(QString());
     SetAfterSaveStepForTesting({});
+    platform::SetAfterWalkForTesting({});
     ClearAnswers();
     QApplication::setQuitOnLastWindowClosed(true);
 }
@@ -380,6 +397,32 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         });
     used("the user's own link named like a record in Saving", recordLike, notesKept);
 
+    // A missing per-user folder is made only where the way to it passes.
+    refused(
+        "missing, another user's link in its parent's place",
+        [](const Places& at) {
+            return QDir(at.base.filePath("data")).removeRecursively() && QDir().mkpath(at.outside.filePath("theirs"))
+                   && GiveAway(at.outside.filePath("theirs"))
+                   && Link(at.base.filePath("data"), at.outside.filePath("theirs"))
+                   && GiveAwayEntry(at.base.filePath("data"));
+        },
+        true, "UserFolderOpenParent", path("data"));
+    refused(
+        "missing, its parent another user's folder that all may write",
+        [](const Places& at) {
+            return QDir(at.root).removeRecursively()
+                   && ::chmod(QFile::encodeName(at.base.filePath("data")).constData(), 0777) == 0
+                   && GiveAway(at.base.filePath("data"));
+        },
+        true, "UserFolderOpenParent", path("data"));
+    refused(
+        "missing with its parent, in a folder others may write",
+        [](const Places& at) {
+            return QDir(at.base.filePath("data")).removeRecursively()
+                   && ::chmod(QFile::encodeName(at.base.path()).constData(), 0777) == 0;
+        },
+        false, "UserFolderOpenParent", [](const Places& at) { return QStringList{at.base.path()}; });
+
     // Another user's macro in a macro folder they could write, by an ACL or its mode.
     const auto theirMacro = [](std::function<bool(const QString&)> open) {
         return Layout([open](const Places& at) {
@@ -434,14 +477,8 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             const QString docs = at.outside.filePath("docs");
             auto exchanged = std::make_shared<std::atomic<bool>>(false);
             SetAfterSaveStepForTesting([us, docs, exchanged](SaveStep step) {
-                if (step != SaveStep::TemporaryWritten || exchanged->exchange(true))
-                    return;
-                std::thread other([&us, &docs] {
-                    QDir().rename(us, us + QStringLiteral(".before"));
-                    QFile::link(docs, us);
-                    GiveAwayEntry(us);
-                });
-                other.join();
+                if (step == SaveStep::TemporaryWritten && !exchanged->exchange(true))
+                    ExchangeForTheirLink(us, docs);
             });
             return throughShared(at);
         },
@@ -664,6 +701,40 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
         QCOMPARE(Tree(temporary.path()), before);
     check(at);
     platform::RegistryStore::setInstanceForTesting(&env.registry);
+}
+
+// The folder above the per-user folder lies in a folder others may add to, and is exchanged
+// for another user's link, from a second thread, once the way to the missing macro folder
+// has been checked: the macro folder is never made inside the other user's folder.
+void TstShellUserLayouts::aFolderIsMadeOnlyWhereItsWayStillPasses()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the superuser can give a folder to another user");
+    TestEnvironment env(TestEnvironment::ForHome());
+    QTemporaryDir temporary;
+    const QDir base(temporary.path());
+    const QString data = base.filePath(QStringLiteral("data"));
+    const QString theirs = base.filePath(QStringLiteral("theirs"));
+    const QString root = data + QStringLiteral("/KV390X");
+    QVERIFY(::mkdir(QFile::encodeName(data).constData(), 0700) == 0);
+    QVERIFY(::mkdir(QFile::encodeName(root).constData(), 0700) == 0);
+    QVERIFY(::mkdir(QFile::encodeName(root + QStringLiteral("/usersetting")).constData(), 0700) == 0);
+    QVERIFY(QDir().mkpath(theirs + QStringLiteral("/KV390X/usersetting")) && GiveAway(theirs));
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 01777) == 0);
+    platform::AppPaths::setUserRootForTesting(root);
+    auto exchanged = std::make_shared<std::atomic<bool>>(false);
+    platform::SetAfterWalkForTesting([data, theirs, exchanged](const QByteArray& path) {
+        if (path.endsWith("/usersetting/MacroPage") && !exchanged->exchange(true))
+            ExchangeForTheirLink(data, theirs);
+    });
+
+    PrepareUserFolders();
+
+    QVERIFY(*exchanged);
+    QVERIFY(!QFileInfo::exists(theirs + QStringLiteral("/KV390X/usersetting/MacroPage")));
+    QCOMPARE(QDir(theirs + QStringLiteral("/KV390X/usersetting"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(TstShellUserLayouts)
