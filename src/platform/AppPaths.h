@@ -39,8 +39,8 @@ public:
     // passes (as makeFolder() does): a folder of the user's that others may write (an older
     // release made it under umask 002), or the one a link of the user's in its place leads
     // to, and every folder inside it, is closed with a log line; then every entry inside that
-    // another user placed, or that leads through a folder others may change, is found
-    // (refusedEntries()). The folder is refused only when
+    // another user placed, that is a hard link, or that leads through a folder others may
+    // change, is found (refusedEntries()). The folder is refused only when
     // the user cannot own or fix it (UserRootRefusal, refusedFolder() the one to fix); then
     // nothing there is read or written for the rest of the run: mayUse() refuses every path
     // inside it. A folder that cannot be made at all counts as the user's: every read and
@@ -92,7 +92,8 @@ enum class UserFileOpen {
 };
 // Opens `file` (its name set) for reading when it is, after links, a regular file. A FIFO
 // is never waited on: it is opened without blocking and then refused. A file inside the
-// per-user folder is read only when mayUse() allows it and it is the user's own.
+// per-user folder is read only when mayUse() allows it and it is the user's own, with one
+// name only (no hard link), as the file opened shows.
 UserFileOpen OpenUserFileForReading(QFile* file);
 // The same for a file anywhere, one the user picks (an import): regular files only, never
 // waited on, whoever owns the folder. The caller checks file->size() before it reads.

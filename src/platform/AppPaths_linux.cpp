@@ -242,9 +242,12 @@ UserFileOpen OpenRegularFileForReading(QFile* file)
         ::close(fd);
         return UserFileOpen::NotRegular;
     }
-    if (entry.st_uid != ::geteuid() && Inside(CleanAbsolute(AppPaths::userRoot()), CleanAbsolute(file->fileName()))) {
+    // Judged on the file opened: placed there by another user, or a second name of a file
+    // (a hard link) that whoever could once write the folder may have placed.
+    if ((entry.st_uid != ::geteuid() || entry.st_nlink > 1)
+        && Inside(CleanAbsolute(AppPaths::userRoot()), CleanAbsolute(file->fileName()))) {
         ::close(fd);
-        return UserFileOpen::Refused; // placed there by another user
+        return UserFileOpen::Refused;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // The handle is the file's from here on, even when the open fails.

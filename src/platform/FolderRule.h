@@ -30,10 +30,11 @@ struct PathCheck {
 // Walks the absolute, clean `path` component by component from the root, following only
 // links it has judged. `root` is the per-user folder (absolute, clean): the folders on the
 // way to it belong to the user or root; it and every entry inside it, and what a link
-// standing for one of them leads to, are the user's own. A folder of the user's that others
-// may write there is closed (its group and other write and the ACL's named entries taken
-// away, a line logged); any other open folder is a fault. A missing entry ends the walk:
-// what the program makes there is the user's.
+// standing for one of them leads to, are the user's own, and a regular file there has one
+// name only (a hard link is refused as another user's entry). A folder of the user's that
+// others may write there is closed (its group and other write and the ACL's named entries
+// taken away, a line logged); any other open folder is a fault. A missing entry ends the
+// walk: what the program makes there is the user's.
 PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user);
 
 // Makes the folder `path` (absolute, clean) and every folder missing on the way to it, mode
@@ -53,7 +54,8 @@ struct RefusedEntry {
     PathCheck check;
 };
 // Every entry below the per-user folder `root` (its real folder; links are judged, not
-// followed) that WalkPath refuses; the user's open folders on the way are closed first.
+// followed) that WalkPath refuses, hard links among them; the user's open folders on the
+// way are closed first.
 QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user);
 
 } // namespace platform

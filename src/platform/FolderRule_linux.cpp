@@ -137,6 +137,13 @@ bool OpenToOthers(const Folder& dir, const struct stat& folder, uid_t user)
     return (folder.st_mode & S_IWGRP) && !PrivateGroup(folder.st_gid, user);
 }
 
+// Whether the entry is a regular file with more than one name: whoever could once write a
+// folder may have placed it as a hard link, and its other name may lie anywhere. The
+// program's own writes (a temporary renamed into place) never make one.
+bool HardLink(const struct stat& entry)
+{
+    return S_ISREG(entry.st_mode) && entry.st_nlink > 1;
+}
 
 // Closes the user's own folder `path` (no link) to others where its mode or an ACL opens
 // it (an older release made it under umask 002); whether it is closed now.
@@ -244,7 +251,7 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
         const QByteArray next = current + '/' + step.name;
         if (::lstat(next.constData(), &entry) != 0)
             return Passed(path); // missing: what the program makes there is the user's
-        if (!Trusted(entry, step, user))
+        if (!Trusted(entry, step, user) || (step.own && HardLink(entry)))
             return Fault(PathFault::OtherOwner, next, step.own);
         if (S_ISLNK(entry.st_mode)) {
             char target[PATH_MAX];
@@ -362,7 +369,7 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
         struct stat entry { };
         if (::lstat(physical.constData(), &entry) != 0)
             continue;
-        if (entry.st_uid != user) {
+        if (entry.st_uid != user || HardLink(entry)) {
             found->append({path, PathCheck{PathFault::OtherOwner, path, false}});
         } else if (S_ISLNK(entry.st_mode)) {
             const PathCheck check = WalkPath(path, root, user);

@@ -2,14 +2,15 @@
 // mode or ACL (group and other write and the ACL's named entries are taken away, inside it
 // too); one the user cannot own or fix (another owner, a folder on the way that others may
 // swap, by its mode or an ACL) is neither read nor written, and its notice names why and the
-// folder to fix. What another user placed in it, and a link of the user's leading through a
-// folder others may change, is neither followed, read nor written, each told at every start;
-// the clean-up of temporaries removes only its own records, never through a link; a relative
-// XDG_DATA_HOME counts for nothing; a missing folder, the per-user folder too, is made only
-// where the way to it passes, and not where that way changed since it was checked. Links
-// the user placed inside are followed by every reader and writer, a save replacing the
-// link's target whole and keeping the link; a FIFO in a file's place is unreadable, never
-// waited on; and a full system temp folder stops no save.
+// folder to fix. What another user placed in it, a hard link (a second name of a file that
+// may lie anywhere), and a link of the user's leading through a folder others may change, is
+// neither followed, read nor written, each told at every start; the clean-up of temporaries
+// removes only its own records, never through a link; a relative XDG_DATA_HOME counts for
+// nothing; a missing folder, the per-user folder too, is made only where the way to it
+// passes, and not where that way changed since it was checked. Links the user placed inside
+// are followed by every reader and writer, a save replacing the link's target whole and
+// keeping the link; a FIFO in a file's place is unreadable, never waited on; and a full
+// system temp folder stops no save.
 
 #include "DialogAnswers.h"
 #include "WritableByAcl.h"
@@ -26,6 +27,7 @@
 #include "device/UpdateRecords.h"
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroStore.h"
+#include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
 #include "platform/FolderRule.h"
 #include "platform/RegistryStore.h"
@@ -117,6 +119,21 @@ bool GiveAway(const QString& path)
         if (::lchown(QFile::encodeName(it.next()).constData(), OtherUser, OtherUser) != 0)
             return false;
     return ::chown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+}
+
+// `path` made a second name of the file `target` (a hard link), which all may write, as
+// another user may make of a file of the user's while the folder is open to them.
+bool HardLink(const QString& path, const QString& target)
+{
+    QFile::remove(path);
+    return ::chmod(QFile::encodeName(target).constData(), 0666) == 0 && QDir().mkpath(QFileInfo(path).absolutePath())
+           && ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+nlink_t Names(const QString& path)
+{
+    struct stat entry { };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_nlink : 0;
 }
 
 // The owner of `path` itself, a link not followed.
@@ -396,6 +413,64 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             QCOMPARE(Mode(at.User("Saving")) & 07777, mode_t(0700));
         });
     used("the user's own link named like a record in Saving", recordLike, notesKept);
+
+    // A hard link in Saving of a file of the user's that holds a record's text naming itself:
+    // told as another user's entry is, never followed nor removed.
+    const QByteArray recordText = "KV390X temporary record\n";
+    row(
+        "a hard link named like a record in Saving",
+        [recordText](const Places& at) {
+            const QString notes = at.outside.filePath("docs/notes.20261215");
+            return Write(notes, recordText + QFile::encodeName(notes) + '\n')
+                   && HardLink(at.User("Saving/notes.20261215"), notes);
+        },
+        false, foreignRecord,
+        [recordText](const Places& at) {
+            const QString notes = at.outside.filePath("docs/notes.20261215");
+            QCOMPARE(Read(notes), recordText + QFile::encodeName(notes) + '\n');
+            QCOMPARE(Names(at.User("Saving/notes.20261215")), nlink_t(2));
+        });
+
+    // Hard links of the user's files, which all may write, as the settings, a macro and the
+    // marks: named, never read nor written.
+    Expect linkedFiles;
+    linkedFiles.refusal = QStringLiteral("UserFolderForeignEntry");
+    linkedFiles.fixes = [](const Places& at) {
+        return QStringList{at.User("Macro.ini"), at.User("registry.ini"), at.User("usersetting/MacroPage/Theirs.ini"),
+                           at.User("usersetting/MacroUnsent.txt")};
+    };
+    linkedFiles.readable = false;
+    linkedFiles.settingsSaved = false;
+    linkedFiles.listed = QStringList({"Keep", "Theirs"});
+    const QByteArray theirSettings = "[Language]\nLanguage=3\n";
+    const QByteArray theirMarks = "Keep\n";
+    row(
+        "hard links of the user's files as Macro.ini, registry.ini, a macro and the marks",
+        [theirSettings, theirMarks](const Places& at) {
+            return Write(at.outside.filePath("docs/settings.txt"), theirSettings)
+                   && Write(at.outside.filePath("docs/record.txt"), PlantedRecord)
+                   && Write(at.outside.filePath("docs/macro.txt"), SavedMacro)
+                   && Write(at.outside.filePath("docs/marks.txt"), theirMarks)
+                   && HardLink(at.User("Macro.ini"), at.outside.filePath("docs/settings.txt"))
+                   && HardLink(at.User("registry.ini"), at.outside.filePath("docs/record.txt"))
+                   && HardLink(at.User("usersetting/MacroPage/Theirs.ini"), at.outside.filePath("docs/macro.txt"))
+                   && HardLink(at.User("usersetting/MacroUnsent.txt"), at.outside.filePath("docs/marks.txt"));
+        },
+        false, linkedFiles,
+        [theirSettings, theirMarks](const Places& at) {
+            QVERIFY(!MacroStore::Read(QStringLiteral("Theirs")).has_value());
+            UnsentMacros marks;
+            marks.Load();
+            QCOMPARE(marks.Names(), QStringList());
+            const std::pair<const char*, QByteArray> kept[] = {{"docs/settings.txt", theirSettings},
+                                                               {"docs/record.txt", PlantedRecord},
+                                                               {"docs/macro.txt", SavedMacro},
+                                                               {"docs/marks.txt", theirMarks}};
+            for (const auto& [rel, bytes] : kept) {
+                QCOMPARE(Read(at.outside.filePath(rel)), bytes);
+                QCOMPARE(Names(at.outside.filePath(rel)), nlink_t(2));
+            }
+        });
 
     // A missing per-user folder is made only where the way to it passes.
     refused(
