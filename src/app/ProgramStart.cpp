@@ -46,8 +46,8 @@ void PrepareUserFolders()
     for (const char* folder : {"Log", "Device_Info", "Exception", "usersetting", "usersetting/MainPage",
                                "usersetting/MacroPage", "usersetting/SensorPage"}) {
         const QString path = platform::AppPaths::userPath(QLatin1String(folder));
-        if (platform::AppPaths::mayUse(path) && !QDir(path).exists() && !platform::ReachedThroughLink(path))
-            QDir().mkpath(path);
+        if (!QDir(path).exists() && !platform::ReachedThroughLink(path))
+            platform::AppPaths::makeFolder(path);
     }
     // Never through a link standing in its place, not even one that leads nowhere.
     QFile macroIni(platform::AppPaths::userPath(QStringLiteral("Macro.ini")));

@@ -43,11 +43,11 @@ class UpdateFolder {
 public:
     bool create()
     {
-        if (!platform::AppPaths::mayUse(platform::AppPaths::userRoot()))
+        if (!platform::AppPaths::makeFolder(platform::AppPaths::userRoot()))
             return false;
-        QDir().mkpath(platform::AppPaths::userRoot());
         dir_ = std::make_unique<QTemporaryDir>(platform::AppPaths::userPath(kUpdateFolderPrefix + "XXXXXX"));
-        if (!dir_->isValid())
+        // What was made is judged before it is used: the way to it may have changed since.
+        if (!dir_->isValid() || !platform::AppPaths::mayUse(dir_->path()))
             return false;
         dir_->setAutoRemove(false);
         lock_ = std::make_unique<QLockFile>(dir_->filePath(kOwnerLockName));

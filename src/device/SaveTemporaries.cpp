@@ -20,12 +20,18 @@ constexpr int RecordLimit = 8192; // far above a path
 
 using platform::Descriptor;
 
-// Whether `name` in the folder `folder` is a regular file of the user's (a link is not followed).
+// Whether the entry is a file the program may have made: a regular file of the user's with
+// one name only (the program never makes a hard link; another name may be anyone's file).
+bool ProgramsOwn(const struct stat& entry)
+{
+    return S_ISREG(entry.st_mode) && entry.st_uid == ::geteuid() && entry.st_nlink == 1;
+}
+
+// Whether `name` in the folder `folder` is a file the program may have made (a link is not followed).
 bool OwnRegularFile(int folder, const QByteArray& name)
 {
     struct stat entry { };
-    return ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode)
-           && entry.st_uid == ::geteuid();
+    return ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && ProgramsOwn(entry);
 }
 
 // The temporary a record in `saving` names; "" when `name` is no record (a temporary of
@@ -34,7 +40,7 @@ QString RecordedTemporary(int saving, const QByteArray& name)
 {
     const Descriptor file(::openat(saving, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat entry { };
-    if (file.get() < 0 || ::fstat(file.get(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_size > RecordLimit)
+    if (file.get() < 0 || ::fstat(file.get(), &entry) != 0 || !ProgramsOwn(entry) || entry.st_size > RecordLimit)
         return QString();
     QByteArray bytes(int(entry.st_size), '\0');
     if (::read(file.get(), bytes.data(), size_t(bytes.size())) != bytes.size())

@@ -9,11 +9,11 @@
 // and only while that folder is the program's own (a real folder of this user, not a
 // link): what lies anywhere else, or is named otherwise, is the user's and stays, except
 // a temporary written beside a link's target that SaveWhole recorded there
-// (WriteTemporaryRecord). Only regular files of the user's are removed, never through a link,
-// and a recorded temporary only where the way to it keeps the rule of the per-user
-// folder (platform::WayKeepsTheRule). No folder that grows with the user's files is
-// listed. Call only while this instance holds the single-instance claim, so that no save
-// is under way.
+// (WriteTemporaryRecord). Only regular files of the user's with one name are removed (a
+// hard link is neither a record nor followed), never through a link, and a recorded
+// temporary only where the way to it keeps the rule of the per-user folder
+// (platform::WayKeepsTheRule). No folder that grows with the user's files is listed. Call only while this instance
+// holds the single-instance claim, so that no save is under way.
 void RemoveStaleUserTemporaries();
 
 // Writes at `record` in "Saving" the record of `temporary`, a save's temporary written

@@ -158,7 +158,7 @@ bool SaveTemporaryFolderIsOwn()
 {
     const QString path = SaveTemporaryFolder();
     QFileInfo folder(path);
-    if (!folder.exists() && !folder.isSymLink() && QDir().mkpath(path))
+    if (!folder.exists() && !folder.isSymLink() && platform::AppPaths::makeFolder(path))
         folder.refresh();
     if (!folder.isDir() || folder.isSymLink())
         return false;
@@ -204,8 +204,7 @@ bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error
 
 bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    if (platform::AppPaths::mayUse(path))
-        QDir().mkpath(QFileInfo(path).absolutePath());
+    platform::AppPaths::makeFolder(QFileInfo(path).absolutePath());
     return SaveWhole(path, bytes, error);
 }
 

@@ -25,7 +25,8 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error = nu
 // breaks the one rule for folders (platform::WayKeepsTheRule).
 bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// SaveWhole for a file of the per-user folder, whose folder is made when it is missing.
+// SaveWhole for a file of the per-user folder, whose folder is made when it is missing
+// (AppPaths::makeFolder: only where the way to it keeps the rule).
 bool SaveUserFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The per-user folder "Saving": only SaveWhole writes in it, and only its temporaries.

@@ -41,13 +41,14 @@ public:
     static QString appDir();                     // no trailing '/'
     static QString userRoot();                   // no trailing '/'
     static QString userPath(const QString& rel); // userRoot() + '/' + rel
-    // At every start: creates the per-user folder with mode 0700 where it is missing, and
-    // checks the way to it by the one rule (WalkPath in FolderRule.h): a folder of the
-    // user's that others may write (an older release made it under umask 002), or the one a
-    // link of the user's in its place leads to, is closed with a log line; then each entry of
-    // the folder itself that another user placed, or that leads through a folder others may
-    // change, is found (refusedEntries()); what lies deeper is left to searchRefusedEntries(),
-    // once the window has painted. The folder is refused only when
+    // At every start: checks the way to the per-user folder by the one rule (WalkPath in
+    // FolderRule.h) and makes it with mode 0700 where it is missing, only where that way
+    // passes (as makeFolder() does): a folder of the user's that others may write (an older
+    // release made it under umask 002), or the one a link of the user's in its place leads
+    // to, and every folder inside it, is closed with a log line; then each entry of the folder
+    // itself that another user placed, that is a hard link, or that leads through a folder
+    // others may change, is found (refusedEntries()); what lies deeper is left to
+    // searchRefusedEntries(), once the window has painted. The folder is refused only when
     // the user cannot own or fix it (UserRootRefusal, refusedFolder() the one to fix); then
     // nothing there is read or written for the rest of the run: mayUse() refuses every path
     // inside it. A folder that cannot be made at all counts as the user's: every read and
@@ -79,6 +80,12 @@ public:
     // it the user's or root's and closed to others, every link on it the user's, leading
     // only through such folders, and every entry inside the folder the user's own.
     static bool mayUse(const QString& path);
+    // Makes the folder `path` and the folders missing on the way to it (mode 0700), each
+    // only once the way to its parent has passed the rule, through the parent's opened
+    // descriptor, and judges what was made before it is used (MakeFolder in FolderRule.h).
+    // Nothing inside a refused per-user folder. Whether `path` is a folder now whose way keeps
+    // the rule.
+    static bool makeFolder(const QString& path);
     static void setAppDirForTesting(const QString& dir);   // empty restores
     static void setUserRootForTesting(const QString& dir); // empty restores; the folder counts as claimed
 };
@@ -106,7 +113,8 @@ enum class UserFileOpen {
 };
 // Opens `file` (its name set) for reading when it is, after links, a regular file. A FIFO
 // is never waited on: it is opened without blocking and then refused. A file inside the
-// per-user folder is read only when mayUse() allows it and it is the user's own.
+// per-user folder is read only when mayUse() allows it and it is the user's own, with one
+// name only (no hard link), as the file opened shows.
 UserFileOpen OpenUserFileForReading(QFile* file);
 // The same for a file anywhere, one the user picks (an import): regular files only, never
 // waited on, whoever owns the folder. The caller checks file->size() before it reads.

@@ -154,17 +154,18 @@ QList<UserFolderEntry> RefusedTopLevelEntries(const QByteArray& root, uid_t user
 UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
 {
     const QByteArray native = QFile::encodeName(root);
-    QDir().mkpath(QFileInfo(root).absolutePath());
-    ::mkdir(native.constData(), 0700); // EEXIST among the errors: the checks below tell
-    struct stat folder { };
-    if (::stat(native.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return UserRootRefusal::None; // nothing can be kept there anyway
     const uid_t user = ::geteuid();
-    const PathCheck check = WalkPath(native, native, user);
+    // Judged before anything is made; a folder changed while it is made is judged again.
+    PathCheck check = WalkPath(native, native, user);
+    if (check.fault == PathFault::None && !MakeFolder(native, native, user))
+        check = WalkPath(native, native, user);
     if (check.fault != PathFault::None) {
         refusedFolderFound() = QFile::decodeName(check.at);
         return check.onTheWay ? OnTheWay(check, user) : UserRootRefusal::OtherOwner;
     }
+    struct stat folder { };
+    if (::stat(native.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return UserRootRefusal::None; // nothing can be kept there anyway
     refusedEntriesFound() = RefusedTopLevelEntries(native, user);
     return UserRootRefusal::None;
 }
@@ -255,6 +256,15 @@ bool AppPaths::mayUse(const QString& path)
            && WalkPath(QFile::encodeName(target), QFile::encodeName(root), ::geteuid()).fault == PathFault::None;
 }
 
+bool AppPaths::makeFolder(const QString& path)
+{
+    const QString root = CleanAbsolute(userRoot());
+    const QString target = CleanAbsolute(path);
+    if (Inside(root, target) && userRootRefused() != UserRootRefusal::None)
+        return false;
+    return MakeFolder(QFile::encodeName(target), QFile::encodeName(root), ::geteuid());
+}
+
 bool WayKeepsTheRule(const QString& path)
 {
     return WalkPath(QFile::encodeName(CleanAbsolute(path)), QFile::encodeName(CleanAbsolute(AppPaths::userRoot())),
@@ -315,9 +325,12 @@ UserFileOpen OpenRegularFileForReading(QFile* file)
         ::close(fd);
         return UserFileOpen::NotRegular;
     }
-    if (entry.st_uid != ::geteuid() && Inside(CleanAbsolute(AppPaths::userRoot()), CleanAbsolute(file->fileName()))) {
+    // Judged on the file opened: placed there by another user, or a second name of a file
+    // (a hard link) that whoever could once write the folder may have placed.
+    if ((entry.st_uid != ::geteuid() || entry.st_nlink > 1)
+        && Inside(CleanAbsolute(AppPaths::userRoot()), CleanAbsolute(file->fileName()))) {
         ::close(fd);
-        return UserFileOpen::Refused; // placed there by another user
+        return UserFileOpen::Refused;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // The handle is the file's from here on, even when the open fails.

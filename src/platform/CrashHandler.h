@@ -9,7 +9,10 @@ namespace platform {
 // SIGILL, SIGFPE, SIGABRT - an unhandled C++ exception ends in the latter)
 // writes one text dump into AppPaths::userPath("Exception"), named by the local
 // date and time "yyyy_MM_dd_hh_mm_ss.dmp", and the process then ends by the
-// signal's default action. Call it once, on the GUI thread.
+// signal's default action. The dump is reached through the folders opened and
+// judged by the folder rule here (a missing Exception folder is made in the
+// per-user folder held open), and is always a new file: what stands under its
+// name is never written through. Call it once, on the GUI thread.
 void InstallCrashHandler();
 
 // Gives the calling thread an alternate signal stack, so that a stack overflow

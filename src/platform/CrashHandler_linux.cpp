@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cerrno>
@@ -27,15 +28,63 @@ constexpr size_t kNameLength = 23; // "yyyy_MM_dd_hh_mm_ss.dmp"
 constexpr size_t kAltStackSize = 64 * 1024;
 constexpr int kMaxFrames = 64;
 
+constexpr char kFolderName[] = "Exception";
+
 // Everything the handler needs is prepared here at install time: the handler
-// itself only formats into these buffers and calls open/write/close.
+// itself only formats into these buffers and calls open/write/close. The folders
+// are held open, judged by the one rule at install time: the handler reaches the
+// dump through them, never through a path that may lead elsewhere by then.
 struct CrashState {
-    char root[4096] = {};
-    char folder[4096] = {};
+    int root = -1;   // the per-user folder
+    int folder = -1; // its Exception folder, when it stood at install time
     char header[256] = {};
     long utcOffset = 0;
 };
 CrashState g_crash;
+
+// The folder `path`, opened, when the way to it keeps the rule and it is what was opened.
+int OpenJudgedFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened { };
+    struct stat named { };
+    if (fd >= 0
+        && (::fstat(fd, &opened) != 0 || !AppPaths::mayUse(path) || ::stat(native.constData(), &named) != 0
+            || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseFolders()
+{
+    for (int* fd : {&g_crash.root, &g_crash.folder}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+// The Exception folder: the one held, or one made now in the per-user folder held, a real
+// folder of the user's that only the user may write.
+int DumpFolder()
+{
+    if (g_crash.folder >= 0)
+        return g_crash.folder;
+    if (g_crash.root < 0)
+        return -1;
+    ::mkdirat(g_crash.root, kFolderName, 0700); // EEXIST among the errors: judged below
+    const int fd = ::openat(g_crash.root, kFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat folder { };
+    if (fd >= 0
+        && (::fstat(fd, &folder) != 0 || folder.st_uid != ::geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 void CopyBytes(char* target, size_t capacity, const QByteArray& bytes)
 {
@@ -140,19 +189,20 @@ const char* SignalName(int sig)
 
 void WriteDump(int sig, const siginfo_t* info)
 {
-    if (g_crash.folder[0] == '\0')
+    const int folder = DumpFolder();
+    if (folder < 0)
         return;
-    char path[sizeof g_crash.folder + 1 + kNameLength + 1];
-    const size_t folderLength = std::strlen(g_crash.folder);
-    std::memcpy(path, g_crash.folder, folderLength);
-    path[folderLength] = '/';
-    FormatDumpName(path + folderLength + 1, static_cast<long long>(::time(nullptr)), g_crash.utcOffset);
-    path[folderLength + 1 + kNameLength] = '\0';
-
-    ::mkdir(g_crash.root, 0700);   // errors (EEXIST among them) are ignored:
-    ::mkdir(g_crash.folder, 0700); // open() below tells whether the folder is there
-    // A link planted in the dump's place is not written through.
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    char name[kNameLength + 1];
+    FormatDumpName(name, static_cast<long long>(::time(nullptr)), g_crash.utcOffset);
+    name[kNameLength] = '\0';
+    // A new file: a dump of the same second (a file of the user's) is replaced, but nothing
+    // planted in the dump's place (a link, or a second name of another file) is written through.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::openat(folder, name, flags, 0600);
+    struct stat standing { };
+    if (fd < 0 && errno == EEXIST && ::fstatat(folder, name, &standing, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(standing.st_mode) && standing.st_uid == ::geteuid() && ::unlinkat(folder, name, 0) == 0)
+        fd = ::openat(folder, name, flags, 0600);
     if (fd < 0)
         return;
 
@@ -212,11 +262,15 @@ void PrepareCrashHandlingForThread()
 void InstallCrashHandler()
 {
     // No dump goes into a per-user folder refused at start, nor into an Exception folder
-    // (or a link in its place) that another user placed there.
-    const bool writable = AppPaths::mayUse(AppPaths::userPath(QStringLiteral("Exception")));
-    CopyBytes(g_crash.root, sizeof g_crash.root, writable ? QFile::encodeName(AppPaths::userRoot()) : QByteArray());
-    CopyBytes(g_crash.folder, sizeof g_crash.folder,
-              writable ? QFile::encodeName(AppPaths::userPath(QStringLiteral("Exception"))) : QByteArray());
+    // (or a link in its place) that another user placed there. A folder is made only where
+    // the way to it passes.
+    CloseFolders();
+    const QString folder = AppPaths::userPath(QLatin1String(kFolderName));
+    if (AppPaths::mayUse(folder) && AppPaths::makeFolder(AppPaths::userRoot())) {
+        g_crash.root = OpenJudgedFolder(AppPaths::userRoot());
+        if (QFileInfo::exists(folder))
+            g_crash.folder = OpenJudgedFolder(folder);
+    }
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
         program = QStringLiteral("KV390X");

@@ -1,6 +1,8 @@
 #pragma once
 
-// A file descriptor closed at the end of its scope.
+// An open file descriptor, closed at the end of its scope.
+
+#include <utility>
 
 #include <unistd.h>
 
@@ -17,8 +19,13 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1))
+    {
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     int get() const { return fd_; }
 
 private:

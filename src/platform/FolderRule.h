@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 namespace platform {
@@ -28,11 +30,23 @@ struct PathCheck {
 // Walks the absolute, clean `path` component by component from the root, following only
 // links it has judged. `root` is the per-user folder (absolute, clean): the folders on the
 // way to it belong to the user or root; it and every entry inside it, and what a link
-// standing for one of them leads to, are the user's own. A folder of the user's that others
-// may write there is closed (its group and other write and the ACL's named entries taken
-// away, a line logged); any other open folder is a fault. A missing entry ends the walk:
-// what the program makes there is the user's.
+// standing for one of them leads to, are the user's own, and a regular file there has one
+// name only (a hard link is refused as another user's entry). A folder of the user's that
+// others may write there is closed (its group and other write and the ACL's named entries
+// taken away, a line logged); any other open folder is a fault. A missing entry ends the
+// walk: what the program makes there is the user's.
 PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user);
+
+// Makes the folder `path` (absolute, clean) and every folder missing on the way to it, mode
+// 0700, walking from the root through opened folders: each is made only in a folder that
+// has passed the rule, through that folder's descriptor, and judged once made (or found)
+// before anything is made in it; a link is followed only where WalkPath follows it. Whether
+// `path` is a folder now and the whole way to it keeps the rule.
+bool MakeFolder(const QByteArray& path, const QByteArray& root, uid_t user);
+
+// Called with the path at the end of every walk that found no fault (tests: what another
+// user changes between a check and a use); an empty function removes it.
+void SetAfterWalkForTesting(std::function<void(const QByteArray& path)> hook);
 
 // An entry of the per-user folder that is not used, and the entry or folder to fix.
 struct RefusedEntry {
@@ -40,7 +54,8 @@ struct RefusedEntry {
     PathCheck check;
 };
 // Every entry below the per-user folder `root` (its real folder; links are judged, not
-// followed) that WalkPath refuses; the user's open folders on the way are closed first.
+// followed) that WalkPath refuses, hard links among them; the user's open folders on the
+// way are closed first.
 QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user);
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #include "platform/FolderRule.h"
 
+#include "platform/Descriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <dirent.h>
@@ -105,10 +108,22 @@ bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, uid_t user)
     return false;
 }
 
+// The access ACL of the opened folder `fd`; empty when it has none.
+QByteArray AccessAcl(int fd)
+{
+    const ssize_t size = ::fgetxattr(fd, AclName, nullptr, 0);
+    if (size <= 0)
+        return QByteArray();
+    QByteArray acl(int(size), '\0');
+    const ssize_t read = ::fgetxattr(fd, AclName, acl.data(), size_t(acl.size()));
+    return read == size ? acl : QByteArray("?");
+}
+
 // Whether a user other than `user` (root aside) may rename or replace the entries of the
-// folder `dir`: it is theirs, or they may write it (its mode or its ACL) and no sticky bit
-// keeps them to their own.
-bool OpenToOthers(const QByteArray& dir, const struct stat& folder, uid_t user)
+// folder `dir` (a path, or an opened descriptor): it is theirs, or they may write it (its
+// mode or its ACL) and no sticky bit keeps them to their own.
+template <typename Folder>
+bool OpenToOthers(const Folder& dir, const struct stat& folder, uid_t user)
 {
     if (folder.st_uid != user && folder.st_uid != 0)
         return true;
@@ -120,6 +135,14 @@ bool OpenToOthers(const QByteArray& dir, const struct stat& folder, uid_t user)
     if (!acl.isEmpty())
         return AclLetsOthersWrite(acl, folder.st_gid, user); // the group bits are the mask
     return (folder.st_mode & S_IWGRP) && !PrivateGroup(folder.st_gid, user);
+}
+
+// Whether the entry is a regular file with more than one name: whoever could once write a
+// folder may have placed it as a hard link, and its other name may lie anywhere. The
+// program's own writes (a temporary renamed into place) never make one.
+bool HardLink(const struct stat& entry)
+{
+    return S_ISREG(entry.st_mode) && entry.st_nlink > 1;
 }
 
 // Closes the user's own folder `path` (no link) to others where its mode or an ACL opens
@@ -165,12 +188,43 @@ std::deque<Step> Steps(const QByteArray& path, bool own)
 {
     std::deque<Step> steps;
     for (const QByteArray& name : path.split('/')) {
-        if (!name.isEmpty())
+        if (!name.isEmpty() && name != ".")
             steps.push_back({name, false});
     }
     if (!steps.empty())
         steps.back().own = own;
     return steps;
+}
+
+// The steps to `path`: those from the per-user folder `root` on are the user's own.
+std::deque<Step> WaySteps(const QByteArray& path, const QByteArray& root)
+{
+    std::deque<Step> steps = Steps(path, false);
+    if (path == root || path.startsWith(root + '/')) {
+        const int onTheWay = int(Steps(root, false).size());
+        for (size_t i = size_t(onTheWay) - 1; i < steps.size(); ++i)
+            steps[i].own = true;
+    }
+    return steps;
+}
+
+// Whether an entry of this owner may stand at the step: the user's, or on the way root's.
+bool Trusted(const struct stat& entry, const Step& step, uid_t user)
+{
+    return entry.st_uid == user || (!step.own && entry.st_uid == 0);
+}
+
+std::function<void(const QByteArray&)>& AfterWalkHook()
+{
+    static std::function<void(const QByteArray&)> hook;
+    return hook;
+}
+
+PathCheck Passed(const QByteArray& path)
+{
+    if (AfterWalkHook())
+        AfterWalkHook()(path);
+    return PathCheck{};
 }
 
 PathCheck Fault(PathFault fault, const QByteArray& at, bool own)
@@ -182,12 +236,7 @@ PathCheck Fault(PathFault fault, const QByteArray& at, bool own)
 
 PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
 {
-    std::deque<Step> steps = Steps(path, false);
-    if (path == root || path.startsWith(root + '/')) {
-        const int onTheWay = int(Steps(root, false).size());
-        for (size_t i = size_t(onTheWay) - 1; i < steps.size(); ++i)
-            steps[i].own = true;
-    }
+    std::deque<Step> steps = WaySteps(path, root);
     struct stat entry { };
     if (::lstat("/", &entry) == 0 && OpenToOthers("/", entry, user))
         return Fault(PathFault::OpenFolder, "/", false);
@@ -195,23 +244,20 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
     for (int links = 0; !steps.empty();) {
         const Step step = steps.front();
         steps.pop_front();
-        if (step.name == ".")
-            continue;
         if (step.name == "..") {
             current = ParentOf(current);
             continue;
         }
         const QByteArray next = current + '/' + step.name;
         if (::lstat(next.constData(), &entry) != 0)
-            return PathCheck{}; // missing: what the program makes there is the user's
-        const bool trusted = entry.st_uid == user || (!step.own && entry.st_uid == 0);
-        if (!trusted)
+            return Passed(path); // missing: what the program makes there is the user's
+        if (!Trusted(entry, step, user) || (step.own && HardLink(entry)))
             return Fault(PathFault::OtherOwner, next, step.own);
         if (S_ISLNK(entry.st_mode)) {
             char target[PATH_MAX];
             const ssize_t size = ::readlink(next.constData(), target, sizeof target);
             if (++links > MaxLinks || size <= 0 || size_t(size) >= sizeof target)
-                return PathCheck{}; // a circle or a broken link: nothing can be reached there
+                return Passed(path); // a circle or a broken link: nothing can be reached there
             const QByteArray to(target, int(size));
             std::deque<Step> followed = Steps(to, step.own);
             steps.insert(steps.begin(), followed.begin(), followed.end());
@@ -227,7 +273,79 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
         }
         current = next;
     }
-    return PathCheck{};
+    return Passed(path);
+}
+
+namespace {
+
+// Opens the folder `name` in the opened folder `at` (a link not followed) when it keeps the
+// rule at its step: its owner trusted there and closed to others, judged on what was opened.
+Descriptor OpenJudgedFolder(int at, const Step& step, uid_t user)
+{
+    Descriptor folder(::openat(at, step.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat entry { };
+    if (folder.get() >= 0
+        && (::fstat(folder.get(), &entry) != 0 || !Trusted(entry, step, user)
+            || OpenToOthers(folder.get(), entry, user)))
+        return Descriptor(-1);
+    return folder;
+}
+
+} // namespace
+
+bool MakeFolder(const QByteArray& path, const QByteArray& root, uid_t user)
+{
+    // The folders that stand are judged (and the user's own closed) first.
+    if (WalkPath(path, root, user).fault != PathFault::None)
+        return false;
+    struct stat standing { };
+    if (::stat(path.constData(), &standing) == 0 && S_ISDIR(standing.st_mode))
+        return true; // nothing to make
+
+    std::deque<Step> steps = WaySteps(path, root);
+    // The folders walked through, each opened and judged; the root first.
+    std::vector<Descriptor> way;
+    way.emplace_back(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (way.back().get() < 0)
+        return false;
+    for (int links = 0; !steps.empty();) {
+        const Step step = steps.front();
+        steps.pop_front();
+        if (step.name == "..") {
+            if (way.size() > 1)
+                way.pop_back();
+            continue;
+        }
+        const int at = way.back().get();
+        struct stat entry { };
+        if (::fstatat(at, step.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Made in the folder judged just now, whatever took its path since.
+            if (errno != ENOENT || (::mkdirat(at, step.name.constData(), 0700) != 0 && errno != EEXIST))
+                return false;
+        } else if (S_ISLNK(entry.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t size = ::readlinkat(at, step.name.constData(), target, sizeof target);
+            if (!Trusted(entry, step, user) || ++links > MaxLinks || size <= 0 || size_t(size) >= sizeof target)
+                return false;
+            const QByteArray to(target, int(size));
+            std::deque<Step> followed = Steps(to, step.own);
+            steps.insert(steps.begin(), followed.begin(), followed.end());
+            while (to.startsWith('/') && way.size() > 1)
+                way.pop_back();
+            continue;
+        }
+        // What stands there now, made or found, is judged before anything is made in it.
+        Descriptor folder = OpenJudgedFolder(at, step, user);
+        if (folder.get() < 0)
+            return false;
+        way.push_back(std::move(folder));
+    }
+    return WalkPath(path, root, user).fault == PathFault::None;
+}
+
+void SetAfterWalkForTesting(std::function<void(const QByteArray& path)> hook)
+{
+    AfterWalkHook() = std::move(hook);
 }
 
 namespace {
@@ -251,7 +369,7 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
         struct stat entry { };
         if (::lstat(physical.constData(), &entry) != 0)
             continue;
-        if (entry.st_uid != user) {
+        if (entry.st_uid != user || HardLink(entry)) {
             found->append({path, PathCheck{PathFault::OtherOwner, path, false}});
         } else if (S_ISLNK(entry.st_mode)) {
             const PathCheck check = WalkPath(path, root, user);

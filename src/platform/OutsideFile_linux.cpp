@@ -39,28 +39,21 @@ bool WayPasses(const QByteArray& path, QString* refusedAt)
 }
 
 // The folder `folder` (absolute and clean) opened; with `make`, the missing folders on the way
-// are made, each once the way to its parent has passed. -1 when it cannot be opened, with
-// *refused set when the way broke the rule.
+// are made as the program makes its own (MakeFolder: each once the way to its parent has passed,
+// judged before it is used). -1 when it cannot be opened, with *refused set when the way broke
+// the rule.
 int OpenFolder(const QByteArray& folder, bool make, bool* refused, QString* refusedAt)
 {
     if (!WayPasses(folder, refusedAt)) {
         *refused = true;
         return -1;
     }
-    const int fd = ::open(folder.isEmpty() ? "/" : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int slash = folder.lastIndexOf('/');
-    if (fd >= 0 || errno != ENOENT || !make || slash < 0)
-        return fd;
-    const Descriptor parent(OpenFolder(folder.left(slash), make, refused, refusedAt));
-    const QByteArray name = folder.mid(slash + 1);
-    if (parent.get() < 0 || (::mkdirat(parent.get(), name.constData(), 0700) != 0 && errno != EEXIST))
-        return -1;
-    // What was made, or what came in its place meanwhile, is judged before it is used.
-    if (!WayPasses(folder, refusedAt)) {
-        *refused = true;
+    if (make && !MakeFolder(folder, CleanNative(AppPaths::userRoot()), ::geteuid())) {
+        // What came in a made folder's place meanwhile is told as a refused way.
+        *refused = !WayPasses(folder, refusedAt);
         return -1;
     }
-    return ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return ::open(folder.isEmpty() ? "/" : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool WriteAll(int fd, const QByteArray& bytes)

@@ -2,7 +2,6 @@
 
 #include "platform/AppPaths.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace platform {
@@ -39,9 +38,8 @@ QString DefaultSingleInstanceLockPath()
         qWarning("The runtime folder %s can be changed by other users; the per-user folder holds the lock instead",
                  qUtf8Printable(runtime));
     const QString folder = AppPaths::userRoot();
-    if (!AppPaths::mayUse(folder))
+    if (!AppPaths::makeFolder(folder))
         return QString(); // nowhere to claim: the program starts as the only instance
-    QDir().mkpath(folder);
     return folder + lockName;
 }
 

@@ -2,12 +2,15 @@
 // mode or ACL (group and other write and the ACL's named entries are taken away, inside it
 // too); one the user cannot own or fix (another owner, a folder on the way that others may
 // swap, by its mode or an ACL) is neither read nor written, and its notice names why and the
-// folder to fix. What another user placed in it, and a link of the user's leading through a
-// folder others may change, is neither followed, read nor written, each told at every start;
-// the clean-up of temporaries removes only its own records, never through a link; a relative
-// XDG_DATA_HOME counts for nothing. Links the user placed inside are followed by every reader
-// and writer, a save replacing the link's target whole and keeping the link; a FIFO in a
-// file's place is unreadable, never waited on; and a full system temp folder stops no save.
+// folder to fix. What another user placed in it, a hard link (a second name of a file that
+// may lie anywhere), and a link of the user's leading through a folder others may change, is
+// neither followed, read nor written, each told at every start; the clean-up of temporaries
+// removes only its own records, never through a link; a relative XDG_DATA_HOME counts for
+// nothing; a missing folder, the per-user folder too, is made only where the way to it
+// passes, and not where that way changed since it was checked. Links the user placed inside
+// are followed by every reader and writer, a save replacing the link's target whole and
+// keeping the link; a FIFO in a file's place is unreadable, never waited on; and a full
+// system temp folder stops no save.
 
 #include "DialogAnswers.h"
 #include "OtherUserLayouts.h"
@@ -25,7 +28,9 @@
 #include "device/UpdateRecords.h"
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroStore.h"
+#include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
+#include "platform/FolderRule.h"
 #include "platform/RegistryStore.h"
 
 #include <QDirIterator>
@@ -119,10 +124,37 @@ bool GiveAway(const QString& path)
     return ::chown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
 }
 
+// `path` made a second name of the file `target` (a hard link), which all may write, as
+// another user may make of a file of the user's while the folder is open to them.
+bool HardLink(const QString& path, const QString& target)
+{
+    QFile::remove(path);
+    return ::chmod(QFile::encodeName(target).constData(), 0666) == 0 && QDir().mkpath(QFileInfo(path).absolutePath())
+           && ::link(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+nlink_t Names(const QString& path)
+{
+    struct stat entry { };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_nlink : 0;
+}
+
 // The owner of `path` itself, a link not followed.
 bool GiveAwayEntry(const QString& path)
 {
     return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+}
+
+// What another user does from a second thread, while the program waits: `folder` moved
+// aside (to folder.before) and their link to `target` put in its place.
+void ExchangeForTheirLink(const QString& folder, const QString& target)
+{
+    std::thread other([&folder, &target] {
+        QDir().rename(folder, folder + QStringLiteral(".before"));
+        QFile::link(target, folder);
+        GiveAwayEntry(folder);
+    });
+    other.join();
 }
 
 // An access ACL on the folder `path` that lets another user write it (setfacl -m u:<other>:rwx).
@@ -207,6 +239,7 @@ private slots:
     void cleanup();
     void everyReaderAndWriterTakesTheLayout_data();
     void everyReaderAndWriterTakesTheLayout();
+    void aFolderIsMadeOnlyWhereItsWayStillPasses();
 
 private:
     // The variables a row may change, as they were.
@@ -237,6 +270,7 @@ void TstShellUserLayouts::cleanup()
     QDir::setCurrent(workingFolder_);
     platform::AppPaths::setUserRootForTesting(QString());
     SetAfterSaveStepForTesting({});
+    platform::SetAfterWalkForTesting({});
     ClearAnswers();
     QApplication::setQuitOnLastWindowClosed(true);
 }
@@ -378,6 +412,90 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         });
     used("the user's own link named like a record in Saving", recordLike, notesKept);
 
+    // A hard link in Saving of a file of the user's that holds a record's text naming itself:
+    // told as another user's entry is, never followed nor removed.
+    const QByteArray recordText = "KV390X temporary record\n";
+    row(
+        "a hard link named like a record in Saving",
+        [recordText](const Places& at) {
+            const QString notes = at.outside.filePath("docs/notes.20261215");
+            return Write(notes, recordText + QFile::encodeName(notes) + '\n')
+                   && HardLink(at.User("Saving/notes.20261215"), notes);
+        },
+        false, foreignRecord,
+        [recordText](const Places& at) {
+            const QString notes = at.outside.filePath("docs/notes.20261215");
+            QCOMPARE(Read(notes), recordText + QFile::encodeName(notes) + '\n');
+            QCOMPARE(Names(at.User("Saving/notes.20261215")), nlink_t(2));
+        });
+
+    // Hard links of the user's files, which all may write, as the settings, a macro and the
+    // marks: named, never read nor written.
+    Expect linkedFiles;
+    linkedFiles.refusal = QStringLiteral("UserFolderForeignEntry");
+    linkedFiles.fixes = [](const Places& at) {
+        return QStringList{at.User("Macro.ini"), at.User("registry.ini"), at.User("usersetting/MacroPage/Theirs.ini"),
+                           at.User("usersetting/MacroUnsent.txt")};
+    };
+    linkedFiles.readable = false;
+    linkedFiles.settingsSaved = false;
+    linkedFiles.listed = QStringList({"Keep", "Theirs"});
+    const QByteArray theirSettings = "[Language]\nLanguage=3\n";
+    const QByteArray theirMarks = "Keep\n";
+    row(
+        "hard links of the user's files as Macro.ini, registry.ini, a macro and the marks",
+        [theirSettings, theirMarks](const Places& at) {
+            return Write(at.outside.filePath("docs/settings.txt"), theirSettings)
+                   && Write(at.outside.filePath("docs/record.txt"), PlantedRecord)
+                   && Write(at.outside.filePath("docs/macro.txt"), SavedMacro)
+                   && Write(at.outside.filePath("docs/marks.txt"), theirMarks)
+                   && HardLink(at.User("Macro.ini"), at.outside.filePath("docs/settings.txt"))
+                   && HardLink(at.User("registry.ini"), at.outside.filePath("docs/record.txt"))
+                   && HardLink(at.User("usersetting/MacroPage/Theirs.ini"), at.outside.filePath("docs/macro.txt"))
+                   && HardLink(at.User("usersetting/MacroUnsent.txt"), at.outside.filePath("docs/marks.txt"));
+        },
+        false, linkedFiles,
+        [theirSettings, theirMarks](const Places& at) {
+            QVERIFY(!MacroStore::Read(QStringLiteral("Theirs")).has_value());
+            UnsentMacros marks;
+            marks.Load();
+            QCOMPARE(marks.Names(), QStringList());
+            const std::pair<const char*, QByteArray> kept[] = {{"docs/settings.txt", theirSettings},
+                                                               {"docs/record.txt", PlantedRecord},
+                                                               {"docs/macro.txt", SavedMacro},
+                                                               {"docs/marks.txt", theirMarks}};
+            for (const auto& [rel, bytes] : kept) {
+                QCOMPARE(Read(at.outside.filePath(rel)), bytes);
+                QCOMPARE(Names(at.outside.filePath(rel)), nlink_t(2));
+            }
+        });
+
+    // A missing per-user folder is made only where the way to it passes.
+    refused(
+        "missing, another user's link in its parent's place",
+        [](const Places& at) {
+            return QDir(at.base.filePath("data")).removeRecursively() && QDir().mkpath(at.outside.filePath("theirs"))
+                   && GiveAway(at.outside.filePath("theirs"))
+                   && Link(at.base.filePath("data"), at.outside.filePath("theirs"))
+                   && GiveAwayEntry(at.base.filePath("data"));
+        },
+        true, "UserFolderOpenParent", path("data"));
+    refused(
+        "missing, its parent another user's folder that all may write",
+        [](const Places& at) {
+            return QDir(at.root).removeRecursively()
+                   && ::chmod(QFile::encodeName(at.base.filePath("data")).constData(), 0777) == 0
+                   && GiveAway(at.base.filePath("data"));
+        },
+        true, "UserFolderOpenParent", path("data"));
+    refused(
+        "missing with its parent, in a folder others may write",
+        [](const Places& at) {
+            return QDir(at.base.filePath("data")).removeRecursively()
+                   && ::chmod(QFile::encodeName(at.base.path()).constData(), 0777) == 0;
+        },
+        false, "UserFolderOpenParent", [](const Places& at) { return QStringList{at.base.path()}; });
+
     // Another user's macro in a macro folder they could write, by an ACL or its mode.
     const auto theirMacro = [](std::function<bool(const QString&)> open) {
         return Layout([open](const Places& at) {
@@ -432,14 +550,8 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             const QString docs = at.outside.filePath("docs");
             auto exchanged = std::make_shared<std::atomic<bool>>(false);
             SetAfterSaveStepForTesting([us, docs, exchanged](SaveStep step) {
-                if (step != SaveStep::TemporaryWritten || exchanged->exchange(true))
-                    return;
-                std::thread other([&us, &docs] {
-                    QDir().rename(us, us + QStringLiteral(".before"));
-                    QFile::link(docs, us);
-                    GiveAwayEntry(us);
-                });
-                other.join();
+                if (step == SaveStep::TemporaryWritten && !exchanged->exchange(true))
+                    ExchangeForTheirLink(us, docs);
             });
             return throughShared(at);
         },
@@ -669,6 +781,40 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
         QCOMPARE(kvtest::FolderTree(temporary.path()), before);
     check(at);
     platform::RegistryStore::setInstanceForTesting(&env.registry);
+}
+
+// The folder above the per-user folder lies in a folder others may add to, and is exchanged
+// for another user's link, from a second thread, once the way to the missing macro folder
+// has been checked: the macro folder is never made inside the other user's folder.
+void TstShellUserLayouts::aFolderIsMadeOnlyWhereItsWayStillPasses()
+{
+    if (::geteuid() != 0)
+        QSKIP("only the superuser can give a folder to another user");
+    TestEnvironment env(TestEnvironment::ForHome());
+    QTemporaryDir temporary;
+    const QDir base(temporary.path());
+    const QString data = base.filePath(QStringLiteral("data"));
+    const QString theirs = base.filePath(QStringLiteral("theirs"));
+    const QString root = data + QStringLiteral("/KV390X");
+    QVERIFY(::mkdir(QFile::encodeName(data).constData(), 0700) == 0);
+    QVERIFY(::mkdir(QFile::encodeName(root).constData(), 0700) == 0);
+    QVERIFY(::mkdir(QFile::encodeName(root + QStringLiteral("/usersetting")).constData(), 0700) == 0);
+    QVERIFY(QDir().mkpath(theirs + QStringLiteral("/KV390X/usersetting")) && GiveAway(theirs));
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 01777) == 0);
+    platform::AppPaths::setUserRootForTesting(root);
+    auto exchanged = std::make_shared<std::atomic<bool>>(false);
+    platform::SetAfterWalkForTesting([data, theirs, exchanged](const QByteArray& path) {
+        if (path.endsWith("/usersetting/MacroPage") && !exchanged->exchange(true))
+            ExchangeForTheirLink(data, theirs);
+    });
+
+    PrepareUserFolders();
+
+    QVERIFY(*exchanged);
+    QVERIFY(!QFileInfo::exists(theirs + QStringLiteral("/KV390X/usersetting/MacroPage")));
+    QCOMPARE(QDir(theirs + QStringLiteral("/KV390X/usersetting"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(TstShellUserLayouts)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -175,6 +177,39 @@ private slots:
         const ChildRun run = RunChild("segv", other.path());
         QCOMPARE(run.status, QProcess::CrashExit);
         QCOMPARE(QDir(other.filePath("docs")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void a_dump_never_writes_through_a_second_name_of_another_file()
+    {
+        // A file of the user's that all may write, hard-linked under the names of the dumps
+        // of the next seconds, as another user could while the folder was open to them.
+        QDir(ExceptionFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(ExceptionFolder()));
+        const QString notes = home.filePath("notes.txt");
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the user's notes\n") == 17);
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                    | QFileDevice::WriteOther));
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (qint64 second = now; second < now + 30; ++second) {
+            const QByteArray name = platform::CrashDumpFileName(second,
+                                                                QDateTime::fromSecsSinceEpoch(second).offsetFromUtc());
+            QVERIFY(::link(QFile::encodeName(notes).constData(),
+                           QFile::encodeName(QDir(ExceptionFolder()).filePath(QString::fromLatin1(name))).constData())
+                    == 0);
+        }
+        const ChildRun run = RunChild("segv");
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QVERIFY(run.ended < now + 30);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the user's notes\n"));
+        // The dump took its own file in the name's place.
+        const QStringList dumps = QDir(ExceptionFolder()).entryList(QDir::Files);
+        QVERIFY(std::any_of(dumps.cbegin(), dumps.cend(), [this](const QString& name) {
+            QFile dump(QDir(ExceptionFolder()).filePath(name));
+            return dump.open(QIODevice::ReadOnly) && dump.readAll().contains("(SIGSEGV)");
+        }));
     }
 
     void without_a_user_folder_the_crash_still_ends_the_process()

@@ -1,8 +1,9 @@
 // The one rule for every path: every folder from the root down to a per-user file belongs
 // to the user or root and is closed to others, by its mode or by an ACL (the mask limits
 // the named entries), unless sticky; inside the per-user folder every entry is the user's
-// own and the user's open folders are closed; a link is followed only when the user (or,
-// on the way, root) owns it, and only through folders that keep the rule.
+// own, with one name only (a hard link is refused), and the user's open folders are closed;
+// a link is followed only when the user (or, on the way, root) owns it, and only through
+// folders that keep the rule.
 
 #include "platform/FolderRule.h"
 
@@ -33,6 +34,15 @@ bool Mode(const QDir& base, const char* rel, mode_t mode)
 bool Link(const QDir& base, const char* rel, const char* target)
 {
     return QFile::link(base.filePath(target), base.filePath(rel));
+}
+
+// `rel` made a second name of the file `target`, a hard link.
+bool HardLink(const QDir& base, const char* rel, const char* target)
+{
+    return QFile::remove(base.filePath(rel))
+           && ::link(QFile::encodeName(base.filePath(target)).constData(),
+                     QFile::encodeName(base.filePath(rel)).constData())
+                  == 0;
 }
 
 bool GiveAway(const QDir& base, const char* rel)
@@ -102,6 +112,12 @@ void TstPlatformFolderRule::everyFolderOnTheWay_data()
     QTest::newRow("the file belongs to another user")
         << Layout([](const QDir& base) { return GiveAway(base, "up/root/usersetting/MacroPage/A.ini"); }) << true
         << PathFault::OtherOwner << "up/root/usersetting/MacroPage/A.ini" << false << "";
+    QTest::newRow("the file is a hard link of a file of the user's elsewhere") << Layout([](const QDir& base) {
+        QFile notes(base.filePath("out/notes.txt"));
+        return notes.open(QIODevice::WriteOnly) && Mode(base, "out/notes.txt", 0666)
+               && HardLink(base, "up/root/usersetting/MacroPage/A.ini", "out/notes.txt");
+    }) << false << PathFault::OtherOwner << "up/root/usersetting/MacroPage/A.ini"
+                                                                               << false << "";
     QTest::newRow("another user's link inside") << Layout([](const QDir& base) {
         return QDir(base.filePath("up/root/usersetting")).removeRecursively()
                && Link(base, "up/root/usersetting", "out/settings") && GiveAway(base, "up/root/usersetting");

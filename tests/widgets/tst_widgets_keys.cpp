@@ -85,7 +85,7 @@ void SaveFails(SaveCause cause)
 {
     SaveFailures::ResetForTesting();
     SaveFailures::Note(cause, false);
-    QTest::qWaitFor([] { return PendingAnswers() == 0; }, 3000);
+    (void)QTest::qWaitFor([] { return PendingAnswers() == 0; }, 3000); // the row tells a notice that never came
 }
 
 } // namespace

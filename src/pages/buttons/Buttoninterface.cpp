@@ -18,7 +18,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QSignalBlocker>
 
@@ -56,8 +55,7 @@ Buttoninterface::Buttoninterface(QWidget* parent, Building building)
         hidden->hide();
     PostMsg::Connect(&PostMsg::SigMouseIndex, this, &Buttoninterface::SlotMouseIndex);
     MainPageDir = platform::AppPaths::userPath(QStringLiteral("usersetting/MainPage"));
-    if (platform::AppPaths::mayUse(MainPageDir))
-        QDir().mkpath(MainPageDir);
+    platform::AppPaths::makeFolder(MainPageDir);
     ApplyMousePicture(0);
     KeyRowGroup = NewExclusiveGroup(this);
     CategoryGroup = NewExclusiveGroup(this);

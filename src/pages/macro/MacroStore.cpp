@@ -10,6 +10,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -33,6 +35,19 @@ MacroStore::Result Changed(MacroStore::Result result, const QString& name)
     if (result == MacroStore::Result::Ok && AfterChange())
         AfterChange()(name);
     return result;
+}
+
+// Gives the file `from` the free name `to`, never replacing a file that took it meanwhile and
+// never through a second name (QFile::rename links the new name first where the file
+// system lacks a rename that keeps a name, and a program ended then leaves a hard link).
+bool RenameFile(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // Such a file system: the name was found free just before.
+    return errno == EINVAL && ::rename(source.constData(), target.constData()) == 0;
 }
 
 MacroStore::Result SaveAll(const QString& path, const QByteArray& bytes)
@@ -170,7 +185,7 @@ MacroStore::Result MacroStore::Rename(const QString& oldName, const QString& new
         return Result::Refused;
     if (QFileInfo::exists(to))
         return Result::Exists;
-    return Changed(QFile::rename(from, to) ? Result::Ok : Result::Failed, newName);
+    return Changed(RenameFile(from, to) ? Result::Ok : Result::Failed, newName);
 }
 
 MacroStore::Result MacroStore::Remove(const QString& name)

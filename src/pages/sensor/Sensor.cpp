@@ -13,7 +13,6 @@
 #include "widgets/StyleSheets.h"
 #include "widgets/TipsIcon.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -35,8 +34,7 @@ Sensor::Sensor(QWidget* parent)
     SettingsFolder = platform::AppPaths::userPath(QStringLiteral("usersetting/SensorPage"));
     PostMsg::Connect(&PostMsg::SigHideModel, this, &Sensor::SlotHideModel);
     PostMsg::Connect(&PostMsg::SigReadYValue, this, &Sensor::SlotReadYValue);
-    if (platform::AppPaths::mayUse(SettingsFolder))
-        QDir().mkpath(SettingsFolder);
+    platform::AppPaths::makeFolder(SettingsFolder);
     ReadLevelFile();
     SetSheets();
     FeatureModels = LoadSensorDefinitions();
