@@ -479,7 +479,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                    && Link(at.base.filePath("data"), at.outside.filePath("theirs"))
                    && GiveAwayEntry(at.base.filePath("data"));
         },
-        true, "UserFolderOpenParent", path("data"));
+        true, "UserFolderForeignParent", path("data"));
     refused(
         "missing, its parent another user's folder that all may write",
         [](const Places& at) {
@@ -487,7 +487,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                    && ::chmod(QFile::encodeName(at.base.filePath("data")).constData(), 0777) == 0
                    && GiveAway(at.base.filePath("data"));
         },
-        true, "UserFolderOpenParent", path("data"));
+        true, "UserFolderForeignParent", path("data"));
     refused(
         "missing with its parent, in a folder others may write",
         [](const Places& at) {

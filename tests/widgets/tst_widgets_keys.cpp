@@ -16,6 +16,7 @@
 #include "device/SaveFailures.h"
 #include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
+#include "platform/AppPaths.h"
 #include "platform/AutoStart.h"
 #include "widgets/AddDpiValue.h"
 #include "widgets/ContainReset.h"
@@ -34,7 +35,14 @@
 #include "widgets/SaveFailureNotice.h"
 #include "widgets/UpDateWarning.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace kvtest;
 
@@ -86,6 +94,26 @@ void SaveFails(SaveCause cause)
     SaveFailures::ResetForTesting();
     SaveFailures::Note(cause, false);
     (void)QTest::qWaitFor([] { return PendingAnswers() == 0; }, 3000); // the row tells a notice that never came
+}
+
+// The per-user folder's notice as the start raises it: the folder moved into a fresh folder that
+// `lay` lays out (given that folder and the per-user folder in it), claimed and searched as at a
+// start, then the program told of it.
+void UserFolderRefused(const std::function<bool(const QString& base, const QString& root)>& lay)
+{
+    QTemporaryDir base;
+    const QString root = base.filePath(QStringLiteral("open/KV390X"));
+    if (!QDir().mkpath(root) || !lay(base.path(), root))
+        return; // no notice: the row says so
+    platform::AppPaths::setUserRootForTesting(root);
+    if (platform::AppPaths::claimUserRoot() == platform::UserRootRefusal::None) {
+        bool searched = false;
+        platform::AppPaths::searchRefusedEntries(qApp, [&searched] { searched = true; });
+        (void)QTest::qWaitFor([&searched] { return searched; }, 5000); // the row tells a search that never ended
+    }
+    SaveFails(SaveCause::UserFolder);
+    platform::AppPaths::setUserRootForTesting(QString());
+    platform::AppPaths::claimUserRoot();
 }
 
 } // namespace
@@ -156,8 +184,20 @@ void TstWidgetsKeys::returnEnterAndEscape_data()
         unreadable.remove();
         MacroIni::Instance()->ReloadForTesting();
     }) << stays << stays << closes;
-    QTest::newRow("the per-user folder") << Opener([] { SaveFails(SaveCause::UserFolder); }) << stays << stays
-                                         << closes;
+    QTest::newRow("the per-user folder, a folder above open to others") << Opener([] {
+        UserFolderRefused([](const QString& base, const QString&) {
+            return QFile::setPermissions(base + QStringLiteral("/open"), QFileDevice::Permissions(0x7777));
+        });
+    }) << stays << stays << closes;
+    QTest::newRow("the per-user folder, a file with a second name in it") << Opener([] {
+        UserFolderRefused([](const QString& base, const QString& root) {
+            const QByteArray elsewhere = QFile::encodeName(base + QStringLiteral("/notes.txt"));
+            QFile file(QFile::decodeName(elsewhere));
+            return file.open(QIODevice::WriteOnly) && file.write("notes\n") == 6 && (file.close(), true)
+                   && ::link(elsewhere.constData(), QFile::encodeName(root + QStringLiteral("/Macro.ini")).constData())
+                          == 0;
+        });
+    }) << stays << stays << closes;
     using AutoStartResult = platform::AutoStart::Result;
     QTest::newRow("start with the system failed")
         << Opener([] { TickStartWithTheSystem(AutoStartResult::Failed); }) << stays << stays << closes;
