@@ -232,8 +232,7 @@ void TstAdvancedFirstTab::longRangeRefusedByTheReceiverIsTakenBack()
     if (!reported) {
         // A notice of the program's own: Return leaves it open, as the other notices do.
         AnswerNextWith([&notices](SmallDialog& notice) {
-            notices << notice.findChild<QLabel*>(QStringLiteral("label"))->text()
-                    << PressKeyIn(notice, Qt::Key_Return);
+            notices << notice.findChild<QLabel*>(QStringLiteral("label"))->text() << PressKeyIn(notice, Qt::Key_Return);
         });
     }
 
