@@ -13,7 +13,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +63,34 @@ int& claimsMade()
     static int claims = 0;
     return claims;
 }
+// The searches of the whole folder asked for and not yet delivered, by number; GUI thread only.
+int& searchesStarted()
+{
+    static int started = 0;
+    return started;
+}
+std::map<int, std::function<void(const QList<RefusedEntry>&)>>& pendingSearches()
+{
+    static std::map<int, std::function<void(const QList<RefusedEntry>&)>> pending;
+    return pending;
+}
+// What the searches found, handed from their threads to the GUI thread under a lock of its own
+// (the queued call that tells the GUI thread carries nothing).
+struct SearchFound {
+    int search;
+    QList<RefusedEntry> found;
+};
+std::mutex& searchMailboxMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+QList<SearchFound>& searchMailbox()
+{
+    static QList<SearchFound> mailbox;
+    return mailbox;
+}
+
 void ForgetFound()
 {
     refusedFolderFound().clear();
@@ -178,6 +209,24 @@ QList<UserFolderEntry> ToUserFolderEntries(const QList<RefusedEntry>& found)
     return entries;
 }
 
+// Runs on the GUI thread: each search's finding goes to the one who asked for it.
+void DeliverSearches()
+{
+    QList<SearchFound> arrived;
+    {
+        const std::lock_guard<std::mutex> lock(searchMailboxMutex());
+        arrived.swap(searchMailbox());
+    }
+    for (const SearchFound& one : arrived) {
+        const auto asked = pendingSearches().find(one.search);
+        if (asked == pendingSearches().end())
+            continue;
+        const auto deliver = std::move(asked->second);
+        pendingSearches().erase(asked);
+        deliver(one.found);
+    }
+}
+
 // Whether `path` lies inside the per-user folder `root` (both absolute and clean).
 bool Inside(const QString& root, const QString& path)
 {
@@ -219,20 +268,23 @@ void AppPaths::searchRefusedEntries(QObject* context, const std::function<void()
     if (userRootRefused() != UserRootRefusal::None)
         return;
     const QByteArray root = QFile::encodeName(CleanAbsolute(userRoot()));
-    const int claim = claimsMade();
-    // What the worker carries but never touches: it goes back to the GUI thread whole.
-    const auto handOver = std::make_shared<std::function<void(const QList<RefusedEntry>&)>>(
-        [claim, receiver = QPointer<QObject>(context), searched](const QList<RefusedEntry>& found) {
-            if (!receiver || claim != claimsMade())
-                return;
-            refusedEntriesFound() = ToUserFolderEntries(found);
-            entriesSearched() = true;
-            searched();
-        });
-    QThreadPool::globalInstance()->start([root, handOver, user = ::geteuid()] {
-        const QList<RefusedEntry> found = FindRefusedEntries(root, user);
-        QMetaObject::invokeMethod(
-            qApp, [handOver, found] { (*handOver)(found); }, Qt::QueuedConnection);
+    const int search = ++searchesStarted();
+    // Delivered on the GUI thread, where it was asked for, unless the folder was claimed again.
+    pendingSearches()[search] = [claim = claimsMade(), receiver = QPointer<QObject>(context),
+                                 searched](const QList<RefusedEntry>& found) {
+        if (!receiver || claim != claimsMade())
+            return;
+        refusedEntriesFound() = ToUserFolderEntries(found);
+        entriesSearched() = true;
+        searched();
+    };
+    QThreadPool::globalInstance()->start([root, search, user = ::geteuid()] {
+        QList<RefusedEntry> found = FindRefusedEntries(root, user);
+        {
+            const std::lock_guard<std::mutex> lock(searchMailboxMutex());
+            searchMailbox().append({search, std::move(found)});
+        }
+        QMetaObject::invokeMethod(qApp, &DeliverSearches, Qt::QueuedConnection);
     });
 }
 
