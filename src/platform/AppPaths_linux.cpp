@@ -52,18 +52,14 @@ QList<UserFolderEntry>& refusedEntriesFound()
     return entries;
 }
 // The GUI thread's own, as the two above: whether the search of the whole folder handed its
-// findings over, and the claim it was started for.
+// findings over.
 bool& entriesSearched()
 {
     static bool searched = false;
     return searched;
 }
-int& claimsMade()
-{
-    static int claims = 0;
-    return claims;
-}
-// The searches of the whole folder asked for and not yet delivered, by number; GUI thread only.
+// The searches of the whole folder asked for and not yet delivered, by number; GUI thread
+// only. A claim of the folder forgets them: what they find then is for no one.
 int& searchesStarted()
 {
     static int started = 0;
@@ -96,7 +92,7 @@ void ForgetFound()
     refusedFolderFound().clear();
     refusedEntriesFound().clear();
     entriesSearched() = false;
-    ++claimsMade();
+    pendingSearches().clear();
 }
 QString withoutTrailingSlash(QString dir)
 {
@@ -270,9 +266,8 @@ void AppPaths::searchRefusedEntries(QObject* context, const std::function<void()
     const QByteArray root = QFile::encodeName(CleanAbsolute(userRoot()));
     const int search = ++searchesStarted();
     // Delivered on the GUI thread, where it was asked for, unless the folder was claimed again.
-    pendingSearches()[search] = [claim = claimsMade(), receiver = QPointer<QObject>(context),
-                                 searched](const QList<RefusedEntry>& found) {
-        if (!receiver || claim != claimsMade())
+    pendingSearches()[search] = [receiver = QPointer<QObject>(context), searched](const QList<RefusedEntry>& found) {
+        if (!receiver)
             return;
         refusedEntriesFound() = ToUserFolderEntries(found);
         entriesSearched() = true;

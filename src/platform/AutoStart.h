@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OutsideFile.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,11 +10,9 @@ namespace platform {
 // Start with the system: an autostart entry that runs the program's own executable.
 class AutoStart {
 public:
-    enum class Result {
-        Done,
-        Refused, // the way to the entry breaks the one rule for folders: nothing was written or removed
-        Failed,  // the system refused the write or the removal
-    };
+    // Refused: the way to the entry breaks the one rule for folders, nothing was written or
+    // removed; Failed: the system refused the write or the removal.
+    using Result = OutsideFileResult;
     virtual ~AutoStart() = default;
     // On: writes the entry for `appFilePath` under `appName`; off: removes it (a missing
     // entry is fine).

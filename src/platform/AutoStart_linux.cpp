@@ -64,12 +64,10 @@ AutoStart::Result XdgAutoStart::setEnabled(const QString& appName, const QString
                               "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
                               "X-GNOME-Autostart-enabled=true\n")
                               .arg(appName, ExecValue(appFilePath));
-    const OutsideFileResult result = on ? WriteOutsideFile(path, entry.toUtf8()) : RemoveOutsideFile(path);
-    if (result == OutsideFileResult::Failed)
+    const Result result = on ? WriteOutsideFile(path, entry.toUtf8()) : RemoveOutsideFile(path);
+    if (result == Result::Failed)
         qWarning() << (on ? "could not write the autostart entry" : "could not remove the autostart entry") << path;
-    return result == OutsideFileResult::Done      ? Result::Done
-           : result == OutsideFileResult::Refused ? Result::Refused
-                                                  : Result::Failed;
+    return result;
 }
 
 AutoStart& AutoStart::instance()
