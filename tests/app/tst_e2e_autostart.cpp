@@ -4,15 +4,18 @@
 // config folder open to others, a config folder of theirs) refuses the entry: nothing is
 // written there, the file a planted link leads to is untouched, the box goes back and a
 // notice says why. A Macro.ini that cannot be read writes no entry either. Where no entry can
-// stand (a file in the autostart folder's place) the box unticks as asked.
+// stand (a file in the autostart folder's place) the box unticks as asked. A click that cannot
+// be kept raises the box's notice alone.
 
 #include "ClickCheckBox.h"
+#include "FailingWrites.h"
 #include "OtherUserLayouts.h"
 #include "UnreadableFile.h"
 #include "tst_e2e_support.h"
 
 #include "device/IniFile.h"
 #include "device/MacroIni.h"
+#include "device/SaveFailures.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/FormSetting.h"
 #include "platform/AutoStart.h"
@@ -107,6 +110,8 @@ private slots:
     void choiceThatCannotBeKeptWritesNoEntry_data();
     void choiceThatCannotBeKeptWritesNoEntry();
     void untickedWhereNoEntryCanStand();
+    void choiceThatCannotBeWrittenRaisesOneNotice_data();
+    void choiceThatCannotBeWrittenRaisesOneNotice();
 
 private:
     // The program started on the default bus with the autostart folder of `at`, after
@@ -265,6 +270,47 @@ void TstE2eAutoStart::untickedWhereNoEntryCanStand()
     QVERIFY(!box->isChecked());
     QCOMPARE(StoredChoice(), QStringLiteral("0"));
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
+}
+
+void TstE2eAutoStart::choiceThatCannotBeWrittenRaisesOneNotice_data()
+{
+    QTest::addColumn<bool>("storedOn");
+    QTest::newRow("ticked") << false;
+    QTest::newRow("unticked") << true;
+}
+
+// Macro.ini cannot be written (a full disk): the click changes nothing, and the box's notice
+// is the only one. The save-failure notice would say that the settings hold until the program
+// ends, which this choice does not. Started again, the box shows the choice kept before.
+void TstE2eAutoStart::choiceThatCannotBeWrittenRaisesOneNotice()
+{
+    QFETCH(bool, storedOn);
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    if (storedOn)
+        QCOMPARE(platform::XdgAutoStart(at.Autostart())
+                     .setEnabled(QCoreApplication::applicationName(), QCoreApplication::applicationFilePath(), true),
+                 platform::AutoStart::Result::Done);
+    QVERIFY(StartWith(at, [storedOn] { return !storedOn || StoredOn(); }));
+    QCheckBox* box = ShowBox(run_);
+    QCOMPARE(box->isChecked(), storedOn);
+    const QByteArray stored = Read(MacroIniPath());
+    const QMap<QString, QString> before = kvtest::FolderTree(dir.path());
+    const int others = others_->Others();
+    SaveFailures::ResetForTesting(); // no earlier failure of the settings keeps the notice back
+
+    QStringList notices;
+    {
+        FailingWrites failing(platform::AppPaths::userRoot());
+        notices << Tick(box) << kvtest::TakeNotices();
+    }
+    QCOMPARE(notices, QStringList{SettingsText("AutoStartNotKept")});
+    QCOMPARE(others_->Others(), others);
+    QCOMPARE(box->isChecked(), storedOn);
+    QCOMPARE(Read(MacroIniPath()), stored);
+    QCOMPARE(kvtest::FolderTree(dir.path()), before);
+    QVERIFY(StartAgain(run_));
+    QCOMPARE(ShowBox(run_)->isChecked(), storedOn);
 }
 
 QTEST_MAIN(TstE2eAutoStart)
