@@ -58,19 +58,19 @@ QStringList MacroIni::ValueList(QString group, QString key)
     return entry == m_entries.cend() ? QStringList() : IniValue(*entry).toStringList();
 }
 
-bool MacroIni::SetValue(QString group, QString key, QString value)
+bool MacroIni::SetValue(QString group, QString key, QString value, FailureTold told)
 {
     QMutexLocker locker(&m_accessMutex);
-    return ChangeLocked(settingsKey(group, key), IniValueText(value));
+    return ChangeLocked(settingsKey(group, key), IniValueText(value), told);
 }
 
-bool MacroIni::Remove(QString group, QString key)
+bool MacroIni::Remove(QString group, QString key, FailureTold told)
 {
     QMutexLocker locker(&m_accessMutex);
-    return ChangeLocked(settingsKey(group, key), std::nullopt);
+    return ChangeLocked(settingsKey(group, key), std::nullopt, told);
 }
 
-bool MacroIni::ChangeLocked(const QString& key, const std::optional<QByteArray>& change)
+bool MacroIni::ChangeLocked(const QString& key, const std::optional<QByteArray>& change, FailureTold told)
 {
     m_unsaved.insert(key, change);
     // A file that could not be read is read again: once it can be (repaired or removed), its
@@ -95,6 +95,7 @@ bool MacroIni::ChangeLocked(const QString& key, const std::optional<QByteArray>&
     else
         qWarning("Macro.ini (%s) could not be written (%s); the change is kept for this run only",
                  qUtf8Printable(m_filePath), qUtf8Printable(error));
-    SaveFailures::Note(SaveCause::Settings, saved);
+    if (saved || told == FailureTold::ByNotice)
+        SaveFailures::Note(SaveCause::Settings, saved);
     return saved;
 }

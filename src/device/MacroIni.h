@@ -23,11 +23,15 @@ public:
     // Group + "/" + key as text; "" when absent.
     QString Value(QString group, QString key);
     QStringList ValueList(QString group, QString key);
+    // Who tells the user of a write that failed: the save-failure notice (SaveFailures), or
+    // the caller, which takes the change back and raises a notice of its own, so that one
+    // action raises one notice.
+    enum class FailureTold { ByNotice, ByCaller };
     // Stores the value and writes the file before returning; false (with a warning, and
-    // told to the user through SaveFailures) when the file could not be written, or could
-    // not be read and is left as it is: the value then holds for this run only.
-    bool SetValue(QString group, QString key, QString value);
-    bool Remove(QString group, QString key);
+    // told to the user as `told` says) when the file could not be written, or could not be
+    // read and is left as it is: the value then holds for this run only.
+    bool SetValue(QString group, QString key, QString value, FailureTold told = FailureTold::ByNotice);
+    bool Remove(QString group, QString key, FailureTold told = FailureTold::ByNotice);
 
     QString FilePath() const;
     // Re-opens the file from the current per-user folder (tests point it elsewhere).
@@ -38,7 +42,7 @@ private:
     void OpenLocked();
     // Applies `change` (a value's text, or nothing for a removal) to the settings key and
     // writes the file.
-    bool ChangeLocked(const QString& key, const std::optional<QByteArray>& change);
+    bool ChangeLocked(const QString& key, const std::optional<QByteArray>& change, FailureTold told);
 
     QMutex m_accessMutex;
     // By settings key "group/key", each value's text: the file's, kept as it was (typed

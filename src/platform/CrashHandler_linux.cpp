@@ -67,11 +67,25 @@ void CloseFolders()
     }
 }
 
-// The Exception folder: the one held, or one made now in the per-user folder held, a real
-// folder of the user's that only the user may write.
+// Whether the Exception folder held still stands under its name in the per-user folder held
+// (without one, whether it still stands at all): one the user removed, or moved away to the
+// trash, takes no dump.
+bool HeldFolderStands()
+{
+    struct stat held { };
+    struct stat named { };
+    if (::fstat(g_crash.folder, &held) != 0 || held.st_nlink == 0)
+        return false;
+    return g_crash.root < 0
+           || (::fstatat(g_crash.root, kFolderName, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+               && named.st_dev == held.st_dev);
+}
+
+// The Exception folder: the one held while it stands, or one made (again) now in the per-user
+// folder held, a real folder of the user's that only the user may write.
 int DumpFolder()
 {
-    if (g_crash.folder >= 0)
+    if (g_crash.folder >= 0 && HeldFolderStands())
         return g_crash.folder;
     if (g_crash.root < 0)
         return -1;

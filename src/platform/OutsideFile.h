@@ -24,7 +24,7 @@ enum class OutsideFileResult {
 OutsideFileResult WriteOutsideFile(const QString& path, const QByteArray& bytes, QString* refusedAt = nullptr);
 
 // Removes `path` by the same rule; a link in its place is removed, never followed. A missing
-// file or folder is Done.
+// file or folder, or a file in the place of a folder on the way, is Done.
 OutsideFileResult RemoveOutsideFile(const QString& path, QString* refusedAt = nullptr);
 
 } // namespace platform

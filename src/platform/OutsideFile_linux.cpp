@@ -121,7 +121,9 @@ OutsideFileResult RemoveOutsideFile(const QString& path, QString* refusedAt)
     if (folder.get() < 0) {
         if (refused)
             return OutsideFileResult::Refused;
-        return errno == ENOENT ? OutsideFileResult::Done : OutsideFileResult::Failed;
+        // A way that ends at something other than a folder (a file in a folder's place) holds
+        // no file either: there is nothing to remove.
+        return errno == ENOENT || errno == ENOTDIR ? OutsideFileResult::Done : OutsideFileResult::Failed;
     }
     struct stat entry { };
     if (::fstatat(folder.get(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)

@@ -3,20 +3,25 @@
 // to the entry that another user may change (their link in the entry's place, an autostart or
 // config folder open to others, a config folder of theirs) refuses the entry: nothing is
 // written there, the file a planted link leads to is untouched, the box goes back and a
-// notice says why. A Macro.ini that cannot be read writes no entry either.
+// notice says why. A Macro.ini that cannot be read writes no entry either. Where no entry can
+// stand (a file in the autostart folder's place) the box unticks as asked. A click that cannot
+// be kept raises the box's notice alone.
 
 #include "ClickCheckBox.h"
+#include "FailingWrites.h"
 #include "OtherUserLayouts.h"
 #include "UnreadableFile.h"
 #include "tst_e2e_support.h"
 
 #include "device/IniFile.h"
 #include "device/MacroIni.h"
+#include "device/SaveFailures.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/FormSetting.h"
 #include "platform/AutoStart.h"
 
 #include <QCheckBox>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -72,6 +77,26 @@ QString SettingsText(const char* key)
     return LanguageText(g_langMouseSettings, g_languageIndex, QLatin1String(key));
 }
 
+QString MacroIniPath()
+{
+    return platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
+}
+
+// Macro.ini as an earlier run left it: start with the system switched on.
+bool StoredOn()
+{
+    QDir().mkpath(platform::AppPaths::userRoot());
+    QFile file(MacroIniPath());
+    const QByteArray text = "[AutoStart]\nEnable=1\n";
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The choice as Macro.ini holds it on the disk.
+QString StoredChoice()
+{
+    return QSettings(MacroIniPath(), QSettings::IniFormat).value(QStringLiteral("AutoStart/Enable")).toString();
+}
+
 } // namespace
 
 class TstE2eAutoStart : public QObject {
@@ -84,6 +109,9 @@ private slots:
     void wayOthersMayChangeRefusesTheEntry();
     void choiceThatCannotBeKeptWritesNoEntry_data();
     void choiceThatCannotBeKeptWritesNoEntry();
+    void untickedWhereNoEntryCanStand();
+    void choiceThatCannotBeWrittenRaisesOneNotice_data();
+    void choiceThatCannotBeWrittenRaisesOneNotice();
 
 private:
     // The program started on the default bus with the autostart folder of `at`, after
@@ -213,6 +241,76 @@ void TstE2eAutoStart::choiceThatCannotBeKeptWritesNoEntry()
     QVERIFY(!ShowBox(run_)->isChecked());
     QVERIFY(!QFileInfo::exists(at.Entry()));
     QVERIFY(macroIni->standsAsMade());
+}
+
+// A file of the user's stands where the autostart folder would be: no entry can stand there.
+// Unticked, the choice is kept as the user gives it, without a notice, also after a restart;
+// ticked, the entry cannot be written: the box goes back and the notice says so. The file is
+// left as it is.
+void TstE2eAutoStart::untickedWhereNoEntryCanStand()
+{
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    QFile file(at.Autostart());
+    QVERIFY(kvtest::MakeFolder(at.Config(), 0700) && file.open(QIODevice::WriteOnly)
+            && file.write(UsersNotes) == UsersNotes.size());
+    file.close();
+    const QMap<QString, QString> before = kvtest::FolderTree(dir.path());
+    QVERIFY(StartWith(at, StoredOn));
+
+    QCheckBox* box = ShowBox(run_);
+    QVERIFY(box->isChecked());
+    QCOMPARE(Tick(box), QString());
+    QVERIFY(!box->isChecked());
+    QCOMPARE(StoredChoice(), QStringLiteral("0"));
+    QVERIFY(StartAgain(run_));
+    box = ShowBox(run_);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(Tick(box), SettingsText("AutoStartFailed"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(StoredChoice(), QStringLiteral("0"));
+    QCOMPARE(kvtest::FolderTree(dir.path()), before);
+}
+
+void TstE2eAutoStart::choiceThatCannotBeWrittenRaisesOneNotice_data()
+{
+    QTest::addColumn<bool>("storedOn");
+    QTest::newRow("ticked") << false;
+    QTest::newRow("unticked") << true;
+}
+
+// Macro.ini cannot be written (a full disk): the click changes nothing, and the box's notice
+// is the only one. The save-failure notice would say that the settings hold until the program
+// ends, which this choice does not. Started again, the box shows the choice kept before.
+void TstE2eAutoStart::choiceThatCannotBeWrittenRaisesOneNotice()
+{
+    QFETCH(bool, storedOn);
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    if (storedOn)
+        QCOMPARE(platform::XdgAutoStart(at.Autostart())
+                     .setEnabled(QCoreApplication::applicationName(), QCoreApplication::applicationFilePath(), true),
+                 platform::AutoStart::Result::Done);
+    QVERIFY(StartWith(at, [storedOn] { return !storedOn || StoredOn(); }));
+    QCheckBox* box = ShowBox(run_);
+    QCOMPARE(box->isChecked(), storedOn);
+    const QByteArray stored = Read(MacroIniPath());
+    const QMap<QString, QString> before = kvtest::FolderTree(dir.path());
+    const int others = others_->Others();
+    SaveFailures::ResetForTesting(); // no earlier failure of the settings keeps the notice back
+
+    QStringList notices;
+    {
+        FailingWrites failing(platform::AppPaths::userRoot());
+        notices << Tick(box) << kvtest::TakeNotices();
+    }
+    QCOMPARE(notices, QStringList{SettingsText("AutoStartNotKept")});
+    QCOMPARE(others_->Others(), others);
+    QCOMPARE(box->isChecked(), storedOn);
+    QCOMPARE(Read(MacroIniPath()), stored);
+    QCOMPARE(kvtest::FolderTree(dir.path()), before);
+    QVERIFY(StartAgain(run_));
+    QCOMPARE(ShowBox(run_)->isChecked(), storedOn);
 }
 
 QTEST_MAIN(TstE2eAutoStart)

@@ -3,9 +3,11 @@
 // from XDG_DATA_HOME.
 
 #include "app/ProgramStart.h"
+#include "platform/AppPaths.h"
 #include "platform/CrashHandler.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 #include <csignal>
@@ -56,7 +58,15 @@ int main(int argc, char* argv[])
     platform::InstallCrashHandler();
 
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (mode == "segv") {
+    // The user takes the Exception folder away while the program runs: removed, or moved to
+    // a folder beside the per-user folder as a trash does.
+    const QString exception = platform::AppPaths::userPath(QStringLiteral("Exception"));
+    if (mode == "segv-after-removing-the-folder" && !QDir(exception).removeRecursively())
+        return 2;
+    if (mode == "segv-after-moving-the-folder"
+        && !QDir().rename(exception, platform::AppPaths::userRoot() + QStringLiteral("/../Trash")))
+        return 2;
+    if (mode == "segv" || mode.startsWith("segv-after-")) {
         *g_nowhere = 1;
     } else if (mode == "throw-in-thread") {
         std::thread worker([] {

@@ -1,6 +1,7 @@
 // Start with the system: the autostart entry's file, its exact bytes, its removal,
-// executable paths with characters that must be escaped, and a way to the entry that
-// another user may change, which refuses the write and the removal alike.
+// executable paths with characters that must be escaped, a way to the entry that
+// another user may change, which refuses the write and the removal alike, and a file
+// of the user's in a folder's place, where no entry can be written and none stands.
 
 #include "OtherUserLayouts.h"
 
@@ -55,6 +56,8 @@ QString ReadExecPath(const QString& value)
 
 } // namespace
 
+Q_DECLARE_METATYPE(platform::AutoStart::Result)
+
 class AutoStartTest : public QObject {
     Q_OBJECT
 private slots:
@@ -64,6 +67,8 @@ private slots:
     void wayOthersMayChangeRefusesTheEntry_data();
     void wayOthersMayChangeRefusesTheEntry();
     void missingFoldersAreMadeClosed();
+    void fileInAFoldersPlace_data();
+    void fileInAFoldersPlace();
 };
 
 void AutoStartTest::entryIsWrittenAndRemoved()
@@ -176,6 +181,44 @@ void AutoStartTest::missingFoldersAreMadeClosed()
     QCOMPARE(QDir(dir.filePath(QStringLiteral("shared/config/autostart")))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"KV390X.desktop"});
+}
+
+void AutoStartTest::fileInAFoldersPlace_data()
+{
+    QTest::addColumn<QString>("file"); // in the test's folder, where a folder on the way should be
+    QTest::addColumn<bool>("others");  // the file is another user's
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<platform::AutoStart::Result>("result");
+    using Result = platform::AutoStart::Result;
+    QTest::newRow("the autostart folder a file, switched off") << "config/autostart" << false << false << Result::Done;
+    QTest::newRow("the autostart folder a file, switched on") << "config/autostart" << false << true << Result::Failed;
+    QTest::newRow("the config folder a file, switched off") << "config" << false << false << Result::Done;
+    QTest::newRow("the config folder a file, switched on") << "config" << false << true << Result::Failed;
+    QTest::newRow("the autostart folder another user's file, switched off")
+        << "config/autostart" << true << false << Result::Refused;
+    QTest::newRow("the autostart folder another user's file, switched on")
+        << "config/autostart" << true << true << Result::Refused;
+}
+
+// No entry can stand behind a file: removing it has nothing to do, writing it fails; the
+// file is left as it is. Another user's file there refuses both.
+void AutoStartTest::fileInAFoldersPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, others);
+    QFETCH(bool, on);
+    QFETCH(platform::AutoStart::Result, result);
+    if (others && ::geteuid() != 0)
+        QSKIP("only the superuser can give a file to another user");
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    QVERIFY(file == QLatin1String("config") || MakeFolder(at.Config(), 0700));
+    QVERIFY(Write(dir.filePath(file), UsersNotes));
+    QVERIFY(!others || GiveToOtherUser(dir.filePath(file)));
+    const QMap<QString, QString> before = FolderTree(dir.path());
+    platform::XdgAutoStart autoStart(at.Autostart());
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), on), result);
+    QCOMPARE(FolderTree(dir.path()), before);
 }
 
 QTEST_MAIN(AutoStartTest)

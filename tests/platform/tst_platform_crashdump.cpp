@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -163,6 +164,37 @@ private slots:
         const ChildRun second = RunChild("segv");
         QCOMPARE(second.status, QProcess::CrashExit);
         QCOMPARE(second.dumps.size(), 2);
+    }
+
+    void a_crash_after_the_user_took_the_folder_away_makes_it_again_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("movedTo"); // in the test's home, "" when removed
+        QTest::newRow("removed") << "segv-after-removing-the-folder" << QString();
+        QTest::newRow("moved to the trash") << "segv-after-moving-the-folder"
+                                            << "Trash";
+    }
+
+    // The folder stood when the handler was installed and took it; the user took it away
+    // before the crash.
+    void a_crash_after_the_user_took_the_folder_away_makes_it_again()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, movedTo);
+        QDir(ExceptionFolder()).removeRecursively();
+        QDir(home.filePath("Trash")).removeRecursively();
+        QVERIFY(QDir().mkpath(ExceptionFolder()));
+        QVERIFY(::chmod(QFile::encodeName(ExceptionFolder()).constData(), 0755) == 0);
+
+        const ChildRun run = RunChild(mode);
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QCOMPARE(run.dumps.size(), 1);
+        QVERIFY2(run.dump.contains("(SIGSEGV)"), run.dump.constData());
+        struct stat made { };
+        QVERIFY(::stat(QFile::encodeName(ExceptionFolder()).constData(), &made) == 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(0700)); // made anew by the handler
+        if (!movedTo.isEmpty())
+            QCOMPARE(QDir(home.filePath(movedTo)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void no_dump_goes_through_another_users_link_in_place_of_the_folder()

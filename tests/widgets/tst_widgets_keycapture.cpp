@@ -1,5 +1,6 @@
 // The dialogs that capture keys: every key typed while one is in front is a captured key
-// and nothing else, so Tab moves no focus and Space presses no button and ticks no box.
+// and nothing else, so Tab moves no focus, Space presses no button and ticks no box, and
+// Escape, F12 and Return close nothing.
 
 #include "ClickCheckBox.h"
 
@@ -82,7 +83,12 @@ void TstWidgetsKeyCapture::typedKeysAreOnlyCaptured_data()
         << "GroupKey" << QStringList{"Tab", "A", "Tab", "Space"} << "Tab+A+Space" << QStringList{};
     QTest::newRow("combination: box clicked, Space")
         << "GroupKey" << QStringList{"click Ctrl", "Space"} << "Space" << QStringList{"Ctrl"};
+    QTest::newRow("combination: Escape, F12, Return")
+        << "GroupKey" << QStringList{"Esc", "F12", "Return"} << "Esc+F12+Enter" << QStringList{};
     QTest::newRow("single key: Tab, Space") << "addKey" << QStringList{"Tab", "Space"} << "Space" << QStringList{};
+    QTest::newRow("single key: Escape") << "addKey" << QStringList{"Esc"} << "Esc" << QStringList{};
+    QTest::newRow("single key: F12") << "addKey" << QStringList{"F12"} << "F12" << QStringList{};
+    QTest::newRow("single key: Return") << "addKey" << QStringList{"Return"} << "Enter" << QStringList{};
     QTest::newRow("single key: Shift+Tab, Space")
         << "addKey" << QStringList{"Backtab", "Space"} << "Space" << QStringList{};
 }

@@ -4,7 +4,9 @@
 // Enter; the pairing and delete questions and the update prompt answer neither; the DPI
 // value box takes both and stays on Escape. The program's own notices (a save that failed,
 // a settings file left as it is, the per-user folder, start with the system) keep to the
-// notices' rule. Also on the X server, where the keys go to the window that has the focus.
+// notices' rule. Of the macro editor's dialogs, the name, key and key combination dialogs
+// take none of the three, the delay and fire key dialogs close on Escape only. Also on the X
+// server, where the keys go to the window that has the focus.
 
 #include "DialogAnswers.h"
 #include "DialogTestSupport.h"
@@ -14,6 +16,11 @@
 #include "device/IniFile.h"
 #include "device/MacroIni.h"
 #include "device/SaveFailures.h"
+#include "pages/buttons/FireKey.h"
+#include "pages/buttons/GroupKey.h"
+#include "pages/macro/AddDelayTime.h"
+#include "pages/macro/QuestionDialog.h"
+#include "pages/macro/addKey.h"
 #include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
@@ -169,6 +176,12 @@ void TstWidgetsKeys::returnEnterAndEscape_data()
     QTest::newRow("RePair") << Exec<RePair>() << stays << stays << closes;
     QTest::newRow("DeleteConfirm") << Exec<DeleteConfirm>() << stays << stays << closes;
     QTest::newRow("AddDpiValue") << Exec<AddDpiValue>() << yes << yes << stays;
+
+    QTest::newRow("QuestionDialog") << Exec<QuestionDialog>() << stays << stays << stays;
+    QTest::newRow("AddDelayTime") << Exec<AddDelayTime>() << stays << stays << closes;
+    QTest::newRow("addKey") << Exec<addKey>() << stays << stays << stays;
+    QTest::newRow("GroupKey") << Exec<GroupKey>() << stays << stays << stays;
+    QTest::newRow("FireKey") << Exec<FireKey>() << stays << stays << closes;
 
     QTest::newRow("ExeIsRun, another instance runs") << Exec<ExeIsRun>() << stays << stays << closes;
     QTest::newRow("ExeIsRun, a newer installer") << Exec(&ExeIsRun::ShowUpdatePrompt) << stays << stays << closes;

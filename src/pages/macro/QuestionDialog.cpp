@@ -99,16 +99,14 @@ bool QuestionDialog::eventFilter(QObject* watched, QEvent* event)
     return SmallDialog::eventFilter(watched, event);
 }
 
-// Enter takes the typed name as OK does, Escape cancels; the field passes both keys on.
+// Shift held: nothing can be typed. Every other key goes past the dialog's own key handling,
+// so Escape closes nothing and Enter presses no button: only the buttons end the dialog.
 void QuestionDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Shift: ui->lineEdit->setEnabled(false); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: on_NewHong_clicked(); return;
-    case Qt::Key_Escape: Refuse(); return;
-    default: QWidget::keyPressEvent(event);
-    }
+    if (event->key() == Qt::Key_Shift)
+        ui->lineEdit->setEnabled(false);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void QuestionDialog::keyReleaseEvent(QKeyEvent* event)

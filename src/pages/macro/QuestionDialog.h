@@ -9,7 +9,7 @@ class QuestionDialog;
 }
 
 // Asks for a macro name. The typed name is kept to 30 bytes, trailing blanks
-// and typed punctuation are refused; MacroName is "" unless OK or Enter took it.
+// and typed punctuation are refused; MacroName is "" unless OK was pressed.
 class QuestionDialog : public SmallDialog {
     Q_OBJECT
 public:

@@ -56,15 +56,18 @@ void FormSetting::SlotLanguageSameB(int index)
 
 // The box, the stored choice and the autostart entry agree after every click, also after a
 // restart: the choice is kept in Macro.ini first, then the entry is written or removed. When
-// either cannot be done, both stay as they were, the box goes back, and the user is told why.
+// either cannot be done, both stay as they were, the box goes back, and the user is told why
+// by the box's notice alone: nothing of the click holds until the program ends, as the
+// save-failure notice would say.
 void FormSetting::on_checkBox_clicked(bool checked)
 {
     MacroIni& settings = *MacroIni::Instance();
     const QString group = QStringLiteral("AutoStart");
     const QString key = QStringLiteral("Enable");
+    constexpr auto told = MacroIni::FailureTold::ByCaller;
     const QString before = settings.Value(group, key);
     const char* failure = "AutoStartNotKept";
-    if (settings.SetValue(group, key, checked ? QStringLiteral("1") : QStringLiteral("0"))) {
+    if (settings.SetValue(group, key, checked ? QStringLiteral("1") : QStringLiteral("0"), told)) {
         using Result = platform::AutoStart::Result;
         const Result result = platform::AutoStart::instance().setEnabled(
             QCoreApplication::applicationName(), QCoreApplication::applicationFilePath(), checked);
@@ -73,9 +76,9 @@ void FormSetting::on_checkBox_clicked(bool checked)
         failure = result == Result::Refused ? "AutoStartRefused" : "AutoStartFailed";
     }
     if (before.isEmpty())
-        settings.Remove(group, key);
+        settings.Remove(group, key, told);
     else
-        settings.SetValue(group, key, before);
+        settings.SetValue(group, key, before, told);
     {
         const QSignalBlocker blocker(ui->checkBox);
         ui->checkBox->setChecked(!checked);

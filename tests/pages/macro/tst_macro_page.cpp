@@ -496,45 +496,43 @@ void TestMacroPage::nameDialogKeys_data()
 {
     QTest::addColumn<bool>("rename");
     QTest::addColumn<int>("key");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("new, Return takes the name") << false << int(Qt::Key_Return) << QStringList{"m1", "typed"};
-    QTest::newRow("new, keypad Enter takes the name") << false << int(Qt::Key_Enter) << QStringList{"m1", "typed"};
-    QTest::newRow("new, Escape cancels") << false << int(Qt::Key_Escape) << QStringList{"m1"};
-    QTest::newRow("rename, Return takes the name") << true << int(Qt::Key_Return) << QStringList{"typed"};
-    QTest::newRow("rename, keypad Enter takes the name") << true << int(Qt::Key_Enter) << QStringList{"typed"};
-    QTest::newRow("rename, Escape cancels") << true << int(Qt::Key_Escape) << QStringList{"m1"};
+    QTest::newRow("new, Return") << false << int(Qt::Key_Return);
+    QTest::newRow("new, keypad Enter") << false << int(Qt::Key_Enter);
+    QTest::newRow("new, Escape") << false << int(Qt::Key_Escape);
+    QTest::newRow("rename, Return") << true << int(Qt::Key_Return);
+    QTest::newRow("rename, keypad Enter") << true << int(Qt::Key_Enter);
+    QTest::newRow("rename, Escape") << true << int(Qt::Key_Escape);
 }
 
-// The name dialogs end on the keyboard as every other dialog does: the name typed into the
-// shown dialog, then Enter or Escape where the focus is.
+// The name dialogs end only by their buttons: Return, Enter and Escape typed into the shown
+// dialog after a name take nothing and close nothing. Closed by the window system then, the
+// dialog makes and renames nothing.
 void TestMacroPage::nameDialogKeys()
 {
     QFETCH(bool, rename);
     QFETCH(int, key);
-    QFETCH(QStringList, names);
     WriteFile(MacroStore::Folder() + "/m1.ini", "1\n");
     Select("m1");
-    bool closed = false;
-    kvtest::AnswerNextWith([key, &closed](SmallDialog& dialog) {
+    bool open = false;
+    kvtest::AnswerNextWith([key, &open](SmallDialog& dialog) {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
         QCOMPARE(dialog.focusWidget(), edit);
         QTest::keyClicks(edit, QStringLiteral("typed"));
         QTest::keyClick(edit, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        closed = !dialog.isVisible();
-        dialog.close(); // a dialog the key left open would stay on screen
+        QCoreApplication::processEvents();
+        open = dialog.isVisible();
+        QCOMPARE(edit->text(), QStringLiteral("typed"));
+        dialog.close();
     });
     if (rename)
         QMetaObject::invokeMethod(&Page(), "RenameMacro");
     else
         Click("NewHong");
-    QVERIFY(closed);
-    QCOMPARE(MacroNames(), names);
-    QStringList files;
-    for (const QString& name : names)
-        files << name + ".ini";
-    QCOMPARE(FolderFiles(), files);
+    QVERIFY(open);
+    QCOMPARE(MacroNames(), QStringList{"m1"});
+    QCOMPARE(FolderFiles(), QStringList{"m1.ini"});
 }
 
 void TestMacroPage::deleteMacro()

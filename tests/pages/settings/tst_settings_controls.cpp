@@ -12,12 +12,14 @@
 #include "device/IniFile.h"
 #include "device/MacroIni.h"
 #include "device/PostMsg.h"
+#include "device/SaveFailures.h"
 #include "device/UpDataParam.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopCommands.h"
+#include "widgets/SaveFailureNotice.h"
 
 #include "SimBus.h"
 
@@ -269,14 +271,17 @@ void SettingsControlsTest::choiceThatCannotBeKeptWritesNoEntry_data()
 }
 
 // A Macro.ini that cannot be read is left as it is, so the choice could hold for this run
-// only: the entry is not written, the box goes back and the user is told. After a restart
-// the box and the entry still agree.
+// only: the entry is not written, the box goes back and the user is told, by the box's notice
+// alone. After a restart the box and the entry still agree.
 void SettingsControlsTest::choiceThatCannotBeKeptWritesNoEntry()
 {
     QFETCH(QByteArray, kind);
     if (UnreadableFile::MeaninglessHere(kind))
         QSKIP("the superuser reads a file of mode 0000");
     SettingsPage settings;
+    SaveFailures::ResetForTesting();
+    QWidget window;
+    new SaveFailureNotice(&window); // as the program's window tells the saves that failed
     QTemporaryDir config;
     platform::XdgAutoStart autoStart(config.filePath(QStringLiteral("autostart")));
     platform::AutoStart::setInstanceForTesting(&autoStart);
@@ -300,7 +305,7 @@ void SettingsControlsTest::choiceThatCannotBeKeptWritesNoEntry()
     QVERIFY(!box->isChecked());
     QVERIFY(!QFileInfo::exists(entry));
     QVERIFY(macroIni.standsAsMade());
-    TakeNotices(); // the notice of the settings file left as it is
+    QCOMPARE(TakeNotices(), QStringList());
     // Started again: the box is clear, and no entry starts the program with the system.
     MacroIni::Instance()->ReloadForTesting();
     settings.page = std::make_unique<FormSetting>(nullptr);
