@@ -66,8 +66,9 @@ public:
     // are not used, which the start leaves until the window has painted: it runs on another
     // thread, closing the user's open folders on its way (with a log line), and hands its
     // findings to refusedEntries() on the GUI thread, then calls `searched` there.
-    // Nothing is handed over when the folder is refused, claimed again meanwhile, or `context`
-    // is gone by then.
+    // Nothing is handed over when the folder is refused, claimed again meanwhile, `context`
+    // is gone by then or the application is about to quit; the search stops at its next entry
+    // then, so that the program's end never waits for the rest of a large folder.
     static void searchRefusedEntries(QObject* context, const std::function<void()>& searched);
     // Whether refusedEntries() holds what the search of the whole folder found.
     static bool refusedEntriesSearched();

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -59,15 +58,22 @@ bool& entriesSearched()
     return searched;
 }
 // The searches of the whole folder asked for and not yet delivered, by number; GUI thread
-// only. A claim of the folder forgets them: what they find then is for no one.
+// only. A claim of the folder, the asker's end and the program's end forget them: what they
+// find then is for no one, and each stops at its next entry.
 int& searchesStarted()
 {
     static int started = 0;
     return started;
 }
-std::map<int, std::function<void(const QList<RefusedEntry>&)>>& pendingSearches()
+struct PendingSearch {
+    std::function<void(const QList<RefusedEntry>&)> deliver;
+    std::shared_ptr<std::atomic<bool>> stop; // read by the search between entries
+    QMetaObject::Connection askerGone;
+    QMetaObject::Connection programEnds;
+};
+std::map<int, PendingSearch>& pendingSearches()
 {
-    static std::map<int, std::function<void(const QList<RefusedEntry>&)>> pending;
+    static std::map<int, PendingSearch> pending;
     return pending;
 }
 // What the searches found, handed from their threads to the GUI thread under a lock of its own
@@ -87,12 +93,34 @@ QList<SearchFound>& searchMailbox()
     return mailbox;
 }
 
+// Forgets the search `pending`: it stops at its next entry and hands nothing over.
+void ForgetSearch(std::map<int, PendingSearch>::iterator pending)
+{
+    {
+        // Under the lock the search hands its findings over with: one that has not done so by
+        // now never does, and nothing is posted to an application on its way out.
+        const std::lock_guard<std::mutex> lock(searchMailboxMutex());
+        *pending->second.stop = true;
+    }
+    QObject::disconnect(pending->second.askerGone);
+    QObject::disconnect(pending->second.programEnds);
+    pendingSearches().erase(pending);
+}
+
+void StopSearch(int search)
+{
+    const auto pending = pendingSearches().find(search);
+    if (pending != pendingSearches().end())
+        ForgetSearch(pending);
+}
+
 void ForgetFound()
 {
     refusedFolderFound().clear();
     refusedEntriesFound().clear();
     entriesSearched() = false;
-    pendingSearches().clear();
+    while (!pendingSearches().empty())
+        ForgetSearch(pendingSearches().begin());
 }
 QString withoutTrailingSlash(QString dir)
 {
@@ -217,8 +245,8 @@ void DeliverSearches()
         const auto asked = pendingSearches().find(one.search);
         if (asked == pendingSearches().end())
             continue;
-        const auto deliver = std::move(asked->second);
-        pendingSearches().erase(asked);
+        const auto deliver = std::move(asked->second.deliver);
+        ForgetSearch(asked);
         deliver(one.found);
     }
 }
@@ -265,20 +293,24 @@ void AppPaths::searchRefusedEntries(QObject* context, const std::function<void()
         return;
     const QByteArray root = QFile::encodeName(CleanAbsolute(userRoot()));
     const int search = ++searchesStarted();
-    // Delivered on the GUI thread, where it was asked for, unless the folder was claimed again.
-    pendingSearches()[search] = [receiver = QPointer<QObject>(context), searched](const QList<RefusedEntry>& found) {
-        if (!receiver)
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    // Delivered on the GUI thread, where it was asked for, unless the folder was claimed again,
+    // the asker has gone or the program ends first: then the search stops, and nothing waits at
+    // the program's end for the rest of a large folder.
+    pendingSearches()[search] = PendingSearch{
+        [searched](const QList<RefusedEntry>& found) {
+            refusedEntriesFound() = ToUserFolderEntries(found);
+            entriesSearched() = true;
+            searched();
+        },
+        stop, QObject::connect(context, &QObject::destroyed, [search] { StopSearch(search); }),
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [search] { StopSearch(search); })};
+    QThreadPool::globalInstance()->start([root, search, stop, user = ::geteuid()] {
+        QList<RefusedEntry> found = FindRefusedEntries(root, user, [&stop] { return stop->load(); });
+        const std::lock_guard<std::mutex> lock(searchMailboxMutex());
+        if (*stop)
             return;
-        refusedEntriesFound() = ToUserFolderEntries(found);
-        entriesSearched() = true;
-        searched();
-    };
-    QThreadPool::globalInstance()->start([root, search, user = ::geteuid()] {
-        QList<RefusedEntry> found = FindRefusedEntries(root, user);
-        {
-            const std::lock_guard<std::mutex> lock(searchMailboxMutex());
-            searchMailbox().append({search, std::move(found)});
-        }
+        searchMailbox().append({search, std::move(found)});
         QMetaObject::invokeMethod(qApp, &DeliverSearches, Qt::QueuedConnection);
     });
 }

@@ -55,7 +55,9 @@ struct RefusedEntry {
 };
 // Every entry below the per-user folder `root` (its real folder; links are judged, not
 // followed) that WalkPath refuses, hard links among them; the user's open folders on the
-// way are closed first.
-QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user);
+// way are closed first. `stopped` is asked before each entry: once it says so, the search
+// ends there and finds nothing (what it found so far would be only a part).
+QList<RefusedEntry> FindRefusedEntries(
+    const QByteArray& root, uid_t user, const std::function<bool()>& stopped = [] { return false; });
 
 } // namespace platform

@@ -351,7 +351,7 @@ void SetAfterWalkForTesting(std::function<void(const QByteArray& path)> hook)
 namespace {
 
 void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray& root, uid_t user,
-            QList<RefusedEntry>* found)
+            const std::function<bool()>& stopped, QList<RefusedEntry>* found)
 {
     DIR* folder = ::opendir(real.constData());
     if (!folder)
@@ -364,6 +364,8 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
     ::closedir(folder);
     std::sort(names.begin(), names.end());
     for (const QByteArray& name : names) {
+        if (stopped())
+            return;
         const QByteArray path = lexical + '/' + name;
         const QByteArray physical = real + '/' + name;
         struct stat entry { };
@@ -377,7 +379,7 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
                 found->append({path, check});
         } else if (S_ISDIR(entry.st_mode)) {
             if (CloseOwnFolder(physical, entry, user) || !OpenToOthers(physical, entry, user))
-                FindIn(path, physical, root, user, found);
+                FindIn(path, physical, root, user, stopped, found);
             else
                 found->append({path, PathCheck{PathFault::OpenFolder, path, false}});
         }
@@ -386,13 +388,13 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
 
 } // namespace
 
-QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user)
+QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user, const std::function<bool()>& stopped)
 {
     QList<RefusedEntry> found;
     char real[PATH_MAX];
     if (::realpath(root.constData(), real))
-        FindIn(root, QByteArray(real), root, user, &found);
-    return found;
+        FindIn(root, QByteArray(real), root, user, stopped, &found);
+    return stopped() ? QList<RefusedEntry>() : found;
 }
 
 } // namespace platform

@@ -2,16 +2,22 @@
 // when they name an absolute folder, the default beneath home otherwise; a relative
 // value is invalid and counts for nothing, wherever the program was started. The search of
 // the whole per-user folder hands what it found to the one who asked, on the GUI thread, and
-// to no one once the folder was claimed again or the asker is gone.
+// to no one once the folder was claimed again or the asker is gone; then, or once the program
+// is about to end, it stops at its next entry.
 
 #include "platform/AppPaths.h"
+#include "platform/FolderRule.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <unistd.h>
@@ -23,6 +29,8 @@ private slots:
     void baseFoldersFromTheEnvironment();
     void searchHandsOverItsFindings_data();
     void searchHandsOverItsFindings();
+    void searchStopsOnceItsFindingsAreForNoOne_data();
+    void searchStopsOnceItsFindingsAreForNoOne();
 };
 
 void TstPlatformAppPaths::baseFoldersFromTheEnvironment_data()
@@ -121,6 +129,77 @@ void TstPlatformAppPaths::searchHandsOverItsFindings()
     const QStringList expected = delivered ? QStringList{macro.fileName(), second} : QStringList();
     QCOMPARE(named, expected);
     platform::AppPaths::setUserRootForTesting(QString());
+}
+
+void TstPlatformAppPaths::searchStopsOnceItsFindingsAreForNoOne_data()
+{
+    QTest::addColumn<QString>("end"); // what happens while the search is held at its first link
+    QTest::newRow("the program ends") << "quit";
+    QTest::newRow("the folder claimed again") << "claim";
+    QTest::newRow("the asker gone") << "gone";
+}
+
+void TstPlatformAppPaths::searchStopsOnceItsFindingsAreForNoOne()
+{
+    QFETCH(QString, end);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    // A file with a second name, which the search meets first, then links of the user's to a
+    // file of the user's, which it judges one by one.
+    const QString root = base.filePath(QStringLiteral("KV390X"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/a")) && QDir().mkpath(root + QStringLiteral("/links")));
+    QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile macro(root + QStringLiteral("/a/a.ini"));
+    QVERIFY(macro.open(QIODevice::WriteOnly));
+    macro.close();
+    QCOMPARE(::link(QFile::encodeName(macro.fileName()).constData(),
+                    QFile::encodeName(root + QStringLiteral("/a/b.ini")).constData()),
+             0);
+    QFile target(root + QStringLiteral("/Macro.ini"));
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.close();
+    constexpr int Links = 50;
+    for (int i = 0; i < Links; ++i)
+        QVERIFY(QFile::link(target.fileName(), root + QStringLiteral("/links/%1").arg(i, 2, 10, QLatin1Char('0'))));
+    platform::AppPaths::setUserRootForTesting(root);
+    QCOMPARE(platform::AppPaths::claimUserRoot(), platform::UserRootRefusal::None);
+
+    // The walk of the first link holds the search until the test lets it go on.
+    std::atomic<int> linksJudged{0};
+    QSemaphore held;
+    QSemaphore resumed;
+    platform::SetAfterWalkForTesting([&linksJudged, &held, &resumed](const QByteArray& path) {
+        if (path.contains("/links/") && linksJudged++ == 0) {
+            held.release();
+            resumed.acquire();
+        }
+    });
+    const auto done = qScopeGuard([&resumed] {
+        resumed.release();
+        QThreadPool::globalInstance()->waitForDone();
+        platform::SetAfterWalkForTesting({});
+        platform::AppPaths::setUserRootForTesting(QString());
+    });
+    auto asker = std::make_unique<QObject>();
+    int calls = 0;
+    platform::AppPaths::searchRefusedEntries(asker.get(), [&calls] { ++calls; });
+    QVERIFY(held.tryAcquire(1, 10000));
+    if (end == QLatin1String("quit")) {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCOMPARE(QCoreApplication::exec(), 0);
+    } else if (end == QLatin1String("claim")) {
+        QCOMPARE(platform::AppPaths::claimUserRoot(), platform::UserRootRefusal::None);
+    } else {
+        asker.reset();
+    }
+    resumed.release();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(linksJudged.load(), 1); // not one entry more
+    QCOMPARE(calls, 0);
+    QVERIFY(!platform::AppPaths::refusedEntriesSearched());
+    QVERIFY(platform::AppPaths::refusedEntries().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstPlatformAppPaths)

@@ -3,7 +3,8 @@
 // the named entries), unless sticky; inside the per-user folder every entry is the user's
 // own, with one name only (a hard link is refused), and the user's open folders are closed;
 // a link is followed only when the user (or, on the way, root) owns it, and only through
-// folders that keep the rule.
+// folders that keep the rule. The search of the whole per-user folder ends at the entry where
+// it is told to stop, and finds nothing then.
 
 #include "platform/FolderRule.h"
 
@@ -66,6 +67,8 @@ class TstPlatformFolderRule : public QObject {
 private slots:
     void everyFolderOnTheWay_data();
     void everyFolderOnTheWay();
+    void searchEndsWhereItIsStopped_data();
+    void searchEndsWhereItIsStopped();
 };
 
 void TstPlatformFolderRule::everyFolderOnTheWay_data()
@@ -179,6 +182,49 @@ void TstPlatformFolderRule::everyFolderOnTheWay()
         QCOMPARE(ModeOf(base.filePath(closed)), mode_t(0700));
         QVERIFY(!acltest::HasAcl(base.filePath(closed)));
     }
+}
+
+void TstPlatformFolderRule::searchEndsWhereItIsStopped_data()
+{
+    QTest::addColumn<int>("stopAt"); // the question that the stop answers yes; 0: never
+    QTest::addColumn<int>("found");
+    QTest::newRow("never stopped") << 0 << 2;
+    // Asked before a, x.ini, y.ini, b, then before b's first two files.
+    QTest::newRow("stopped in the second folder") << 6 << 0;
+}
+
+// base/root/a holds a file with a second name (two refused entries), base/root/b many files.
+void TstPlatformFolderRule::searchEndsWhereItIsStopped()
+{
+    QFETCH(int, stopAt);
+    QFETCH(int, found);
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QDir base(temporary.path());
+    QVERIFY(base.mkpath(QStringLiteral("root/a")) && base.mkpath(QStringLiteral("root/b")));
+    constexpr int Files = 200;
+    for (int i = 0; i < Files; ++i) {
+        QFile file(base.filePath(QStringLiteral("root/b/%1").arg(i, 3, 10, QLatin1Char('0'))));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    for (const char* rel : {"root/a/x.ini", "root/a/y.ini"}) {
+        QFile file(base.filePath(rel));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(HardLink(base, "root/a/y.ini", "root/a/x.ini"));
+
+    int asked = 0;
+    const QList<platform::RefusedEntry> refused = platform::FindRefusedEntries(
+        QFile::encodeName(base.filePath(QStringLiteral("root"))), ::geteuid(), [&asked, stopAt] {
+            ++asked;
+            return stopAt > 0 && asked >= stopAt;
+        });
+    QCOMPARE(refused.size(), found);
+    // Once stopped, no entry more is judged: the search only leaves its folders.
+    if (stopAt > 0)
+        QVERIFY2(asked <= stopAt + 2, qPrintable(QString::number(asked)));
+    else
+        QVERIFY(asked > Files);
 }
 
 QTEST_GUILESS_MAIN(TstPlatformFolderRule)
