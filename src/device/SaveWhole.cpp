@@ -2,6 +2,7 @@
 
 #include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
+#include "platform/FolderRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -119,7 +122,7 @@ bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileNam
             continue;
         if (record)
             record->emplace(file->fileName());
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (platform::CreateUserFile(file)) {
             AfterStep(SaveStep::TemporaryMade);
             return true;
         }
@@ -129,6 +132,16 @@ bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileNam
             return false;
     }
     return false;
+}
+
+// Gives the new temporary `file` (0600 as made) the permissions of the file `target` it
+// replaces, less any write of others (platform::KeepWritesToUser): whatever the umask, no file
+// the program writes may be written by another user.
+void KeepTheFilesMode(QFile* file, const QString& target)
+{
+    struct stat replaced { };
+    if (::stat(QFile::encodeName(target).constData(), &replaced) == 0)
+        platform::KeepWritesToUser(file->handle(), replaced.st_mode, ::geteuid());
 }
 
 // The file a save of `path` replaces: links in its place followed, its folder without
@@ -249,8 +262,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
             why = temporary.errorString();
             continue;
         }
-        if (target.exists())
-            temporary.setPermissions(target.permissions());
+        KeepTheFilesMode(&temporary, targetPath);
         const bool written = WriteWhole(&temporary, bytes);
         why = temporary.errorString();
         temporary.close();

@@ -33,6 +33,8 @@ QString TextKey(platform::UserRootRefusal cause, bool entry)
     switch (cause) {
     case platform::UserRootRefusal::OpenParent: return QStringLiteral("UserFolderOpenParent");
     case platform::UserRootRefusal::ForeignParent: return QStringLiteral("UserFolderForeignParent");
+    case platform::UserRootRefusal::SecondName: return QStringLiteral("UserFolderSecondName");
+    case platform::UserRootRefusal::WritableByOthers: return QStringLiteral("UserFolderWritableByOthers");
     case platform::UserRootRefusal::OtherOwner:
     case platform::UserRootRefusal::None: break;
     }
@@ -85,6 +87,20 @@ QList<QList<platform::UserFolderEntry>> UserFolderNotice::ByCause(const QList<pl
             group->append(entry);
     }
     return groups;
+}
+
+bool UserFolderNotice::TellRefused(const QStringList& paths, QWidget* page, int dx, int dy)
+{
+    for (const QString& path : paths) {
+        if (const std::optional<platform::UserFolderEntry> entry = platform::AppPaths::refusedEntryOf(path)) {
+            UserFolderNotice notice;
+            notice.SetEntries({*entry});
+            PlaceOver(&notice, page, dx, dy);
+            notice.exec();
+            return true;
+        }
+    }
+    return false;
 }
 
 void UserFolderNotice::SetPaths(const QStringList& paths, const QString& textKey)

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace kvtest;
@@ -104,6 +106,12 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit_data()
         QTest::addRow("language %d, an entry through another user's folder", language)
             << language << platform::UserRootRefusal::ForeignParent << true << QStringLiteral("UserFolderForeignParent")
             << LongPath;
+        QTest::addRow("language %d, a file with a second name", language)
+            << language << platform::UserRootRefusal::SecondName << true << QStringLiteral("UserFolderSecondName")
+            << LongEntry;
+        QTest::addRow("language %d, a file others may write", language)
+            << language << platform::UserRootRefusal::WritableByOthers << true
+            << QStringLiteral("UserFolderWritableByOthers") << LongEntry;
     }
 }
 
