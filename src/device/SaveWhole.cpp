@@ -122,7 +122,7 @@ bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileNam
             continue;
         if (record)
             record->emplace(file->fileName());
-        if (platform::CreateUserFile(file)) {
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             AfterStep(SaveStep::TemporaryMade);
             return true;
         }
@@ -134,14 +134,15 @@ bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileNam
     return false;
 }
 
-// Gives the new temporary `file` (0600 as made) the permissions of the file `target` it
-// replaces, less any write of others (platform::KeepWritesToUser): whatever the umask, no file
-// the program writes may be written by another user.
-void KeepTheFilesMode(QFile* file, const QString& target)
+// Gives the new temporary `file` the permissions of the file `target` it replaces; for a new
+// file, 0600 in the per-user folder (`userFile`), and elsewhere (an export) those the umask gave
+// it: each less any write of others (platform::KeepWritesToUser), whatever the umask.
+void KeepTheFilesMode(QFile* file, const QString& target, bool userFile)
 {
-    struct stat replaced { };
-    if (::stat(QFile::encodeName(target).constData(), &replaced) == 0)
-        platform::KeepWritesToUser(file->handle(), replaced.st_mode, ::geteuid());
+    struct stat mode { };
+    const bool like = ::stat(QFile::encodeName(target).constData(), &mode) == 0
+                      || (!userFile && ::fstat(file->handle(), &mode) == 0);
+    platform::KeepWritesToUser(file->handle(), like ? mode.st_mode : 0600, ::geteuid());
 }
 
 // The file a save of `path` replaces: links in its place followed, its folder without
@@ -247,8 +248,8 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
     // a per-user file's is recorded in "Saving", where the next start looks.
     QStringList folders;
     const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const bool recorded = given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'))
-                          && SaveTemporaryFolderIsOwn();
+    const bool userFile = given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'));
+    const bool recorded = userFile && SaveTemporaryFolderIsOwn();
     if (recorded && !platform::ReachedThroughLink(given))
         folders << SaveTemporaryFolder();
     folders << target.absolutePath();
@@ -262,7 +263,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
             why = temporary.errorString();
             continue;
         }
-        KeepTheFilesMode(&temporary, targetPath);
+        KeepTheFilesMode(&temporary, targetPath, userFile);
         const bool written = WriteWhole(&temporary, bytes);
         why = temporary.errorString();
         temporary.close();
