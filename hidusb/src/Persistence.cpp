@@ -202,11 +202,14 @@ void removeStaleTemporaries(const DataFolder& folder, const Device& d)
     }
 }
 
+// The device's memory lies in the user's folder: its files are the user's alone (0600,
+// whatever the umask, so that no other user may write what the next start reads).
 void writeFile(const QString& file, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    if (out.open(QIODevice::WriteOnly) && out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && out.write(bytes) == bytes.size() && out.commit())
         return;
     const QString text = QStringLiteral("HIDUsb: cannot write %1: %2").arg(file, out.errorString());
     qWarning().noquote() << text;

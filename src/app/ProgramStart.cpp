@@ -25,8 +25,6 @@
 #include <functional>
 #include <utility>
 
-#include <unistd.h>
-
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
 constexpr qint64 kKeepDays = 7;
@@ -51,8 +49,7 @@ void PrepareUserFolders()
     }
     // Never through a link standing in its place, not even one that leads nowhere.
     QFile macroIni(platform::AppPaths::userPath(QStringLiteral("Macro.ini")));
-    if (platform::AppPaths::mayUse(macroIni.fileName()) && !macroIni.exists()
-        && macroIni.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text))
+    if (platform::AppPaths::mayUse(macroIni.fileName()) && !macroIni.exists() && platform::CreateUserFile(&macroIni))
         macroIni.close();
 }
 
@@ -62,12 +59,30 @@ namespace {
 void LogRefusedEntries()
 {
     for (const platform::UserFolderEntry& entry : platform::AppPaths::refusedEntries()) {
-        if (entry.cause == platform::UserRootRefusal::OtherOwner)
+        const QByteArray name = entry.entry.toUtf8();
+        const QByteArray fix = entry.fix.toUtf8();
+        switch (entry.cause) {
+        case platform::UserRootRefusal::OtherOwner:
             qWarning("%s is another user's, or leads to another user's entry; it is neither followed, read nor written",
-                     qUtf8Printable(entry.entry));
-        else
+                     name.constData());
+            break;
+        case platform::UserRootRefusal::SecondName:
+            qWarning(
+                "%s is, or leads to, %s, a file with another name elsewhere; it is neither followed, read nor "
+                "written",
+                name.constData(), fix.constData());
+            break;
+        case platform::UserRootRefusal::WritableByOthers:
+            qWarning("%s is, or leads to, %s, a file others may write; it is neither followed, read nor written",
+                     name.constData(), fix.constData());
+            break;
+        case platform::UserRootRefusal::OpenParent:
+        case platform::UserRootRefusal::ForeignParent:
+        case platform::UserRootRefusal::None:
             qWarning("%s leads through %s, which others may change; it is neither followed, read nor written",
-                     qUtf8Printable(entry.entry), qUtf8Printable(entry.fix));
+                     name.constData(), fix.constData());
+            break;
+        }
     }
 }
 
@@ -112,8 +127,9 @@ void DeleteOldFiles(const QString& folder)
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& entry : entries) {
-        // Only the user's own files: another user's entry is told, never removed.
-        if (entry.isDir() || entry.ownerId() != ::geteuid())
+        // Only the user's own files (mayUse): what the rule refuses (another user's entry, a file
+        // with a second name or one others may write) is told, never removed.
+        if (entry.isDir() || !platform::AppPaths::mayUse(entry.absoluteFilePath()))
             continue;
         const qint64 seconds = entry.lastModified().secsTo(now);
         if (seconds >= 0 && seconds / kSecondsPerDay > kKeepDays)

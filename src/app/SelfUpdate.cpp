@@ -52,7 +52,11 @@ public:
         dir_->setAutoRemove(false);
         lock_ = std::make_unique<QLockFile>(dir_->filePath(kOwnerLockName));
         lock_->setStaleLockTime(0);
-        return lock_->tryLock(0);
+        // Made as the umask says: kept from other users, as every file the program makes.
+        if (!lock_->tryLock(0))
+            return false;
+        platform::KeepFileToUser(dir_->filePath(kOwnerLockName));
+        return true;
     }
     QString filePath(const QString& name) const { return dir_->filePath(name); }
     void remove()
@@ -149,7 +153,7 @@ QPair<QString, QString> LatestInstallerInListing(const QByteArray& listing)
 bool DownloadInstaller(const QUrl& fileUrl, const QString& localPath, int limitMs)
 {
     QFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!platform::CreateUserFile(&file)) {
         qCDebug(lcTrace) << "Failed to create file:" << localPath;
         return false;
     }

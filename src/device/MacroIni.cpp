@@ -96,6 +96,6 @@ bool MacroIni::ChangeLocked(const QString& key, const std::optional<QByteArray>&
         qWarning("Macro.ini (%s) could not be written (%s); the change is kept for this run only",
                  qUtf8Printable(m_filePath), qUtf8Printable(error));
     if (saved || told == FailureTold::ByNotice)
-        SaveFailures::Note(SaveCause::Settings, saved);
+        SaveFailures::NoteFile(SaveCause::Settings, saved, m_filePath);
     return saved;
 }

@@ -1,5 +1,7 @@
 #include "device/SaveFailures.h"
 
+#include "platform/AppPaths.h"
+
 #include <QMetaMethod>
 
 #include <array>
@@ -61,6 +63,11 @@ void SaveFailures::Note(SaveCause cause, bool saved)
     state = State::Told;
     locker.unlock();
     emit Instance()->Failed(int(cause));
+}
+
+void SaveFailures::NoteFile(SaveCause cause, bool saved, const QString& file)
+{
+    Note(!saved && !platform::AppPaths::mayUse(file) ? SaveCause::UserFolder : cause, saved);
 }
 
 void SaveFailures::TellUntold()

@@ -13,8 +13,8 @@ enum class SaveCause : int {
     Settings = 1,       // Macro.ini: language and start with the system
     MacroFile = 2,      // a macro file rebuilt from the mouse
     MouseVersion = 3,   // registry.ini: the mouse's firmware version
-    UserFolder = 4,     // the per-user folder is refused, or holds an entry of another user: nothing is read or
-                        // saved there
+    UserFolder = 4,     // the per-user folder is refused, or holds entries it does not use (another user's, a
+                        // file with a second name or one others may write): nothing is read or saved there
 };
 
 class SaveFailures : public QObject {
@@ -27,6 +27,11 @@ public:
     // callbacks write the firmware record). While the per-user folder is refused, its
     // one notice stands for every other save.
     static void Note(SaveCause cause, bool saved);
+    // Note() for a save of `cause` to the per-user file `file`: one refused because the one
+    // rule refuses that file or the way to it (AppPaths::mayUse: a file with a second name or
+    // one others may write, another user's entry...) is told as the per-user folder's, whose
+    // notice names each such entry with what was seen there, and never as a full disk.
+    static void NoteFile(SaveCause cause, bool saved, const QString& file);
     // Emits Failed for the failures noted while nobody listened; the listener calls it
     // once it is connected.
     static void TellUntold();

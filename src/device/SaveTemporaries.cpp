@@ -3,6 +3,7 @@
 #include "device/SaveWhole.h"
 #include "platform/AppPaths.h"
 #include "platform/Descriptor.h"
+#include "platform/FolderRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,41 +21,52 @@ constexpr int RecordLimit = 8192; // far above a path
 
 using platform::Descriptor;
 
-// Whether the entry is a file the program may have made: a regular file of the user's with
-// one name only (the program never makes a hard link; another name may be anyone's file).
-bool ProgramsOwn(const struct stat& entry)
-{
-    return S_ISREG(entry.st_mode) && entry.st_uid == ::geteuid() && entry.st_nlink == 1;
-}
-
-// Whether `name` in the folder `folder` is a file the program may have made (a link is not followed).
-bool OwnRegularFile(int folder, const QByteArray& name)
+// The entry `name` of the folder `folder` opened, when it is a file the program may have made:
+// a regular file of the user's own (platform::OpenedFileFault: one name only, as the program
+// never makes a hard link and another name may be anyone's file; and no one else may write it,
+// as the program never makes such a file and whoever could may have put their text in it). A
+// link is not followed, and nothing but a regular file is opened.
+Descriptor OpenOwnFile(int folder, const QByteArray& name)
 {
     struct stat entry { };
-    return ::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && ProgramsOwn(entry);
+    if (::fstatat(folder, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode))
+        return Descriptor(-1);
+    Descriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0 || ::fstat(file.get(), &entry) != 0 || !S_ISREG(entry.st_mode)
+        || platform::OpenedFileFault(file.get(), ::geteuid()) != platform::PathFault::None)
+        return Descriptor(-1);
+    return file;
 }
 
-// The temporary a record in `saving` names; "" when `name` is no record (a temporary of
-// "Saving" itself, or anything else).
-QString RecordedTemporary(int saving, const QByteArray& name)
+// Whether `path`, as a record names it, goes through "..": the program's records name a
+// temporary by the canonical path of its folder, never so.
+bool ThroughParent(const QByteArray& path)
 {
-    const Descriptor file(::openat(saving, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return path.split('/').contains("..");
+}
+
+// The temporary the record `name` of "Saving", opened as `file` (OpenOwnFile), names; "" when
+// it is no record (a temporary of "Saving" itself, or anything else).
+QString RecordedTemporary(int file, const QByteArray& name)
+{
     struct stat entry { };
-    if (file.get() < 0 || ::fstat(file.get(), &entry) != 0 || !ProgramsOwn(entry) || entry.st_size > RecordLimit)
+    if (::fstat(file, &entry) != 0 || entry.st_size > RecordLimit)
         return QString();
     QByteArray bytes(int(entry.st_size), '\0');
-    if (::read(file.get(), bytes.data(), size_t(bytes.size())) != bytes.size())
+    if (::read(file, bytes.data(), size_t(bytes.size())) != bytes.size())
         return QString();
     if (!bytes.startsWith(RecordLine) || !bytes.endsWith('\n'))
         return QString();
-    const QString temporary = QFile::decodeName(bytes.mid(RecordLine.size()).chopped(1));
+    const QByteArray named = bytes.mid(RecordLine.size()).chopped(1);
+    const QString temporary = QFile::decodeName(named);
     // A record names a temporary of its own name, and nothing else.
     const QFileInfo info(temporary);
-    return info.isAbsolute() && info.fileName() == QFile::decodeName(name) ? temporary : QString();
+    return info.isAbsolute() && !ThroughParent(named) && info.fileName() == QFile::decodeName(name) ? temporary
+                                                                                                    : QString();
 }
 
-// Removes the temporary a record names, when the way to it keeps the rule and it is a
-// regular file of the user's. Once the save's file took its name, there is nothing left.
+// Removes the temporary a record names, when the way to it keeps the rule and it is a file
+// of the user's own (OpenOwnFile). Once the save's file took its name, there is nothing left.
 void RemoveRecordedTemporary(const QString& temporary)
 {
     const QFileInfo info(temporary);
@@ -63,7 +75,8 @@ void RemoveRecordedTemporary(const QString& temporary)
     const Descriptor folder(
         ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const QByteArray name = QFile::encodeName(info.fileName());
-    if (folder.get() >= 0 && OwnRegularFile(folder.get(), name) && ::unlinkat(folder.get(), name.constData(), 0) != 0)
+    if (folder.get() >= 0 && OpenOwnFile(folder.get(), name).get() >= 0
+        && ::unlinkat(folder.get(), name.constData(), 0) != 0)
         qWarning("Could not remove the stale temporary file %s", qUtf8Printable(temporary));
 }
 
@@ -73,7 +86,7 @@ bool WriteTemporaryRecord(const QString& record, const QString& temporary)
 {
     QFile file(record);
     const QByteArray bytes = RecordLine + QFile::encodeName(temporary) + '\n';
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush()
+    if (platform::CreateUserFile(&file) && file.write(bytes) == bytes.size() && file.flush()
         && ::fsync(file.handle()) == 0)
         return true;
     if (file.isOpen())
@@ -92,9 +105,12 @@ void RemoveStaleUserTemporaries()
         return;
     for (const QString& entry : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QByteArray name = QFile::encodeName(entry);
-        if (!IsSaveTemporaryName(entry) || !OwnRegularFile(saving.get(), name))
+        if (!IsSaveTemporaryName(entry))
             continue;
-        const QString temporary = RecordedTemporary(saving.get(), name);
+        const Descriptor file = OpenOwnFile(saving.get(), name);
+        if (file.get() < 0)
+            continue;
+        const QString temporary = RecordedTemporary(file.get(), name);
         if (!temporary.isEmpty())
             RemoveRecordedTemporary(temporary);
         if (::unlinkat(saving.get(), name.constData(), 0) != 0)

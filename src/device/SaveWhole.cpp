@@ -2,6 +2,7 @@
 
 #include "device/SaveTemporaries.h"
 #include "platform/AppPaths.h"
+#include "platform/FolderRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -131,6 +134,17 @@ bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileNam
     return false;
 }
 
+// Gives the new temporary `file` the permissions of the file `target` it replaces; for a new
+// file, 0600 in the per-user folder (`userFile`), and elsewhere (an export) those the umask gave
+// it: each less any write of others (platform::KeepWritesToUser), whatever the umask.
+void KeepTheFilesMode(QFile* file, const QString& target, bool userFile)
+{
+    struct stat mode { };
+    const bool like = ::stat(QFile::encodeName(target).constData(), &mode) == 0
+                      || (!userFile && ::fstat(file->handle(), &mode) == 0);
+    platform::KeepWritesToUser(file->handle(), like ? mode.st_mode : 0600, ::geteuid());
+}
+
 // The file a save of `path` replaces: links in its place followed, its folder without
 // links; "" when its folder is missing or the links go round in a circle.
 QString ResolvedFile(const QString& path)
@@ -234,8 +248,8 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
     // a per-user file's is recorded in "Saving", where the next start looks.
     QStringList folders;
     const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const bool recorded = given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'))
-                          && SaveTemporaryFolderIsOwn();
+    const bool userFile = given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'));
+    const bool recorded = userFile && SaveTemporaryFolderIsOwn();
     if (recorded && !platform::ReachedThroughLink(given))
         folders << SaveTemporaryFolder();
     folders << target.absolutePath();
@@ -249,8 +263,7 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
             why = temporary.errorString();
             continue;
         }
-        if (target.exists())
-            temporary.setPermissions(target.permissions());
+        KeepTheFilesMode(&temporary, targetPath, userFile);
         const bool written = WriteWhole(&temporary, bytes);
         why = temporary.errorString();
         temporary.close();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QFile;
 class QObject;
@@ -23,11 +24,17 @@ enum class UserRootRefusal {
     // their link), or root's open to all. Only keeping the files out of it, or an
     // administrator, helps.
     ForeignParent,
+    // Entries only, never the folder itself: a regular file of the user's own that is not
+    // used, which only the user can tell from one another user placed.
+    SecondName,       // it has another name elsewhere (a hard link): the other name may lie anywhere
+    WritableByOthers, // another user or group may write it (its mode or an ACL)
 };
 
-// An entry inside the per-user folder that is not used: another user's (OtherOwner), or one
+// An entry inside the per-user folder that is not used: another user's (OtherOwner), a file
+// with a second name (SecondName) or one that others may write (WritableByOthers), or one
 // leading through a folder others may change (OpenParent, or ForeignParent where that folder
-// is not the user's); `fix` is what the user must remove or close.
+// is not the user's); `fix` is the entry to remove, the file to mend (which may be where a
+// link of the user's leads) or the folder to close.
 struct UserFolderEntry {
     QString entry;
     QString fix;
@@ -46,8 +53,9 @@ public:
     // passes (as makeFolder() does): a folder of the user's that others may write (an older
     // release made it under umask 002), or the one a link of the user's in its place leads
     // to, and every folder inside it, is closed with a log line; then each entry of the folder
-    // itself that another user placed, that is a hard link, or that leads through a folder
-    // others may change, is found (refusedEntries()); what lies deeper is left to
+    // itself that another user placed, that is a file with a second name or one that others may
+    // write, or that leads through a folder others may change, is found (refusedEntries()); what
+    // lies deeper is left to
     // searchRefusedEntries(), once the window has painted. The folder is refused only when
     // the user cannot own or fix it (UserRootRefusal, refusedFolder() the one to fix); then
     // nothing there is read or written for the rest of the run: mayUse() refuses every path
@@ -79,8 +87,14 @@ public:
     // per-user folder is the caller's choice (an export); inside it, the folder must not be
     // refused and the whole way to `path` must keep the one rule (WalkPath): every folder on
     // it the user's or root's and closed to others, every link on it the user's, leading
-    // only through such folders, and every entry inside the folder the user's own.
+    // only through such folders, and every entry inside the folder the user's own (a regular
+    // file there with one name, which no one else may write).
     static bool mayUse(const QString& path);
+    // Why mayUse() refuses `path` inside a per-user folder that is not refused itself: the
+    // entry on the way to it that is not used, with its cause and what to fix, as
+    // refusedEntries() tells it; nothing when `path` may be used, lies outside, or the whole
+    // folder is refused.
+    static std::optional<UserFolderEntry> refusedEntryOf(const QString& path);
     // Makes the folder `path` and the folders missing on the way to it (mode 0700), each
     // only once the way to its parent has passed the rule, through the parent's opened
     // descriptor, and judges what was made before it is used (MakeFolder in FolderRule.h).
@@ -105,6 +119,15 @@ bool ReachedThroughLink(const QString& path);
 // only through such a way.
 bool WayKeepsTheRule(const QString& path);
 
+// Makes the new file `file` (its name set; nothing may stand there yet) and leaves it open for
+// writing, a file only the user may write (0600, whatever the umask or a folder's default ACL:
+// KeepWritesToUser in FolderRule.h). Whether it was made.
+bool CreateUserFile(QFile* file);
+
+// The same for a file the program has just made by a means that leaves its mode to the umask
+// (a lock file), at `path`, a link not followed.
+void KeepFileToUser(const QString& path);
+
 enum class UserFileOpen {
     Opened,
     Missing,    // no such file (nothing to warn about)
@@ -115,7 +138,8 @@ enum class UserFileOpen {
 // Opens `file` (its name set) for reading when it is, after links, a regular file. A FIFO
 // is never waited on: it is opened without blocking and then refused. A file inside the
 // per-user folder is read only when mayUse() allows it and it is the user's own, with one
-// name only (no hard link), as the file opened shows.
+// name only (no hard link), and no one else may write it, as the file opened shows
+// (OpenedFileFault in FolderRule.h).
 UserFileOpen OpenUserFileForReading(QFile* file);
 // The same for a file anywhere, one the user picks (an import): regular files only, never
 // waited on, whoever owns the folder. The caller checks file->size() before it reads.

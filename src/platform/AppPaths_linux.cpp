@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 
+#include "platform/Descriptor.h"
 #include "platform/FolderRule.h"
 
 #include <QCoreApplication>
@@ -182,10 +183,18 @@ UserRootRefusal OnTheWay(const PathCheck& check, uid_t user)
 
 UserFolderEntry ToUserFolderEntry(const RefusedEntry& found, uid_t user)
 {
-    const bool otherOwner = found.check.fault == PathFault::OtherOwner;
-    // An entry of another user is the one to remove; an open folder the one to close.
-    return UserFolderEntry{QFile::decodeName(found.entry), QFile::decodeName(otherOwner ? found.entry : found.check.at),
-                           otherOwner ? UserRootRefusal::OtherOwner : OnTheWay(found.check, user)};
+    const QString entry = QFile::decodeName(found.entry);
+    const QString at = QFile::decodeName(found.check.at);
+    // An entry of another user is the one to remove; a file of the user's that is not used the
+    // one to mend, where a link of the user's may lead; an open folder the one to close.
+    switch (found.check.fault) {
+    case PathFault::OtherOwner: return UserFolderEntry{entry, entry, UserRootRefusal::OtherOwner};
+    case PathFault::SecondName: return UserFolderEntry{entry, at, UserRootRefusal::SecondName};
+    case PathFault::WritableByOthers: return UserFolderEntry{entry, at, UserRootRefusal::WritableByOthers};
+    case PathFault::OpenFolder:
+    case PathFault::None: break;
+    }
+    return UserFolderEntry{entry, at, OnTheWay(found.check, user)};
 }
 
 // The entries of the per-user folder `root` itself that the rule refuses,
@@ -214,7 +223,9 @@ UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
     PathCheck check = WalkPath(native, native, user);
     if (check.fault == PathFault::None && !MakeFolder(native, native, user))
         check = WalkPath(native, native, user);
-    if (check.fault != PathFault::None) {
+    // A file in the folder's place holds nothing of the program's, whatever else it is.
+    const bool file = check.fault == PathFault::SecondName || check.fault == PathFault::WritableByOthers;
+    if (check.fault != PathFault::None && !file) {
         refusedFolderFound() = QFile::decodeName(check.at);
         return check.onTheWay ? OnTheWay(check, user) : UserRootRefusal::OtherOwner;
     }
@@ -335,6 +346,19 @@ bool AppPaths::mayUse(const QString& path)
            && WalkPath(QFile::encodeName(target), QFile::encodeName(root), ::geteuid()).fault == PathFault::None;
 }
 
+std::optional<UserFolderEntry> AppPaths::refusedEntryOf(const QString& path)
+{
+    const QString root = CleanAbsolute(userRoot());
+    const QString target = CleanAbsolute(path);
+    if (!Inside(root, target) || userRootRefused() != UserRootRefusal::None)
+        return std::nullopt;
+    const QByteArray native = QFile::encodeName(target);
+    const PathCheck check = WalkPath(native, QFile::encodeName(root), ::geteuid());
+    if (check.fault == PathFault::None)
+        return std::nullopt;
+    return ToUserFolderEntry(RefusedEntry{check.onTheWay ? native : check.at, check}, ::geteuid());
+}
+
 bool AppPaths::makeFolder(const QString& path)
 {
     const QString root = CleanAbsolute(userRoot());
@@ -380,6 +404,21 @@ bool ReachedThroughLink(const QString& path)
     return QFileInfo(file).isSymLink();
 }
 
+bool CreateUserFile(QFile* file)
+{
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    KeepWritesToUser(file->handle(), 0600, ::geteuid());
+    return true;
+}
+
+void KeepFileToUser(const QString& path)
+{
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() >= 0)
+        KeepWritesToUser(file.get(), 0600, ::geteuid());
+}
+
 UserFileOpen OpenUserFileForReading(QFile* file)
 {
     if (!AppPaths::mayUse(file->fileName()))
@@ -404,10 +443,11 @@ UserFileOpen OpenRegularFileForReading(QFile* file)
         ::close(fd);
         return UserFileOpen::NotRegular;
     }
-    // Judged on the file opened: placed there by another user, or a second name of a file
-    // (a hard link) that whoever could once write the folder may have placed.
-    if ((entry.st_uid != ::geteuid() || entry.st_nlink > 1)
-        && Inside(CleanAbsolute(AppPaths::userRoot()), CleanAbsolute(file->fileName()))) {
+    // Judged on the file opened: placed there by another user, a second name of a file (a hard
+    // link) that whoever could once write the folder may have placed, or a file others may
+    // write, through a descriptor held since too.
+    if (Inside(CleanAbsolute(AppPaths::userRoot()), CleanAbsolute(file->fileName()))
+        && OpenedFileFault(fd, ::geteuid()) != PathFault::None) {
         ::close(fd);
         return UserFileOpen::Refused;
     }

@@ -81,6 +81,17 @@ QByteArray AccessAcl(const QByteArray& path)
     return read == size ? acl : QByteArray("?");
 }
 
+// The access ACL of the opened entry `fd`; empty when it has none.
+QByteArray AccessAcl(int fd)
+{
+    const ssize_t size = ::fgetxattr(fd, AclName, nullptr, 0);
+    if (size <= 0)
+        return QByteArray();
+    QByteArray acl(int(size), '\0');
+    const ssize_t read = ::fgetxattr(fd, AclName, acl.data(), size_t(acl.size()));
+    return read == size ? acl : QByteArray("?");
+}
+
 // Whether the ACL lets a user or group other than the user's own (or root) write; an ACL
 // that cannot be parsed does. The mask limits every entry but the owner's and others'.
 bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, uid_t user)
@@ -108,15 +119,21 @@ bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, uid_t user)
     return false;
 }
 
-// The access ACL of the opened folder `fd`; empty when it has none.
-QByteArray AccessAcl(int fd)
+// Whether a user other than `user` (root aside) may write the entry `at` (a path, its link
+// not followed, or an opened descriptor), as stat saw it: the other-write bit, a group write
+// bit whose group holds anyone but the user, or an ACL entry that lets another user or group
+// write. With an ACL the group bits are its mask: without their write, no named entry writes.
+template <typename Entry>
+bool WritableByOthers(const Entry& at, const struct stat& entry, uid_t user)
 {
-    const ssize_t size = ::fgetxattr(fd, AclName, nullptr, 0);
-    if (size <= 0)
-        return QByteArray();
-    QByteArray acl(int(size), '\0');
-    const ssize_t read = ::fgetxattr(fd, AclName, acl.data(), size_t(acl.size()));
-    return read == size ? acl : QByteArray("?");
+    if (entry.st_mode & S_IWOTH)
+        return true;
+    if (!(entry.st_mode & S_IWGRP))
+        return false;
+    const QByteArray acl = AccessAcl(at);
+    if (!acl.isEmpty())
+        return AclLetsOthersWrite(acl, entry.st_gid, user);
+    return !PrivateGroup(entry.st_gid, user);
 }
 
 // Whether a user other than `user` (root aside) may rename or replace the entries of the
@@ -127,22 +144,25 @@ bool OpenToOthers(const Folder& dir, const struct stat& folder, uid_t user)
 {
     if (folder.st_uid != user && folder.st_uid != 0)
         return true;
-    if (folder.st_mode & S_ISVTX)
-        return false;
-    if (folder.st_mode & S_IWOTH)
-        return true;
-    const QByteArray acl = AccessAcl(dir);
-    if (!acl.isEmpty())
-        return AclLetsOthersWrite(acl, folder.st_gid, user); // the group bits are the mask
-    return (folder.st_mode & S_IWGRP) && !PrivateGroup(folder.st_gid, user);
+    return !(folder.st_mode & S_ISVTX) && WritableByOthers(dir, folder, user);
 }
 
-// Whether the entry is a regular file with more than one name: whoever could once write a
-// folder may have placed it as a hard link, and its other name may lie anywhere. The
-// program's own writes (a temporary renamed into place) never make one.
-bool HardLink(const struct stat& entry)
+// Why an entry that must be the user's own (inside the per-user folder, or what a link standing
+// for one leads to) is not, as stat saw it at `at` (a path, its link not followed, or an opened
+// descriptor); None when it is. Another user's entry; a regular file with more than one name
+// (whoever could once write a folder may have placed it as a hard link, and its other name may
+// lie anywhere); a regular file that another user may write (whoever could may have put their
+// text in it, and may still hold it open). The program's own writes make neither.
+template <typename Entry>
+PathFault OwnEntryFault(const Entry& at, const struct stat& entry, uid_t user)
 {
-    return S_ISREG(entry.st_mode) && entry.st_nlink > 1;
+    if (entry.st_uid != user)
+        return PathFault::OtherOwner;
+    if (!S_ISREG(entry.st_mode))
+        return PathFault::None;
+    if (entry.st_nlink > 1)
+        return PathFault::SecondName;
+    return WritableByOthers(at, entry, user) ? PathFault::WritableByOthers : PathFault::None;
 }
 
 // Closes the user's own folder `path` (no link) to others where its mode or an ACL opens
@@ -251,8 +271,11 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
         const QByteArray next = current + '/' + step.name;
         if (::lstat(next.constData(), &entry) != 0)
             return Passed(path); // missing: what the program makes there is the user's
-        if (!Trusted(entry, step, user) || (step.own && HardLink(entry)))
-            return Fault(PathFault::OtherOwner, next, step.own);
+        const PathFault fault = step.own                     ? OwnEntryFault(next, entry, user)
+                                : Trusted(entry, step, user) ? PathFault::None
+                                                             : PathFault::OtherOwner;
+        if (fault != PathFault::None)
+            return Fault(fault, next, step.own);
         if (S_ISLNK(entry.st_mode)) {
             char target[PATH_MAX];
             const ssize_t size = ::readlink(next.constData(), target, sizeof target);
@@ -371,8 +394,9 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
         struct stat entry { };
         if (::lstat(physical.constData(), &entry) != 0)
             continue;
-        if (entry.st_uid != user || HardLink(entry)) {
-            found->append({path, PathCheck{PathFault::OtherOwner, path, false}});
+        const PathFault fault = OwnEntryFault(physical, entry, user);
+        if (fault != PathFault::None) {
+            found->append({path, PathCheck{fault, path, false}});
         } else if (S_ISLNK(entry.st_mode)) {
             const PathCheck check = WalkPath(path, root, user);
             if (check.fault != PathFault::None)
@@ -395,6 +419,25 @@ QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user, const
     if (::realpath(root.constData(), real))
         FindIn(root, QByteArray(real), root, user, stopped, &found);
     return stopped() ? QList<RefusedEntry>() : found;
+}
+
+PathFault EntryFault(const QByteArray& path, uid_t user)
+{
+    struct stat entry { };
+    return ::lstat(path.constData(), &entry) == 0 ? OwnEntryFault(path, entry, user) : PathFault::None;
+}
+
+PathFault OpenedFileFault(int fd, uid_t user)
+{
+    struct stat entry { };
+    return ::fstat(fd, &entry) == 0 ? OwnEntryFault(fd, entry, user) : PathFault::OtherOwner;
+}
+
+void KeepWritesToUser(int fd, mode_t mode, uid_t user)
+{
+    struct stat entry { };
+    if (::fchmod(fd, mode & 0777 & ~S_IWOTH) == 0 && ::fstat(fd, &entry) == 0 && WritableByOthers(fd, entry, user))
+        ::fchmod(fd, mode & 0755);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/InstallerFile.h"
 
+#include "platform/FolderRule.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -21,8 +23,11 @@ InstallerFile::InstallerFile(const QString& path)
         return;
     }
     struct stat file { };
-    if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid()) {
-        error_ = QStringLiteral("not a regular file of this user");
+    // The user's own, as every file of the per-user folder (OpenedFileFault): one name, and no
+    // one else may write it.
+    if (::fstat(descriptor, &file) != 0 || !S_ISREG(file.st_mode)
+        || OpenedFileFault(descriptor, ::geteuid()) != PathFault::None) {
+        error_ = QStringLiteral("not a regular file of this user's own");
         ::close(descriptor);
         return;
     }

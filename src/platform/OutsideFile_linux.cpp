@@ -101,6 +101,10 @@ OutsideFileResult WriteOutsideFile(const QString& path, const QByteArray& bytes,
         const Descriptor out(OpenTemporary(folder.get(), name, &temporary));
         if (out.get() < 0)
             return OutsideFileResult::Failed;
+        // As the umask makes it, but never writable by another user (a umask of 000 would).
+        struct stat made { };
+        if (::fstat(out.get(), &made) == 0)
+            KeepWritesToUser(out.get(), made.st_mode, ::geteuid());
         written = WriteAll(out.get(), bytes);
     }
     if (!written || ::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0) {

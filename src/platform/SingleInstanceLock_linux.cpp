@@ -19,8 +19,11 @@ SingleInstanceLock::Result SingleInstanceLock::acquire()
         return Result::Unavailable;
     lock_ = std::make_unique<QLockFile>(path_);
     lock_->setStaleLockTime(0); // only a vanished owner makes the lock stale, never its age
-    if (lock_->tryLock(0))
+    // Made as the umask says: kept from other users, as every file the program makes.
+    if (lock_->tryLock(0)) {
+        KeepFileToUser(path_);
         return Result::Acquired;
+    }
     const QLockFile::LockError error = lock_->error();
     lock_.reset();
     return error == QLockFile::LockFailedError ? Result::HeldByOther : Result::Unavailable;

@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -33,6 +34,8 @@ QString TextKey(platform::UserRootRefusal cause, bool entry)
     switch (cause) {
     case platform::UserRootRefusal::OpenParent: return QStringLiteral("UserFolderOpenParent");
     case platform::UserRootRefusal::ForeignParent: return QStringLiteral("UserFolderForeignParent");
+    case platform::UserRootRefusal::SecondName: return QStringLiteral("UserFolderSecondName");
+    case platform::UserRootRefusal::WritableByOthers: return QStringLiteral("UserFolderWritableByOthers");
     case platform::UserRootRefusal::OtherOwner:
     case platform::UserRootRefusal::None: break;
     }
@@ -87,6 +90,20 @@ QList<QList<platform::UserFolderEntry>> UserFolderNotice::ByCause(const QList<pl
     return groups;
 }
 
+bool UserFolderNotice::TellRefused(const QStringList& paths, QWidget* page, int dx, int dy)
+{
+    for (const QString& path : paths) {
+        if (const std::optional<platform::UserFolderEntry> entry = platform::AppPaths::refusedEntryOf(path)) {
+            UserFolderNotice notice;
+            notice.SetEntries({*entry});
+            PlaceOver(&notice, page, dx, dy);
+            notice.exec();
+            return true;
+        }
+    }
+    return false;
+}
+
 void UserFolderNotice::SetPaths(const QStringList& paths, const QString& textKey)
 {
     QStringList native;
@@ -110,9 +127,13 @@ void UserFolderNotice::LayOut()
     QTextEdit* list = ui->PathList;
     QTextDocument* paths = list->document();
     const int margins = 2 * Margin + 2 * int(std::ceil(paths->documentMargin()));
-    int widest = 0;
+    // Measured as the document lays the paths out, in fractions of a pixel, then rounded up: a
+    // path given its own width stays on one line.
+    const QFontMetricsF metrics(paths->defaultFont());
+    qreal advance = 0;
     for (const QString& path : paths_)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(path));
+        advance = std::max(advance, metrics.horizontalAdvance(path));
+    const int widest = int(std::ceil(advance));
     const int noticeWidth = std::clamp(widest + margins, MinWidth, MostWidth);
     const int width = noticeWidth - 2 * Margin;
     // Centred as the text above while each path takes one line; otherwise each starts on the

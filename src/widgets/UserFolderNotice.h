@@ -28,6 +28,10 @@ public:
     void SetEntries(const QList<platform::UserFolderEntry>& entries);
     // `entries` in groups of one cause each, in the order each cause first comes: one notice each.
     static QList<QList<platform::UserFolderEntry>> ByCause(const QList<platform::UserFolderEntry>& entries);
+    // When a file of `paths` (or the way to it) is one the one rule refuses
+    // (AppPaths::refusedEntryOf), tells that entry in this notice, placed over `page` at (dx, dy)
+    // and run, as the start tells it: what was seen there and what helps. Whether it did.
+    static bool TellRefused(const QStringList& paths, QWidget* page, int dx, int dy);
 
 protected:
     void showEvent(QShowEvent* event) override;

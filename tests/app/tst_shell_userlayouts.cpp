@@ -3,9 +3,13 @@
 // too); one the user cannot own or fix (another owner, a folder on the way that others may
 // swap, by its mode or an ACL) is neither read nor written, and its notice names why and the
 // folder to fix. What another user placed in it, a hard link (a second name of a file that
-// may lie anywhere), and a link of the user's leading through a folder others may change, is
-// neither followed, read nor written, each told at every start; the clean-up of temporaries
-// removes only its own records, never through a link; a relative XDG_DATA_HOME counts for
+// may lie anywhere), a file of the user's that others may write (its mode, a group that holds
+// others, or an ACL: whoever could may have put their text in it, and may hold it open still),
+// and a link of the user's leading through a folder others may change, is neither followed,
+// read nor written, each told at every start with what was seen there; the user's own files
+// (0600, 0644, 0664 in the user's private group) are read and written, and the program's own
+// writes make no file others may write, whatever the umask; the clean-up of temporaries
+// removes only its own records, never through a link nor "..", and a relative XDG_DATA_HOME counts for
 // nothing; a missing folder, the per-user folder too, is made only where the way to it
 // passes, and not where that way changed since it was checked. Links the user placed inside
 // are followed by every reader and writer, a save replacing the link's target whole and
@@ -40,12 +44,14 @@
 #include <QThread>
 
 #include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace shelltest;
 
@@ -137,6 +143,68 @@ nlink_t Names(const QString& path)
 {
     struct stat entry { };
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_nlink : 0;
+}
+
+bool SetMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// The text of a save's record in Saving, naming `temporary`.
+QByteArray RecordText(const QString& temporary)
+{
+    return "KV390X temporary record\n" + QFile::encodeName(temporary) + '\n';
+}
+
+// Descriptors another user holds on files of the user's, closed with the last row that uses them.
+struct HeldFiles {
+    std::vector<int> descriptors;
+    ~HeldFiles()
+    {
+        for (int fd : descriptors)
+            ::close(fd);
+    }
+    // Writes `bytes` through every held descriptor, over what the file held.
+    bool WriteAll(const QByteArray& bytes) const
+    {
+        for (int fd : descriptors) {
+            if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
+                return false;
+        }
+        return true;
+    }
+};
+
+// `path` made, through a descriptor held on `first` (a file of the user's that all may write,
+// holding `bytes`), a second name of it, and `first` then removed: a file of one name again,
+// which another user still writes through the descriptor, kept in `held`.
+bool LinkThroughHeld(const QString& first, const QString& path, const QByteArray& bytes, HeldFiles* held)
+{
+    if (!Write(first, bytes) || !SetMode(first, 0666))
+        return false;
+    const int fd = ::open(QFile::encodeName(first).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    held->descriptors.push_back(fd);
+    const QByteArray through = "/proc/self/fd/" + QByteArray::number(fd);
+    QFile::remove(path);
+    return ::linkat(AT_FDCWD, through.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW)
+               == 0
+           && QFile::remove(first);
+}
+
+// Every entry below `folder`, links not followed, that its group or others may write.
+QStringList WritableByOthers(const QString& folder)
+{
+    QStringList open;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!S_ISLNK(Mode(path)) && (Mode(path) & (S_IWGRP | S_IWOTH)))
+            open << path;
+    }
+    return open;
 }
 
 // The owner of `path` itself, a link not followed.
@@ -245,6 +313,7 @@ private:
     // The variables a row may change, as they were.
     QHash<QByteArray, std::optional<QByteArray>> environment_;
     QString workingFolder_;
+    mode_t umask_ = 022; // the process's, as it was
 };
 
 void TstShellUserLayouts::initTestCase()
@@ -254,6 +323,8 @@ void TstShellUserLayouts::initTestCase()
 
 void TstShellUserLayouts::init()
 {
+    // The user's files as the usual umask makes them, whatever the one the tests run under.
+    umask_ = ::umask(022);
     for (const QByteArray& name : {QByteArray("TMPDIR"), QByteArray("HOME"), QByteArray("XDG_DATA_HOME")})
         environment_.insert(name,
                             qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
@@ -268,6 +339,7 @@ void TstShellUserLayouts::cleanup()
             qunsetenv(it.key());
     }
     QDir::setCurrent(workingFolder_);
+    ::umask(umask_);
     platform::AppPaths::setUserRootForTesting(QString());
     SetAfterSaveStepForTesting({});
     platform::SetAfterWalkForTesting({});
@@ -413,33 +485,68 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     used("the user's own link named like a record in Saving", recordLike, notesKept);
 
     // A hard link in Saving of a file of the user's that holds a record's text naming itself:
-    // told as another user's entry is, never followed nor removed.
-    const QByteArray recordText = "KV390X temporary record\n";
+    // told as a file with a second name, never followed nor removed.
+    Expect secondNameRecord = foreignRecord;
+    secondNameRecord.refusal = QStringLiteral("UserFolderSecondName");
     row(
         "a hard link named like a record in Saving",
-        [recordText](const Places& at) {
+        [](const Places& at) {
             const QString notes = at.outside.filePath("docs/notes.20261215");
-            return Write(notes, recordText + QFile::encodeName(notes) + '\n')
-                   && HardLink(at.User("Saving/notes.20261215"), notes);
+            return Write(notes, RecordText(notes)) && HardLink(at.User("Saving/notes.20261215"), notes);
         },
-        false, foreignRecord,
-        [recordText](const Places& at) {
+        false, secondNameRecord,
+        [](const Places& at) {
             const QString notes = at.outside.filePath("docs/notes.20261215");
-            QCOMPARE(Read(notes), recordText + QFile::encodeName(notes) + '\n');
+            QCOMPARE(Read(notes), RecordText(notes));
             QCOMPARE(Names(at.User("Saving/notes.20261215")), nlink_t(2));
         });
+
+    // A file of the user's that all may write (made under a umask of 000), into which another
+    // user wrote a record's text naming the user's notes outside and which they moved into
+    // Saving: told as a file others may write, never followed nor removed. With the folders
+    // open at the start or closed before it, in a sticky Saving, and naming the notes through
+    // "..".
+    Expect openRecord = foreignRecord;
+    openRecord.refusal = QStringLiteral("UserFolderWritableByOthers");
+    const auto openRecordRow = [row, openRecord](const char* name, bool throughParent,
+                                                 std::function<bool(const Places&)> folders) {
+        const auto named = [throughParent](const Places& at) {
+            return throughParent ? at.User("Saving/../../../outside/docs/notes.20261215")
+                                 : at.outside.filePath("docs/notes.20261215");
+        };
+        row(
+            name,
+            [named, folders](const Places& at) {
+                return Write(at.outside.filePath("docs/notes.20261215"), UsersNotes)
+                       && Write(at.User("Saving/notes.20261215"), RecordText(named(at)))
+                       && SetMode(at.User("Saving/notes.20261215"), 0666) && folders(at);
+            },
+            false, openRecord,
+            [named](const Places& at) {
+                QCOMPARE(Read(at.outside.filePath("docs/notes.20261215")), UsersNotes);
+                QCOMPARE(Read(at.User("Saving/notes.20261215")), RecordText(named(at)));
+                QCOMPARE(Mode(at.User("Saving/notes.20261215")) & 07777, mode_t(0666));
+            });
+    };
+    openRecordRow("a record others may write in the open Saving", false,
+                  [](const Places& at) { return SetMode(at.User("Saving"), 0777) && SetMode(at.root, 0777); });
+    openRecordRow("a record others may write, the folders closed before the start", false,
+                  [](const Places& at) { return SetMode(at.User("Saving"), 0700); });
+    openRecordRow("a record others may write in a sticky Saving", false,
+                  [](const Places& at) { return SetMode(at.User("Saving"), 01777); });
+    openRecordRow("a record others may write naming the notes through Saving/../../..", true,
+                  [](const Places&) { return true; });
 
     // Hard links of the user's files, which all may write, as the settings, a macro and the
     // marks: named, never read nor written.
     Expect linkedFiles;
-    linkedFiles.refusal = QStringLiteral("UserFolderForeignEntry");
+    linkedFiles.refusal = QStringLiteral("UserFolderSecondName");
     linkedFiles.fixes = [](const Places& at) {
         return QStringList{at.User("Macro.ini"), at.User("registry.ini"), at.User("usersetting/MacroPage/Theirs.ini"),
                            at.User("usersetting/MacroUnsent.txt")};
     };
     linkedFiles.readable = false;
     linkedFiles.settingsSaved = false;
-    linkedFiles.listed = QStringList({"Keep", "Theirs"});
     const QByteArray theirSettings = "[Language]\nLanguage=3\n";
     const QByteArray theirMarks = "Keep\n";
     row(
@@ -468,6 +575,107 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                 QCOMPARE(Read(at.outside.filePath(rel)), bytes);
                 QCOMPARE(Names(at.outside.filePath(rel)), nlink_t(2));
             }
+        });
+
+    // The user's own files that others may write, another user's text in them, as the settings,
+    // the firmware record, a macro and the marks: by their mode, by a group that holds another
+    // user, by an ACL. Named, never read nor written over, and left as they are.
+    Expect openFiles;
+    openFiles.refusal = QStringLiteral("UserFolderWritableByOthers");
+    openFiles.fixes = linkedFiles.fixes;
+    openFiles.readable = false;
+    openFiles.settingsSaved = false;
+    const std::pair<const char*, QByteArray> theirTexts[] = {{"Macro.ini", theirSettings},
+                                                             {"registry.ini", PlantedRecord},
+                                                             {"usersetting/MacroPage/Theirs.ini", SavedMacro},
+                                                             {"usersetting/MacroUnsent.txt", theirMarks}};
+    const auto theirsKept = [theirTexts](const Places& at) {
+        QVERIFY(!MacroStore::Read(QStringLiteral("Theirs")).has_value());
+        UnsentMacros marks;
+        marks.Load();
+        QCOMPARE(marks.Names(), QStringList());
+        for (const auto& [rel, bytes] : theirTexts)
+            QCOMPARE(Read(at.User(rel)), bytes);
+    };
+    row(
+        "the user's files others may write as Macro.ini, registry.ini, a macro and the marks",
+        [theirTexts](const Places& at) {
+            for (const auto& [rel, bytes] : theirTexts) {
+                if (!Write(at.User(rel), bytes))
+                    return false;
+            }
+            return SetMode(at.User("Macro.ini"), 0666)
+                   && ::chown(QFile::encodeName(at.User("registry.ini")).constData(), ::geteuid(), OtherUser) == 0
+                   && SetMode(at.User("registry.ini"), 0664)
+                   && acltest::GiveNamedEntry(at.User("usersetting/MacroPage/Theirs.ini"), acltest::NamedUser,
+                                              OtherUser)
+                   && SetMode(at.User("usersetting/MacroUnsent.txt"), 0606);
+        },
+        true, openFiles,
+        [theirsKept](const Places& at) {
+            theirsKept(at);
+            QCOMPARE(Mode(at.User("Macro.ini")) & 07777, mode_t(0666));
+            QCOMPARE(Mode(at.User("registry.ini")) & 07777, mode_t(0664));
+            QVERIFY(acltest::HasAcl(at.User("usersetting/MacroPage/Theirs.ini")));
+        });
+
+    // Files of the user's that all may write, each linked in as Macro.ini and registry.ini
+    // through a descriptor another user holds since the folder was open, the first name then
+    // removed: one name each, and what that user writes through the descriptors, before the
+    // start or after it, is never read.
+    auto held = std::make_shared<HeldFiles>();
+    Expect heldFiles;
+    heldFiles.refusal = QStringLiteral("UserFolderWritableByOthers");
+    heldFiles.fixes = [](const Places& at) { return QStringList{at.User("Macro.ini"), at.User("registry.ini")}; };
+    heldFiles.readable = false;
+    heldFiles.settingsSaved = false;
+    row(
+        "Macro.ini and registry.ini linked in through descriptors another user holds",
+        [held, theirSettings](const Places& at) {
+            return LinkThroughHeld(at.outside.filePath("docs/settings.txt"), at.User("Macro.ini"), theirSettings,
+                                   held.get())
+                   && LinkThroughHeld(at.outside.filePath("docs/record.txt"), at.User("registry.ini"), PlantedRecord,
+                                      held.get());
+        },
+        false, heldFiles,
+        [held](const Places& at) {
+            QCOMPARE(Names(at.User("Macro.ini")), nlink_t(1));
+            const QByteArray later = "[Language]\nLanguage=4\n";
+            QVERIFY(held->WriteAll(later));
+            MacroIni::Instance()->ReloadForTesting();
+            QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QString());
+            QCOMPARE(Read(at.User("Macro.ini")), later);
+        });
+
+    // The user's own files as the umasks 077, 022 and 002 leave them are read and written, and
+    // keep their modes.
+    used(
+        "the user's own files of 0600, 0644 and 0664 in the user's private group",
+        [](const Places& at) {
+            return SetMode(at.User("Macro.ini"), 0600) && SetMode(at.User("registry.ini"), 0664)
+                   && SetMode(at.User("usersetting/MacroPage/Keep.ini"), 0644);
+        },
+        [](const Places& at) {
+            QCOMPARE(Mode(at.User("Macro.ini")) & 07777, mode_t(0600));
+            QCOMPARE(Mode(at.User("registry.ini")) & 07777, mode_t(0664));
+            QCOMPARE(Mode(at.User("usersetting/MacroPage/Kept.ini")) & 07777, mode_t(0644));
+        });
+
+    // Under a umask of 000 the program makes no file or folder that others may write: the next
+    // start finds nothing to tell.
+    used(
+        "a umask of 000",
+        [](const Places&) {
+            ::umask(0);
+            return true;
+        },
+        [](const Places& at) {
+            QCOMPARE(WritableByOthers(at.root), QStringList());
+            for (const char* made :
+                 {"Exception/UpDateLog.txt", "Device_Info/Device_CID0A_MID03.bin", "usersetting/MacroPage/New.ini"})
+                QCOMPARE(Mode(at.User(made)) & 07777, mode_t(0600));
+            for (const char* made : {"Saving", "Log", "Exception", "Device_Info", "usersetting/SensorPage"})
+                QCOMPARE(Mode(at.User(made)) & 07777, mode_t(0700));
         });
 
     // A missing per-user folder is made only where the way to it passes.
@@ -507,7 +715,6 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     Expect theirs;
     theirs.refusal = QStringLiteral("UserFolderForeignEntry");
     theirs.fixes = [](const Places& at) { return QStringList{at.User("usersetting/MacroPage/Theirs.ini")}; };
-    theirs.listed = QStringList({"Keep", "Theirs"});
     const Check macroFolderClosed = [](const Places& at) {
         QCOMPARE(Mode(at.User("usersetting/MacroPage")) & 07777, mode_t(0700));
         QVERIFY(!acltest::HasAcl(at.User("usersetting/MacroPage")));

@@ -226,27 +226,38 @@ void TstDeviceSaveTemporaries::aSaveEndedAtAnyStepLeavesNothing()
 
 void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes_data()
 {
-    QTest::addColumn<bool>("asLink");     // the entry in Saving is a link to the file, not a record
-    QTest::addColumn<QString>("file");    // the user's file the entry names, in the folder "docs"
-    QTest::addColumn<int>("folderMode");  // of "docs"
-    QTest::addColumn<bool>("fileIsLink"); // the file is a link to another file of the user's
+    QTest::addColumn<bool>("asLink");        // the entry in Saving is a link to the file, not a record
+    QTest::addColumn<QString>("file");       // the user's file the entry names, in the folder "docs"
+    QTest::addColumn<int>("folderMode");     // of "docs"
+    QTest::addColumn<bool>("fileIsLink");    // the file is a link to another file of the user's
+    QTest::addColumn<int>("recordMode");     // of the record; 0 as the save made it
+    QTest::addColumn<bool>("throughParent"); // the record names the file through "Saving/../.."
     QTest::addColumn<bool>("removed");
-    QTest::newRow("a record of a save's temporary") << false << "notes.20261215" << 0755 << false << true;
-    QTest::newRow("a link named like a record") << true << "notes.20261215" << 0755 << false << false;
-    QTest::newRow("a record naming a file of another name") << false << "other.20261215" << 0755 << false << false;
-    QTest::newRow("a record through a folder others may write") << false << "notes.20261215" << 0777 << false << false;
-    QTest::newRow("a record naming a link") << false << "notes.20261215" << 0755 << true << false;
+    QTest::newRow("a record of a save's temporary") << false << "notes.20261215" << 0755 << false << 0 << false << true;
+    QTest::newRow("a link named like a record") << true << "notes.20261215" << 0755 << false << 0 << false << false;
+    QTest::newRow("a record naming a file of another name")
+        << false << "other.20261215" << 0755 << false << 0 << false << false;
+    QTest::newRow("a record through a folder others may write")
+        << false << "notes.20261215" << 0777 << false << 0 << false << false;
+    QTest::newRow("a record naming a link") << false << "notes.20261215" << 0755 << true << 0 << false << false;
+    QTest::newRow("a record naming the file through ..")
+        << false << "notes.20261215" << 0755 << false << 0 << true << false;
+    QTest::newRow("a record others may write") << false << "notes.20261215" << 0755 << false << 0666 << false << false;
 }
 
 // The clean-up removes only what a save recorded: a regular file of the user's named as
 // its record, beside the target, reached through folders closed to others; never through
-// a link, never a file that merely looks alike.
+// a link or "..", never a file that merely looks alike, and never by a record that others may
+// write (whoever could may have put the record's text in it), which is no record of the
+// program's and stays.
 void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
 {
     QFETCH(bool, asLink);
     QFETCH(QString, file);
     QFETCH(int, folderMode);
     QFETCH(bool, fileIsLink);
+    QFETCH(int, recordMode);
+    QFETCH(bool, throughParent);
     QFETCH(bool, removed);
     QTemporaryDir root;
     QTemporaryDir elsewhere;
@@ -262,7 +273,15 @@ void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
         QVERIFY(QFile::link(content, named));
     const QString entry = root.filePath(QStringLiteral("Saving/notes.20261215"));
     // Left as a save cut short leaves it.
-    QVERIFY(asLink ? QFile::link(named, entry) : WriteTemporaryRecord(entry, named));
+    // Through "..": from Saving up to the root of the file system, then down to the file.
+    const int depth = root.path().split(QLatin1Char('/'), Qt::SkipEmptyParts).size() + 1;
+    const QString recorded = throughParent
+                                 ? root.filePath(QStringLiteral("Saving") + QStringLiteral("/..").repeated(depth))
+                                       + named
+                                 : named;
+    QVERIFY(asLink ? QFile::link(named, entry) : WriteTemporaryRecord(entry, recorded));
+    if (recordMode != 0)
+        QVERIFY(::chmod(QFile::encodeName(entry).constData(), mode_t(recordMode)) == 0);
     QVERIFY(::chmod(QFile::encodeName(docs.path()).constData(), mode_t(folderMode)) == 0);
 
     platform::AppPaths::setUserRootForTesting(root.path());
@@ -270,9 +289,9 @@ void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
     platform::AppPaths::setUserRootForTesting(QString());
     QCOMPARE(!QFileInfo(named).exists() && !QFileInfo(named).isSymLink(), removed);
     QCOMPARE(QFileInfo::exists(content), !removed);
-    // A record goes in any case; a link is not the program's and stays.
+    // A record goes in any case; a link, or a file others may write, is not the program's and stays.
     QCOMPARE(QFileInfo(entry).isSymLink(), asLink);
-    QCOMPARE(QFileInfo(entry).exists(), asLink);
+    QCOMPARE(QFileInfo(entry).exists(), asLink || recordMode != 0);
 }
 
 QTEST_GUILESS_MAIN(TstDeviceSaveTemporaries)

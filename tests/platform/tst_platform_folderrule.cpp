@@ -1,10 +1,13 @@
 // The one rule for every path: every folder from the root down to a per-user file belongs
 // to the user or root and is closed to others, by its mode or by an ACL (the mask limits
 // the named entries), unless sticky; inside the per-user folder every entry is the user's
-// own, with one name only (a hard link is refused), and the user's open folders are closed;
-// a link is followed only when the user (or, on the way, root) owns it, and only through
-// folders that keep the rule. The search of the whole per-user folder ends at the entry where
-// it is told to stop, and finds nothing then.
+// own, a regular file with one name only (a hard link is refused as a second name) that no
+// one else may write (by its mode, a group that holds others, or an ACL; the user's private
+// group is the user's own), and the user's open folders are closed; a link is followed only
+// when the user (or, on the way, root) owns it, and only through folders that keep the rule.
+// A file is judged on the file itself once opened, whatever name it was reached by, and the
+// program's own new files are kept from others whatever the umask. The search of the whole
+// per-user folder ends at the entry where it is told to stop, and finds nothing then.
 
 #include "platform/FolderRule.h"
 
@@ -17,6 +20,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +57,28 @@ bool GiveAway(const QDir& base, const char* rel)
     return ::lchown(QFile::encodeName(base.filePath(rel)).constData(), OtherUser, OtherUser) == 0;
 }
 
+// The group of `rel` made another user's group, its owner kept.
+bool GiveGroupAway(const QDir& base, const char* rel)
+{
+    return ::lchown(QFile::encodeName(base.filePath(rel)).constData(), ::geteuid(), OtherUser) == 0;
+}
+
+// Whether the user's own group is private: named after the user, with no other member (as
+// Debian gives every user, and root has).
+bool OwnGroupIsPrivate()
+{
+    const struct passwd* account = ::getpwuid(::geteuid());
+    const QByteArray name = account ? QByteArray(account->pw_name) : QByteArray();
+    const struct group* group = ::getgrgid(::getegid());
+    if (!group || name != group->gr_name)
+        return false;
+    for (char** member = group->gr_mem; *member; ++member) {
+        if (name != *member)
+            return false;
+    }
+    return true;
+}
+
 mode_t ModeOf(const QString& path)
 {
     struct stat entry { };
@@ -69,6 +97,9 @@ private slots:
     void everyFolderOnTheWay();
     void searchEndsWhereItIsStopped_data();
     void searchEndsWhereItIsStopped();
+    void anOpenedFileIsJudgedItself();
+    void theProgramsFilesAreKeptFromOthers_data();
+    void theProgramsFilesAreKeptFromOthers();
 };
 
 void TstPlatformFolderRule::everyFolderOnTheWay_data()
@@ -119,8 +150,45 @@ void TstPlatformFolderRule::everyFolderOnTheWay_data()
         QFile notes(base.filePath("out/notes.txt"));
         return notes.open(QIODevice::WriteOnly) && Mode(base, "out/notes.txt", 0666)
                && HardLink(base, "up/root/usersetting/MacroPage/A.ini", "out/notes.txt");
-    }) << false << PathFault::OtherOwner << "up/root/usersetting/MacroPage/A.ini"
+    }) << false << PathFault::SecondName << "up/root/usersetting/MacroPage/A.ini"
                                                                                << false << "";
+    const char* file = "up/root/usersetting/MacroPage/A.ini";
+    // The user's own files as the umasks 077, 022 and 002 leave them stay in use.
+    for (const int mode : {0600, 0644, 0664}) {
+        if (mode == 0664 && !OwnGroupIsPrivate())
+            continue; // a shared group of the user's is not the user's own
+        QTest::addRow("the file is %o", mode)
+            << Layout([file, mode](const QDir& base) { return Mode(base, file, mode_t(mode)); }) << false
+            << PathFault::None << "" << false << "";
+    }
+    QTest::newRow("the file may be written by all")
+        << Layout([file](const QDir& base) { return Mode(base, file, 0666); }) << false << PathFault::WritableByOthers
+        << file << false << "";
+    QTest::newRow("the file may be written by all but read by none")
+        << Layout([file](const QDir& base) { return Mode(base, file, 0602); }) << false << PathFault::WritableByOthers
+        << file << false << "";
+    QTest::newRow("the file may be written by its group, which is another user's")
+        << Layout([file](const QDir& base) { return GiveGroupAway(base, file) && Mode(base, file, 0664); }) << true
+        << PathFault::WritableByOthers << file << false << "";
+    QTest::newRow("the file may be read by another user's group")
+        << Layout([file](const QDir& base) { return GiveGroupAway(base, file) && Mode(base, file, 0644); }) << true
+        << PathFault::None << "" << false << "";
+    QTest::newRow("an ACL lets another user write the file") << Layout([file](const QDir& base) {
+        return acltest::GiveNamedEntry(base.filePath(file), acltest::NamedUser, OtherUser);
+    }) << false << PathFault::WritableByOthers << file << false
+                                                             << "";
+    QTest::newRow("an ACL lets a group of others write the file") << Layout([file](const QDir& base) {
+        return acltest::GiveNamedEntry(base.filePath(file), acltest::NamedGroup, OtherUser);
+    }) << false << PathFault::WritableByOthers << file << false << "";
+    QTest::newRow("an ACL's mask takes the named user's write away from the file") << Layout([file](const QDir& base) {
+        return acltest::GiveNamedEntry(base.filePath(file), acltest::NamedUser, OtherUser, 5);
+    }) << false << PathFault::None << "" << false << "";
+    QTest::newRow("the user's link inside leads to a file others may write") << Layout([](const QDir& base) {
+        QFile notes(base.filePath("out/notes.txt"));
+        return notes.open(QIODevice::WriteOnly) && Mode(base, "out/notes.txt", 0666)
+               && QFile::remove(base.filePath("up/root/usersetting/MacroPage/A.ini"))
+               && Link(base, "up/root/usersetting/MacroPage/A.ini", "out/notes.txt");
+    }) << false << PathFault::WritableByOthers << "out/notes.txt" << false << "";
     QTest::newRow("another user's link inside") << Layout([](const QDir& base) {
         return QDir(base.filePath("up/root/usersetting")).removeRecursively()
                && Link(base, "up/root/usersetting", "out/settings") && GiveAway(base, "up/root/usersetting");
@@ -225,6 +293,82 @@ void TstPlatformFolderRule::searchEndsWhereItIsStopped()
         QVERIFY2(asked <= stopAt + 2, qPrintable(QString::number(asked)));
     else
         QVERIFY(asked > Files);
+}
+
+// The file opened is judged, whatever name it was reached by: a descriptor another user held
+// while the folder was open, and a name given to the file through it once its first name was
+// removed (one name, but still open to all), are no way around the rule.
+void TstPlatformFolderRule::anOpenedFileIsJudgedItself()
+{
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QDir base(temporary.path());
+    const QByteArray first = QFile::encodeName(base.filePath(QStringLiteral("notes.txt")));
+    const QByteArray second = QFile::encodeName(base.filePath(QStringLiteral("Macro.ini")));
+    const int held = ::open(first.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(held >= 0);
+    QCOMPARE(platform::OpenedFileFault(held, ::geteuid()), platform::PathFault::None);
+    QCOMPARE(::fchmod(held, 0666), 0);
+    QCOMPARE(platform::OpenedFileFault(held, ::geteuid()), platform::PathFault::WritableByOthers);
+    // The second name made through the descriptor, then the first removed.
+    const QByteArray through = "/proc/self/fd/" + QByteArray::number(held);
+    QCOMPARE(::linkat(AT_FDCWD, through.constData(), AT_FDCWD, second.constData(), AT_SYMLINK_FOLLOW), 0);
+    const int opened = ::open(second.constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(opened >= 0);
+    QCOMPARE(platform::OpenedFileFault(opened, ::geteuid()), platform::PathFault::SecondName);
+    QCOMPARE(::unlink(first.constData()), 0);
+    QCOMPARE(platform::OpenedFileFault(opened, ::geteuid()), platform::PathFault::WritableByOthers);
+    QCOMPARE(platform::EntryFault(second, ::geteuid()), platform::PathFault::WritableByOthers);
+    ::close(opened);
+    ::close(held);
+}
+
+void TstPlatformFolderRule::theProgramsFilesAreKeptFromOthers_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");     // asked for: 0600 for a new file, or the mode of the file it replaces
+    QTest::addColumn<bool>("theirs");  // the file's group is another user's
+    QTest::addColumn<bool>("acl");     // a folder's default ACL gave another user write
+    QTest::addColumn<int>("expected"); // the file's mode afterwards
+    QTest::newRow("new, umask 000") << 0 << 0600 << false << false << 0600;
+    QTest::newRow("new, umask 022") << 022 << 0600 << false << false << 0600;
+    QTest::newRow("new, a default ACL lets another user write") << 022 << 0600 << false << true << 0600;
+    QTest::newRow("like a file of mode 0644") << 0 << 0644 << false << false << 0644;
+    QTest::newRow("like a file others may write") << 0 << 0666 << false << false << (OwnGroupIsPrivate() ? 0664 : 0644);
+    QTest::newRow("like a file of 0664, the group another user's") << 0 << 0664 << true << false << 0644;
+    QTest::newRow("like a file of 0664, an ACL lets another user write") << 0 << 0664 << false << true << 0644;
+    if (OwnGroupIsPrivate())
+        QTest::newRow("like a file of 0664 in the user's private group") << 0 << 0664 << false << false << 0664;
+}
+
+// Whatever the umask, a folder's default ACL or the mode of the file it replaces, a file the
+// program writes is not one that others may write.
+void TstPlatformFolderRule::theProgramsFilesAreKeptFromOthers()
+{
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    QFETCH(bool, theirs);
+    QFETCH(bool, acl);
+    QFETCH(int, expected);
+    if (theirs && ::geteuid() != 0)
+        QSKIP("only the superuser can give a file to another user's group");
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QByteArray path = QFile::encodeName(temporary.filePath(QStringLiteral("made")));
+    const mode_t before = ::umask(mode_t(umask));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ::umask(before);
+    QVERIFY(fd >= 0);
+    if (theirs)
+        QCOMPARE(::fchown(fd, ::geteuid(), OtherUser), 0);
+    if (acl)
+        QVERIFY(acltest::GiveNamedEntry(QFile::decodeName(path), acltest::NamedUser, OtherUser));
+    platform::KeepWritesToUser(fd, mode_t(mode), ::geteuid());
+    struct stat made { };
+    QCOMPARE(::fstat(fd, &made), 0);
+    QCOMPARE(made.st_mode & 07777, mode_t(expected));
+    QCOMPARE(platform::OpenedFileFault(fd, ::geteuid()), platform::PathFault::None);
+    ::close(fd);
 }
 
 QTEST_GUILESS_MAIN(TstPlatformFolderRule)

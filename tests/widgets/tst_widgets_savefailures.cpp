@@ -21,6 +21,7 @@
 #include "language/LanguageTables.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
+#include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 #include "widgets/SaveFailureNotice.h"
 #include "widgets/UpDateWarning.h"
@@ -28,11 +29,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kvtest;
 
@@ -67,10 +74,17 @@ private slots:
     void fileThatCouldNotBeReadIsToldByName();
     void fileThatCouldNotBeReadFitsTheNotice_data();
     void fileThatCouldNotBeReadFitsTheNotice();
+    void refusedMacroFileIsToldAsWhatItIs_data();
+    void refusedMacroFileIsToldAsWhatItIs();
 
 private:
+    // The mouse's key 7 holds the macro "Mouse", repeated n times, and answers: the macro page
+    // takes it in, rebuilding the macro's file from the mouse's data.
+    void SaveFromMouse(int n);
+
     TestEnvironment m_env{TestEnvironment::ForHome()};
     std::unique_ptr<QWidget> m_window;
+    SaveFailureNotice* m_notice = nullptr; // the window's
     std::unique_ptr<platform::IniRegistryStore> m_registry;
     std::unique_ptr<Macro> m_macroPage;
     QByteArray m_mousePath;
@@ -81,7 +95,7 @@ void TstWidgetsSaveFailures::init()
     SaveFailures::ResetForTesting();
     ClearAnswers();
     m_window = std::make_unique<QWidget>();
-    new SaveFailureNotice(m_window.get());
+    m_notice = new SaveFailureNotice(m_window.get());
     // The real file store, in the test's own per-user folder.
     m_registry = std::make_unique<platform::IniRegistryStore>(m_env.UserDir() + QStringLiteral("/registry.ini"));
     platform::RegistryStore::setInstanceForTesting(m_registry.get());
@@ -118,23 +132,26 @@ void TstWidgetsSaveFailures::unsavedChangeIsToldOnce_data()
     }) << true;
     // The mouse's key 7 holds the macro "Mouse", repeated n times. The mouse answers: a file
     // is rebuilt from its own data, never from an image shown while it is away.
-    const Save fromMouse = [this](int n) {
-        if (!m_macroPage) {
-            m_macroPage = std::make_unique<Macro>(nullptr);
-            m_mousePath = hidusb::SimBus::path(QStringLiteral("R4"));
-            g_devicePath = m_mousePath.constData();
-        }
-        FlashDataMap image{};
-        std::memcpy(&image.MacroBlocks[7], CopyMacroBlock("Mouse").constData(), sizeof(MacroBlock));
-        image.KeyAssignments[7] = KeyAssignment{6, 7, uint8_t(n)};
-        m_macroPage->SlotButtonToMacro(image, 7);
-    };
+    const Save fromMouse = [this](int n) { SaveFromMouse(n); };
     QTest::newRow("macro file")
         << QStringLiteral("usersetting/MacroPage/Mouse.ini") << QStringLiteral("SaveFailMacro") << fromMouse
         << Holds([](int n) {
                return ReadFile(MacroStore::PathFor(QStringLiteral("Mouse"))).startsWith(QByteArray::number(n) + '\n');
            })
         << false;
+}
+
+void TstWidgetsSaveFailures::SaveFromMouse(int n)
+{
+    if (!m_macroPage) {
+        m_macroPage = std::make_unique<Macro>(nullptr);
+        m_mousePath = hidusb::SimBus::path(QStringLiteral("R4"));
+        g_devicePath = m_mousePath.constData();
+    }
+    FlashDataMap image{};
+    std::memcpy(&image.MacroBlocks[7], CopyMacroBlock("Mouse").constData(), sizeof(MacroBlock));
+    image.KeyAssignments[7] = KeyAssignment{6, 7, uint8_t(n)};
+    m_macroPage->SlotButtonToMacro(image, 7);
 }
 
 void TstWidgetsSaveFailures::unsavedChangeIsToldOnce()
@@ -287,6 +304,53 @@ void TstWidgetsSaveFailures::fileThatCouldNotBeReadFitsTheNotice()
     QVERIFY(text.contains(file));
     const QString overflow = NoticeOverflow(text);
     QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
+}
+
+void TstWidgetsSaveFailures::refusedMacroFileIsToldAsWhatItIs_data()
+{
+    QTest::addColumn<bool>("secondName"); // a hard link; otherwise a file others may write
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a second name") << true << QStringLiteral("UserFolderSecondName");
+    QTest::newRow("others may write it") << false << QStringLiteral("UserFolderWritableByOthers");
+}
+
+// The macro file a key's macro from the mouse would rebuild is one the one rule refuses: it is
+// not written over, and the refused save is not told as a full disk but as what the program
+// saw, the file named, once the search of the folder is done.
+void TstWidgetsSaveFailures::refusedMacroFileIsToldAsWhatItIs()
+{
+    QFETCH(bool, secondName);
+    QFETCH(QString, text);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString path = MacroStore::PathFor(QStringLiteral("Mouse"));
+    const QByteArray users = "1\n0x04 1 0\n";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(users) == users.size());
+    file.close();
+    if (secondName)
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(outside.filePath(QStringLiteral("Mouse.ini"))).constData()),
+                 0);
+    else
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    SaveFromMouse(2);
+    QCOMPARE(ReadFile(path), users);
+    QCOMPARE(TakeNotices(), QStringList()); // no full disk: the folder's notice waits for the search
+    platform::AppPaths::searchRefusedEntries(m_window.get(), [notice = m_notice] { notice->EntriesSearched(); });
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+    QStringList named;
+    AnswerNextWith([&named](SmallDialog& dialog) {
+        named << dialog.findChild<QLabel*>(QStringLiteral("label"))->text()
+              << dialog.findChild<QTextEdit*>(QStringLiteral("PathList"))->toPlainText();
+        ClickIn(&dialog, "NewHong");
+    });
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    ClearAnswers();
+    QCOMPARE(named, (QStringList{LanguageText(g_langMouseHome, 0, text), path}));
+    QCOMPARE(ReadFile(path), users);
+    platform::AppPaths::setUserRootForTesting(platform::AppPaths::userRoot()); // the findings forgotten
 }
 
 QTEST_MAIN(TstWidgetsSaveFailures)

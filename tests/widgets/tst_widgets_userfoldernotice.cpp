@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace kvtest;
@@ -37,6 +39,8 @@ private slots:
     void causeRemedyAndFolderFit();
     void everyEntryNamed();
     void entriesGoByCause();
+    void aPathGivenItsOwnWidthStaysOnOneLine_data();
+    void aPathGivenItsOwnWidthStaysOnOneLine();
 };
 
 namespace {
@@ -104,6 +108,12 @@ void TstWidgetsUserFolderNotice::causeRemedyAndFolderFit_data()
         QTest::addRow("language %d, an entry through another user's folder", language)
             << language << platform::UserRootRefusal::ForeignParent << true << QStringLiteral("UserFolderForeignParent")
             << LongPath;
+        QTest::addRow("language %d, a file with a second name", language)
+            << language << platform::UserRootRefusal::SecondName << true << QStringLiteral("UserFolderSecondName")
+            << LongEntry;
+        QTest::addRow("language %d, a file others may write", language)
+            << language << platform::UserRootRefusal::WritableByOthers << true
+            << QStringLiteral("UserFolderWritableByOthers") << LongEntry;
     }
 }
 
@@ -209,6 +219,47 @@ void TstWidgetsUserFolderNotice::entriesGoByCause()
                  LanguageText(g_langMouseHome, 2, keys.at(i)));
         QCOMPARE(PathsShown(notice), named.at(i));
     }
+}
+
+void TstWidgetsUserFolderNotice::aPathGivenItsOwnWidthStaysOnOneLine_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    // Home folders of every name length up to a long one, an ordinary per-user file in each;
+    // one path, and two.
+    for (int length = 1; length <= 30; ++length) {
+        const QString home = QStringLiteral("/home/") + QStringLiteral("abcdefghijklmnopqrstuvwxyz0123").left(length);
+        const QString root = home + QStringLiteral("/.local/share/KV390X/");
+        QTest::addRow("home name of %d, one path", length) << QStringList{root + QStringLiteral("Macro.ini")};
+        QTest::addRow("home name of %d, two paths", length)
+            << QStringList{root + QStringLiteral("Macro.ini"), root + QStringLiteral("usersetting/MacroUnsent.txt")};
+    }
+}
+
+// A notice as wide as its widest path gives each path one line: measured as the text is laid
+// out, in fractions of a pixel, none breaks before its last part (which would read as one
+// more entry).
+void TstWidgetsUserFolderNotice::aPathGivenItsOwnWidthStaysOnOneLine()
+{
+    QFETCH(QStringList, paths);
+    TestEnvironment env(TestEnvironment::ForHome());
+    g_languageIndex = 0;
+    QList<platform::UserFolderEntry> entries;
+    for (const QString& path : paths)
+        entries.append({path, path, platform::UserRootRefusal::WritableByOthers});
+    UserFolderNotice notice;
+    notice.SetEntries(entries);
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    QVERIFY2(notice.width() < 760, "the paths are to fit the widest notice");
+    const auto* list = notice.findChild<QTextEdit*>(QStringLiteral("PathList"));
+    QVERIFY(list);
+    QCOMPARE(PathsShown(notice), paths);
+    for (QTextBlock block = list->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(QStringLiteral("%1 takes %2 lines in a notice %3 px wide")
+                                                                  .arg(block.text())
+                                                                  .arg(block.layout()->lineCount())
+                                                                  .arg(notice.width())));
+    CheckLayout(notice);
 }
 
 QTEST_MAIN(TstWidgetsUserFolderNotice)

@@ -14,6 +14,7 @@
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
 #include "widgets/SameMacro.h"
+#include "widgets/UserFolderNotice.h"
 
 #include "HIDUsb.h"
 
@@ -239,6 +240,9 @@ bool Buttoninterface::LoadMacroBlock(const QString& name, MacroFileContent* file
     const MacroBlockProblem problem = MacroFileToBlock(macro, *file, g_mouseButtonName, block);
     if (problem == MacroBlockProblem::None)
         return true;
+    // A file the one rule refuses is told as what it is, not as a damaged one.
+    if (problem == MacroBlockProblem::FileRefused && UserFolderNotice::TellRefused({path}, this, kDialogDx, kDialogDy))
+        return false;
     SameMacro notice;
     notice.SetText(problem == MacroBlockProblem::FileRefused ? RefusalNotice(*file)
                                                              : QStringLiteral("DialogMacroNameInvalid"),

@@ -157,8 +157,13 @@ private:
     bool RefusedPastLimit(const QVector<MacroPart>& parts);
     // The notice of `languageKey` (SameMacro::SetText), naming the macro `name` where its text does.
     void ShowNotice(const QString& languageKey, const QString& name = QString(), int dy = -50);
-    // The notice of a file change that failed: the refused per-user folder named as its cause.
-    void ShowFileFailure(bool folderRefused);
+    // The notice of a file change that failed: a file of `paths` (or the way to it) that the one
+    // rule refuses told as the start's notice tells it, with what was seen there and what helps;
+    // otherwise the refused per-user folder named as its cause, or a failed write.
+    void ShowFileFailure(bool refused, const QStringList& paths);
+    // True, after the start's notice of it, when a file of `paths` (or the way to it) is one the
+    // one rule refuses (AppPaths::refusedEntryOf): what the program saw there, not a damaged file.
+    bool ShowRefusedFile(const QStringList& paths);
     // The notice of a save or rename failed because its unsent mark could not be kept.
     void ShowMarkFailure();
     void ShowSameName(int dy = -50);

@@ -71,10 +71,11 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     if (g_showingCachedImage || !IsDeviceOnline(g_devicePath)) {
         if (!QFileInfo::exists(MacroStore::PathFor(name)) && unsentSaves_.RenamedFrom(name).isEmpty()) {
             const MacroStore::Result made = MacroStore::CreateWith(name, KeyMacroFile(DataMap, KeyNumer));
-            SaveFailures::Note(SaveCause::MacroFile,
-                               made == MacroStore::Result::Ok || made == MacroStore::Result::Exists);
+            SaveFailures::NoteFile(SaveCause::MacroFile,
+                                   made == MacroStore::Result::Ok || made == MacroStore::Result::Exists,
+                                   MacroStore::PathFor(name));
         }
-        if (QFileInfo::exists(MacroStore::PathFor(name)))
+        if (MacroStore::Usable(name))
             SelectOrAddMacro(name);
         ShowAsChosen(ChosenMacro());
         PostMsg::Instance()->EmitSigAddMacroButton();
@@ -98,7 +99,7 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     if (!KeepsUnsentSave(name, KeyNumer, held) && !held) {
         const QByteArray rebuilt = KeyMacroFile(DataMap, KeyNumer);
         const MacroStore::Result saved = MacroStore::Write(name, rebuilt);
-        SaveFailures::Note(SaveCause::MacroFile, saved == MacroStore::Result::Ok);
+        SaveFailures::NoteFile(SaveCause::MacroFile, saved == MacroStore::Result::Ok, MacroStore::PathFor(name));
         fileThere = saved == MacroStore::Result::Ok;
         rewritten = fileThere && rebuilt != before;
     }

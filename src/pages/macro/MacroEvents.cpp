@@ -141,9 +141,11 @@ void Macro::LoadMacroFile()
     const MacroFileContent content = MacroStore::Open(name, g_mouseButtonName);
     const QString refusal = RefusalNotice(content);
     if (!refusal.isEmpty()) {
-        // Not shown, so not saved over either: the macro stays unselected, its file as it is.
+        // Not shown, so not saved over either: the macro stays unselected, its file as it is. A
+        // file the one rule refuses is told as what it is, not as a damaged one.
         ClearCurrentMacro();
-        ShowNotice(refusal, MacroFileName(name));
+        if (!ShowRefusedFile({CurrentMacroPath}))
+            ShowNotice(refusal, MacroFileName(name));
         return;
     }
     for (const MacroFileItem& item : content.items)

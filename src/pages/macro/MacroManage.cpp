@@ -11,6 +11,7 @@
 #include "widgets/DeleteConfirm.h"
 #include "widgets/ExeIsRun.h"
 #include "widgets/SameMacro.h"
+#include "widgets/UserFolderNotice.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -54,7 +55,7 @@ void Macro::ShowBlockRefused(const QString& name, const MacroFileContent& file, 
 {
     if (problem == MacroBlockProblem::NameTooLong)
         ShowNotice(QStringLiteral("DialogMacroNameInvalid"));
-    else if (problem == MacroBlockProblem::FileRefused)
+    else if (problem == MacroBlockProblem::FileRefused && !ShowRefusedFile({MacroStore::PathFor(name)}))
         ShowNotice(RefusalNotice(file), MacroFileName(name));
     else
         ShowNotice(QStringLiteral("DialogMacroTooLong"), MacroFileName(name));
@@ -68,14 +69,21 @@ void Macro::ShowNotice(const QString& languageKey, const QString& name, int dy)
     notice.exec();
 }
 
-void Macro::ShowFileFailure(bool folderRefused)
+void Macro::ShowFileFailure(bool refused, const QStringList& paths)
 {
-    ShowNotice(folderRefused ? QStringLiteral("DialogMacroFolderRefused") : QStringLiteral("DialogMacroFileFail"));
+    if (refused && ShowRefusedFile(paths))
+        return;
+    ShowNotice(refused ? QStringLiteral("DialogMacroFolderRefused") : QStringLiteral("DialogMacroFileFail"));
+}
+
+bool Macro::ShowRefusedFile(const QStringList& paths)
+{
+    return UserFolderNotice::TellRefused(paths, this, kDialogDx, kDialogDy);
 }
 
 void Macro::ShowMarkFailure()
 {
-    ShowFileFailure(!platform::AppPaths::mayUse(UnsentMacros::Path()));
+    ShowFileFailure(!platform::AppPaths::mayUse(UnsentMacros::Path()), {UnsentMacros::Path()});
 }
 
 void Macro::ShowSameName(int dy)
@@ -118,7 +126,7 @@ void Macro::on_NewHong_clicked()
     case MacroStore::Result::Exists: // a file the list does not show is never emptied
         ShowSameName();
         return;
-    default: ShowFileFailure(created == MacroStore::Result::Refused); return;
+    default: ShowFileFailure(created == MacroStore::Result::Refused, {MacroStore::PathFor(name)}); return;
     }
     ui->listWidgetHong->addItem(name);
     StartShowing(ui->listWidgetHong->item(ui->listWidgetHong->count() - 1));
@@ -160,7 +168,10 @@ void Macro::RenameMacro()
     switch (renamed) {
     case MacroStore::Result::Ok: break;
     case MacroStore::Result::Exists: ShowSameName(); return;
-    default: ShowFileFailure(renamed == MacroStore::Result::Refused); return;
+    default:
+        ShowFileFailure(renamed == MacroStore::Result::Refused,
+                        {MacroStore::PathFor(oldName), MacroStore::PathFor(newName)});
+        return;
     }
     unsentSaves_.Remove(oldName);
     item->setText(newName);
@@ -183,7 +194,7 @@ void Macro::on_DeleteHong_clicked()
         return;
     const MacroStore::Result removed = MacroStore::Remove(name);
     if (removed != MacroStore::Result::Ok) {
-        ShowFileFailure(removed == MacroStore::Result::Refused);
+        ShowFileFailure(removed == MacroStore::Result::Refused, {MacroStore::PathFor(name)});
         return;
     }
     unsentSaves_.Remove(name);
@@ -231,7 +242,7 @@ void Macro::on_Save_clicked()
         if (!marked)
             unsentSaves_.Remove(name);
         ShowSaveActive();
-        ShowFileFailure(written == MacroStore::Result::Refused);
+        ShowFileFailure(written == MacroStore::Result::Refused, {MacroStore::PathFor(name)});
         return;
     }
     if (EventsChanged) {

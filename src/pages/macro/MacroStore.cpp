@@ -5,6 +5,7 @@
 #include "pages/macro/MacroFolderListing.h"
 #include "pages/macro/MacroName.h"
 #include "platform/AppPaths.h"
+#include "platform/FolderRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,15 +62,21 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// A regular file, after links (the entry's own type when the folder says it, else looked up).
-bool IsRegularFile(DIR* dir, const dirent& entry)
+// Whether the entry of the folder `folder`, open as `dir`, is a macro file the program reads:
+// a regular file, after links, of the user's own. A file is judged by the rule's last step (one
+// name, written by no one else: the folder passed it already), a link by the whole way it leads
+// (AppPaths::mayUse); the entry's own type is taken from the folder when it says it.
+bool IsOwnRegularFile(DIR* dir, const dirent& entry, const QByteArray& folder)
 {
-    if (entry.d_type == DT_REG)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
+    const QByteArray path = folder + '/' + entry.d_name;
     struct stat info { };
-    return fstatat(dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN && fstatat(dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+    if (type == DT_REG)
+        return platform::EntryFault(path, ::geteuid()) == platform::PathFault::None;
+    return type == DT_LNK && platform::AppPaths::mayUse(QFile::decodeName(path))
+           && fstatat(dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
 // The name of a folder entry as the program shows it; empty for a hidden one, and for one that
@@ -88,8 +95,8 @@ struct Listed {
     QString name;
 };
 
-// The "*.ini" regular files of the folder open as `fd`, which the listing takes over.
-QStringList ListIniFiles(int fd)
+// The "*.ini" macro files of the folder `folder` open as `fd`, which the listing takes over.
+QStringList ListIniFiles(int fd, const QByteArray& folder)
 {
     const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
     if (!dir) {
@@ -100,7 +107,7 @@ QStringList ListIniFiles(int fd)
     std::vector<Listed> listed;
     while (const dirent* entry = readdir(dir.get())) {
         QString name = ShownName(entry->d_name);
-        if (name.endsWith(extension) && IsRegularFile(dir.get(), *entry))
+        if (name.endsWith(extension) && IsOwnRegularFile(dir.get(), *entry, folder))
             listed.push_back({name.toLower(), std::move(name)});
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
@@ -131,17 +138,24 @@ QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)
         stamp->reset();
     if (!platform::AppPaths::mayUse(Folder()))
         return QStringList();
-    const int fd = ::open(QFile::encodeName(Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray folder = QFile::encodeName(Folder());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return QStringList();
     if (stamp)
         *stamp = FolderStamp::OfOpen(fd);
-    return ListIniFiles(fd);
+    return ListIniFiles(fd, folder);
 }
 
 QStringList MacroStore::List()
 {
     return MacroFolderListing::Names(MacroFolderListing::Latest());
+}
+
+bool MacroStore::Usable(const QString& name)
+{
+    const QString path = PathFor(name);
+    return !path.isEmpty() && platform::AppPaths::mayUse(path) && QFileInfo(path).isFile();
 }
 
 MacroStore::Result MacroStore::CreateEmpty(const QString& name)
@@ -154,7 +168,7 @@ MacroStore::Result MacroStore::CreateEmpty(const QString& name)
     if (QFileInfo::exists(path))
         return Result::Exists;
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? Result::Ok : Result::Failed;
+    return platform::CreateUserFile(&file) ? Result::Ok : Result::Failed;
 }
 
 MacroStore::Result MacroStore::CreateWith(const QString& name, const QByteArray& bytes)

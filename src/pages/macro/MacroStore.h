@@ -15,7 +15,8 @@
 // another macro's file unless asked to rewrite that very macro. A link the user
 // placed (the folder linked into a synchronised one, a macro file linked) is
 // followed alike by every reading, listing and change. In a per-user folder refused
-// at start nothing is listed, read or changed (Refused).
+// at start nothing is listed, read or changed (Refused), nor is a file of it that the one rule
+// refuses.
 class MacroStore {
 public:
     enum class Result { Ok, Exists, Failed, BadName, Refused };
@@ -23,14 +24,19 @@ public:
     static QString Folder();
     // "" unless the name is a valid macro name.
     static QString PathFor(const QString& name);
-    // The macro files: the folder's "*.ini" regular files (links to them too), hidden ones and
-    // names that do not decode left out, sorted by name without regard to case (names equal but
+    // The macro files: the folder's "*.ini" regular files (links to them too) that the program
+    // reads, hidden ones, names that do not decode and files the one rule refuses (another
+    // user's, one with a second name or one that others may write: platform::EntryFault, and
+    // a link by the whole way it leads) left out, sorted by name without regard to case (names equal but
     // for case in the folder's own order). The temporaries a save leaves behind when it is cut
     // short are not among them. `stamp`, when given, gets the folder's stamp from before the
     // names were read (none when the folder could not be opened).
     static QStringList Files(std::optional<FolderStamp>* stamp = nullptr);
     // The macro names of those files (MacroListNames), from the listing the program shares.
     static QStringList List();
+    // Whether the macro's file stands, a regular file (after links) that the one rule lets the
+    // program read and write (AppPaths::mayUse): a macro the program lists.
+    static bool Usable(const QString& name);
 
     // A new empty file; never touches an existing one.
     static Result CreateEmpty(const QString& name);

@@ -109,7 +109,7 @@ void Macro::InPortMacro()
     switch (created) {
     case MacroStore::Result::Ok: break;
     case MacroStore::Result::Exists: ShowSameName(kImportNoticeDy); return;
-    default: ShowFileFailure(created == MacroStore::Result::Refused); return;
+    default: ShowFileFailure(created == MacroStore::Result::Refused, {MacroStore::PathFor(data.name)}); return;
     }
     CurrentMacroPath = MacroStore::PathFor(data.name);
     ui->listWidgetHong->addItem(data.name);

@@ -61,6 +61,7 @@ private slots:
     void whatOpensSavesAndExports_data();
     void whatOpensSavesAndExports();
     void listing();
+    void listsOnlyFilesTheProgramReads();
     void listsOnlyUsableNames_data();
     void listsOnlyUsableNames();
 
@@ -480,6 +481,43 @@ void TestMacroCore::listing()
     QVERIFY(QFile::link(folder + "/A.ini", folder + "/s.ini"));
     QVERIFY(QFile::link(folder + "/none.ini", folder + "/n.ini"));
     QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "s"}));
+}
+
+// A macro file the program will not read is not listed: one with a second name (a hard link,
+// whose other name may lie anywhere), one that others may write (its mode, or where the
+// user's link leads), and another user's. The user's own files of 0600 and 0644 are.
+void TestMacroCore::listsOnlyFilesTheProgramReads()
+{
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString folder = MacroStore::Folder();
+    const auto mode = [](const QString& path, mode_t bits) {
+        return ::chmod(QFile::encodeName(path).constData(), bits) == 0;
+    };
+    WriteFile(folder + "/own.ini", "1\n");
+    WriteFile(folder + "/private.ini", "1\n");
+    QVERIFY(mode(folder + "/private.ini", 0600));
+    WriteFile(outside.filePath("notes.txt"), "1\n");
+    QCOMPARE(::link(QFile::encodeName(outside.filePath("notes.txt")).constData(),
+                    QFile::encodeName(folder + "/second.ini").constData()),
+             0);
+    WriteFile(folder + "/open.ini", "1\n");
+    QVERIFY(mode(folder + "/open.ini", 0666));
+    WriteFile(outside.filePath("open.txt"), "1\n");
+    QVERIFY(mode(outside.filePath("open.txt"), 0666));
+    QVERIFY(QFile::link(outside.filePath("open.txt"), folder + "/linked.ini"));
+    QStringList unread{"second", "open", "linked"};
+    if (::geteuid() == 0) { // only the superuser can give a file away
+        WriteFile(folder + "/theirs.ini", "1\n");
+        QCOMPARE(::chown(QFile::encodeName(folder + "/theirs.ini").constData(), 4242, 4242), 0);
+        unread << "theirs";
+    }
+    QCOMPARE(MacroStore::List(), (QStringList{"own", "private"}));
+    for (const QString& name : unread) {
+        QVERIFY2(!MacroStore::Usable(name), qPrintable(name));
+        QCOMPARE(MacroStore::Read(name), std::nullopt);
+    }
+    QVERIFY(MacroStore::Usable(QStringLiteral("own")));
 }
 
 void TestMacroCore::listsOnlyUsableNames_data()

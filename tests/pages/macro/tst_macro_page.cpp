@@ -30,6 +30,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QtMath>
 #include <QtTest>
@@ -139,6 +141,7 @@ private slots:
     void saveSendsSignalsInOrder();
     void failedSaveKeepsOldFile();
     void changeInARefusedFolderSaysSo();
+    void aRefusedFileIsToldAsWhatItIs();
     void refusedWhileRecording();
     void contextMenus();
     void questionsNameTheirMacro_data();
@@ -1247,6 +1250,51 @@ void TestMacroPage::changeInARefusedFolderSaysSo()
     QCOMPARE(notices, QStringList({Text("DialogMacroFolderRefused"), Text("DialogMacroFolderRefused")}));
     QCOMPARE(ReadFile(MacroStore::Folder() + "/m.ini"), old);
     QCOMPARE(FolderFiles(), QStringList{"m.ini"});
+    QVERIFY(signals_.isEmpty());
+}
+
+// A macro file the one rule refuses is not listed; a new macro of its name, and a save of a
+// listed macro whose file others may write since it was listed, change nothing, and the notice
+// names the file and says what the program saw there (never a damaged file or a full disk).
+void TestMacroPage::aRefusedFileIsToldAsWhatItIs()
+{
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString folder = MacroStore::Folder();
+    const QByteArray old = "254\n0x04 1 0\n";
+    WriteFile(folder + "/m.ini", old);
+    WriteFile(folder + "/h.ini", old);
+    QCOMPARE(::link(QFile::encodeName(folder + "/h.ini").constData(),
+                    QFile::encodeName(outside.filePath(QStringLiteral("h.ini"))).constData()),
+             0);
+    QCOMPARE(MacroNames(), QStringList{"m"});
+    Select("m");
+    Page().AddKeyEventItem("B", true);
+    Page().AddKeyEventItem("B", false);
+    QCOMPARE(::chmod(QFile::encodeName(folder + "/m.ini").constData(), 0666), 0);
+    // What each notice said: its text and the files it names.
+    QStringList told;
+    const auto answer = [&told] {
+        kvtest::AnswerNextWith([&told](SmallDialog& dialog) {
+            const auto* paths = dialog.findChild<QTextEdit*>(QStringLiteral("PathList"));
+            told << dialog.findChild<QLabel*>(QStringLiteral("label"))->text()
+                 << (paths ? paths->toPlainText() : QString());
+            kvtest::ClickIn(&dialog, "NewHong");
+        });
+    };
+    answer();
+    Click("Save");
+    AnswerName("h");
+    answer();
+    Click("NewHong");
+    const auto home = [](const char* key) {
+        return LanguageText(g_langMouseHome, g_languageIndex, QLatin1String(key));
+    };
+    QCOMPARE(told, (QStringList{home("UserFolderWritableByOthers"), folder + "/m.ini", home("UserFolderSecondName"),
+                                folder + "/h.ini"}));
+    QCOMPARE(ReadFile(folder + "/m.ini"), old);
+    QCOMPARE(ReadFile(folder + "/h.ini"), old);
+    QCOMPARE(MacroNames(), QStringList{"m"});
     QVERIFY(signals_.isEmpty());
 }
 
