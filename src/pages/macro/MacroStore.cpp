@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +114,27 @@ QStringList ListIniFiles(int fd)
     return files;
 }
 
+// The names the "*.ini" entries of the macro folder give, whatever the entries are, and
+// *listed true. A folder that is not there holds none; one that cannot be read, or that the
+// program may not list, gives *listed false.
+QSet<QString> IniEntryNames(bool* listed)
+{
+    const QString folder = MacroStore::Folder();
+    const QLatin1String extension(".ini");
+    QSet<QString> names;
+    *listed = false;
+    if (!platform::AppPaths::mayUse(folder))
+        return names;
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    *listed = dir || errno == ENOENT || errno == ENOTDIR;
+    while (const dirent* entry = dir ? readdir(dir.get()) : nullptr) {
+        const QString name = ShownName(entry->d_name);
+        if (name.endsWith(extension))
+            names.insert(name.chopped(extension.size()));
+    }
+    return names;
+}
+
 } // namespace
 
 QString MacroStore::Folder()
@@ -123,6 +147,22 @@ QString MacroStore::PathFor(const QString& name)
     if (CheckMacroName(name) != MacroNameProblem::None)
         return QString();
     return Folder() + QLatin1Char('/') + name + QStringLiteral(".ini");
+}
+
+std::function<bool(const QString&)> MacroStore::FileCheck()
+{
+    struct Entries {
+        bool read = false;
+        bool listed = false; // false: each name is looked up on the disk
+        QSet<QString> names;
+    };
+    // Read at the first name asked about: a check that is never asked reads nothing.
+    const auto entries = std::make_shared<Entries>();
+    return [entries](const QString& name) {
+        if (!std::exchange(entries->read, true))
+            entries->names = IniEntryNames(&entries->listed);
+        return (!entries->listed || entries->names.contains(name)) && QFileInfo::exists(PathFor(name));
+    };
 }
 
 QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)

@@ -31,6 +31,11 @@ public:
     static QStringList Files(std::optional<FolderStamp>* stamp = nullptr);
     // The macro names of those files (MacroListNames), from the listing the program shares.
     static QStringList List();
+    // Whether a macro has a file, as QFileInfo::exists(PathFor(name)) finds it (a folder or a
+    // FIFO of that name is there; a link that leads nowhere is not), for many names: the
+    // folder's entries are read once, at the first name asked about, and only a name one of
+    // them bears is looked up on the disk. Marks left by another program can name millions.
+    static std::function<bool(const QString&)> FileCheck();
 
     // A new empty file; never touches an existing one.
     static Result CreateEmpty(const QString& name);

@@ -3,9 +3,12 @@
 // The macros saved while the mouse could not take them (events, repeat mode or name), kept on
 // disk so that the next start still knows them.
 
-#include <QMap>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 // The file (usersetting/MacroUnsent.txt of the per-user folder) holds one mark a line, in
 // UTF-8: the macro's name, then for each name the mouse may still hold it under (a rename
@@ -13,17 +16,20 @@
 // is saved whole; a name that is no macro name, or a file that cannot be read, gives no
 // entry, and of a file longer than is read the marks read are kept. While a macro is marked,
 // a rebuild from the mouse keeps its file and sends the file to every key that holds the
-// macro, under its name or a former one.
+// macro, under its name or a former one. Whatever program wrote the file, and in whatever
+// order, it is read in a time that grows with its size and the log of its marks, not with
+// their square.
 class UnsentMacros {
 public:
     static QString Path();
 
     // Reads the marks the file holds, replacing those in memory.
     void Load();
-    bool Contains(const QString& name) const { return marks_.contains(name); }
-    QStringList Names() const { return marks_.keys(); }
+    bool Contains(const QString& name) const;
+    // The marked macros, sorted by name.
+    QStringList Names() const;
     // The names the marked macro had before renames the mouse has not shown yet.
-    QStringList FormerNames(const QString& name) const { return marks_.value(name); }
+    QStringList FormerNames(const QString& name) const;
     // The marked macro once named `former`; "" when there is none.
     QString RenamedFrom(const QString& former) const;
     // A mark that cannot be saved is not made: false, and the marks stay as they were, so
@@ -38,11 +44,37 @@ public:
     // mark no longer needed goes again.
     void Remove(const QString& name) { Remove(QStringList{name}); }
     void Remove(const QStringList& names);
+    // Removes the marks whose names `goes` says yes to, in one look at each mark: the names of
+    // millions of marks are not listed first.
+    void RemoveIf(const std::function<bool(const QString&)>& goes);
+    // The mark goes in memory at once, and from the file with the next save of the marks
+    // (SaveRemovals() at the latest): the keys of a device image, each of which may unmark
+    // its macro, have the file written once, not once for each key.
+    void RemoveLater(const QString& name);
+    // Writes the removals RemoveLater() has left to the file, if there are any.
+    void SaveRemovals();
+
+    // The marks as they are held, which the reading of the file builds.
+    struct Mark {
+        QString name;
+        QStringList formers; // the former names, each once, in the order they were taken
+    };
+    using Marks = std::vector<Mark>; // sorted by name, each name once
 
 private:
-    bool Store() const;
+    // The mark of `name`, or the end of marks_.
+    Marks::const_iterator Find(const QString& name) const;
+    // Removes the marks `goes` says yes to in memory, looked at in their order; true when one went.
+    bool Forget(const std::function<bool(const QString&)>& goes);
+    bool Store();
     // The marks become `marks` when they can be saved so.
-    bool StoreAs(const QMap<QString, QStringList>& marks);
+    bool StoreAs(Marks marks);
+    // Makes renamedFrom_ follow marks_.
+    void IndexFormerNames();
 
-    QMap<QString, QStringList> marks_; // name -> former names
+    Marks marks_;
+    // Former name -> the first marked macro, by name, that lists it: RenamedFrom() without a
+    // search of every mark at each key of a device image.
+    QHash<QString, QString> renamedFrom_;
+    bool removalsOwed_ = false; // marks removed in memory and not yet from the file
 };
