@@ -155,8 +155,8 @@ void Macro::SendUnsentSaves()
 {
     if (!IsDeviceOnline(g_devicePath))
         return;
-    const std::function<bool(const QString&)> hasFile = MacroStore::FileCheck();
-    unsentSaves_.RemoveIf([&hasFile](const QString& name) { return !hasFile(name); }); // deleted, or a rename cut short
+    const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
+    unsentSaves_.RemoveIf([&hasFile](QStringView name) { return !hasFile(name); }); // deleted, or a rename cut short
     // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
     // for every key that holds the macro, tells the user.
     struct Saved {

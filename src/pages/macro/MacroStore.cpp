@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,14 +113,14 @@ QStringList ListIniFiles(int fd)
     return files;
 }
 
-// The names the "*.ini" entries of the macro folder give, whatever the entries are, and
+// The names the "*.ini" entries of the macro folder give, whatever the entries are, sorted, and
 // *listed true. A folder that is not there holds none; one that cannot be read, or that the
 // program may not list, gives *listed false.
-QSet<QString> IniEntryNames(bool* listed)
+QStringList IniEntryNames(bool* listed)
 {
     const QString folder = MacroStore::Folder();
     const QLatin1String extension(".ini");
-    QSet<QString> names;
+    QStringList names;
     *listed = false;
     if (!platform::AppPaths::mayUse(folder))
         return names;
@@ -130,8 +129,9 @@ QSet<QString> IniEntryNames(bool* listed)
     while (const dirent* entry = dir ? readdir(dir.get()) : nullptr) {
         const QString name = ShownName(entry->d_name);
         if (name.endsWith(extension))
-            names.insert(name.chopped(extension.size()));
+            names << name.chopped(extension.size());
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -149,19 +149,22 @@ QString MacroStore::PathFor(const QString& name)
     return Folder() + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
-std::function<bool(const QString&)> MacroStore::FileCheck()
+std::function<bool(QStringView)> MacroStore::FileCheck()
 {
     struct Entries {
         bool read = false;
         bool listed = false; // false: each name is looked up on the disk
-        QSet<QString> names;
+        QStringList names;   // sorted
     };
     // Read at the first name asked about: a check that is never asked reads nothing.
     const auto entries = std::make_shared<Entries>();
-    return [entries](const QString& name) {
+    return [entries](QStringView name) {
         if (!std::exchange(entries->read, true))
             entries->names = IniEntryNames(&entries->listed);
-        return (!entries->listed || entries->names.contains(name)) && QFileInfo::exists(PathFor(name));
+        const QStringList& names = entries->names;
+        const bool entry = std::binary_search(names.cbegin(), names.cend(), name,
+                                              [](QStringView a, QStringView b) { return a < b; });
+        return (!entries->listed || entry) && QFileInfo::exists(PathFor(name.toString()));
     };
 }
 

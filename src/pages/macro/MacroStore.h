@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -35,7 +36,7 @@ public:
     // FIFO of that name is there; a link that leads nowhere is not), for many names: the
     // folder's entries are read once, at the first name asked about, and only a name one of
     // them bears is looked up on the disk. Marks left by another program can name millions.
-    static std::function<bool(const QString&)> FileCheck();
+    static std::function<bool(QStringView)> FileCheck();
 
     // A new empty file; never touches an existing one.
     static Result CreateEmpty(const QString& name);

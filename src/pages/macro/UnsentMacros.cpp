@@ -17,16 +17,18 @@ namespace {
 // that long, so its tail is damage, not marks.
 constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024;
 
-// The text of the field of `size` bytes at `field` when it is a macro name written as the
-// file writes it: UTF-8 that decodes to the same bytes, and passes the name rule; "" otherwise.
-// Printable ASCII, the common name, is that text as it is.
-QString NameOf(const char* field, int size)
+// The name the field of `size` bytes at `field` holds, in *name, when it is a macro name
+// written as the file writes it: UTF-8 that decodes to the same bytes, and passes the name
+// rule. Printable ASCII, the common name, is that text as it is, taken into *name's own room.
+bool TakeName(const char* field, int size, QString* name)
 {
     const bool plain = std::all_of(field, field + size, [](char c) { return c >= 0x20 && c < 0x7F; });
-    const QString name = plain ? QString::fromLatin1(field, size) : QString::fromUtf8(field, size);
-    if (CheckMacroName(name) != MacroNameProblem::None)
-        return QString();
-    return plain || name.toUtf8() == QByteArray::fromRawData(field, size) ? name : QString();
+    if (plain)
+        *name = QLatin1String(field, size);
+    else
+        *name = QString::fromUtf8(field, size);
+    return CheckMacroName(*name) == MacroNameProblem::None
+           && (plain || name->toUtf8() == QByteArray::fromRawData(field, size));
 }
 
 // The first `stop` from `from` on, else `to`: where a line or a field ends.
@@ -51,30 +53,16 @@ void KeepFirstOfEach(QStringList* names)
     names->erase(std::remove_if(names->begin(), names->end(), repeated), names->end());
 }
 
-bool ByName(const UnsentMacros::Mark& a, const UnsentMacros::Mark& b)
+// The lines of the file that mark a macro, in the file's order: a line whose first field is
+// a macro name marks it, with the fields after it that are macro names other than its own as
+// its former names. Each byte is looked at once and each field taken out of the bytes once.
+UnsentMacros::Marks LinesOf(const QByteArray& bytes)
 {
-    return a.name < b.name;
-}
-
-// The lines of the file that mark a macro, in the file's order: the name each marks, and where
-// the former names it lists are (lists[formers]; -1 when it lists none). Small, so that the
-// sort of a file of millions of lines moves little and compares the names alone.
-struct MarkLines {
-    struct Line {
-        QString name;
-        int formers;
-    };
-    std::vector<Line> lines;
-    std::vector<QStringList> lists;
-};
-
-// A line whose first field is a macro name marks it, with the fields after it that are macro
-// names other than its own as its former names. Each byte is looked at once and each field
-// taken out of the bytes once.
-MarkLines LinesOf(const QByteArray& bytes)
-{
-    MarkLines read;
-    read.lines.reserve(size_t(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
+    UnsentMacros::Marks lines;
+    lines.names.reserve(bytes.size());
+    lines.marks.reserve(size_t(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
+    QString name;
+    QString former;
     const char* const end = bytes.constData() + bytes.size();
     for (const char* line = bytes.constData(); line < end;) {
         const char* lineEnd = EndAt(line, end, '\n');
@@ -82,54 +70,123 @@ MarkLines LinesOf(const QByteArray& bytes)
         if (lineEnd > line && lineEnd[-1] == '\r')
             --lineEnd; // a Windows line end
         const char* fieldEnd = EndAt(line, lineEnd, '\t');
-        QString name = NameOf(line, int(fieldEnd - line));
+        const bool marks = TakeName(line, int(fieldEnd - line), &name);
         line = next;
-        if (name.isEmpty())
+        if (!marks)
             continue;
         QStringList formers;
         while (fieldEnd < lineEnd) {
             const char* const field = fieldEnd + 1;
             fieldEnd = EndAt(field, lineEnd, '\t');
-            const QString former = NameOf(field, int(fieldEnd - field));
-            if (!former.isEmpty() && former != name)
-                formers.append(former);
+            if (TakeName(field, int(fieldEnd - field), &former) && former != name)
+                formers << former;
         }
-        int list = -1;
+        UnsentMacros::Mark mark{lines.names.size(), name.size(), -1};
+        lines.names.append(name.constData(), name.size());
         if (!formers.isEmpty()) {
-            list = int(read.lists.size());
-            read.lists.push_back(std::move(formers));
+            mark.formers = int(lines.formerLists.size());
+            lines.formerLists.push_back(std::move(formers));
         }
-        read.lines.push_back({std::move(name), list});
+        lines.marks.push_back(mark);
     }
-    return read;
+    return lines;
 }
 
 // The marks of the lines: one a name, sorted by name, the former names of all its lines each
 // once in the order first met. Lines as the program writes them, every name after the one
 // before it, need no sort; any other order is sorted once, and repeated former names go in
 // one pass, not by a search of the list for each.
-UnsentMacros::Marks MarksOf(MarkLines read)
+UnsentMacros::Marks MarksOf(UnsentMacros::Marks lines)
 {
-    using Line = MarkLines::Line;
-    const auto byName = [](const Line& a, const Line& b) { return a.name < b.name; };
+    std::vector<UnsentMacros::Mark>& marks = lines.marks;
+    const auto byName = [&lines](const UnsentMacros::Mark& a, const UnsentMacros::Mark& b) {
+        return lines.NameOf(a) < lines.NameOf(b);
+    };
     // Stable, so that the lines of one name stay in the file's order, and so do their former names.
-    if (!std::is_sorted(read.lines.cbegin(), read.lines.cend(), byName))
-        std::stable_sort(read.lines.begin(), read.lines.end(), byName);
-    UnsentMacros::Marks marks;
-    marks.reserve(read.lines.size());
-    for (Line& line : read.lines) {
-        QStringList formers = line.formers < 0 ? QStringList() : std::move(read.lists[size_t(line.formers)]);
-        if (!marks.empty() && marks.back().name == line.name)
-            marks.back().formers += formers;
-        else
-            marks.push_back({std::move(line.name), std::move(formers)});
+    if (!std::is_sorted(marks.cbegin(), marks.cend(), byName))
+        std::stable_sort(marks.begin(), marks.end(), byName);
+    // One mark a name: the lines after the first of a name give it their former names.
+    auto kept = marks.begin();
+    for (auto it = marks.begin(); it != marks.end(); ++it) {
+        if (it == kept)
+            continue;
+        if (lines.NameOf(*it) != lines.NameOf(*kept)) {
+            *++kept = *it;
+        } else if (kept->formers < 0) {
+            kept->formers = it->formers;
+        } else if (it->formers >= 0) {
+            lines.formerLists[size_t(kept->formers)] += lines.formerLists[size_t(it->formers)];
+        }
     }
-    for (UnsentMacros::Mark& mark : marks)
-        KeepFirstOfEach(&mark.formers);
-    return marks;
+    if (!marks.empty())
+        marks.erase(kept + 1, marks.end());
+    // The former names of each mark, each once; the lists of the lines taken into others go.
+    std::vector<QStringList> lists;
+    for (UnsentMacros::Mark& mark : marks) {
+        if (mark.formers < 0)
+            continue;
+        lists.push_back(std::move(lines.formerLists[size_t(mark.formers)]));
+        KeepFirstOfEach(&lists.back());
+        mark.formers = int(lists.size()) - 1;
+    }
+    lines.formerLists = std::move(lists);
+    return lines;
+}
+
+// The marks with their names in a string of their own when the names of marks removed take
+// more room than those kept.
+void DropRemovedNames(UnsentMacros::Marks* marks)
+{
+    qsizetype kept = 0;
+    for (const UnsentMacros::Mark& mark : marks->marks)
+        kept += mark.size;
+    if (marks->names.size() <= 2 * kept)
+        return;
+    UnsentMacros::Marks compact;
+    compact.names.reserve(int(kept));
+    for (UnsentMacros::Mark mark : marks->marks) {
+        const QStringView name = marks->NameOf(mark);
+        mark.at = compact.names.size();
+        compact.names.append(name.data(), int(name.size()));
+        if (mark.formers >= 0) {
+            compact.formerLists.push_back(std::move(marks->formerLists[size_t(mark.formers)]));
+            mark.formers = int(compact.formerLists.size()) - 1;
+        }
+        compact.marks.push_back(mark);
+    }
+    *marks = std::move(compact);
 }
 
 } // namespace
+
+QStringList UnsentMacros::Marks::FormersOf(const Mark& mark) const
+{
+    return mark.formers < 0 ? QStringList() : formerLists[size_t(mark.formers)];
+}
+
+std::vector<UnsentMacros::Mark>::const_iterator UnsentMacros::Marks::Find(QStringView name) const
+{
+    const auto it = std::lower_bound(marks.cbegin(), marks.cend(), name,
+                                     [this](const Mark& mark, QStringView key) { return NameOf(mark) < key; });
+    return it != marks.cend() && NameOf(*it) == name ? it : marks.cend();
+}
+
+void UnsentMacros::Marks::Put(const QString& name, const QStringList& formers)
+{
+    const auto it = std::lower_bound(marks.begin(), marks.end(), QStringView(name),
+                                     [this](const Mark& mark, QStringView key) { return NameOf(mark) < key; });
+    int list = -1;
+    if (!formers.isEmpty()) {
+        list = int(formerLists.size());
+        formerLists.push_back(formers);
+    }
+    if (it != marks.end() && NameOf(*it) == name) {
+        it->formers = list;
+        return;
+    }
+    marks.insert(it, Mark{names.size(), name.size(), list});
+    names += name;
+}
 
 QString UnsentMacros::Path()
 {
@@ -138,7 +195,7 @@ QString UnsentMacros::Path()
 
 void UnsentMacros::Load()
 {
-    marks_.clear();
+    marks_ = Marks();
     // Read as every per-user file is: a regular file of a folder that is not refused.
     QFile file(Path());
     if (platform::OpenUserFileForReading(&file) == platform::UserFileOpen::Opened) {
@@ -147,50 +204,35 @@ void UnsentMacros::Load()
             bytes.truncate(bytes.lastIndexOf('\n') + 1); // a line cut by the limit is not read
         marks_ = MarksOf(LinesOf(bytes));
     }
-    IndexFormerNames();
-}
-
-UnsentMacros::Marks::const_iterator UnsentMacros::Find(const QString& name) const
-{
-    const auto it = std::lower_bound(marks_.cbegin(), marks_.cend(), name,
-                                     [](const Mark& mark, const QString& key) { return mark.name < key; });
-    return it != marks_.cend() && it->name == name ? it : marks_.cend();
 }
 
 bool UnsentMacros::Contains(const QString& name) const
 {
-    return Find(name) != marks_.cend();
+    return marks_.Find(name) != marks_.marks.cend();
 }
 
 QStringList UnsentMacros::Names() const
 {
     QStringList names;
-    names.reserve(int(marks_.size()));
-    for (const Mark& mark : marks_)
-        names.append(mark.name);
+    names.reserve(int(marks_.marks.size()));
+    for (const Mark& mark : marks_.marks)
+        names.append(marks_.NameOf(mark).toString());
     return names;
 }
 
 QStringList UnsentMacros::FormerNames(const QString& name) const
 {
-    const auto mark = Find(name);
-    return mark != marks_.cend() ? mark->formers : QStringList();
+    const auto mark = marks_.Find(name);
+    return mark != marks_.marks.cend() ? marks_.FormersOf(*mark) : QStringList();
 }
 
 QString UnsentMacros::RenamedFrom(const QString& former) const
 {
-    return renamedFrom_.value(former);
-}
-
-void UnsentMacros::IndexFormerNames()
-{
-    renamedFrom_.clear();
-    for (const Mark& mark : marks_) {
-        for (const QString& former : mark.formers) {
-            if (!renamedFrom_.contains(former))
-                renamedFrom_.insert(former, mark.name);
-        }
+    for (const Mark& mark : marks_.marks) {
+        if (mark.formers >= 0 && marks_.formerLists[size_t(mark.formers)].contains(former))
+            return marks_.NameOf(mark).toString();
     }
+    return QString();
 }
 
 bool UnsentMacros::Insert(const QString& name)
@@ -198,8 +240,7 @@ bool UnsentMacros::Insert(const QString& name)
     if (Contains(name))
         return true;
     Marks marks = marks_;
-    const Mark mark{name, QStringList()};
-    marks.insert(std::upper_bound(marks.begin(), marks.end(), mark, ByName), mark);
+    marks.Put(name, QStringList());
     return StoreAs(std::move(marks));
 }
 
@@ -210,13 +251,13 @@ void UnsentMacros::Remove(const QStringList& names)
     if (!std::is_sorted(gone.cbegin(), gone.cend()))
         std::sort(gone.begin(), gone.end());
     auto next = gone.cbegin();
-    RemoveIf([&gone, &next](const QString& name) {
-        next = std::find_if_not(next, gone.cend(), [&name](const QString& a) { return a < name; });
-        return next != gone.cend() && *next == name;
+    RemoveIf([&gone, &next](QStringView name) {
+        next = std::find_if_not(next, gone.cend(), [name](const QString& a) { return QStringView(a) < name; });
+        return next != gone.cend() && QStringView(*next) == name;
     });
 }
 
-void UnsentMacros::RemoveIf(const std::function<bool(const QString&)>& goes)
+void UnsentMacros::RemoveIf(const std::function<bool(QStringView)>& goes)
 {
     if (Forget(goes) || removalsOwed_)
         Store();
@@ -224,13 +265,10 @@ void UnsentMacros::RemoveIf(const std::function<bool(const QString&)>& goes)
 
 void UnsentMacros::RemoveLater(const QString& name)
 {
-    const auto mark = Find(name);
-    if (mark == marks_.cend())
+    const auto mark = marks_.Find(name);
+    if (mark == marks_.marks.cend())
         return;
-    const bool formersGone = !mark->formers.isEmpty();
-    marks_.erase(mark);
-    if (formersGone)
-        IndexFormerNames();
+    marks_.marks.erase(mark);
     removalsOwed_ = true;
 }
 
@@ -240,24 +278,17 @@ void UnsentMacros::SaveRemovals()
         Store();
 }
 
-bool UnsentMacros::Forget(const std::function<bool(const QString&)>& goes)
+bool UnsentMacros::Forget(const std::function<bool(QStringView)>& goes)
 {
-    auto kept = marks_.begin();
-    bool formersGone = false;
-    for (Mark& mark : marks_) {
-        if (goes(mark.name)) {
-            formersGone = formersGone || !mark.formers.isEmpty();
-            continue;
-        }
-        if (&*kept != &mark)
-            *kept = std::move(mark);
-        ++kept;
+    auto kept = marks_.marks.begin();
+    for (const Mark& mark : marks_.marks) {
+        if (!goes(marks_.NameOf(mark)))
+            *kept++ = mark;
     }
-    if (kept == marks_.end())
+    if (kept == marks_.marks.end())
         return false;
-    marks_.erase(kept, marks_.end());
-    if (formersGone)
-        IndexFormerNames();
+    marks_.marks.erase(kept, marks_.marks.end());
+    DropRemovedNames(&marks_);
     return true;
 }
 
@@ -268,32 +299,26 @@ bool UnsentMacros::Rename(const QString& oldName, const QString& newName)
     if (!formers.contains(oldName) && RenamedFrom(oldName).isEmpty())
         formers.append(oldName);
     Marks marks = marks_;
-    const Mark mark{newName, formers};
-    const auto at = std::lower_bound(marks.begin(), marks.end(), mark, ByName);
-    if (at != marks.end() && at->name == newName)
-        at->formers = formers;
-    else
-        marks.insert(at, mark);
+    marks.Put(newName, formers);
     return StoreAs(std::move(marks));
 }
 
 bool UnsentMacros::StoreAs(Marks marks)
 {
     std::swap(marks_, marks);
-    if (!Store()) {
-        std::swap(marks_, marks);
-        return false;
-    }
-    IndexFormerNames();
-    return true;
+    if (Store())
+        return true;
+    std::swap(marks_, marks);
+    return false;
 }
 
 bool UnsentMacros::Store()
 {
     QByteArray bytes;
-    for (const Mark& mark : marks_) {
-        bytes += mark.name.toUtf8();
-        for (const QString& former : mark.formers)
+    bytes.reserve(marks_.names.size() + int(marks_.marks.size()));
+    for (const Mark& mark : marks_.marks) {
+        bytes += marks_.NameOf(mark).toUtf8();
+        for (const QString& former : marks_.FormersOf(mark))
             bytes += '\t' + former.toUtf8();
         bytes += '\n';
     }

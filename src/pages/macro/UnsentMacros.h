@@ -3,9 +3,9 @@
 // The macros saved while the mouse could not take them (events, repeat mode or name), kept on
 // disk so that the next start still knows them.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <vector>
@@ -17,8 +17,8 @@
 // entry, and of a file longer than is read the marks read are kept. While a macro is marked,
 // a rebuild from the mouse keeps its file and sends the file to every key that holds the
 // macro, under its name or a former one. Whatever program wrote the file, and in whatever
-// order, it is read in a time that grows with its size and the log of its marks, not with
-// their square.
+// order, it is read in a time that grows with its size (and the log of its marks when they
+// are not in order), not with their square.
 class UnsentMacros {
 public:
     static QString Path();
@@ -30,7 +30,7 @@ public:
     QStringList Names() const;
     // The names the marked macro had before renames the mouse has not shown yet.
     QStringList FormerNames(const QString& name) const;
-    // The marked macro once named `former`; "" when there is none.
+    // The marked macro once named `former` (the first by name that lists it); "" when there is none.
     QString RenamedFrom(const QString& former) const;
     // A mark that cannot be saved is not made: false, and the marks stay as they were, so
     // that no mark lives in memory alone.
@@ -45,8 +45,8 @@ public:
     void Remove(const QString& name) { Remove(QStringList{name}); }
     void Remove(const QStringList& names);
     // Removes the marks whose names `goes` says yes to, in one look at each mark: the names of
-    // millions of marks are not listed first.
-    void RemoveIf(const std::function<bool(const QString&)>& goes);
+    // millions of marks are not listed first. The name handed to `goes` lasts for the call.
+    void RemoveIf(const std::function<bool(QStringView)>& goes);
     // The mark goes in memory at once, and from the file with the next save of the marks
     // (SaveRemovals() at the latest): the keys of a device image, each of which may unmark
     // its macro, have the file written once, not once for each key.
@@ -54,27 +54,34 @@ public:
     // Writes the removals RemoveLater() has left to the file, if there are any.
     void SaveRemovals();
 
-    // The marks as they are held, which the reading of the file builds.
+    // How the marks are held: their names one after the other in one string, not a string
+    // each, so that a file of millions of marks is read without millions of allocations.
     struct Mark {
-        QString name;
-        QStringList formers; // the former names, each once, in the order they were taken
+        int at = 0;       // where its name starts in `names`
+        int size = 0;     // the length of its name
+        int formers = -1; // its former names, formerLists[formers]; -1 for none
     };
-    using Marks = std::vector<Mark>; // sorted by name, each name once
+    struct Marks {
+        QString names;
+        std::vector<Mark> marks; // sorted by name, each name once
+        std::vector<QStringList> formerLists;
+
+        QStringView NameOf(const Mark& mark) const { return QStringView(names.constData() + mark.at, mark.size); }
+        QStringList FormersOf(const Mark& mark) const;
+        // The mark of `name`, or the end of `marks`.
+        std::vector<Mark>::const_iterator Find(QStringView name) const;
+        // Adds a mark of `name` with the former names `formers`, or gives its mark those
+        // former names when it has one.
+        void Put(const QString& name, const QStringList& formers);
+    };
 
 private:
-    // The mark of `name`, or the end of marks_.
-    Marks::const_iterator Find(const QString& name) const;
     // Removes the marks `goes` says yes to in memory, looked at in their order; true when one went.
-    bool Forget(const std::function<bool(const QString&)>& goes);
+    bool Forget(const std::function<bool(QStringView)>& goes);
     bool Store();
     // The marks become `marks` when they can be saved so.
     bool StoreAs(Marks marks);
-    // Makes renamedFrom_ follow marks_.
-    void IndexFormerNames();
 
     Marks marks_;
-    // Former name -> the first marked macro, by name, that lists it: RenamedFrom() without a
-    // search of every mark at each key of a device image.
-    QHash<QString, QString> renamedFrom_;
     bool removalsOwed_ = false; // marks removed in memory and not yet from the file
 };

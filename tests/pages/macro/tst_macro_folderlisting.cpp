@@ -279,7 +279,7 @@ void TstMacroFolderListing::fileCheckFindsWhatExistsFinds()
         if (folder == "file")
             WriteFile(path, "1\n");
     }
-    const std::function<bool(const QString&)> hasFile = MacroStore::FileCheck();
+    const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
     QStringList found;
     QStringList exists;
     for (const QString& name : names) {

@@ -317,7 +317,7 @@ void TstMacroUnsent::manyMarksInAnyOrder()
     };
     for (int i = 0; i < Count; ++i) {
         const int n = int(qint64(i) * 7919 % Count); // every name once, out of order
-        add(n, n % 50000 == 0 ? QStringList{QStringLiteral("f%1").arg(n)} : QStringList());
+        add(n, n % 50000 < 2 ? QStringList{QStringLiteral("f%1").arg(n)} : QStringList());
         if (i % 100000 == 0)
             add(n, {QStringLiteral("g%1").arg(n), QStringLiteral("f%1").arg(n)});
     }
@@ -344,13 +344,27 @@ void TstMacroUnsent::manyMarksInAnyOrder()
     for (int n = Count - 2; n >= 0; n -= 2)
         even << name(n);
     marks.Remove(even);
-    UnsentMacros next;
-    next.Load();
     QStringList odd;
     for (int n = 1; n < Count; n += 2)
         odd << name(n);
-    QCOMPARE(next.Names(), odd + QStringList{"new"});
-    QCOMPARE(next.RenamedFrom(QStringLiteral("f0")), QString());
+    UnsentMacros next;
+    next.Load();
+    for (const UnsentMacros* left : {&marks, &next}) {
+        QCOMPARE(left->Names(), odd + QStringList{"new"});
+        QCOMPARE(left->RenamedFrom(QStringLiteral("f0")), QString());
+        QCOMPARE(left->FormerNames(name(50001)), QStringList{"f50001"});
+    }
+    // All but three go: what is kept stays as it was, and takes more marks.
+    odd.removeOne(name(50001));
+    odd.removeOne(name(3));
+    marks.Remove(odd);
+    QVERIFY(marks.Rename(name(3), QStringLiteral("m3")));
+    QCOMPARE(FileBytes(),
+             name(3).toLatin1() + "\n" + name(50001).toLatin1() + "\tf50001\nm3\t" + name(3).toLatin1() + "\nnew\n");
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("f50001")), name(50001));
+    QCOMPARE(marks.RenamedFrom(name(3)), QStringLiteral("m3"));
+    QVERIFY(marks.Contains(QStringLiteral("new")));
+    QVERIFY(!marks.Contains(name(1)));
 }
 
 // Marks the keys of a device image unmark one after the other go from the file in one save.
