@@ -8,6 +8,8 @@ home=$PWD/benchhome
 rm -rf "$home" && mkdir -p "$home"/{home,data,config,simbus} && mkdir -m 700 "$home/run"
 export HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
   HIDUSB_DATA="$home/simbus"
+# The short mode (KV_SMOKE=1): a benchmark that builds a large file builds a smaller one.
+export KV_SMOKE=1
 shopt -s nullglob
 for b in bench/bin/bench_*; do
   echo "== $(basename "$b")"

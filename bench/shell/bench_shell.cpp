@@ -8,13 +8,19 @@
 // page that every start builds after the first paint (with an empty macro folder and
 // with 10,000 macros), the first visit of the macro page (100 and 10,000 macros), and
 // the cost of a page switch to and from the summary page against any other page switch.
+// Last, the file of the macros whose send is owed (MacroUnsent.txt) at two million names,
+// as another program may leave it: its reading with the look-ups a device image makes, and
+// the tile click from the home page to the filled device page over it.
 
 #include "BenchMacroFolder.h"
 #include "app/ApplicationTheme.h"
 #include "app/Dialog.h"
 #include "app/DialogMain.h"
 #include "app/ProgramStart.h"
+#include "app/mytoolButtonEnter.h"
+#include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
 
@@ -22,8 +28,10 @@
 #include "SimBus.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPixmapCache>
 #include <QTemporaryDir>
@@ -310,6 +318,131 @@ void BM_SummaryPageSwitch(benchmark::State& state)
     EndProgram(std::move(start));
 }
 BENCHMARK(BM_SummaryPageSwitch)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// How the lines of a mark file are laid out.
+enum class MarkShape {
+    Sorted,    // each line a name of its own, sorted as the program writes them
+    Scrambled, // the same names in another program's order
+    Renamed,   // a hundred names, each on many lines with a former name of its own each time
+};
+
+// A mark file of `count` lines of twelve bytes (24 MB at two million: the program reads its
+// first 16 MB).
+void WriteMarkFile(int count, MarkShape shape)
+{
+    QByteArray bytes;
+    bytes.reserve(count * 12);
+    // 1,000,003 is a prime other than 2 and 5, the factors of the counts used: i -> i * it mod
+    // count visits every name once.
+    const qint64 step = shape == MarkShape::Scrambled ? 1000003 : 1;
+    for (qint64 i = 0; i < count; ++i) {
+        if (shape == MarkShape::Renamed)
+            bytes += "m" + QByteArray::number(i % 100).rightJustified(2, '0') + "\tf"
+                     + QByteArray::number(i).rightJustified(7, '0') + '\n';
+        else
+            bytes += "mark" + QByteArray::number(i * step % count).rightJustified(7, '0') + '\n';
+    }
+    QDir().mkpath(QFileInfo(UnsentMacros::Path()).absolutePath());
+    QFile file(UnsentMacros::Path());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+// The lines of the mark file of a case: its first argument, or a twentieth of it in the smoke
+// run (KV_SMOKE=1), which only shows that the case runs.
+int MarkFileLines(const benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    return qEnvironmentVariable("KV_SMOKE") == QLatin1String("1") ? lines / 20 : lines;
+}
+
+// The marks as the macro page reads them when it is built, and the look-ups a device image
+// makes of them for each of its sixteen keys (marked? its former names? renamed from it?).
+[[gnu::noinline]] int ReadMarksAsThePageDoes()
+{
+    UnsentMacros marks;
+    marks.Load();
+    int found = 0;
+    for (int key = 0; key < 16; ++key) {
+        const QString held = QStringLiteral("mark%1").arg(key * 1000, 7, 10, QLatin1Char('0'));
+        const QString former = QStringLiteral("f%1").arg(key * 1000, 7, 10, QLatin1Char('0'));
+        found += marks.Contains(held) + marks.FormerNames(held).size() + !marks.RenamedFrom(former).isEmpty();
+    }
+    return found;
+}
+
+void BM_MarkFileRead(benchmark::State& state)
+{
+    WriteMarkFile(MarkFileLines(state), MarkShape(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadMarksAsThePageDoes());
+    UnsentMacros marks;
+    marks.Load();
+    state.counters["marks_read"] = marks.Names().size();
+    QFile::remove(UnsentMacros::Path());
+}
+// shape: 0 sorted, 1 scrambled, 2 renamed (MarkShape).
+BENCHMARK(BM_MarkFileRead)
+    ->ArgNames({"lines", "shape"})
+    ->ArgsProduct({{250000, 1000000, 2000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// From the click on the mouse's tile, the program started and its home page painted, to the
+// device page filled from the mouse: its pages built (the macro page reads the marks), the
+// session opened, the device image taken in (SigForm) and what the macro page does once it
+// is (the marked macros sent or unmarked), the page drawn. Its own function, so that a
+// profiler can count just that: valgrind --tool=callgrind
+// --toggle-collect='*TileClickToFilledPage*' bench_shell --benchmark_filter=TileClickWithMarks
+[[gnu::noinline]] bool TileClickToFilledPage(DialogMain* window)
+{
+    int forms = 0;
+    QObject receiver;
+    PostMsg::Connect(&PostMsg::SigForm, &receiver, [&forms] { ++forms; });
+    g_homeTileButtons.first()->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (forms == 0 && clock.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The macro page's work after the image is queued behind it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    window->repaint();
+    return forms > 0;
+}
+
+void BM_TileClickWithMarks(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteMarkFile(MarkFileLines(state), MarkShape(state.range(1)));
+        std::unique_ptr<ProgramStart> start = StartPainted(state);
+        if (!start || g_homeTileButtons.isEmpty()) {
+            state.SkipWithError("no tile to click");
+            break;
+        }
+        const qint64 cpu = ThreadCpuNs();
+        state.ResumeTiming();
+        const bool filled = TileClickToFilledPage(start->Window());
+        state.PauseTiming();
+        state.counters["cpu_ms"] = double(ThreadCpuNs() - cpu) / 1e6;
+        EndProgram(std::move(start));
+        if (!filled) {
+            state.SkipWithError("the device image never came");
+            break;
+        }
+        // The marks of macros without a file are gone once the image is in: the file is empty.
+        state.counters["file_bytes_after"] = double(QFileInfo(UnsentMacros::Path()).size());
+        QFile::remove(UnsentMacros::Path());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TileClickWithMarks)
+    ->ArgNames({"lines", "shape"})
+    ->Args({0, 0})
+    ->Args({2000000, 0})
+    ->Args({2000000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -329,8 +330,10 @@ IniEntries ParseIni(const QByteArray& text, bool* wellFormed)
     while (NextLine(text, pos, line)) {
         const char first = text.at(line.start);
         if (first == '[') {
-            const int close = text.indexOf(']', line.start);
-            const bool closed = close != -1 && close < line.start + line.length;
+            // Looked for within the line: a file of many lines without one is read in one pass.
+            const void* bracket = std::memchr(text.constData() + line.start, ']', size_t(line.length));
+            const bool closed = bracket != nullptr;
+            const int close = closed ? int(static_cast<const char*>(bracket) - text.constData()) : -1;
             understood = understood && closed;
             const QByteArray name =
                 text.mid(line.start + 1, (closed ? close : line.start + line.length) - line.start - 1).trimmed();

@@ -413,12 +413,14 @@ void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave_data()
     QTest::newRow("a read-only mark file") << "read-only";
     QTest::newRow("a folder in the mark file's place") << "folder";
     QTest::newRow("a damaged mark file of 20 MB") << "damaged";
+    QTest::newRow("another program's mark file of 200,000 names") << "foreign";
 }
 
 // The mouse asleep, alpha's new events saved, the mouse back at the next start. A mark the save
 // cannot keep fails the save, said as any file that cannot be written; once the user has
 // made room for it, the save goes through and reaches the key. A damaged long mark file
-// gives way to the marks saved after it.
+// gives way to the marks saved after it; the marks another program left of macros that have
+// no file go once the mouse answers, and the saved macro's mark only once the mouse has it.
 void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave()
 {
     QFETCH(QString, mark);
@@ -440,6 +442,12 @@ void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave()
             for (int i = 0; i < (20 << 20) / line.size(); ++i)
                 QCOMPARE(file.write(line), qint64(line.size()));
         }
+        if (mark == "foreign") {
+            QByteArray lines;
+            for (int i = 0; i < 200000; ++i) // out of order
+                lines += "other " + QByteArray::number(i * 7919 % 200000) + '\n';
+            QCOMPARE(file.write(lines), qint64(lines.size()));
+        }
     }
     if (mark == "read-only") {
         readOnly = std::make_unique<ReadOnlyFile>(path);
@@ -453,7 +461,7 @@ void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave()
     Open(QStringLiteral("alpha"));
     AddEvents(MacroPage());
     auto* save = Child<QToolButton>(MacroPage(), "Save");
-    if (mark != "damaged") {
+    if (mark != "damaged" && mark != "foreign") {
         QString told;
         kvtest::AnswerNextWith([&told](SmallDialog& dialog) {
             told = dialog.findChild<QLabel*>(QStringLiteral("label"))->text();
@@ -483,6 +491,10 @@ void TstE2eMacroAway::markThatCannotBeKeptFailsTheSave()
     QVERIFY(kvtest::Settle());
     CheckAsSaved({{"alpha", kAlphaEvents}}, "alpha", kAlphaEvents);
     QCOMPARE(notices.Others(), 0);
+    UnsentMacros left;
+    left.Load();
+    const QStringList names = left.Names();
+    QVERIFY2(names.isEmpty() || names == QStringList{"alpha"}, qPrintable(names.mid(0, 3).join(QLatin1Char(','))));
 }
 
 void TstE2eMacroAway::formerNameKeepsItsKeys_data()

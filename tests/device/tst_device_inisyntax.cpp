@@ -3,6 +3,7 @@
 
 #include "device/IniSyntax.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -82,6 +83,7 @@ private slots:
     void anyTextReadsAsSettingsRead();
     void madeTextKeepsEveryKey_data();
     void madeTextKeepsEveryKey();
+    void longTextReadInOnePass();
 
 private:
     QTemporaryDir m_dir;
@@ -111,6 +113,8 @@ void TstDeviceIniSyntax::readsAsSettingsRead_data()
     QTest::newRow("malformed") << QByteArray("[A]\nb=1\nno equals\n[B\nc=2\n");
     QTest::newRow("same group twice") << QByteArray("[A]\nb=1\n[B]\nc=2\n[A]\nb=3\n");
     QTest::newRow("empty") << QByteArray();
+    QTest::newRow("sections without their bracket, line after line")
+        << QByteArray("a=1\n").repeated(2) + QByteArray("[b\nc=2\n").repeated(2000);
 }
 
 void TstDeviceIniSyntax::readsAsSettingsRead()
@@ -132,6 +136,20 @@ void TstDeviceIniSyntax::anyTextReadsAsSettingsRead()
         const QString differences = Differences(m_dir, text);
         QVERIFY2(differences.isEmpty(), (Printable(text) + "\n" + differences.toUtf8()).constData());
     }
+}
+
+// A file as long as the program reads (1 MB) of section lines that do not close: each line is
+// looked at once, not searched to the file's end, so it is read at once (not in a minute).
+void TstDeviceIniSyntax::longTextReadInOnePass()
+{
+    const QByteArray text = "a=1\n" + QByteArray("[b\n").repeated((1 << 20) / 3 - 2);
+    QElapsedTimer clock;
+    clock.start();
+    bool wellFormed = true;
+    const IniEntries parsed = ParseIni(text, &wellFormed);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QVERIFY(!wellFormed);
+    QCOMPARE(parsed.keys(), QStringList{"a"});
 }
 
 void TstDeviceIniSyntax::madeTextKeepsEveryKey_data()

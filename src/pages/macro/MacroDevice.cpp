@@ -117,8 +117,13 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
     // to go through can still be lost to a device that was not ready for it. Keys that may
     // still hold a former name are looked at once the whole data is in.
     if (mouseHoldsFile) {
-        if (unsentSaves_.FormerNames(name).isEmpty())
-            unsentSaves_.Remove(name);
+        // Unmarked at once, and on disk once the keys of the data are all in: one save
+        // however many keys unmark their macros.
+        if (unsentSaves_.FormerNames(name).isEmpty()) {
+            unsentSaves_.RemoveLater(name);
+            QMetaObject::invokeMethod(
+                this, [this] { unsentSaves_.SaveRemovals(); }, Qt::QueuedConnection);
+        }
         return false;
     }
     // Sent when the device data has been taken in, not from inside it.
@@ -151,12 +156,8 @@ void Macro::SendUnsentSaves()
 {
     if (!IsDeviceOnline(g_devicePath))
         return;
-    QStringList gone; // deleted, or a rename cut short
-    for (const QString& name : unsentSaves_.Names()) {
-        if (!QFileInfo::exists(MacroStore::PathFor(name)))
-            gone << name;
-    }
-    unsentSaves_.Remove(gone);
+    const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
+    unsentSaves_.RemoveIf([&hasFile](QStringView name) { return !hasFile(name); }); // deleted, or a rename cut short
     // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
     // for every key that holds the macro, tells the user.
     struct Saved {

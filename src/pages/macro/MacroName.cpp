@@ -2,9 +2,25 @@
 
 #include <QFile>
 
-#include <cstring>
-
 namespace {
+
+// One of the printable ASCII characters no macro name holds; tested for each character of every
+// name listed or read, so by a switch rather than a search of a string.
+bool RefusedAscii(ushort u)
+{
+    switch (u) {
+    case '/':
+    case '\\':
+    case '<':
+    case '>':
+    case ':':
+    case '"':
+    case '|':
+    case '?':
+    case '*': return true;
+    default: return false;
+    }
+}
 
 // Printable ASCII, at most MaxMacroNameBytes of it, none of the refused characters or parts:
 // the common name, valid without the costlier tests below (every 8-bit encoding of a file
@@ -16,7 +32,7 @@ bool PlainValidName(const QString& name)
     // One pass: a refused character, or a refused part ("..", "xml", ".ini") starting here.
     for (int i = 0; i < name.size(); ++i) {
         const ushort u = name.at(i).unicode();
-        if (u < 0x20 || u > 0x7E || std::strchr("/\\<>:\"|?*", char(u)))
+        if (u < 0x20 || u > 0x7E || RefusedAscii(u))
             return false;
         if (u == '.' || u == 'x') {
             const QStringRef rest = name.midRef(i);

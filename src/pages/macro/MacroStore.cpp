@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,6 +120,28 @@ QStringList ListIniFiles(int fd, const QByteArray& folder)
     return files;
 }
 
+// The names the "*.ini" entries of the macro folder give, whatever the entries are, sorted, and
+// *listed true. A folder that is not there holds none; one that cannot be read, or that the
+// program may not list, gives *listed false.
+QStringList IniEntryNames(bool* listed)
+{
+    const QString folder = MacroStore::Folder();
+    const QLatin1String extension(".ini");
+    QStringList names;
+    *listed = false;
+    if (!platform::AppPaths::mayUse(folder))
+        return names;
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
+    *listed = dir || errno == ENOENT || errno == ENOTDIR;
+    while (const dirent* entry = dir ? readdir(dir.get()) : nullptr) {
+        const QString name = ShownName(entry->d_name);
+        if (name.endsWith(extension))
+            names << name.chopped(extension.size());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 QString MacroStore::Folder()
@@ -130,6 +154,25 @@ QString MacroStore::PathFor(const QString& name)
     if (CheckMacroName(name) != MacroNameProblem::None)
         return QString();
     return Folder() + QLatin1Char('/') + name + QStringLiteral(".ini");
+}
+
+std::function<bool(QStringView)> MacroStore::FileCheck()
+{
+    struct Entries {
+        bool read = false;
+        bool listed = false; // false: each name is looked up on the disk
+        QStringList names;   // sorted
+    };
+    // Read at the first name asked about: a check that is never asked reads nothing.
+    const auto entries = std::make_shared<Entries>();
+    return [entries](QStringView name) {
+        if (!std::exchange(entries->read, true))
+            entries->names = IniEntryNames(&entries->listed);
+        const QStringList& names = entries->names;
+        const bool entry = std::binary_search(names.cbegin(), names.cend(), name,
+                                              [](QStringView a, QStringView b) { return a < b; });
+        return (!entries->listed || entry) && QFileInfo::exists(PathFor(name.toString()));
+    };
 }
 
 QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)

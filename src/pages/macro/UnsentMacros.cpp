@@ -5,6 +5,10 @@
 #include "platform/AppPaths.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -13,15 +17,176 @@ namespace {
 // that long, so its tail is damage, not marks.
 constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024;
 
-// The text of `bytes` when it is a macro name written as the file writes it: UTF-8 that
-// decodes to the same bytes, and passes the name rule; "" otherwise.
-QString NameOf(const QByteArray& bytes)
+// The name the field of `size` bytes at `field` holds, in *name, when it is a macro name
+// written as the file writes it: UTF-8 that decodes to the same bytes, and passes the name
+// rule. Printable ASCII, the common name, is that text as it is, taken into *name's own room.
+bool TakeName(const char* field, int size, QString* name)
 {
-    const QString name = QString::fromUtf8(bytes);
-    return CheckMacroName(name) == MacroNameProblem::None && name.toUtf8() == bytes ? name : QString();
+    const bool plain = std::all_of(field, field + size, [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (plain)
+        *name = QLatin1String(field, size);
+    else
+        *name = QString::fromUtf8(field, size);
+    return CheckMacroName(*name) == MacroNameProblem::None
+           && (plain || name->toUtf8() == QByteArray::fromRawData(field, size));
+}
+
+// The first `stop` from `from` on, else `to`: where a line or a field ends.
+const char* EndAt(const char* from, const char* to, char stop)
+{
+    const void* found = std::memchr(from, stop, size_t(to - from));
+    return found ? static_cast<const char*>(found) : to;
+}
+
+// `names` without repeats, each where it first stood.
+void KeepFirstOfEach(QStringList* names)
+{
+    if (names->size() < 2)
+        return;
+    QSet<QString> seen;
+    seen.reserve(names->size());
+    const auto repeated = [&seen](const QString& name) {
+        const int before = seen.size();
+        seen.insert(name);
+        return seen.size() == before;
+    };
+    names->erase(std::remove_if(names->begin(), names->end(), repeated), names->end());
+}
+
+// The lines of the file that mark a macro, in the file's order: a line whose first field is
+// a macro name marks it, with the fields after it that are macro names other than its own as
+// its former names. Each byte is looked at once and each field taken out of the bytes once.
+UnsentMacros::Marks LinesOf(const QByteArray& bytes)
+{
+    UnsentMacros::Marks lines;
+    lines.names.reserve(bytes.size());
+    lines.marks.reserve(size_t(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
+    QString name;
+    QString former;
+    const char* const end = bytes.constData() + bytes.size();
+    for (const char* line = bytes.constData(); line < end;) {
+        const char* lineEnd = EndAt(line, end, '\n');
+        const char* const next = lineEnd + 1;
+        if (lineEnd > line && lineEnd[-1] == '\r')
+            --lineEnd; // a Windows line end
+        const char* fieldEnd = EndAt(line, lineEnd, '\t');
+        const bool marks = TakeName(line, int(fieldEnd - line), &name);
+        line = next;
+        if (!marks)
+            continue;
+        QStringList formers;
+        while (fieldEnd < lineEnd) {
+            const char* const field = fieldEnd + 1;
+            fieldEnd = EndAt(field, lineEnd, '\t');
+            if (TakeName(field, int(fieldEnd - field), &former) && former != name)
+                formers << former;
+        }
+        UnsentMacros::Mark mark{lines.names.size(), name.size(), -1};
+        lines.names.append(name.constData(), name.size());
+        if (!formers.isEmpty()) {
+            mark.formers = int(lines.formerLists.size());
+            lines.formerLists.push_back(std::move(formers));
+        }
+        lines.marks.push_back(mark);
+    }
+    return lines;
+}
+
+// The marks of the lines: one a name, sorted by name, the former names of all its lines each
+// once in the order first met. Lines as the program writes them, every name after the one
+// before it, need no sort; any other order is sorted once, and repeated former names go in
+// one pass, not by a search of the list for each.
+UnsentMacros::Marks MarksOf(UnsentMacros::Marks lines)
+{
+    std::vector<UnsentMacros::Mark>& marks = lines.marks;
+    const auto byName = [&lines](const UnsentMacros::Mark& a, const UnsentMacros::Mark& b) {
+        return lines.NameOf(a) < lines.NameOf(b);
+    };
+    // Stable, so that the lines of one name stay in the file's order, and so do their former names.
+    if (!std::is_sorted(marks.cbegin(), marks.cend(), byName))
+        std::stable_sort(marks.begin(), marks.end(), byName);
+    // One mark a name: the lines after the first of a name give it their former names.
+    auto kept = marks.begin();
+    for (auto it = marks.begin(); it != marks.end(); ++it) {
+        if (it == kept)
+            continue;
+        if (lines.NameOf(*it) != lines.NameOf(*kept)) {
+            *++kept = *it;
+        } else if (kept->formers < 0) {
+            kept->formers = it->formers;
+        } else if (it->formers >= 0) {
+            lines.formerLists[size_t(kept->formers)] += lines.formerLists[size_t(it->formers)];
+        }
+    }
+    if (!marks.empty())
+        marks.erase(kept + 1, marks.end());
+    // The former names of each mark, each once; the lists of the lines taken into others go.
+    std::vector<QStringList> lists;
+    for (UnsentMacros::Mark& mark : marks) {
+        if (mark.formers < 0)
+            continue;
+        lists.push_back(std::move(lines.formerLists[size_t(mark.formers)]));
+        KeepFirstOfEach(&lists.back());
+        mark.formers = int(lists.size()) - 1;
+    }
+    lines.formerLists = std::move(lists);
+    return lines;
+}
+
+// The marks with their names in a string of their own when the names of marks removed take
+// more room than those kept.
+void DropRemovedNames(UnsentMacros::Marks* marks)
+{
+    qsizetype kept = 0;
+    for (const UnsentMacros::Mark& mark : marks->marks)
+        kept += mark.size;
+    if (marks->names.size() <= 2 * kept)
+        return;
+    UnsentMacros::Marks compact;
+    compact.names.reserve(int(kept));
+    for (UnsentMacros::Mark mark : marks->marks) {
+        const QStringView name = marks->NameOf(mark);
+        mark.at = compact.names.size();
+        compact.names.append(name.data(), int(name.size()));
+        if (mark.formers >= 0) {
+            compact.formerLists.push_back(std::move(marks->formerLists[size_t(mark.formers)]));
+            mark.formers = int(compact.formerLists.size()) - 1;
+        }
+        compact.marks.push_back(mark);
+    }
+    *marks = std::move(compact);
 }
 
 } // namespace
+
+QStringList UnsentMacros::Marks::FormersOf(const Mark& mark) const
+{
+    return mark.formers < 0 ? QStringList() : formerLists[size_t(mark.formers)];
+}
+
+std::vector<UnsentMacros::Mark>::const_iterator UnsentMacros::Marks::Find(QStringView name) const
+{
+    const auto it = std::lower_bound(marks.cbegin(), marks.cend(), name,
+                                     [this](const Mark& mark, QStringView key) { return NameOf(mark) < key; });
+    return it != marks.cend() && NameOf(*it) == name ? it : marks.cend();
+}
+
+void UnsentMacros::Marks::Put(const QString& name, const QStringList& formers)
+{
+    const auto it = std::lower_bound(marks.begin(), marks.end(), QStringView(name),
+                                     [this](const Mark& mark, QStringView key) { return NameOf(mark) < key; });
+    int list = -1;
+    if (!formers.isEmpty()) {
+        list = int(formerLists.size());
+        formerLists.push_back(formers);
+    }
+    if (it != marks.end() && NameOf(*it) == name) {
+        it->formers = list;
+        return;
+    }
+    marks.insert(it, Mark{names.size(), name.size(), list});
+    names += name;
+}
 
 QString UnsentMacros::Path()
 {
@@ -30,84 +195,135 @@ QString UnsentMacros::Path()
 
 void UnsentMacros::Load()
 {
-    marks_.clear();
+    marks_ = Marks();
     // Read as every per-user file is: a regular file of a folder that is not refused.
     QFile file(Path());
-    if (platform::OpenUserFileForReading(&file) != platform::UserFileOpen::Opened)
-        return;
-    QByteArray bytes = file.read(kMaxReadBytes);
-    if (!file.atEnd())
-        bytes.truncate(bytes.lastIndexOf('\n') + 1); // a line cut by the limit is not read
-    for (const QByteArray& line : bytes.split('\n')) {
-        const QList<QByteArray> parts = (line.endsWith('\r') ? line.chopped(1) : line).split('\t');
-        const QString name = NameOf(parts.first());
-        if (name.isEmpty())
-            continue;
-        QStringList& formers = marks_[name];
-        for (int i = 1; i < parts.size(); ++i) {
-            const QString former = NameOf(parts[i]);
-            if (!former.isEmpty() && former != name && !formers.contains(former))
-                formers.append(former);
-        }
+    if (platform::OpenUserFileForReading(&file) == platform::UserFileOpen::Opened) {
+        QByteArray bytes = file.read(kMaxReadBytes);
+        if (!file.atEnd())
+            bytes.truncate(bytes.lastIndexOf('\n') + 1); // a line cut by the limit is not read
+        marks_ = MarksOf(LinesOf(bytes));
     }
+}
+
+bool UnsentMacros::Contains(const QString& name) const
+{
+    return marks_.Find(name) != marks_.marks.cend();
+}
+
+QStringList UnsentMacros::Names() const
+{
+    QStringList names;
+    names.reserve(int(marks_.marks.size()));
+    for (const Mark& mark : marks_.marks)
+        names.append(marks_.NameOf(mark).toString());
+    return names;
+}
+
+QStringList UnsentMacros::FormerNames(const QString& name) const
+{
+    const auto mark = marks_.Find(name);
+    return mark != marks_.marks.cend() ? marks_.FormersOf(*mark) : QStringList();
 }
 
 QString UnsentMacros::RenamedFrom(const QString& former) const
 {
-    for (auto it = marks_.cbegin(); it != marks_.cend(); ++it) {
-        if (it.value().contains(former))
-            return it.key();
+    for (const Mark& mark : marks_.marks) {
+        if (mark.formers >= 0 && marks_.formerLists[size_t(mark.formers)].contains(former))
+            return marks_.NameOf(mark).toString();
     }
     return QString();
 }
 
 bool UnsentMacros::Insert(const QString& name)
 {
-    if (marks_.contains(name))
+    if (Contains(name))
         return true;
-    QMap<QString, QStringList> marks = marks_;
-    marks.insert(name, QStringList());
-    return StoreAs(marks);
+    Marks marks = marks_;
+    marks.Put(name, QStringList());
+    return StoreAs(std::move(marks));
 }
 
 void UnsentMacros::Remove(const QStringList& names)
 {
-    bool removed = false;
-    for (const QString& name : names)
-        removed = marks_.remove(name) > 0 || removed;
-    if (removed)
+    // The names sorted as the marks are, so that one pass over both finds every mark that goes.
+    QStringList gone = names;
+    if (!std::is_sorted(gone.cbegin(), gone.cend()))
+        std::sort(gone.begin(), gone.end());
+    auto next = gone.cbegin();
+    RemoveIf([&gone, &next](QStringView name) {
+        next = std::find_if_not(next, gone.cend(), [name](const QString& a) { return QStringView(a) < name; });
+        return next != gone.cend() && QStringView(*next) == name;
+    });
+}
+
+void UnsentMacros::RemoveIf(const std::function<bool(QStringView)>& goes)
+{
+    if (Forget(goes) || removalsOwed_)
         Store();
+}
+
+void UnsentMacros::RemoveLater(const QString& name)
+{
+    const auto mark = marks_.Find(name);
+    if (mark == marks_.marks.cend())
+        return;
+    marks_.marks.erase(mark);
+    removalsOwed_ = true;
+}
+
+void UnsentMacros::SaveRemovals()
+{
+    if (removalsOwed_)
+        Store();
+}
+
+bool UnsentMacros::Forget(const std::function<bool(QStringView)>& goes)
+{
+    auto kept = marks_.marks.begin();
+    for (const Mark& mark : marks_.marks) {
+        if (!goes(marks_.NameOf(mark)))
+            *kept++ = mark;
+    }
+    if (kept == marks_.marks.end())
+        return false;
+    marks_.marks.erase(kept, marks_.marks.end());
+    DropRemovedNames(&marks_);
+    return true;
 }
 
 bool UnsentMacros::Rename(const QString& oldName, const QString& newName)
 {
-    QStringList formers = marks_.value(oldName);
+    QStringList formers = FormerNames(oldName);
     formers.removeAll(newName);
     if (!formers.contains(oldName) && RenamedFrom(oldName).isEmpty())
         formers.append(oldName);
-    QMap<QString, QStringList> marks = marks_;
-    marks.insert(newName, formers);
-    return StoreAs(marks);
+    Marks marks = marks_;
+    marks.Put(newName, formers);
+    return StoreAs(std::move(marks));
 }
 
-bool UnsentMacros::StoreAs(const QMap<QString, QStringList>& marks)
+bool UnsentMacros::StoreAs(Marks marks)
 {
-    const QMap<QString, QStringList> before = marks_;
-    marks_ = marks;
+    std::swap(marks_, marks);
     if (Store())
         return true;
-    marks_ = before;
+    std::swap(marks_, marks);
     return false;
 }
 
-bool UnsentMacros::Store() const
+bool UnsentMacros::Store()
 {
     QByteArray bytes;
-    for (auto it = marks_.cbegin(); it != marks_.cend(); ++it) {
-        bytes += it.key().toUtf8();
-        for (const QString& former : it.value())
+    bytes.reserve(marks_.names.size() + int(marks_.marks.size()));
+    for (const Mark& mark : marks_.marks) {
+        bytes += marks_.NameOf(mark).toUtf8();
+        for (const QString& former : marks_.FormersOf(mark))
             bytes += '\t' + former.toUtf8();
         bytes += '\n';
     }
-    return SaveUserFile(Path(), bytes);
+    if (!SaveUserFile(Path(), bytes))
+        return false;
+    removalsOwed_ = false;
+    return true;
 }

@@ -3,9 +3,12 @@
 // The macros saved while the mouse could not take them (events, repeat mode or name), kept on
 // disk so that the next start still knows them.
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
 
 // The file (usersetting/MacroUnsent.txt of the per-user folder) holds one mark a line, in
 // UTF-8: the macro's name, then for each name the mouse may still hold it under (a rename
@@ -13,18 +16,21 @@
 // is saved whole; a name that is no macro name, or a file that cannot be read, gives no
 // entry, and of a file longer than is read the marks read are kept. While a macro is marked,
 // a rebuild from the mouse keeps its file and sends the file to every key that holds the
-// macro, under its name or a former one.
+// macro, under its name or a former one. Whatever program wrote the file, and in whatever
+// order, it is read in a time that grows with its size (and the log of its marks when they
+// are not in order), not with their square.
 class UnsentMacros {
 public:
     static QString Path();
 
     // Reads the marks the file holds, replacing those in memory.
     void Load();
-    bool Contains(const QString& name) const { return marks_.contains(name); }
-    QStringList Names() const { return marks_.keys(); }
+    bool Contains(const QString& name) const;
+    // The marked macros, sorted by name.
+    QStringList Names() const;
     // The names the marked macro had before renames the mouse has not shown yet.
-    QStringList FormerNames(const QString& name) const { return marks_.value(name); }
-    // The marked macro once named `former`; "" when there is none.
+    QStringList FormerNames(const QString& name) const;
+    // The marked macro once named `former` (the first by name that lists it); "" when there is none.
     QString RenamedFrom(const QString& former) const;
     // A mark that cannot be saved is not made: false, and the marks stay as they were, so
     // that no mark lives in memory alone.
@@ -38,11 +44,44 @@ public:
     // mark no longer needed goes again.
     void Remove(const QString& name) { Remove(QStringList{name}); }
     void Remove(const QStringList& names);
+    // Removes the marks whose names `goes` says yes to, in one look at each mark: the names of
+    // millions of marks are not listed first. The name handed to `goes` lasts for the call.
+    void RemoveIf(const std::function<bool(QStringView)>& goes);
+    // The mark goes in memory at once, and from the file with the next save of the marks
+    // (SaveRemovals() at the latest): the keys of a device image, each of which may unmark
+    // its macro, have the file written once, not once for each key.
+    void RemoveLater(const QString& name);
+    // Writes the removals RemoveLater() has left to the file, if there are any.
+    void SaveRemovals();
+
+    // How the marks are held: their names one after the other in one string, not a string
+    // each, so that a file of millions of marks is read without millions of allocations.
+    struct Mark {
+        int at = 0;       // where its name starts in `names`
+        int size = 0;     // the length of its name
+        int formers = -1; // its former names, formerLists[formers]; -1 for none
+    };
+    struct Marks {
+        QString names;
+        std::vector<Mark> marks; // sorted by name, each name once
+        std::vector<QStringList> formerLists;
+
+        QStringView NameOf(const Mark& mark) const { return QStringView(names.constData() + mark.at, mark.size); }
+        QStringList FormersOf(const Mark& mark) const;
+        // The mark of `name`, or the end of `marks`.
+        std::vector<Mark>::const_iterator Find(QStringView name) const;
+        // Adds a mark of `name` with the former names `formers`, or gives its mark those
+        // former names when it has one.
+        void Put(const QString& name, const QStringList& formers);
+    };
 
 private:
-    bool Store() const;
+    // Removes the marks `goes` says yes to in memory, looked at in their order; true when one went.
+    bool Forget(const std::function<bool(QStringView)>& goes);
+    bool Store();
     // The marks become `marks` when they can be saved so.
-    bool StoreAs(const QMap<QString, QStringList>& marks);
+    bool StoreAs(Marks marks);
 
-    QMap<QString, QStringList> marks_; // name -> former names
+    Marks marks_;
+    bool removalsOwed_ = false; // marks removed in memory and not yet from the file
 };

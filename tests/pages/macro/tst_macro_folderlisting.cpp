@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private slots:
     void contentChangedUnderAnOldTimeIsListedAgain();
     void listsWhatQDirListed_data();
     void listsWhatQDirListed();
+    void fileCheckFindsWhatExistsFinds_data();
+    void fileCheckFindsWhatExistsFinds();
 
 private:
     std::unique_ptr<kvtest::TestEnvironment> env_;
@@ -226,6 +229,67 @@ void TstMacroFolderListing::listsWhatQDirListed()
     // The private folders' clean-up lists as QDir does, and would leave these behind.
     for (const QByteArray& path : undecodable)
         QCOMPARE(::unlink(path.constData()), 0);
+}
+
+void TstMacroFolderListing::fileCheckFindsWhatExistsFinds_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a folder of odd entries") << "odd entries";
+    QTest::newRow("no folder") << "missing";
+    QTest::newRow("a file in the folder's place") << "file";
+}
+
+// The check of whether a macro has a file, made for the many names of a mark file with the
+// folder read once, says what QFileInfo::exists says of each name's path: a folder, a FIFO or
+// a link to a file bearing the name are there; a link that leads nowhere, a name spelt in
+// another case or without its ".ini", are not.
+void TstMacroFolderListing::fileCheckFindsWhatExistsFinds()
+{
+    QFETCH(QString, folder);
+    const QString path = MacroStore::Folder();
+    QStringList names = {"plain",
+                         "a folder",
+                         "fifo",
+                         "link",
+                         "dangling",
+                         "CASE",
+                         "bare",
+                         "hidden",
+                         "sub dir link",
+                         QStringLiteral("\u5b8f"),
+                         QStringLiteral("\u00e4rger"),
+                         "none",
+                         "no macro/name"};
+    for (int i = 0; i < 300; ++i)
+        names << QStringLiteral("many %1").arg(i);
+    if (folder == "odd entries") {
+        for (const char* file :
+             {"plain.ini", "case.ini", "bare", ".hidden.ini", "\xe5\xae\x8f.ini", "\xc3\xa4rger.ini"})
+            WriteFile(path + "/" + QString::fromUtf8(file), "1\n");
+        for (int i = 0; i < 300; i += 3)
+            WriteFile(path + QStringLiteral("/many %1.ini").arg(i), "1\n");
+        QVERIFY(QDir(path).mkdir(QStringLiteral("a folder.ini")));
+        QVERIFY(QDir(path).mkdir(QStringLiteral("sub")));
+        QCOMPARE(mkfifo(QFile::encodeName(path + "/fifo.ini").constData(), 0600), 0);
+        QVERIFY(QFile::link(path + "/plain.ini", path + "/link.ini"));
+        QVERIFY(QFile::link(path + "/none.ini", path + "/dangling.ini"));
+        QVERIFY(QFile::link(path + "/sub", path + "/sub dir link.ini"));
+    } else {
+        QVERIFY(QDir(path).removeRecursively());
+        if (folder == "file")
+            WriteFile(path, "1\n");
+    }
+    const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
+    QStringList found;
+    QStringList exists;
+    for (const QString& name : names) {
+        if (hasFile(name))
+            found << name;
+        if (QFileInfo::exists(MacroStore::PathFor(name)))
+            exists << name;
+    }
+    QCOMPARE(found, exists);
+    QCOMPARE(found.size(), folder == "odd entries" ? 107 : 0);
 }
 
 QTEST_GUILESS_MAIN(TstMacroFolderListing)

@@ -4,13 +4,17 @@
 
 #include "ReadOnlyFile.h"
 
+#include "device/SaveWhole.h"
 #include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <map>
 
 class TstMacroUnsent : public QObject {
     Q_OBJECT
@@ -25,9 +29,16 @@ private slots:
     void formerNameStaysWithTheFirstRename();
     void anyFileReadsSafely_data();
     void anyFileReadsSafely();
+    void linesMakeMarks_data();
+    void linesMakeMarks();
+    void manyMarksInAnyOrder();
+    void removalsLaterAreSavedOnce();
 
 private:
     static QByteArray FileBytes();
+    static void WriteFile(const QByteArray& bytes);
+    // Each mark as the file holds it: its name, then a tab before each former name.
+    static QStringList Lines(const UnsentMacros& marks);
     std::unique_ptr<QTemporaryDir> root_;
 };
 
@@ -49,6 +60,21 @@ QByteArray TstMacroUnsent::FileBytes()
 {
     QFile file(UnsentMacros::Path());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+}
+
+void TstMacroUnsent::WriteFile(const QByteArray& bytes)
+{
+    QFile file(UnsentMacros::Path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QStringList TstMacroUnsent::Lines(const UnsentMacros& marks)
+{
+    QStringList lines;
+    for (const QString& name : marks.Names())
+        lines << (QStringList{name} + marks.FormerNames(name)).join(QLatin1Char('\t'));
+    return lines;
 }
 
 void TstMacroUnsent::marksOutliveTheRun()
@@ -229,6 +255,149 @@ void TstMacroUnsent::anyFileReadsSafely()
                              "d",
                              "bad", "one\r", "old"})
         QVERIFY2(!marks.Contains(QString::fromUtf8(name)), name);
+}
+
+// What the lines of a file, whatever wrote it, mark: one mark a name, the marks in the order of
+// their names (QString's, UTF-16 unit by unit), the former names of all the lines of a name
+// each once in the order first met, and the first mark by name that lists a former name the
+// one renamed from it. `renamed`: "former>marked macro".
+void TstMacroUnsent::linesMakeMarks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QStringList>("renamed");
+    QTest::newRow("names out of order") << QByteArray("zeta\nalpha\nmid\n") << QStringList{"alpha", "mid", "zeta"}
+                                        << QStringList();
+    QTest::newRow("a name on several lines") << QByteArray("b\tx\na\nb\ty\tx\nb\nb\tz\n")
+                                             << QStringList{"a", "b\tx\ty\tz"} << QStringList{"x>b", "y>b", "z>b"};
+    QTest::newRow("former names repeated on a line, its own name among them")
+        << QByteArray("c\td\tc\td\te\n") << QStringList{"c\td\te"} << QStringList{"d>c", "e>c"};
+    QTest::newRow("a former name two marks list")
+        << QByteArray("b\tx\na\tx\n") << QStringList{"a\tx", "b\tx"} << QStringList{"x>a"};
+    QTest::newRow("a former name that is marked itself")
+        << QByteArray("a\tb\nb\n") << QStringList{"a\tb", "b"} << QStringList{"b>a"};
+    QTest::newRow("Windows line ends after former names")
+        << QByteArray("a\tb\r\nc\r\n") << QStringList{"a\tb", "c"} << QStringList{"b>a"};
+    QTest::newRow("carriage returns inside lines")
+        << QByteArray("a\rb\nc\r\r\nd\r\te\n\r\nok") << QStringList{"ok"} << QStringList();
+    QTest::newRow("empty fields") << QByteArray("\tx\na\t\t\tb\t\n\n\t\n") << QStringList{"a\tb"} << QStringList{"b>a"};
+    QTest::newRow("names past ASCII") << QStringLiteral("\uff01\n\U0001f600\nb\n\u00e4\t\uff01\n").toUtf8()
+                                      << QStringList{"b", QStringLiteral("\u00e4\t\uff01"),
+                                                     QStringLiteral("\U0001f600"), QStringLiteral("\uff01")}
+                                      << QStringList{QStringLiteral("\uff01>\u00e4")};
+}
+
+void TstMacroUnsent::linesMakeMarks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, marks);
+    QFETCH(QStringList, renamed);
+    WriteFile(bytes);
+    UnsentMacros read;
+    read.Load();
+    QCOMPARE(Lines(read), marks);
+    for (const QString& rename : renamed)
+        QCOMPARE(read.RenamedFrom(rename.section(QLatin1Char('>'), 0, 0)), rename.section(QLatin1Char('>'), 1));
+}
+
+// A file of a million marks in another program's order, a few names on two lines: every mark
+// read as its lines say; the file written back whole, sorted; half the marks removed at once.
+void TstMacroUnsent::manyMarksInAnyOrder()
+{
+    constexpr int Count = 1000000;
+    const auto name = [](int n) { return QStringLiteral("m%1").arg(n, 7, 10, QLatin1Char('0')); };
+    QByteArray bytes;
+    std::map<int, QStringList> formers; // as the lines give them, each once
+    const auto add = [&](int n, const QStringList& names) {
+        bytes += (QStringList{name(n)} + names).join(QLatin1Char('\t')).toLatin1() + '\n';
+        for (const QString& former : names) {
+            if (!formers[n].contains(former))
+                formers[n] << former;
+        }
+    };
+    for (int i = 0; i < Count; ++i) {
+        const int n = int(qint64(i) * 7919 % Count); // every name once, out of order
+        add(n, n % 50000 < 2 ? QStringList{QStringLiteral("f%1").arg(n)} : QStringList());
+        if (i % 100000 == 0)
+            add(n, {QStringLiteral("g%1").arg(n), QStringLiteral("f%1").arg(n)});
+    }
+    WriteFile(bytes);
+    UnsentMacros marks;
+    marks.Load();
+    QStringList sorted;
+    QByteArray written;
+    for (int n = 0; n < Count; ++n) {
+        sorted << name(n);
+        const QStringList line = QStringList{name(n)} + (formers.count(n) ? formers[n] : QStringList());
+        written += line.join(QLatin1Char('\t')).toLatin1() + '\n';
+    }
+    QCOMPARE(marks.Names(), sorted);
+    for (const auto& [n, names] : formers) {
+        QCOMPARE(marks.FormerNames(name(n)), names);
+        for (const QString& former : names)
+            QCOMPARE(marks.RenamedFrom(former), name(n));
+    }
+    QVERIFY(marks.Insert(QStringLiteral("new")));
+    QVERIFY(FileBytes() == written + "new\n");
+
+    QStringList even;
+    for (int n = Count - 2; n >= 0; n -= 2)
+        even << name(n);
+    marks.Remove(even);
+    QStringList odd;
+    for (int n = 1; n < Count; n += 2)
+        odd << name(n);
+    UnsentMacros next;
+    next.Load();
+    for (const UnsentMacros* left : {&marks, &next}) {
+        QCOMPARE(left->Names(), odd + QStringList{"new"});
+        QCOMPARE(left->RenamedFrom(QStringLiteral("f0")), QString());
+        QCOMPARE(left->FormerNames(name(50001)), QStringList{"f50001"});
+    }
+    // All but three go: what is kept stays as it was, and takes more marks.
+    odd.removeOne(name(50001));
+    odd.removeOne(name(3));
+    marks.Remove(odd);
+    QVERIFY(marks.Rename(name(3), QStringLiteral("m3")));
+    QCOMPARE(FileBytes(),
+             name(3).toLatin1() + "\n" + name(50001).toLatin1() + "\tf50001\nm3\t" + name(3).toLatin1() + "\nnew\n");
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("f50001")), name(50001));
+    QCOMPARE(marks.RenamedFrom(name(3)), QStringLiteral("m3"));
+    QVERIFY(marks.Contains(QStringLiteral("new")));
+    QVERIFY(!marks.Contains(name(1)));
+}
+
+// Marks the keys of a device image unmark one after the other go from the file in one save.
+void TstMacroUnsent::removalsLaterAreSavedOnce()
+{
+    WriteFile("a\nb\tx\nc\nd\n");
+    UnsentMacros marks;
+    marks.Load();
+    int saves = 0;
+    SetAfterSaveStepForTesting([&saves](SaveStep step) { saves += step == SaveStep::Replaced; });
+    const auto unhook = qScopeGuard([] { SetAfterSaveStepForTesting({}); });
+    marks.RemoveLater(QStringLiteral("a"));
+    marks.RemoveLater(QStringLiteral("b"));
+    marks.RemoveLater(QStringLiteral("none"));
+    QVERIFY(!marks.Contains(QStringLiteral("a")));
+    QVERIFY(!marks.Contains(QStringLiteral("b")));
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("x")), QString());
+    QCOMPARE(FileBytes(), QByteArray("a\nb\tx\nc\nd\n"));
+    QCOMPARE(saves, 0);
+    marks.SaveRemovals();
+    QCOMPARE(FileBytes(), QByteArray("c\nd\n"));
+    QCOMPARE(saves, 1);
+    marks.SaveRemovals(); // nothing left to save
+    QCOMPARE(saves, 1);
+    // A removal left for later goes with the next save of the marks, whatever it is.
+    marks.RemoveLater(QStringLiteral("c"));
+    QVERIFY(marks.Insert(QStringLiteral("e")));
+    QCOMPARE(FileBytes(), QByteArray("d\ne\n"));
+    QCOMPARE(saves, 2);
+    marks.RemoveLater(QStringLiteral("d"));
+    marks.Remove(QStringLiteral("none"));
+    QCOMPARE(FileBytes(), QByteArray("e\n"));
+    QCOMPARE(saves, 3);
 }
 
 QTEST_GUILESS_MAIN(TstMacroUnsent)
