@@ -83,24 +83,34 @@ QString ShownName(const char* raw)
     return ascii || QFile::encodeName(name) == raw ? name : QString();
 }
 
+// The name of a folder entry the listing may list: empty for one it never lists.
+QString IniName(const char* raw)
+{
+    QString name = ShownName(raw);
+    return name.endsWith(QLatin1String(".ini")) ? name : QString();
+}
+
 struct Listed {
     QString key; // the name without regard to case
     QString name;
 };
 
-// The "*.ini" regular files of the folder open as `fd`, which the listing takes over.
-QStringList ListIniFiles(int fd)
+// The "*.ini" regular files of the folder open as `fd`, which the listing takes over;
+// `links` is set when one of those names is a link, or of a type the folder does not say.
+QStringList ListIniFiles(int fd, bool* links)
 {
     const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
     if (!dir) {
         ::close(fd);
         return QStringList();
     }
-    const QLatin1String extension(".ini");
     std::vector<Listed> listed;
     while (const dirent* entry = readdir(dir.get())) {
-        QString name = ShownName(entry->d_name);
-        if (name.endsWith(extension) && IsRegularFile(dir.get(), *entry))
+        QString name = IniName(entry->d_name);
+        if (name.isEmpty())
+            continue;
+        *links = *links || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        if (IsRegularFile(dir.get(), *entry))
             listed.push_back({name.toLower(), std::move(name)});
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
@@ -125,10 +135,13 @@ QString MacroStore::PathFor(const QString& name)
     return Folder() + QLatin1Char('/') + name + QStringLiteral(".ini");
 }
 
-QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)
+QStringList MacroStore::Files(std::optional<FolderStamp>* stamp, bool* links)
 {
     if (stamp)
         stamp->reset();
+    bool anyLink = false;
+    bool* linked = links ? links : &anyLink;
+    *linked = false;
     if (!platform::AppPaths::mayUse(Folder()))
         return QStringList();
     const int fd = ::open(QFile::encodeName(Folder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -136,7 +149,20 @@ QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)
         return QStringList();
     if (stamp)
         *stamp = FolderStamp::OfOpen(fd);
-    return ListIniFiles(fd);
+    return ListIniFiles(fd, linked);
+}
+
+MacroStore::Entry MacroStore::JudgeEntry(const QByteArray& raw, QString* file)
+{
+    *file = IniName(raw.constData());
+    if (file->isEmpty())
+        return Entry::Ignored;
+    struct stat info { };
+    if (::lstat((QFile::encodeName(Folder()) + '/' + raw).constData(), &info) != 0)
+        return Entry::Unlisted;
+    if (S_ISLNK(info.st_mode))
+        return Entry::Link;
+    return S_ISREG(info.st_mode) ? Entry::Listed : Entry::Unlisted;
 }
 
 QStringList MacroStore::List()
