@@ -1,17 +1,23 @@
 // The macro page lists the macro folder as it is at each visit, as the button page's macro
 // chooser does: a file another program adds, removes or renames while the program runs is
-// listed, or no longer, once the user comes back to the page; the shown macro stays shown, and
-// its edits not saved yet are never dropped.
+// listed, or no longer, once the user comes back to the page, also when it does so right after
+// the program's own save; the shown macro stays shown, and its edits not saved yet are never
+// dropped.
 
 #include "DialogAnswers.h"
 #include "MacroChooser.h"
 #include "tst_e2e_support.h"
 
+#include "pages/macro/FolderStamp.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace shelltest;
 
@@ -23,6 +29,21 @@ const QStringList kStart = {"alpha", "beta", "gamma"};
 QString FileOf(const QString& name)
 {
     return MacroStore::PathFor(name);
+}
+
+// A macro file written as another program writes it, in place.
+bool WriteAsAnotherProgram(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(kEvents) == kEvents.size();
+}
+
+// The macro folder's modification time set to `ns` since the epoch.
+bool SetFolderTime(qint64 ns)
+{
+    const timespec time{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+    const timespec times[2] = {time, time};
+    return utimensat(AT_FDCWD, QFile::encodeName(MacroStore::Folder()).constData(), times, 0) == 0;
 }
 
 } // namespace
@@ -76,23 +97,33 @@ void TstE2eMacroFolder::visitListsTheFolder_data()
     QTest::addColumn<QString>("removed"); // the file another program removes ("" for none)
     QTest::addColumn<QString>("added");   // the file it adds, or the name it renames `removed` to
     QTest::addColumn<bool>("edited");     // the shown macro, alpha, holds an edit not saved yet
+    // The page saves alpha with another repeat mode at once before the other program's change,
+    // which comes within the tick of the folder's times: the modification time the save left.
+    QTest::addColumn<bool>("saved");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("a file added") << ""
-                                  << "delta" << false << QStringList{"alpha", "beta", "gamma", "delta"} << "alpha";
+                                  << "delta" << false << false << QStringList{"alpha", "beta", "gamma", "delta"}
+                                  << "alpha";
     QTest::newRow("a file removed") << "beta"
-                                    << "" << false << QStringList{"alpha", "gamma"} << "alpha";
+                                    << "" << false << false << QStringList{"alpha", "gamma"} << "alpha";
     QTest::newRow("a file renamed") << "gamma"
-                                    << "omega" << false << QStringList{"alpha", "beta", "omega"} << "alpha";
+                                    << "omega" << false << false << QStringList{"alpha", "beta", "omega"} << "alpha";
     QTest::newRow("the shown macro's file removed") << "alpha"
-                                                    << "" << false << QStringList{"beta", "gamma"} << "";
+                                                    << "" << false << false << QStringList{"beta", "gamma"} << "";
     QTest::newRow("the shown macro's file renamed")
         << "alpha"
-        << "alpha2" << false << QStringList{"beta", "gamma", "alpha2"} << "";
+        << "alpha2" << false << false << QStringList{"beta", "gamma", "alpha2"} << "";
     QTest::newRow("the shown macro's file removed, an edit not saved")
         << "alpha"
-        << "" << true << QStringList{"alpha", "beta", "gamma"} << "alpha";
+        << "" << true << false << QStringList{"alpha", "beta", "gamma"} << "alpha";
+    QTest::newRow("a file added right after a save")
+        << ""
+        << "delta" << false << true << QStringList{"alpha", "beta", "gamma", "delta"} << "alpha";
+    QTest::newRow("the saved macro's file removed right after its save")
+        << "alpha"
+        << "" << false << true << QStringList{"beta", "gamma"} << "";
 }
 
 void TstE2eMacroFolder::visitListsTheFolder()
@@ -100,6 +131,7 @@ void TstE2eMacroFolder::visitListsTheFolder()
     QFETCH(QString, removed);
     QFETCH(QString, added);
     QFETCH(bool, edited);
+    QFETCH(bool, saved);
     QFETCH(QStringList, rows);
     QFETCH(QString, shown);
     const OfflineNotices notices(true);
@@ -123,14 +155,26 @@ void TstE2eMacroFolder::visitListsTheFolder()
         Page()->AddDelayItem(800);
     const int events = List("listWidgetKey")->count();
 
-    // Another program changes the folder while the user is on the button page.
-    run_.Show("ButtonMain");
+    std::optional<FolderStamp> afterSave;
+    if (saved) {
+        QTest::mouseClick(Child<QCheckBox>(Page(), "ReUntilClick"), Qt::LeftButton);
+        QTest::mouseClick(Child<QToolButton>(Page(), "Save"), Qt::LeftButton);
+        QCOMPARE(MacroStore::Read("alpha")->left(4), QByteArray("255\n"));
+        afterSave = FolderStamp::Of(MacroStore::Folder());
+        QVERIFY(afterSave);
+    } else {
+        run_.Show("ButtonMain"); // the user is on the button page
+    }
+
+    // Another program changes the folder.
     if (!removed.isEmpty() && !added.isEmpty())
         QVERIFY(QFile::rename(FileOf(removed), FileOf(added)));
     else if (!removed.isEmpty())
         QVERIFY(QFile::remove(FileOf(removed)));
     else
-        QCOMPARE(MacroStore::Write(added, kEvents), MacroStore::Result::Ok);
+        QVERIFY(WriteAsAnotherProgram(FileOf(added)));
+    if (afterSave)
+        QVERIFY(SetFolderTime(afterSave->modifiedNs));
     run_.Show("ButtonMain");
     auto* buttons = run_.Device()->findChild<Buttoninterface*>();
     for (const QString& name : rows) {

@@ -1,14 +1,21 @@
 #pragma once
 
 // The macro files as the folder holds them now, listed again only when the folder may
-// have changed since the last listing.
+// have changed since the last listing in a way a look at the changed entries cannot follow.
 
 #include <QStringList>
 
-// The folder is listed again when its stamp (FolderStamp: the folder and its modification and
-// change times) differs from the one last listed, and while a change could still fall into
-// the tick of the times last seen. The program keeps one listing, which every look shares:
-// the pages built one after the other list the folder once.
+// Where the system tells which entries of the folder were added, removed or renamed
+// (platform::FolderWatch), whoever changed them, the program's own saves included, a look
+// takes each such entry as it is now into the listing (no change at all for a save of a
+// listed macro), and lists the folder again only when it cannot: a link made (its file may
+// change with another entry, or outside the folder), a name equal but for case to a listed
+// one (their order is the folder's), changes lost, or another folder in its place. Elsewhere,
+// and while the folder holds links under macro file names, the folder is listed again when
+// its stamp (FolderStamp: the folder and its modification and change times) differs from the
+// one last listed, and while a change could still fall into the tick of the times last seen.
+// The program keeps one listing, which every look shares: the pages built one after the other
+// list the folder once.
 class MacroFolderListing {
 public:
     // Looks at the folder: true when its files differ from those the last look found
@@ -17,8 +24,8 @@ public:
     // MacroStore::Files() as of the last Refresh().
     const QStringList& Files() const { return files_; }
 
-    // MacroStore::Files() as the folder holds them now: the shared listing, the folder
-    // listed again only when it may have changed since.
+    // MacroStore::Files() as the folder holds them now: the shared listing, followed or
+    // listed again as the folder changed since.
     static QStringList Latest();
     // MacroListNames(files): for the shared listing worked out once, however many pages ask.
     static QStringList Names(const QStringList& files);

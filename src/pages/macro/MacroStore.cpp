@@ -92,24 +92,36 @@ QString ShownName(const char* raw)
     return ascii || QFile::encodeName(name) == raw ? name : QString();
 }
 
+constexpr QLatin1String IniExtension(".ini");
+
+// The name of a folder entry the listing may list: empty for one it never lists.
+QString IniName(const char* raw)
+{
+    QString name = ShownName(raw);
+    return name.endsWith(IniExtension) ? name : QString();
+}
+
 struct Listed {
     QString key; // the name without regard to case
     QString name;
 };
 
-// The "*.ini" macro files of the folder `folder` open as `fd`, which the listing takes over.
-QStringList ListIniFiles(int fd, const QByteArray& folder)
+// The "*.ini" macro files of the folder `folder` open as `fd`, which the listing takes over;
+// `links` is set when one of those names is a link, or of a type the folder does not say.
+QStringList ListIniFiles(int fd, const QByteArray& folder, bool* links)
 {
     const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
     if (!dir) {
         ::close(fd);
         return QStringList();
     }
-    const QLatin1String extension(".ini");
     std::vector<Listed> listed;
     while (const dirent* entry = readdir(dir.get())) {
-        QString name = ShownName(entry->d_name);
-        if (name.endsWith(extension) && IsOwnRegularFile(dir.get(), *entry, folder))
+        QString name = IniName(entry->d_name);
+        if (name.isEmpty())
+            continue;
+        *links = *links || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        if (IsOwnRegularFile(dir.get(), *entry, folder))
             listed.push_back({name.toLower(), std::move(name)});
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
@@ -126,7 +138,6 @@ QStringList ListIniFiles(int fd, const QByteArray& folder)
 QStringList IniEntryNames(bool* listed)
 {
     const QString folder = MacroStore::Folder();
-    const QLatin1String extension(".ini");
     QStringList names;
     *listed = false;
     if (!platform::AppPaths::mayUse(folder))
@@ -134,9 +145,9 @@ QStringList IniEntryNames(bool* listed)
     const std::unique_ptr<DIR, DirCloser> dir(opendir(QFile::encodeName(folder).constData()));
     *listed = dir || errno == ENOENT || errno == ENOTDIR;
     while (const dirent* entry = dir ? readdir(dir.get()) : nullptr) {
-        const QString name = ShownName(entry->d_name);
-        if (name.endsWith(extension))
-            names << name.chopped(extension.size());
+        const QString name = IniName(entry->d_name);
+        if (!name.isEmpty())
+            names << name.chopped(IniExtension.size());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -175,10 +186,13 @@ std::function<bool(QStringView)> MacroStore::FileCheck()
     };
 }
 
-QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)
+QStringList MacroStore::Files(std::optional<FolderStamp>* stamp, bool* links)
 {
     if (stamp)
         stamp->reset();
+    bool anyLink = false;
+    bool* linked = links ? links : &anyLink;
+    *linked = false;
     if (!platform::AppPaths::mayUse(Folder()))
         return QStringList();
     const QByteArray folder = QFile::encodeName(Folder());
@@ -187,7 +201,24 @@ QStringList MacroStore::Files(std::optional<FolderStamp>* stamp)
         return QStringList();
     if (stamp)
         *stamp = FolderStamp::OfOpen(fd);
-    return ListIniFiles(fd, folder);
+    return ListIniFiles(fd, folder, linked);
+}
+
+MacroStore::Entry MacroStore::JudgeEntry(const QByteArray& raw, QString* file)
+{
+    *file = IniName(raw.constData());
+    if (file->isEmpty())
+        return Entry::Ignored;
+    const QByteArray path = QFile::encodeName(Folder()) + '/' + raw;
+    struct stat info { };
+    if (::lstat(path.constData(), &info) != 0)
+        return Entry::Unlisted;
+    if (S_ISLNK(info.st_mode))
+        return Entry::Link;
+    // As the listing judges a regular file: the user's own, one name, written by no one else.
+    return S_ISREG(info.st_mode) && platform::EntryFault(path, ::geteuid()) == platform::PathFault::None
+               ? Entry::Listed
+               : Entry::Unlisted;
 }
 
 QStringList MacroStore::List()

@@ -31,8 +31,19 @@ public:
     // a link by the whole way it leads) left out, sorted by name without regard to case (names equal but
     // for case in the folder's own order). The temporaries a save leaves behind when it is cut
     // short are not among them. `stamp`, when given, gets the folder's stamp from before the
-    // names were read (none when the folder could not be opened).
-    static QStringList Files(std::optional<FolderStamp>* stamp = nullptr);
+    // names were read (none when the folder could not be opened); `links`, when given, is set
+    // when an entry of such a name is a link (or of a type the folder does not say), whose
+    // file may change with another entry.
+    static QStringList Files(std::optional<FolderStamp>* stamp = nullptr, bool* links = nullptr);
+    // How Files() takes the folder's entry named `raw` (as the file system holds the name) as
+    // the entry is now; `file` gets the name Files() gives it (empty for Ignored).
+    enum class Entry {
+        Ignored,  // a name never listed: hidden, not ending in ".ini", or not decodable
+        Listed,   // a regular file
+        Unlisted, // gone, or neither a regular file nor a link
+        Link,     // a link: whether it is listed may change with another entry
+    };
+    static Entry JudgeEntry(const QByteArray& raw, QString* file);
     // The macro names of those files (MacroListNames), from the listing the program shares.
     static QStringList List();
     // Whether the macro's file stands, a regular file (after links) that the one rule lets the

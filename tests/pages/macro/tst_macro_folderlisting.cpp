@@ -2,7 +2,9 @@
 #include "TestEnvironment.h"
 #include "pages/macro/FolderStamp.h"
 #include "pages/macro/MacroFile.h"
+#include "pages/macro/MacroFolderListing.h"
 #include "pages/macro/MacroStore.h"
+#include "platform/FolderWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +14,12 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(FolderStamp)
+Q_DECLARE_METATYPE(std::function<void(const QString& folder)>)
 
 using namespace macrotest;
 
@@ -23,10 +27,11 @@ namespace {
 
 constexpr qint64 Second = 1'000'000'000;
 
-// The folder's modification time set to `seconds` since the epoch, as a restore or sync tool sets it.
-void SetFolderTime(const QString& folder, time_t seconds)
+// The folder's modification time set to `ns` since the epoch, as a restore or sync tool sets it.
+void SetFolderTime(const QString& folder, qint64 ns)
 {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    const timespec time{time_t(ns / Second), long(ns % Second)};
+    const timespec times[2] = {time, time};
     QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
 }
 
@@ -62,6 +67,8 @@ private slots:
     void listsWhatQDirListed();
     void fileCheckFindsWhatExistsFinds_data();
     void fileCheckFindsWhatExistsFinds();
+    void changesFollowedIntoTheListing_data();
+    void changesFollowedIntoTheListing();
 
 private:
     std::unique_ptr<kvtest::TestEnvironment> env_;
@@ -123,7 +130,7 @@ void TstMacroFolderListing::contentChangedUnderAnOldTimeIsListedAgain()
 {
     QFETCH(bool, settled);
     const QString folder = MacroStore::Folder();
-    const time_t hourAgo = time(nullptr) - 3600;
+    const qint64 hourAgo = (time(nullptr) - 3600) * Second;
     WriteFile(folder + "/A.ini", "1\n");
     SetFolderTime(folder, hourAgo);
     if (settled)
@@ -290,6 +297,93 @@ void TstMacroFolderListing::fileCheckFindsWhatExistsFinds()
     }
     QCOMPARE(found, exists);
     QCOMPARE(found.size(), folder == "odd entries" ? 107 : 0);
+}
+
+void TstMacroFolderListing::changesFollowedIntoTheListing_data()
+{
+    // What changes the folder of "A", "b" and "C", right after they were listed.
+    QTest::addColumn<std::function<void(const QString& folder)>>("change");
+    // Nothing to follow: the look gives the very listing it gave before, compared at once.
+    QTest::addColumn<bool>("same");
+    using Change = std::function<void(const QString& folder)>;
+    const auto ok = [](MacroStore::Result result) { QCOMPARE(result, MacroStore::Result::Ok); };
+    QTest::newRow("a macro saved") << Change([ok](const QString&) { ok(MacroStore::Write("b", "2\n")); }) << true;
+    QTest::newRow("a macro saved twice") << Change([ok](const QString&) {
+        ok(MacroStore::Write("b", "2\n"));
+        ok(MacroStore::Write("b", "3\n"));
+    }) << true;
+    QTest::newRow("a new macro") << Change([ok](const QString&) { ok(MacroStore::CreateEmpty("B2")); }) << false;
+    QTest::newRow("a new macro with its events, first")
+        << Change([ok](const QString&) { ok(MacroStore::CreateWith("0", "1\n")); }) << false;
+    QTest::newRow("a macro renamed") << Change([ok](const QString&) { ok(MacroStore::Rename("A", "D")); }) << false;
+    QTest::newRow("a macro removed") << Change([ok](const QString&) { ok(MacroStore::Remove("C")); }) << false;
+    // Each entry is taken as it is now: here as it was.
+    QTest::newRow("a macro removed and saved again") << Change([ok](const QString&) {
+        ok(MacroStore::Remove("b"));
+        ok(MacroStore::Write("b", "2\n"));
+    }) << true;
+    QTest::newRow("a name equal but for case")
+        << Change([ok](const QString&) { ok(MacroStore::Write("a", "1\n")); }) << false;
+    QTest::newRow("files that are no macros") << Change([](const QString& folder) {
+        WriteFile(folder + "/.hidden.ini", "1\n");
+        WriteFile(folder + "/notes.txt", "1\n");
+        QVERIFY(QDir(folder).mkdir("sub.ini"));
+        QCOMPARE(mkfifo(QFile::encodeName(folder + "/fifo.ini").constData(), 0600), 0);
+    }) << true;
+    // Listed as a file, with no macro of its name: the names stay as they were.
+    QTest::newRow("a file of no macro name")
+        << Change([](const QString& folder) { WriteFile(folder + "/a?b.ini", "1\n"); }) << true;
+    QTest::newRow("a file turned into a folder") << Change([](const QString& folder) {
+        QVERIFY(QFile::remove(folder + "/C.ini"));
+        QVERIFY(QDir(folder).mkdir("C.ini"));
+    }) << false;
+    QTest::newRow("a link made, its file removed") << Change([](const QString& folder) {
+        QVERIFY(QFile::link(folder + "/C.ini", folder + "/L.ini"));
+        QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "L"}));
+        QVERIFY(QFile::remove(folder + "/C.ini"));
+    }) << false;
+    // Another program right after the program's own change, within the tick of the folder's
+    // times: the modification time set back to the one the program's change left.
+    const auto rightAfterASave = [ok](const std::function<void(const QString&)>& other) {
+        return Change([ok, other](const QString& folder) {
+            ok(MacroStore::Write("b", "2\n"));
+            const std::optional<FolderStamp> saved = FolderStamp::Of(folder);
+            QVERIFY(saved);
+            other(folder);
+            SetFolderTime(folder, saved->modifiedNs);
+        });
+    };
+    QTest::newRow("a file another program adds right after a save")
+        << rightAfterASave([](const QString& folder) { WriteFile(folder + "/E.ini", "1\n"); }) << false;
+    QTest::newRow("the saved file another program removes right after its save")
+        << rightAfterASave([](const QString& folder) { QVERIFY(QFile::remove(folder + "/b.ini")); }) << false;
+    QTest::newRow("the saved file another program renames right after its save")
+        << rightAfterASave([](const QString& folder) { QVERIFY(QFile::rename(folder + "/b.ini", folder + "/B3.ini")); })
+        << false;
+}
+
+// Whoever changes the folder, the program itself or another program however soon after it,
+// the next look lists the folder as it is now; a save of a listed macro leaves the listing
+// as it was, not even compared name by name.
+void TstMacroFolderListing::changesFollowedIntoTheListing()
+{
+    QFETCH(std::function<void(const QString& folder)>, change);
+    QFETCH(bool, same);
+    const QString folder = MacroStore::Folder();
+    if (!platform::FolderWatch::Start(folder))
+        QSKIP("the system does not tell this folder's changes: its times decide, as the rows above test");
+    for (const char* name : {"A.ini", "b.ini", "C.ini"})
+        WriteFile(folder + "/" + name, "1\n");
+    const QStringList before = MacroStore::List();
+    QCOMPARE(before, (QStringList{"A", "b", "C"}));
+
+    change(folder);
+    const QStringList after = MacroStore::List();
+    QCOMPARE(MacroFolderListing::Latest(), MacroStore::Files());
+    QCOMPARE(after, MacroListNames(MacroStore::Files()));
+    // Two copies of one list share their data.
+    QCOMPARE(&after.constFirst() == &before.constFirst(), same);
+    QCOMPARE(MacroStore::List(), after);
 }
 
 QTEST_GUILESS_MAIN(TstMacroFolderListing)
