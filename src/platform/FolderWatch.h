@@ -1,6 +1,7 @@
 #pragma once
 
-// A watch on one folder that tells which of its entries were added, removed or renamed.
+// A watch on one folder that tells which of its entries were added, removed, renamed or given
+// another mode or owner.
 
 #include "platform/Descriptor.h"
 
@@ -28,10 +29,10 @@ public:
     quint64 Device() const { return device_; }
     quint64 Inode() const { return inode_; }
 
-    // The names, as the file system holds them, of the entries added, removed or renamed
-    // since the watch started or last told, each change once in its order; none once it can
-    // no longer tell (changes came faster than they were asked for, the folder was removed
-    // or moved).
+    // The names, as the file system holds them, of the entries added, removed, renamed or given
+    // another mode or owner since the watch started or last told, each change once in its order;
+    // none once it can no longer tell (changes came faster than they were asked for, the folder
+    // was removed or moved).
     std::optional<std::vector<QByteArray>> TakeChanged();
 
 private:

@@ -36,8 +36,9 @@ constexpr std::array<unsigned long, 15> LocalFileSystems = {
     0x5346544E,            // NTFS (the kernel's older driver)
 };
 
-constexpr uint32_t WatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF
-                                    | IN_ONLYDIR;
+// An entry's attributes too: its mode and owner decide whether the program uses it.
+constexpr uint32_t WatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF
+                                    | IN_MOVE_SELF | IN_ONLYDIR;
 // Events after which the watch cannot tell any more: changes dropped, the folder gone from
 // its place, the watch ended.
 constexpr uint32_t WatchLost = IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;

@@ -1,7 +1,7 @@
-// The folder watch tells the names of the entries added, removed or renamed since it last
-// told, each change once, whoever made it and however close together; it says when it can
-// no longer tell (the folder removed or moved, more changes than the system keeps), and no
-// watch is set where the folder could change unseen.
+// The folder watch tells the names of the entries added, removed, renamed or given another
+// mode since it last told, each change once, whoever made it and however close together; it
+// says when it can no longer tell (the folder removed or moved, more changes than the system
+// keeps), and no watch is set where the folder could change unseen.
 
 #include "platform/FolderWatch.h"
 
@@ -92,9 +92,11 @@ void TstPlatformFolderWatch::tellsEachChangedEntryOnce_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QList<QByteArray>>("told");
     QTest::newRow("nothing") << Change([](QDir) { return true; }) << QList<QByteArray>{};
-    QTest::newRow("a file's bytes and mode changed") << Change([](QDir dir) {
-        return Write(dir, "old", "other bytes\n") && QFile::setPermissions(dir.filePath("old"), QFileDevice::ReadOwner);
-    }) << QList<QByteArray>{};
+    QTest::newRow("a file's bytes changed")
+        << Change([](QDir dir) { return Write(dir, "old", "other bytes\n"); }) << QList<QByteArray>{};
+    QTest::newRow("a file's mode changed")
+        << Change([](QDir dir) { return QFile::setPermissions(dir.filePath("old"), QFileDevice::ReadOwner); })
+        << QList<QByteArray>{"old"};
     QTest::newRow("a file made") << Change([](QDir dir) { return Write(dir, "new"); }) << QList<QByteArray>{"new"};
     QTest::newRow("a file removed") << Change([](QDir dir) { return dir.remove("old"); }) << QList<QByteArray>{"old"};
     QTest::newRow("a file renamed") << Change([](QDir dir) { return dir.rename("old", "renamed"); })

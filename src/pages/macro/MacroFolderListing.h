@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-// Where the system tells which entries of the folder were added, removed or renamed
+// Where the system tells which entries of the folder were added, removed, renamed or changed
 // (platform::FolderWatch), whoever changed them, the program's own saves included, a look
 // takes each such entry as it is now into the listing (no change at all for a save of a
 // listed macro), and lists the folder again only when it cannot: a link made (its file may

@@ -333,6 +333,10 @@ void TstMacroFolderListing::changesFollowedIntoTheListing_data()
     // Listed as a file, with no macro of its name: the names stay as they were.
     QTest::newRow("a file of no macro name")
         << Change([](const QString& folder) { WriteFile(folder + "/a?b.ini", "1\n"); }) << true;
+    // The entry stays; whether the program may use it changes with its mode.
+    QTest::newRow("a macro others may now write") << Change([](const QString& folder) {
+        QCOMPARE(::chmod(QFile::encodeName(folder + "/C.ini").constData(), 0666), 0);
+    }) << false;
     QTest::newRow("a file turned into a folder") << Change([](const QString& folder) {
         QVERIFY(QFile::remove(folder + "/C.ini"));
         QVERIFY(QDir(folder).mkdir("C.ini"));
