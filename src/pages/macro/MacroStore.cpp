@@ -92,7 +92,7 @@ QString ShownName(const char* raw)
     return ascii || QFile::encodeName(name) == raw ? name : QString();
 }
 
-constexpr QLatin1String IniExtension(".ini");
+const QLatin1String IniExtension(".ini");
 
 // The name of a folder entry the listing may list: empty for one it never lists.
 QString IniName(const char* raw)
