@@ -553,7 +553,7 @@ void TestSession::quitDoesNotWaitLongForABlockedCallback()
     QVERIFY(g_entered.tryAcquire(1, 5000));
     QElapsedTimer timer;
     timer.start();
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     const qint64 took = timer.elapsed();
     QVERIFY2(took >= 900 && took < 2500, qPrintable(QString::number(took)));

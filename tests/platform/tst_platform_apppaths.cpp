@@ -185,7 +185,7 @@ void TstPlatformAppPaths::searchStopsOnceItsFindingsAreForNoOne()
     platform::AppPaths::searchRefusedEntries(asker.get(), [&calls] { ++calls; });
     QVERIFY(held.tryAcquire(1, 10000));
     if (end == QLatin1String("quit")) {
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         QCOMPARE(QCoreApplication::exec(), 0);
     } else if (end == QLatin1String("claim")) {
         QCOMPARE(platform::AppPaths::claimUserRoot(), platform::UserRootRefusal::None);
