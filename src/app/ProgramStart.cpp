@@ -67,14 +67,11 @@ void LogRefusedEntries()
                      name.constData());
             break;
         case platform::UserRootRefusal::SecondName:
-            qWarning(
-                "%s is, or leads to, %s, a file with another name elsewhere; it is neither followed, read nor "
-                "written",
-                name.constData(), fix.constData());
-            break;
         case platform::UserRootRefusal::WritableByOthers:
-            qWarning("%s is, or leads to, %s, a file others may write; it is neither followed, read nor written",
-                     name.constData(), fix.constData());
+            qWarning("%s is, or leads to, %s, a file %s; it is neither followed, read nor written", name.constData(),
+                     fix.constData(),
+                     entry.cause == platform::UserRootRefusal::SecondName ? "with another name elsewhere"
+                                                                          : "others may write");
             break;
         case platform::UserRootRefusal::OpenParent:
         case platform::UserRootRefusal::ForeignParent:
