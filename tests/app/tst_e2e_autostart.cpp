@@ -21,6 +21,7 @@
 #include "platform/AutoStart.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -112,6 +113,7 @@ private slots:
     void untickedWhereNoEntryCanStand();
     void choiceThatCannotBeWrittenRaisesOneNotice_data();
     void choiceThatCannotBeWrittenRaisesOneNotice();
+    void languageThatCannotBeWrittenIsToldAsEverySetting();
 
 private:
     // The program started on the default bus with the autostart folder of `at`, after
@@ -311,6 +313,29 @@ void TstE2eAutoStart::choiceThatCannotBeWrittenRaisesOneNotice()
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
     QVERIFY(StartAgain(run_));
     QCOMPARE(ShowBox(run_)->isChecked(), storedOn);
+}
+
+// Beside the box, on the same page: a language chosen while Macro.ini cannot be written is told
+// by the save-failure notice, as every other settings write, and holds for the run.
+void TstE2eAutoStart::languageThatCannotBeWrittenIsToldAsEverySetting()
+{
+    QTemporaryDir dir;
+    QVERIFY(StartWith(AutostartPlaces{QDir(dir.path())}));
+    run_.Show("FormSetting");
+    auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
+    const QByteArray stored = Read(MacroIniPath());
+    const int others = others_->Others();
+    SaveFailures::ResetForTesting(); // no earlier failure of the settings keeps the notice back
+
+    QStringList notices;
+    {
+        FailingWrites failing(platform::AppPaths::userRoot());
+        emit languages->activated(languages->currentIndex()); // the language already shown
+        notices = kvtest::TakeNotices();
+    }
+    QCOMPARE(notices, QStringList{LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("SaveFailSettings"))});
+    QCOMPARE(others_->Others(), others);
+    QCOMPARE(Read(MacroIniPath()), stored);
 }
 
 QTEST_MAIN(TstE2eAutoStart)

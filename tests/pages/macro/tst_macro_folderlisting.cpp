@@ -346,6 +346,18 @@ void TstMacroFolderListing::changesFollowedIntoTheListing_data()
         QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "C", "L"}));
         QVERIFY(QFile::remove(folder + "/C.ini"));
     }) << false;
+    // The folder itself goes: the watch can no longer tell, and the folder in its place is listed.
+    QTest::newRow("the folder moved away, another of the same files in its place") << Change([](const QString& folder) {
+        QVERIFY(QDir().rename(folder, folder + ".old"));
+        QVERIFY(QDir().mkdir(folder));
+        for (const char* name : {"A.ini", "b.ini", "C.ini"})
+            WriteFile(folder + "/" + name, "1\n");
+    }) << false;
+    QTest::newRow("the folder removed, made again with another macro") << Change([](const QString& folder) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkdir(folder));
+        WriteFile(folder + "/Z.ini", "1\n");
+    }) << false;
     // Another program right after the program's own change, within the tick of the folder's
     // times: the modification time set back to the one the program's change left.
     const auto rightAfterASave = [ok](const std::function<void(const QString&)>& other) {
