@@ -30,6 +30,8 @@ private slots:
     void temporaryNames_data();
     void temporaryNames();
     void savesLeaveOnlyTheirFile();
+    void newFilesTakeTheirMode_data();
+    void newFilesTakeTheirMode();
     void aSaveEndedAtAnyStepLeavesNothing_data();
     void aSaveEndedAtAnyStepLeavesNothing();
     void onlyWhatASaveRecordedGoes_data();
@@ -141,6 +143,44 @@ void TstDeviceSaveTemporaries::savesLeaveOnlyTheirFile()
     QCOMPARE(QDir(macros).entryList(QDir::Files | QDir::Hidden), QStringList{"A.ini"});
     QCOMPARE(QDir(root.filePath(QStringLiteral("Saving"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.bin"});
+}
+
+void TstDeviceSaveTemporaries::newFilesTakeTheirMode_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("userFile"); // in the per-user folder, or elsewhere (an export)
+    QTest::addColumn<int>("compared");  // the bits of the mode compared
+    QTest::addColumn<int>("expected");
+    QTest::newRow("a per-user file, umask 022") << 022 << true << 0777 << 0600;
+    QTest::newRow("a per-user file, umask 000") << 0 << true << 0777 << 0600;
+    QTest::newRow("an export, umask 022") << 022 << false << 0777 << 0644;
+    QTest::newRow("an export, umask 077") << 077 << false << 0777 << 0600;
+    // The group's write stays only where the group is the user's alone.
+    QTest::newRow("an export, umask 000") << 0 << false << (0777 & ~S_IWGRP) << 0644;
+}
+
+// A new file of the per-user folder is the user's alone whatever the umask; a new export keeps
+// the mode the umask gives it, readable as the user's other files are, but never writable by
+// others.
+void TstDeviceSaveTemporaries::newFilesTakeTheirMode()
+{
+    QFETCH(int, umask);
+    QFETCH(bool, userFile);
+    QFETCH(int, compared);
+    QFETCH(int, expected);
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QVERIFY(root.isValid() && elsewhere.isValid());
+    platform::AppPaths::setUserRootForTesting(root.path());
+    const QString path = (userFile ? root : elsewhere).filePath(QStringLiteral("new.ini"));
+    const mode_t before = ::umask(mode_t(umask));
+    const bool saved = SaveWhole(path, "1\n");
+    ::umask(before);
+    platform::AppPaths::setUserRootForTesting(QString());
+    QVERIFY(saved);
+    struct stat made { };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &made), 0);
+    QCOMPARE(made.st_mode & mode_t(compared), mode_t(expected));
 }
 
 void TstDeviceSaveTemporaries::aSaveEndedAtAnyStepLeavesNothing_data()
