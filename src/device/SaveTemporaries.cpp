@@ -59,10 +59,14 @@ QString RecordedTemporary(int file, const QByteArray& name)
         return QString();
     const QByteArray named = bytes.mid(RecordLine.size()).chopped(1);
     const QString temporary = QFile::decodeName(named);
-    // A record names a temporary of its own name, and nothing else.
+    // A record names a temporary of its own name, and nothing else: a name of the shape only a
+    // save's temporary has, whatever the record's text says (whoever once could write the record
+    // may have put it there, and may write it still).
     const QFileInfo info(temporary);
-    return info.isAbsolute() && !ThroughParent(named) && info.fileName() == QFile::decodeName(name) ? temporary
-                                                                                                    : QString();
+    return info.isAbsolute() && !ThroughParent(named) && info.fileName() == QFile::decodeName(name)
+                   && IsSaveTemporaryName(info.fileName())
+               ? temporary
+               : QString();
 }
 
 // Removes the temporary a record names, when the way to it keeps the rule and it is a file
@@ -105,7 +109,9 @@ void RemoveStaleUserTemporaries()
         return;
     for (const QString& entry : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QByteArray name = QFile::encodeName(entry);
-        if (!IsSaveTemporaryName(entry))
+        // What an older release left in "Saving" goes too; only the record of a temporary of
+        // today's shape is followed (RecordedTemporary).
+        if (!IsSaveTemporaryName(entry) && !IsOlderSaveTemporaryName(entry))
             continue;
         const Descriptor file = OpenOwnFile(saving.get(), name);
         if (file.get() < 0)

@@ -5,21 +5,24 @@
 
 #include <QString>
 
-// Removes the files in SaveTemporaryFolder() named as SaveWhole names its temporaries,
-// and only while that folder is the program's own (a real folder of this user, not a
-// link): what lies anywhere else, or is named otherwise, is the user's and stays, except
-// a temporary written beside a link's target that SaveWhole recorded there
-// (WriteTemporaryRecord). Only regular files of the user's own are removed or read as
-// records (platform::OpenedFileFault: one name, as a hard link is neither a record nor
-// followed, and written by no one else, as whoever could may have put a record's text in it),
-// never through a link; a record naming a path through ".." is not followed, and a recorded
+// Removes the files in SaveTemporaryFolder() named as SaveWhole names its temporaries, or as
+// older releases named them, and only while that folder is the program's own (a real folder
+// of this user, not a link): what lies anywhere else, or is named otherwise, is the user's
+// and stays, except a temporary written beside a link's target that SaveWhole recorded there
+// (WriteTemporaryRecord) and whose name has the shape only a save's temporary has
+// (IsSaveTemporaryName), whatever a record says: a record naming anything else leaves it.
+// Only regular files of the user's own are removed or read as records
+// (platform::OpenedFileFault: one name, as a hard link is neither a record nor followed, and
+// written by no one else, as whoever could may have put a record's text in it), never
+// through a link; a record naming a path through ".." is not followed, and a recorded
 // temporary is removed only where the way to it keeps the rule of the per-user folder
-// (platform::WayKeepsTheRule). No folder that grows with the user's files is listed. Call only
-// while this instance holds the single-instance claim, so that no save is under way.
+// (platform::WayKeepsTheRule). No folder that grows with the user's files is listed. Call
+// only while this instance holds the single-instance claim, so that no save is under way.
 void RemoveStaleUserTemporaries();
 
 // Writes at `record` in "Saving" the record of `temporary`, a save's temporary written
 // outside it: a regular file that only the user may write (0600, whatever the umask) holding
 // a line of its own, then the temporary's whole path, on the disk. The clean-up follows only such a file to a
-// temporary of the record's own name; false when it cannot be written (nothing is left).
+// temporary of the record's own name, of a save's temporary's shape; false when it cannot be written (nothing is
+// left).
 bool WriteTemporaryRecord(const QString& record, const QString& temporary);

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int NameAttempts = 16;
 constexpr int NumberDigits = 8; // a 32-bit random number in hexadecimal
+// What ends the name of every temporary a save writes: no file of the user's is named so, while
+// a name with the random number alone (notes.20261215) may well be one.
+const QLatin1String TemporaryEnding(".kv390x-saving");
 
 std::filesystem::path NativePath(const QString& path)
 {
@@ -109,15 +112,16 @@ private:
     QString path_;
 };
 
-// A new empty file in `folder`, named after the file it stands in for and a random number;
-// with `record`, recorded in "Saving" first. A name already taken is never recorded.
+// A new empty file in `folder`, named after the file it stands in for, a random number and the
+// temporaries' own ending; with `record`, recorded in "Saving" first. A name already taken is
+// never recorded.
 bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileName,
                       std::optional<TemporaryRecord>* record)
 {
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const QString number = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NumberDigits, 16,
                                                         QLatin1Char('0'));
-        file->setFileName(folder + QLatin1Char('/') + fileName + QLatin1Char('.') + number);
+        file->setFileName(folder + QLatin1Char('/') + fileName + QLatin1Char('.') + number + TemporaryEnding);
         if (record && Taken(file->fileName()))
             continue;
         if (record)
@@ -188,7 +192,7 @@ void SetAfterSaveStepForTesting(std::function<void(SaveStep)> hook)
     AfterStepHook() = std::move(hook);
 }
 
-bool IsSaveTemporaryName(const QString& name)
+bool IsOlderSaveTemporaryName(const QString& name)
 {
     const int dot = name.size() - NumberDigits - 1;
     if (dot < 1 || name.at(dot) != QLatin1Char('.'))
@@ -196,6 +200,11 @@ bool IsSaveTemporaryName(const QString& name)
     return std::all_of(name.begin() + dot + 1, name.end(), [](QChar c) {
         return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
     });
+}
+
+bool IsSaveTemporaryName(const QString& name)
+{
+    return name.endsWith(TemporaryEnding) && IsOlderSaveTemporaryName(name.chopped(TemporaryEnding.size()));
 }
 
 bool SaveChosenFile(const QString& path, const QByteArray& bytes, QString* error)

@@ -46,5 +46,10 @@ enum class SaveStep {
 // an empty function removes it.
 void SetAfterSaveStepForTesting(std::function<void(SaveStep)> hook);
 // Whether `name` has the shape of a temporary SaveWhole writes: the saved file's name, a
-// dot and eight lower-case hexadecimal digits.
+// dot, eight lower-case hexadecimal digits and the temporaries' own ending ".kv390x-saving",
+// a shape no file of the user's has.
 bool IsSaveTemporaryName(const QString& name);
+// Whether `name` has the shape older releases gave their temporaries: the saved file's name,
+// a dot and eight lower-case hexadecimal digits; a file of the user's may be named so too
+// (notes.20261215), so such a name is a temporary only in "Saving" itself.
+bool IsOlderSaveTemporaryName(const QString& name);

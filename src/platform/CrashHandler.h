@@ -10,8 +10,9 @@ namespace platform {
 // writes one text dump into AppPaths::userPath("Exception"), named by the local
 // date and time "yyyy_MM_dd_hh_mm_ss.dmp", and the process then ends by the
 // signal's default action. The dump is reached through the folders opened and
-// judged by the folder rule here (a missing Exception folder is made in the
-// per-user folder held open), and is always a new file: what stands under its
+// judged by the folder rule here (a link of the user's in the Exception folder's
+// place followed as the rule follows it; a missing Exception folder is made in
+// the per-user folder held open), and is always a new file: what stands under its
 // name is never written through. Call it once, on the GUI thread.
 void InstallCrashHandler();
 

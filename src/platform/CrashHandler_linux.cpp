@@ -1,6 +1,7 @@
 #include "platform/CrashHandler.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FolderRule.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -29,6 +31,7 @@ constexpr size_t kAltStackSize = 64 * 1024;
 constexpr int kMaxFrames = 64;
 
 constexpr char kFolderName[] = "Exception";
+constexpr char kAccessAcl[] = "system.posix_acl_access";
 
 // Everything the handler needs is prepared here at install time: the handler
 // itself only formats into these buffers and calls open/write/close. The folders
@@ -37,6 +40,14 @@ constexpr char kFolderName[] = "Exception";
 struct CrashState {
     int root = -1;   // the per-user folder
     int folder = -1; // its Exception folder, when it stood at install time
+    // What stood under the name Exception at install time, as the folder rule saw it: the
+    // folder held, which a link of the user's in its place leads to.
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
+    // The group whose write counts as the user's own (the user's private group), judged at
+    // install time: the handler cannot read the group file.
+    gid_t ownGroup = 0;
+    bool hasOwnGroup = false;
     char header[256] = {};
     long utcOffset = 0;
 };
@@ -68,21 +79,39 @@ void CloseFolders()
 }
 
 // Whether the Exception folder held still stands under its name in the per-user folder held
-// (without one, whether it still stands at all): one the user removed, or moved away to the
-// trash, takes no dump.
+// (without one, whether it still stands at all): the name leads to what stood there at install
+// time, itself or through a link of the user's, as the folder rule follows one. One the user
+// removed, or moved away to the trash, takes no dump.
 bool HeldFolderStands()
 {
     struct stat held { };
-    struct stat named { };
     if (::fstat(g_crash.folder, &held) != 0 || held.st_nlink == 0)
         return false;
-    return g_crash.root < 0
-           || (::fstatat(g_crash.root, kFolderName, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
-               && named.st_dev == held.st_dev);
+    if (g_crash.root < 0)
+        return true;
+    struct stat named { };
+    if (::fstatat(g_crash.root, kFolderName, &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(named.st_mode) && (named.st_uid != ::geteuid() || ::fstatat(g_crash.root, kFolderName, &named, 0) != 0))
+        return false;
+    return named.st_dev == g_crash.folderDevice && named.st_ino == g_crash.folderInode;
+}
+
+// Whether others may write the folder `fd`, of the user's, as the folder rule judges it: the
+// other-write bit, or the group's unless the group is the user's private one. With an access
+// ACL the group bits are its mask and its entries are not read here: it counts as open.
+// (fgetxattr is one system call, as safe in the handler as fstat.)
+bool OthersMayWrite(int fd, const struct stat& folder)
+{
+    if (folder.st_mode & S_IWOTH)
+        return true;
+    if (!(folder.st_mode & S_IWGRP))
+        return false;
+    return !g_crash.hasOwnGroup || folder.st_gid != g_crash.ownGroup || ::fgetxattr(fd, kAccessAcl, nullptr, 0) > 0;
 }
 
 // The Exception folder: the one held while it stands, or one made (again) now in the per-user
-// folder held, a real folder of the user's that only the user may write.
+// folder held, a real folder of the user's that no one else may write (OthersMayWrite).
 int DumpFolder()
 {
     if (g_crash.folder >= 0 && HeldFolderStands())
@@ -92,8 +121,7 @@ int DumpFolder()
     ::mkdirat(g_crash.root, kFolderName, 0700); // EEXIST among the errors: judged below
     const int fd = ::openat(g_crash.root, kFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat folder { };
-    if (fd >= 0
-        && (::fstat(fd, &folder) != 0 || folder.st_uid != ::geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)))) {
+    if (fd >= 0 && (::fstat(fd, &folder) != 0 || folder.st_uid != ::geteuid() || OthersMayWrite(fd, folder))) {
         ::close(fd);
         return -1;
     }
@@ -284,7 +312,14 @@ void InstallCrashHandler()
         g_crash.root = OpenJudgedFolder(AppPaths::userRoot());
         if (QFileInfo::exists(folder))
             g_crash.folder = OpenJudgedFolder(folder);
+        struct stat held { };
+        if (g_crash.folder >= 0 && ::fstat(g_crash.folder, &held) == 0) {
+            g_crash.folderDevice = held.st_dev;
+            g_crash.folderInode = held.st_ino;
+        }
     }
+    g_crash.ownGroup = ::getegid();
+    g_crash.hasOwnGroup = GroupIsUsersOwn(g_crash.ownGroup, ::geteuid());
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
         program = QStringLiteral("KV390X");

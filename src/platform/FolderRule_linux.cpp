@@ -433,6 +433,11 @@ PathFault OpenedFileFault(int fd, uid_t user)
     return ::fstat(fd, &entry) == 0 ? OwnEntryFault(fd, entry, user) : PathFault::OtherOwner;
 }
 
+bool GroupIsUsersOwn(gid_t gid, uid_t user)
+{
+    return PrivateGroup(gid, user);
+}
+
 void KeepWritesToUser(int fd, mode_t mode, uid_t user)
 {
     struct stat entry { };

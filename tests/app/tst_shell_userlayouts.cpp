@@ -537,6 +537,54 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     openRecordRow("a record others may write naming the notes through Saving/../../..", true,
                   [](const Places&) { return true; });
 
+    // The same record, which the user then takes out of the other user's hands as told, with
+    // the notice on the screen: their write taken away (chmod go-w), while they hold it open or
+    // not, and writing the record's text again through what they hold; or a fresh copy put in
+    // its place. The start after it removes the record, an older release's name in Saving, and
+    // follows it to nothing: the notes are the user's, whatever the record says.
+    enum class Advice { TakeTheirWriteAway, TakeTheirWriteAwayWhileHeld, FreshCopyWhileHeld };
+    const auto advisedRow = [row, openRecord](const char* name, Advice advice) {
+        auto held = std::make_shared<HeldFiles>();
+        row(
+            name,
+            [held, advice](const Places& at) {
+                const QString record = at.User("Saving/notes.20261215");
+                if (!Write(at.outside.filePath("docs/notes.20261215"), UsersNotes)
+                    || !Write(record, RecordText(at.outside.filePath("docs/notes.20261215"))) || !SetMode(record, 0666))
+                    return false;
+                if (advice == Advice::TakeTheirWriteAway)
+                    return true;
+                held->descriptors.push_back(::open(QFile::encodeName(record).constData(), O_RDWR | O_CLOEXEC));
+                return held->descriptors.back() >= 0;
+            },
+            false, openRecord,
+            [held, advice](const Places& at) {
+                const QString notes = at.outside.filePath("docs/notes.20261215");
+                const QString record = at.User("Saving/notes.20261215");
+                if (advice == Advice::FreshCopyWhileHeld) {
+                    // cp f f.new && mv f.new f
+                    QVERIFY(Write(record + QStringLiteral(".new"), Read(record)));
+                    QVERIFY(::rename(QFile::encodeName(record + QStringLiteral(".new")).constData(),
+                                     QFile::encodeName(record).constData())
+                            == 0);
+                } else {
+                    QVERIFY(SetMode(record, 0644));
+                }
+                QVERIFY(held->WriteAll(RecordText(notes)));
+                QCOMPARE(Read(record), RecordText(notes));
+                PrepareUserFolders();
+                QCOMPARE(platform::EntryFault(QFile::encodeName(record), ::geteuid()), platform::PathFault::None);
+                RemoveStaleUserTemporaries();
+                QCOMPARE(Read(notes), UsersNotes);
+                QVERIFY(!QFileInfo::exists(record));
+            });
+    };
+    advisedRow("a record others may write, then the user takes their write away", Advice::TakeTheirWriteAway);
+    advisedRow("a record others may write and hold open, then the user takes their write away",
+               Advice::TakeTheirWriteAwayWhileHeld);
+    advisedRow("a record others may write and hold open, then the user puts a fresh copy in its place",
+               Advice::FreshCopyWhileHeld);
+
     // Hard links of the user's files, which all may write, as the settings, a macro and the
     // marks: named, never read nor written.
     Expect linkedFiles;

@@ -44,8 +44,11 @@ void TstDeviceSaveTemporaries::userTemporaries_data()
     QTest::addColumn<bool>("removed");
     QTest::newRow("named like a Macro.ini temporary") << "Macro.ini.aB3-_z" << false;
     QTest::newRow("named like a registry.ini temporary") << "registry.ini.Q1w2E3" << false;
-    QTest::newRow("cache temporary") << "Saving/Device_CID0A_MID03.bin.0a1b2c3d" << true;
-    QTest::newRow("macro temporary") << "Saving/My macro.ini.ffff0000" << true;
+    QTest::newRow("cache temporary") << "Saving/Device_CID0A_MID03.bin.0a1b2c3d.kv390x-saving" << true;
+    QTest::newRow("macro temporary") << "Saving/My macro.ini.ffff0000.kv390x-saving" << true;
+    QTest::newRow("cache temporary of an older release") << "Saving/Device_CID0A_MID03.bin.0a1b2c3d" << true;
+    QTest::newRow("macro temporary of an older release") << "Saving/My macro.ini.ffff0000" << true;
+    QTest::newRow("named like a temporary beside Macro.ini") << "Macro.ini.0a1b2c3d.kv390x-saving" << false;
     QTest::newRow("other file in the saving folder") << "Saving/notes" << false;
     QTest::newRow("Macro.ini") << "Macro.ini" << false;
     QTest::newRow("registry.ini") << "registry.ini" << false;
@@ -94,25 +97,40 @@ void TstDeviceSaveTemporaries::userTemporaries()
 void TstDeviceSaveTemporaries::temporaryNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("temporary");
-    QTest::newRow("a cache's") << "Device_CID0A_MID03.bin.0a1b2c3d" << true;
-    QTest::newRow("a macro's") << "My macro.ini.ffff0000" << true;
-    QTest::newRow("digits only") << "Macro.ini.12345678" << true;
-    QTest::newRow("capital digits") << "Macro.ini.0A1B2C3D" << false;
-    QTest::newRow("seven digits") << "Macro.ini.0a1b2c3" << false;
-    QTest::newRow("nine digits") << "Macro.ini.0a1b2c3d4" << false;
-    QTest::newRow("not hexadecimal") << "Macro.ini.0a1b2c3g" << false;
-    QTest::newRow("no dot") << "Macro.ini_0a1b2c3d" << false;
-    QTest::newRow("no file name") << ".0a1b2c3d" << false;
-    QTest::newRow("the digits alone") << "0a1b2c3d" << false;
-    QTest::newRow("a lock file") << "Macro.ini.lock" << false;
+    QTest::addColumn<bool>("temporary"); // a save's temporary as the program names it now
+    QTest::addColumn<bool>("older");     // as older releases named it
+    QTest::newRow("a cache's") << "Device_CID0A_MID03.bin.0a1b2c3d.kv390x-saving" << true << false;
+    QTest::newRow("a macro's") << "My macro.ini.ffff0000.kv390x-saving" << true << false;
+    QTest::newRow("digits only") << "Macro.ini.12345678.kv390x-saving" << true << false;
+    QTest::newRow("a cache's of an older release") << "Device_CID0A_MID03.bin.0a1b2c3d" << false << true;
+    QTest::newRow("a macro's of an older release") << "My macro.ini.ffff0000" << false << true;
+    QTest::newRow("a user's file dated as an older temporary") << "notes.20261215" << false << true;
+    QTest::newRow("the ending in capitals") << "Macro.ini.0a1b2c3d.KV390X-SAVING" << false << false;
+    QTest::newRow("the ending twice") << "Macro.ini.0a1b2c3d.kv390x-saving.kv390x-saving" << false << false;
+    QTest::newRow("something after the ending") << "Macro.ini.0a1b2c3d.kv390x-saving.txt" << false << false;
+    QTest::newRow("the ending without the number") << "Macro.ini.kv390x-saving" << false << false;
+    QTest::newRow("the ending alone") << ".0a1b2c3d.kv390x-saving" << false << false;
+    QTest::newRow("capital digits") << "Macro.ini.0A1B2C3D" << false << false;
+    QTest::newRow("capital digits before the ending") << "Macro.ini.0A1B2C3D.kv390x-saving" << false << false;
+    QTest::newRow("seven digits") << "Macro.ini.0a1b2c3" << false << false;
+    QTest::newRow("seven digits before the ending") << "Macro.ini.0a1b2c3.kv390x-saving" << false << false;
+    QTest::newRow("nine digits") << "Macro.ini.0a1b2c3d4" << false << false;
+    QTest::newRow("nine digits before the ending") << "Macro.ini.0a1b2c3d4.kv390x-saving" << false << false;
+    QTest::newRow("not hexadecimal") << "Macro.ini.0a1b2c3g" << false << false;
+    QTest::newRow("no dot") << "Macro.ini_0a1b2c3d" << false << false;
+    QTest::newRow("no dot before the ending") << "Macro.ini_0a1b2c3d.kv390x-saving" << false << false;
+    QTest::newRow("no file name") << ".0a1b2c3d" << false << false;
+    QTest::newRow("the digits alone") << "0a1b2c3d" << false << false;
+    QTest::newRow("a lock file") << "Macro.ini.lock" << false << false;
 }
 
 void TstDeviceSaveTemporaries::temporaryNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, temporary);
+    QFETCH(bool, older);
     QCOMPARE(IsSaveTemporaryName(name), temporary);
+    QCOMPARE(IsOlderSaveTemporaryName(name), older);
 }
 
 // A save of a per-user file replaces it whole, keeps its permissions and leaves nothing in
@@ -267,32 +285,43 @@ void TstDeviceSaveTemporaries::aSaveEndedAtAnyStepLeavesNothing()
 void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes_data()
 {
     QTest::addColumn<bool>("asLink");        // the entry in Saving is a link to the file, not a record
+    QTest::addColumn<QString>("entry");      // its name in Saving
     QTest::addColumn<QString>("file");       // the user's file the entry names, in the folder "docs"
     QTest::addColumn<int>("folderMode");     // of "docs"
     QTest::addColumn<bool>("fileIsLink");    // the file is a link to another file of the user's
     QTest::addColumn<int>("recordMode");     // of the record; 0 as the save made it
     QTest::addColumn<bool>("throughParent"); // the record names the file through "Saving/../.."
     QTest::addColumn<bool>("removed");
-    QTest::newRow("a record of a save's temporary") << false << "notes.20261215" << 0755 << false << 0 << false << true;
-    QTest::newRow("a link named like a record") << true << "notes.20261215" << 0755 << false << 0 << false << false;
+    const QString temporary = QStringLiteral("notes.0a1b2c3d.kv390x-saving"); // as a save names it
+    // A name of the shape older releases gave their temporaries, as a file of the user's may have.
+    const QString dated = QStringLiteral("notes.20261215");
+    QTest::newRow("a record of a save's temporary")
+        << false << temporary << temporary << 0755 << false << 0 << false << true;
+    QTest::newRow("a record naming a file of the user's named as an older release's temporary")
+        << false << dated << dated << 0755 << false << 0 << false << false;
+    QTest::newRow("a link named like a record")
+        << true << temporary << temporary << 0755 << false << 0 << false << false;
     QTest::newRow("a record naming a file of another name")
-        << false << "other.20261215" << 0755 << false << 0 << false << false;
+        << false << temporary << "other.0a1b2c3d.kv390x-saving" << 0755 << false << 0 << false << false;
     QTest::newRow("a record through a folder others may write")
-        << false << "notes.20261215" << 0777 << false << 0 << false << false;
-    QTest::newRow("a record naming a link") << false << "notes.20261215" << 0755 << true << 0 << false << false;
+        << false << temporary << temporary << 0777 << false << 0 << false << false;
+    QTest::newRow("a record naming a link") << false << temporary << temporary << 0755 << true << 0 << false << false;
     QTest::newRow("a record naming the file through ..")
-        << false << "notes.20261215" << 0755 << false << 0 << true << false;
-    QTest::newRow("a record others may write") << false << "notes.20261215" << 0755 << false << 0666 << false << false;
+        << false << temporary << temporary << 0755 << false << 0 << true << false;
+    QTest::newRow("a record others may write")
+        << false << temporary << temporary << 0755 << false << 0666 << false << false;
 }
 
 // The clean-up removes only what a save recorded: a regular file of the user's named as
-// its record, beside the target, reached through folders closed to others; never through
-// a link or "..", never a file that merely looks alike, and never by a record that others may
-// write (whoever could may have put the record's text in it), which is no record of the
-// program's and stays.
+// its record, beside the target, reached through folders closed to others, of the shape only a
+// save's temporary has; never through a link or "..", never a file that merely looks alike (a
+// file of the user's named as an older release named its temporaries, whatever a record of
+// the user's own says), and never by a record that others may write (whoever could may have
+// put the record's text in it), which is no record of the program's and stays.
 void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
 {
     QFETCH(bool, asLink);
+    QFETCH(QString, entry);
     QFETCH(QString, file);
     QFETCH(int, folderMode);
     QFETCH(bool, fileIsLink);
@@ -311,7 +340,7 @@ void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
     users.close();
     if (fileIsLink)
         QVERIFY(QFile::link(content, named));
-    const QString entry = root.filePath(QStringLiteral("Saving/notes.20261215"));
+    const QString record = root.filePath(QStringLiteral("Saving/") + entry);
     // Left as a save cut short leaves it.
     // Through "..": from Saving up to the root of the file system, then down to the file.
     const int depth = root.path().split(QLatin1Char('/'), Qt::SkipEmptyParts).size() + 1;
@@ -319,9 +348,9 @@ void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
                                  ? root.filePath(QStringLiteral("Saving") + QStringLiteral("/..").repeated(depth))
                                        + named
                                  : named;
-    QVERIFY(asLink ? QFile::link(named, entry) : WriteTemporaryRecord(entry, recorded));
+    QVERIFY(asLink ? QFile::link(named, record) : WriteTemporaryRecord(record, recorded));
     if (recordMode != 0)
-        QVERIFY(::chmod(QFile::encodeName(entry).constData(), mode_t(recordMode)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(record).constData(), mode_t(recordMode)) == 0);
     QVERIFY(::chmod(QFile::encodeName(docs.path()).constData(), mode_t(folderMode)) == 0);
 
     platform::AppPaths::setUserRootForTesting(root.path());
@@ -330,8 +359,8 @@ void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
     QCOMPARE(!QFileInfo(named).exists() && !QFileInfo(named).isSymLink(), removed);
     QCOMPARE(QFileInfo::exists(content), !removed);
     // A record goes in any case; a link, or a file others may write, is not the program's and stays.
-    QCOMPARE(QFileInfo(entry).isSymLink(), asLink);
-    QCOMPARE(QFileInfo(entry).exists(), asLink || recordMode != 0);
+    QCOMPARE(QFileInfo(record).isSymLink(), asLink);
+    QCOMPARE(QFileInfo(record).exists(), asLink || recordMode != 0);
 }
 
 QTEST_GUILESS_MAIN(TstDeviceSaveTemporaries)

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace {
 volatile int* g_nowhere = nullptr;
 
@@ -59,9 +61,15 @@ int main(int argc, char* argv[])
 
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     // The user takes the Exception folder away while the program runs: removed, or moved to
-    // a folder beside the per-user folder as a trash does.
+    // a folder beside the per-user folder as a trash does; or removed and made again, open to
+    // the user's own group (as under a umask of 002, in the group the user's folders get).
     const QString exception = platform::AppPaths::userPath(QStringLiteral("Exception"));
-    if (mode == "segv-after-removing-the-folder" && !QDir(exception).removeRecursively())
+    if ((mode == "segv-after-removing-the-folder" || mode == "segv-after-making-the-folder-again")
+        && !QDir(exception).removeRecursively())
+        return 2;
+    if (mode == "segv-after-making-the-folder-again"
+        && (::mkdir(QFile::encodeName(exception).constData(), 0775) != 0
+            || ::chmod(QFile::encodeName(exception).constData(), 0775) != 0))
         return 2;
     if (mode == "segv-after-moving-the-folder"
         && !QDir().rename(exception, platform::AppPaths::userRoot() + QStringLiteral("/../Trash")))

@@ -2,11 +2,13 @@
 // leaves its dump in the per-user Exception folder.
 
 #include "platform/CrashHandler.h"
+#include "platform/FolderRule.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -170,17 +172,24 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("movedTo"); // in the test's home, "" when removed
-        QTest::newRow("removed") << "segv-after-removing-the-folder" << QString();
+        QTest::addColumn<int>("madeWith");    // the mode of the folder after the crash
+        QTest::newRow("removed") << "segv-after-removing-the-folder" << QString() << 0700;
         QTest::newRow("moved to the trash") << "segv-after-moving-the-folder"
-                                            << "Trash";
+                                            << "Trash" << 0700;
+        // The folder rule counts the write of the user's private group as the user's own.
+        QTest::newRow("made again by the user, 0775 in the user's private group")
+            << "segv-after-making-the-folder-again" << QString() << 0775;
     }
 
     // The folder stood when the handler was installed and took it; the user took it away
-    // before the crash.
+    // before the crash (and may have made it again).
     void a_crash_after_the_user_took_the_folder_away_makes_it_again()
     {
         QFETCH(QString, mode);
         QFETCH(QString, movedTo);
+        QFETCH(int, madeWith);
+        if ((madeWith & S_IWGRP) && !platform::GroupIsUsersOwn(::getegid(), ::geteuid()))
+            QSKIP("the user's group is not the user's alone");
         QDir(ExceptionFolder()).removeRecursively();
         QDir(home.filePath("Trash")).removeRecursively();
         QVERIFY(QDir().mkpath(ExceptionFolder()));
@@ -192,9 +201,32 @@ private slots:
         QVERIFY2(run.dump.contains("(SIGSEGV)"), run.dump.constData());
         struct stat made { };
         QVERIFY(::stat(QFile::encodeName(ExceptionFolder()).constData(), &made) == 0);
-        QCOMPARE(made.st_mode & 07777, mode_t(0700)); // made anew by the handler
+        QCOMPARE(made.st_mode & 07777, mode_t(madeWith)); // made anew by the handler, or by the user
         if (!movedTo.isEmpty())
             QCOMPARE(QDir(home.filePath(movedTo)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // The user keeps the dumps elsewhere: their link stands in the folder's place when the
+    // handler is installed, and leads to a folder of theirs that only they may write. The dump
+    // goes there, as every reader and writer follows such a link; the link stays.
+    void the_dump_goes_through_the_users_link_in_place_of_the_folder()
+    {
+        const QString target = home.filePath("dumps");
+        QDir(ExceptionFolder()).removeRecursively();
+        QFile::remove(ExceptionFolder());
+        QDir(target).removeRecursively();
+        QVERIFY(QDir().mkpath(target) && ::chmod(QFile::encodeName(target).constData(), 0700) == 0);
+        QVERIFY(QDir().mkpath(home.filePath("KV390X")));
+        QVERIFY(QFile::link(target, ExceptionFolder()));
+        const auto unlink = qScopeGuard([this] { QFile::remove(ExceptionFolder()); });
+
+        const ChildRun run = RunChild("segv");
+        QCOMPARE(run.status, QProcess::CrashExit);
+        QCOMPARE(QFileInfo(ExceptionFolder()).symLinkTarget(), target);
+        const QStringList dumps = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(dumps.size(), 1);
+        QVERIFY(NamedWithin(dumps.first(), run.started, run.ended));
+        QVERIFY2(run.dump.contains("(SIGSEGV)"), run.dump.constData());
     }
 
     void no_dump_goes_through_another_users_link_in_place_of_the_folder()
