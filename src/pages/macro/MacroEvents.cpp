@@ -3,6 +3,7 @@
 #include "ui_Macro.h"
 
 #include "device/GlobalState.h"
+#include "pages/macro/MacroFolderListing.h"
 #include "pages/macro/MacroStore.h"
 
 #include <QButtonGroup>
@@ -56,6 +57,11 @@ void Macro::FollowMacroFolder()
         StartShowing(nullptr); // nothing is shown that could be saved
     else
         ShowAsChosen(ChosenMacro());
+}
+
+void Macro::ListedFollows(const QString& name, bool present)
+{
+    MacroFolderListing::FollowName(&listed_, name, present);
 }
 
 QListWidgetItem* Macro::ChosenMacro() const

@@ -133,6 +133,11 @@ QStringList MacroFolderListing::Latest()
     return last.files;
 }
 
+void MacroFolderListing::FollowName(QStringList* names, const QString& name, bool present)
+{
+    FollowEntry(names, name, present, NameKey);
+}
+
 QStringList MacroFolderListing::Names(const QStringList& files)
 {
     SharedListing& last = Shared();

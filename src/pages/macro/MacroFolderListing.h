@@ -30,6 +30,11 @@ public:
     static QStringList Latest();
     // MacroListNames(files): for the shared listing worked out once, however many pages ask.
     static QStringList Names(const QStringList& files);
+    // Puts the macro `name` into `names`, a list of Names(), or takes it out, where a look after
+    // the macro's file was made or removed puts or takes it: a page that changed the folder
+    // itself follows its change as the listing does. `names` stays as it is where only a
+    // listing can place the name (one equal but for case to a listed one).
+    static void FollowName(QStringList* names, const QString& name, bool present);
 
 private:
     QStringList files_;
