@@ -29,9 +29,13 @@ void Macro::FollowMacroFolder()
     QListWidget* list = ui->listWidgetHong;
     const QStringList names = MacroStore::List();
     // An unchanged folder gives the very list it gave before, compared at once; the rows differ
-    // in number when the page's own change was undone outside it since.
-    if (names == listed_ && list->count() == names.size())
+    // in number when the page's own change was undone outside it since. Names the page followed
+    // itself are a list of their own: the listing's, equal to them, is kept, so that the next
+    // visit compares at once again.
+    if (names == listed_ && list->count() == names.size()) {
+        listed_ = names;
         return;
+    }
     listed_ = names;
     const QSet<QString> inFolder(names.cbegin(), names.cend());
     QListWidgetItem* shown = ChosenMacro();
