@@ -58,3 +58,4 @@ export KV_SMOKE=1
 step count-xvfb '^program / probe +gl=none' bench/startup/count-xvfb.sh build
 step count-click-xvfb '^tile click to drawn device page: ' bench/startup/count-click-xvfb.sh build
 step idle-xvfb '^device page: ' bench/startup/idle-xvfb.sh build 1
+step count-syscalls '^mode 0664, [0-9]+ macros' bench/startup/count-syscalls.sh build

@@ -4,15 +4,19 @@
 // (the macro list, its layout and the page's painting) has been handled. The first
 // visit after the device page was built is made before the timing. Then a visit of the
 // macro page and of the button page right after the macro page saved a macro, with
-// 10,000 macros: the first visit after the save, or a second one.
+// 10,000 macros: the first visit after the save, or a second one. Last, a visit of the macro
+// page after its own New, Rename or Delete, with 10,000 macros.
 #include "BenchMacroFolder.h"
 #include "app/Dialog.h"
 #include "device/GlobalState.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
+#include "widgets/SmallDialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -67,11 +71,11 @@ BENCHMARK(BM_ButtonPageVisit)
     ->ArgsProduct({{100, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The visit timed after a save, in a function of its own, so that a profiler can count just
-// the visit:
-// valgrind --tool=callgrind --toggle-collect='*VisitOfPageAfterSave*' bench_buttons
+// The visit timed after a save or another change of the macro list, in a function of its own,
+// so that a profiler can count just the visit:
+// valgrind --tool=callgrind --toggle-collect='*VisitOfPageAfterChange*' bench_buttons
 // --benchmark_filter='PageVisitAfterSave/macros:10000/visit:1/page:0'
-[[gnu::noinline]] void VisitOfPageAfterSave(QToolButton* page)
+[[gnu::noinline]] void VisitOfPageAfterChange(QToolButton* page)
 {
     page->click();
     Settle();
@@ -121,7 +125,7 @@ void BM_PageVisitAfterSave(benchmark::State& state)
         sensor->click();
         Settle();
         state.ResumeTiming();
-        VisitOfPageAfterSave(visited);
+        VisitOfPageAfterChange(visited);
     }
     page.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -130,6 +134,71 @@ void BM_PageVisitAfterSave(benchmark::State& state)
 BENCHMARK(BM_PageVisitAfterSave)
     ->ArgNames({"macros", "visit", "page"})
     ->ArgsProduct({{10000}, {1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The next small dialog (the name dialog, or the question before a delete) takes `name`, when
+// given, and is answered with OK.
+void AnswerWith(const QString& name)
+{
+    SmallDialog::QueueAnswerForTesting([name](SmallDialog& dialog) {
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")))
+            edit->setText(name);
+        dialog.findChild<QAbstractButton*>(QStringLiteral("NewHong"))->click();
+    });
+}
+
+enum class ListChange { New, Rename, Delete };
+
+// From the sensor page to the macro page after the macro page made a new macro (change 0),
+// renamed its first macro (1) or deleted it (2), as a user does through its buttons.
+void BM_MacroPageVisitAfterChange(benchmark::State& state)
+{
+    std::unique_ptr<Dialog> page = ShownDevicePage(int(state.range(0)));
+    const auto button = [&page](const char* name) { return page->findChild<QToolButton*>(QLatin1String(name)); };
+    QToolButton* macros = button("MacroButton");
+    QToolButton* sensor = button("SensorButton");
+    auto* macroPage = page->findChild<Macro*>();
+    auto* list = macroPage->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    const auto change = ListChange(state.range(1));
+    int changes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        macros->click();
+        Settle();
+        const int rows = list->count();
+        const QString name = QStringLiteral("Changed %1").arg(++changes);
+        if (change != ListChange::New) {
+            list->setCurrentRow(0);
+            emit list->clicked(list->currentIndex());
+        }
+        AnswerWith(name);
+        // Rename is an entry of the list's context menu.
+        switch (change) {
+        case ListChange::New: macroPage->findChild<QAbstractButton*>(QStringLiteral("NewHong"))->click(); break;
+        case ListChange::Rename: QMetaObject::invokeMethod(macroPage, "RenameMacro", Qt::DirectConnection); break;
+        case ListChange::Delete: macroPage->findChild<QAbstractButton*>(QStringLiteral("DeleteHong"))->click(); break;
+        }
+        const bool done = change == ListChange::Rename
+                              ? MacroStore::Read(name).has_value() && list->item(0)->text() == name
+                              : list->count() == rows + (change == ListChange::New ? 1 : -1);
+        if (!done) {
+            state.ResumeTiming();
+            state.SkipWithError("the macro list was not changed");
+            break;
+        }
+        sensor->click();
+        Settle();
+        state.ResumeTiming();
+        VisitOfPageAfterChange(macros);
+    }
+    SmallDialog::ClearAnswersForTesting();
+    page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.counters["macros"] = double(state.range(0));
+}
+BENCHMARK(BM_MacroPageVisitAfterChange)
+    ->ArgNames({"macros", "change"})
+    ->ArgsProduct({{10000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

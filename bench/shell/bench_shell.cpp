@@ -199,9 +199,11 @@ struct LongestSlice {
 // the time of the slices (the event passes until the page is ready), the longest slice,
 // which a click landing in it waits for (by the clock and in processor time), the memory
 // the page takes (resident, and held from the heap) and the macros its macro page lists.
+// The macro files are 0644, or with group_write 0664 in the user's private group, as files
+// copied under a umask of 002 are.
 void BM_DevicePageAfterStart(benchmark::State& state)
 {
-    bench::FillMacroFolder(int(state.range(0)));
+    bench::FillMacroFolder(int(state.range(0)), state.range(1) ? 0664 : 0644);
     for (auto _ : state) {
         std::unique_ptr<ProgramStart> start = PausedStart(state);
         if (!start)
@@ -227,7 +229,13 @@ void BM_DevicePageAfterStart(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DevicePageAfterStart)->ArgName("macros")->Arg(0)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevicePageAfterStart)
+    ->ArgNames({"macros", "group_write"})
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The first visit of the macro page from the summary page, the one the device page opens on:
 // the click, the events it posts (the macro list's layout among them) and the drawn page. Its

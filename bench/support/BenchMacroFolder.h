@@ -20,19 +20,22 @@ inline QString MacroFolder()
     return platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage"));
 }
 
-// The folder holds exactly `count` saved macros and was last changed an hour ago, as a
-// user's folder would be (a folder changed moments ago is listed again at every visit).
-// Setting its time changes the folder now, by its change time: the fill returns once that
-// is a tick old.
-inline void FillMacroFolder(int count)
+// The folder holds exactly `count` saved macros of the permissions `mode` (0664: as files copied
+// under a umask of 002 are, writable by the user's private group) and was last changed an hour
+// ago, as a user's folder would be (a folder changed moments ago is listed again at every
+// visit). Setting its time changes the folder now, by its change time: the fill returns once
+// that is a tick old.
+inline void FillMacroFolder(int count, mode_t mode = 0644)
 {
     QDir folder(MacroFolder());
     folder.removeRecursively();
     QDir().mkpath(folder.path());
     for (int i = 0; i < count; ++i) {
         QFile file(folder.filePath(QStringLiteral("Macro %1.ini").arg(i, 5, 10, QLatin1Char('0'))));
-        if (file.open(QIODevice::WriteOnly))
+        if (file.open(QIODevice::WriteOnly)) {
             file.write("1\n0x04 1 0\n50ms\n0x04 1 1\n");
+            ::fchmod(file.handle(), mode);
+        }
     }
     const timespec hourAgo{time(nullptr) - 3600, 0};
     const timespec times[2] = {hourAgo, hourAgo};

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class PrivateGroups;
+
 enum class PathFault {
     None,
     OtherOwner, // an entry of another user (a file, folder or link), or one a link leads to
@@ -73,6 +75,12 @@ QList<RefusedEntry> FindRefusedEntries(
 // or WritableByOthers; None when it is the user's own, or missing. A link there is left to
 // WalkPath: it is the user's, but what it leads to is not judged here.
 PathFault EntryFault(const QByteArray& path, uid_t user);
+
+// EntryFault for the entry `name` of the folder open as `folder` (at `folderPath`), one of many
+// entries judged in a row, as a listing of the folder judges them: one stat of the entry, and
+// only for a file its group may write a read of its ACL; each group is looked up once in
+// `groups` (the user's) for all of them.
+PathFault EntryFaultIn(int folder, const QByteArray& folderPath, const char* name, PrivateGroups* groups);
 
 // Why the file opened as `fd`, one that must be the user's own (inside the per-user folder),
 // is not, judged on the file itself, whatever name it was opened by: OtherOwner, SecondName or

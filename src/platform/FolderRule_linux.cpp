@@ -1,6 +1,7 @@
 #include "platform/FolderRule.h"
 
 #include "platform/Descriptor.h"
+#include "platform/PrivateGroups.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,9 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <limits.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -44,31 +43,6 @@ uint32_t LittleEndian(const unsigned char* bytes, int size)
     return value;
 }
 
-// Whether `gid` is the user's private group: named after the user, with no other member.
-// Debian and Ubuntu give every user one, and folders made under their umask 002 may be
-// written by it.
-bool PrivateGroup(gid_t gid, uid_t user)
-{
-    const long bufferSize = std::max(::sysconf(_SC_GETPW_R_SIZE_MAX), ::sysconf(_SC_GETGR_R_SIZE_MAX));
-    std::vector<char> buffer(size_t(bufferSize > 0 ? bufferSize : 16384));
-    struct passwd account { };
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(user, &account, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return false;
-    const QByteArray name(account.pw_name);
-    std::vector<char> groupBuffer(buffer.size());
-    struct group entry { };
-    struct group* group = nullptr;
-    if (::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &group) != 0 || !group
-        || name != group->gr_name)
-        return false;
-    for (char** member = group->gr_mem; *member; ++member) {
-        if (name != *member)
-            return false;
-    }
-    return true;
-}
-
 // The access ACL of `path` (a link not followed); empty when it has none.
 QByteArray AccessAcl(const QByteArray& path)
 {
@@ -92,10 +66,23 @@ QByteArray AccessAcl(int fd)
     return read == size ? acl : QByteArray("?");
 }
 
+// An entry of a folder that is being read entry by entry: its path is made only when it is
+// needed, for the few entries whose ACL is read.
+struct EntryIn {
+    const QByteArray& folder;
+    const char* name;
+};
+
+QByteArray AccessAcl(const EntryIn& entry)
+{
+    return AccessAcl(entry.folder + '/' + entry.name);
+}
+
 // Whether the ACL lets a user or group other than the user's own (or root) write; an ACL
 // that cannot be parsed does. The mask limits every entry but the owner's and others'.
-bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, uid_t user)
+bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, PrivateGroups& groups)
 {
+    const uid_t user = groups.User();
     const auto* bytes = reinterpret_cast<const unsigned char*>(acl.constData());
     const size_t size = size_t(acl.size());
     if (size < AclHeader || (size - AclHeader) % AclEntrySize != 0 || LittleEndian(bytes, 4) != AclVersion)
@@ -112,8 +99,8 @@ bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, uid_t user)
         const bool writes = permissions & AclWrite;
         const bool masked = writes && (mask & AclWrite);
         if ((tag == AclUser && masked && id != user && id != 0)
-            || (tag == AclGroup && masked && !PrivateGroup(gid_t(id), user))
-            || (tag == AclGroupObj && masked && !PrivateGroup(group, user)) || (tag == AclOther && writes))
+            || (tag == AclGroup && masked && !groups.IsPrivate(gid_t(id)))
+            || (tag == AclGroupObj && masked && !groups.IsPrivate(group)) || (tag == AclOther && writes))
             return true;
     }
     return false;
@@ -124,7 +111,7 @@ bool AclLetsOthersWrite(const QByteArray& acl, gid_t group, uid_t user)
 // bit whose group holds anyone but the user, or an ACL entry that lets another user or group
 // write. With an ACL the group bits are its mask: without their write, no named entry writes.
 template <typename Entry>
-bool WritableByOthers(const Entry& at, const struct stat& entry, uid_t user)
+bool WritableByOthers(const Entry& at, const struct stat& entry, PrivateGroups& groups)
 {
     if (entry.st_mode & S_IWOTH)
         return true;
@@ -132,19 +119,19 @@ bool WritableByOthers(const Entry& at, const struct stat& entry, uid_t user)
         return false;
     const QByteArray acl = AccessAcl(at);
     if (!acl.isEmpty())
-        return AclLetsOthersWrite(acl, entry.st_gid, user);
-    return !PrivateGroup(entry.st_gid, user);
+        return AclLetsOthersWrite(acl, entry.st_gid, groups);
+    return !groups.IsPrivate(entry.st_gid);
 }
 
 // Whether a user other than `user` (root aside) may rename or replace the entries of the
 // folder `dir` (a path, or an opened descriptor): it is theirs, or they may write it (its
 // mode or its ACL) and no sticky bit keeps them to their own.
 template <typename Folder>
-bool OpenToOthers(const Folder& dir, const struct stat& folder, uid_t user)
+bool OpenToOthers(const Folder& dir, const struct stat& folder, PrivateGroups& groups)
 {
-    if (folder.st_uid != user && folder.st_uid != 0)
+    if (folder.st_uid != groups.User() && folder.st_uid != 0)
         return true;
-    return !(folder.st_mode & S_ISVTX) && WritableByOthers(dir, folder, user);
+    return !(folder.st_mode & S_ISVTX) && WritableByOthers(dir, folder, groups);
 }
 
 // Why an entry that must be the user's own (inside the per-user folder, or what a link standing
@@ -154,15 +141,15 @@ bool OpenToOthers(const Folder& dir, const struct stat& folder, uid_t user)
 // lie anywhere); a regular file that another user may write (whoever could may have put their
 // text in it, and may still hold it open). The program's own writes make neither.
 template <typename Entry>
-PathFault OwnEntryFault(const Entry& at, const struct stat& entry, uid_t user)
+PathFault OwnEntryFault(const Entry& at, const struct stat& entry, PrivateGroups& groups)
 {
-    if (entry.st_uid != user)
+    if (entry.st_uid != groups.User())
         return PathFault::OtherOwner;
     if (!S_ISREG(entry.st_mode))
         return PathFault::None;
     if (entry.st_nlink > 1)
         return PathFault::SecondName;
-    return WritableByOthers(at, entry, user) ? PathFault::WritableByOthers : PathFault::None;
+    return WritableByOthers(at, entry, groups) ? PathFault::WritableByOthers : PathFault::None;
 }
 
 // Closes the user's own folder `path` (no link) to others where its mode or an ACL opens
@@ -256,9 +243,10 @@ PathCheck Fault(PathFault fault, const QByteArray& at, bool own)
 
 PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
 {
+    PrivateGroups groups(user);
     std::deque<Step> steps = WaySteps(path, root);
     struct stat entry { };
-    if (::lstat("/", &entry) == 0 && OpenToOthers("/", entry, user))
+    if (::lstat("/", &entry) == 0 && OpenToOthers("/", entry, groups))
         return Fault(PathFault::OpenFolder, "/", false);
     QByteArray current; // "" is the root
     for (int links = 0; !steps.empty();) {
@@ -271,7 +259,7 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
         const QByteArray next = current + '/' + step.name;
         if (::lstat(next.constData(), &entry) != 0)
             return Passed(path); // missing: what the program makes there is the user's
-        const PathFault fault = step.own                     ? OwnEntryFault(next, entry, user)
+        const PathFault fault = step.own                     ? OwnEntryFault(next, entry, groups)
                                 : Trusted(entry, step, user) ? PathFault::None
                                                              : PathFault::OtherOwner;
         if (fault != PathFault::None)
@@ -289,8 +277,8 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
             continue;
         }
         if (S_ISDIR(entry.st_mode)) {
-            const bool closed = step.own ? CloseOwnFolder(next, entry, user) || !OpenToOthers(next, entry, user)
-                                         : !OpenToOthers(next, entry, user);
+            const bool closed = step.own ? CloseOwnFolder(next, entry, user) || !OpenToOthers(next, entry, groups)
+                                         : !OpenToOthers(next, entry, groups);
             if (!closed)
                 return Fault(PathFault::OpenFolder, next, step.own);
         }
@@ -303,13 +291,13 @@ namespace {
 
 // Opens the folder `name` in the opened folder `at` (a link not followed) when it keeps the
 // rule at its step: its owner trusted there and closed to others, judged on what was opened.
-Descriptor OpenJudgedFolder(int at, const Step& step, uid_t user)
+Descriptor OpenJudgedFolder(int at, const Step& step, PrivateGroups& groups)
 {
     Descriptor folder(::openat(at, step.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat entry { };
     if (folder.get() >= 0
-        && (::fstat(folder.get(), &entry) != 0 || !Trusted(entry, step, user)
-            || OpenToOthers(folder.get(), entry, user)))
+        && (::fstat(folder.get(), &entry) != 0 || !Trusted(entry, step, groups.User())
+            || OpenToOthers(folder.get(), entry, groups)))
         return Descriptor(-1);
     return folder;
 }
@@ -325,6 +313,7 @@ bool MakeFolder(const QByteArray& path, const QByteArray& root, uid_t user)
     if (::stat(path.constData(), &standing) == 0 && S_ISDIR(standing.st_mode))
         return true; // nothing to make
 
+    PrivateGroups groups(user);
     std::deque<Step> steps = WaySteps(path, root);
     // The folders walked through, each opened and judged; the root first.
     std::vector<Descriptor> way;
@@ -358,7 +347,7 @@ bool MakeFolder(const QByteArray& path, const QByteArray& root, uid_t user)
             continue;
         }
         // What stands there now, made or found, is judged before anything is made in it.
-        Descriptor folder = OpenJudgedFolder(at, step, user);
+        Descriptor folder = OpenJudgedFolder(at, step, groups);
         if (folder.get() < 0)
             return false;
         way.push_back(std::move(folder));
@@ -373,9 +362,10 @@ void SetAfterWalkForTesting(std::function<void(const QByteArray& path)> hook)
 
 namespace {
 
-void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray& root, uid_t user,
+void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray& root, PrivateGroups& groups,
             const std::function<bool()>& stopped, QList<RefusedEntry>* found)
 {
+    const uid_t user = groups.User();
     DIR* folder = ::opendir(real.constData());
     if (!folder)
         return;
@@ -394,7 +384,7 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
         struct stat entry { };
         if (::lstat(physical.constData(), &entry) != 0)
             continue;
-        const PathFault fault = OwnEntryFault(physical, entry, user);
+        const PathFault fault = OwnEntryFault(physical, entry, groups);
         if (fault != PathFault::None) {
             found->append({path, PathCheck{fault, path, false}});
         } else if (S_ISLNK(entry.st_mode)) {
@@ -402,8 +392,8 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
             if (check.fault != PathFault::None)
                 found->append({path, check});
         } else if (S_ISDIR(entry.st_mode)) {
-            if (CloseOwnFolder(physical, entry, user) || !OpenToOthers(physical, entry, user))
-                FindIn(path, physical, root, user, stopped, found);
+            if (CloseOwnFolder(physical, entry, user) || !OpenToOthers(physical, entry, groups))
+                FindIn(path, physical, root, groups, stopped, found);
             else
                 found->append({path, PathCheck{PathFault::OpenFolder, path, false}});
         }
@@ -416,32 +406,45 @@ QList<RefusedEntry> FindRefusedEntries(const QByteArray& root, uid_t user, const
 {
     QList<RefusedEntry> found;
     char real[PATH_MAX];
+    // One look-up of each group for the whole search.
+    PrivateGroups groups(user);
     if (::realpath(root.constData(), real))
-        FindIn(root, QByteArray(real), root, user, stopped, &found);
+        FindIn(root, QByteArray(real), root, groups, stopped, &found);
     return stopped() ? QList<RefusedEntry>() : found;
 }
 
 PathFault EntryFault(const QByteArray& path, uid_t user)
 {
+    PrivateGroups groups(user);
     struct stat entry { };
-    return ::lstat(path.constData(), &entry) == 0 ? OwnEntryFault(path, entry, user) : PathFault::None;
+    return ::lstat(path.constData(), &entry) == 0 ? OwnEntryFault(path, entry, groups) : PathFault::None;
+}
+
+PathFault EntryFaultIn(int folder, const QByteArray& folderPath, const char* name, PrivateGroups* groups)
+{
+    struct stat entry { };
+    return ::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0
+               ? OwnEntryFault(EntryIn{folderPath, name}, entry, *groups)
+               : PathFault::None;
 }
 
 PathFault OpenedFileFault(int fd, uid_t user)
 {
+    PrivateGroups groups(user);
     struct stat entry { };
-    return ::fstat(fd, &entry) == 0 ? OwnEntryFault(fd, entry, user) : PathFault::OtherOwner;
+    return ::fstat(fd, &entry) == 0 ? OwnEntryFault(fd, entry, groups) : PathFault::OtherOwner;
 }
 
 bool GroupIsUsersOwn(gid_t gid, uid_t user)
 {
-    return PrivateGroup(gid, user);
+    return PrivateGroups(user).IsPrivate(gid);
 }
 
 void KeepWritesToUser(int fd, mode_t mode, uid_t user)
 {
+    PrivateGroups groups(user);
     struct stat entry { };
-    if (::fchmod(fd, mode & 0777 & ~S_IWOTH) == 0 && ::fstat(fd, &entry) == 0 && WritableByOthers(fd, entry, user))
+    if (::fchmod(fd, mode & 0777 & ~S_IWOTH) == 0 && ::fstat(fd, &entry) == 0 && WritableByOthers(fd, entry, groups))
         ::fchmod(fd, mode & 0755);
 }
 

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -55,6 +56,7 @@ private slots:
     void cleanupTestCase();
     void visitListsTheFolder_data();
     void visitListsTheFolder();
+    void secondNameLeavesTheLists();
 
 private:
     Macro* Page() const { return run_.Device()->findChild<Macro*>(); }
@@ -64,6 +66,12 @@ private:
         QStringList rows;
         for (int row = 0; row < List("listWidgetHong")->count(); ++row)
             rows << List("listWidgetHong")->item(row)->text();
+        return rows;
+    }
+    QStringList SortedRows() const
+    {
+        QStringList rows = Rows();
+        rows.sort();
         return rows;
     }
     QString Shown() const
@@ -198,6 +206,37 @@ void TstE2eMacroFolder::visitListsTheFolder()
         QVERIFY(kvtest::Settle());
         QVERIFY(QFileInfo::exists(FileOf(removed)));
     }
+    QCOMPARE(notices.Count(), 0);
+    QCOMPARE(notices.Others(), 0);
+}
+
+// A second name given to a macro's file while the program runs (a hard link another program
+// makes): the macro leaves the macro page's list and the button page's chooser at the next
+// visit, as a new start leaves it out, and comes back once the second name is gone.
+void TstE2eMacroFolder::secondNameLeavesTheLists()
+{
+    const OfflineNotices notices(true);
+    const QString second = MacroStore::Folder() + "/beta copy.ini";
+    const auto cleanup = qScopeGuard([second] { QFile::remove(second); });
+    run_.Show("MacroButton");
+    QCOMPARE(SortedRows(), kStart);
+    run_.Show("ButtonMain");
+    auto* buttons = run_.Device()->findChild<Buttoninterface*>();
+    QVERIFY(MacroChooserButton(buttons, "beta"));
+
+    QCOMPARE(::link(QFile::encodeName(FileOf("beta")).constData(), QFile::encodeName(second).constData()), 0);
+    run_.Show("MacroButton");
+    QCOMPARE(SortedRows(), (QStringList{"alpha", "gamma"}));
+    run_.Show("ButtonMain");
+    QVERIFY(!MacroChooserButton(buttons, "beta"));
+    QVERIFY(!MacroChooserButton(buttons, "beta copy"));
+    QVERIFY(MacroChooserButton(buttons, "gamma"));
+
+    QVERIFY(QFile::remove(second));
+    run_.Show("MacroButton");
+    QCOMPARE(SortedRows(), kStart);
+    run_.Show("ButtonMain");
+    QVERIFY(MacroChooserButton(buttons, "beta"));
     QCOMPARE(notices.Count(), 0);
     QCOMPARE(notices.Others(), 0);
 }

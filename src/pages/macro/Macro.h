@@ -114,6 +114,10 @@ private:
     void SendUnsentSaves();
     void ShowBlockRefused(const QString& name, const MacroFileContent& file, MacroBlockProblem problem);
     void LoadMacroList();
+    // The page's own change of the folder, a macro's file made (`present`) or removed, as the
+    // next visit finds it: the list has made it already, and that visit need not compare every
+    // row to find it.
+    void ListedFollows(const QString& name, bool present);
     // Shows the macro of `item` from its file, with nothing unsaved.
     void OpenMacro(QListWidgetItem* item);
     // `item` (none: no macro) becomes the shown macro with an empty event list and nothing unsaved.
@@ -182,7 +186,8 @@ private:
     bool RepeatChanged = false;
     // While a context-menu action runs: the name of the row the menu was opened on.
     QString menuRow_;
-    // The macros of the folder's listing the list last followed.
+    // The macros of the folder's listing the list last followed, with the page's own changes
+    // of the folder since.
     QStringList listed_;
     // Macros saved (events, repeat mode, name) that the mouse's data has not shown on its keys yet.
     UnsentMacros unsentSaves_;

@@ -3,6 +3,7 @@
 #include "ui_Macro.h"
 
 #include "device/GlobalState.h"
+#include "pages/macro/MacroFolderListing.h"
 #include "pages/macro/MacroStore.h"
 
 #include <QButtonGroup>
@@ -28,9 +29,13 @@ void Macro::FollowMacroFolder()
     QListWidget* list = ui->listWidgetHong;
     const QStringList names = MacroStore::List();
     // An unchanged folder gives the very list it gave before, compared at once; the rows differ
-    // in number when the page's own change was undone outside it since.
-    if (names == listed_ && list->count() == names.size())
+    // in number when the page's own change was undone outside it since. Names the page followed
+    // itself are a list of their own: the listing's, equal to them, is kept, so that the next
+    // visit compares at once again.
+    if (names == listed_ && list->count() == names.size()) {
+        listed_ = names;
         return;
+    }
     listed_ = names;
     const QSet<QString> inFolder(names.cbegin(), names.cend());
     QListWidgetItem* shown = ChosenMacro();
@@ -56,6 +61,11 @@ void Macro::FollowMacroFolder()
         StartShowing(nullptr); // nothing is shown that could be saved
     else
         ShowAsChosen(ChosenMacro());
+}
+
+void Macro::ListedFollows(const QString& name, bool present)
+{
+    MacroFolderListing::FollowName(&listed_, name, present);
 }
 
 QListWidgetItem* Macro::ChosenMacro() const

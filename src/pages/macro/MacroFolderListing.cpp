@@ -17,7 +17,8 @@ struct SharedListing {
     std::optional<FolderStamp> stamp; // the folder's stamp from just before it was listed
     qint64 listedNs = 0;
     std::optional<QStringList> names; // the macro names of `files`, once asked for
-    bool links = false;               // the folder holds links of macro file names
+    // The folder holds links, or files of two names, under macro file names.
+    bool links = false;
     // The folder's changes since just before it was listed; none where the system cannot tell
     // them, and the stamp decides (so it does while the folder holds links).
     std::unique_ptr<platform::FolderWatch> watch;
@@ -130,6 +131,11 @@ QStringList MacroFolderListing::Latest()
         && (!last.stamp || last.stamp->device != last.watch->Device() || last.stamp->inode != last.watch->Inode()))
         last.watch.reset(); // the folder listed is not the one watched
     return last.files;
+}
+
+void MacroFolderListing::FollowName(QStringList* names, const QString& name, bool present)
+{
+    FollowEntry(names, name, present, NameKey);
 }
 
 QStringList MacroFolderListing::Names(const QStringList& files)

@@ -8,12 +8,13 @@
 // Where the system tells which entries of the folder were added, removed, renamed or changed
 // (platform::FolderWatch), whoever changed them, the program's own saves included, a look
 // takes each such entry as it is now into the listing (no change at all for a save of a
-// listed macro), and lists the folder again only when it cannot: a link made (its file may
-// change with another entry, or outside the folder), a name equal but for case to a listed
-// one (their order is the folder's), changes lost, or another folder in its place. Elsewhere,
-// and while the folder holds links under macro file names, the folder is listed again when
-// its stamp (FolderStamp: the folder and its modification and change times) differs from the
-// one last listed, and while a change could still fall into the tick of the times last seen.
+// listed macro), and lists the folder again only when it cannot: a link made, or a file given a
+// second name (its file may change with another entry, or outside the folder), a name equal but
+// for case to a listed one (their order is the folder's), changes lost, or another folder in its
+// place. Elsewhere, and while the folder holds links or files of two names under macro file
+// names, the folder is listed again when its stamp (FolderStamp: the folder and its
+// modification and change times) differs from the one last listed, and while a change could
+// still fall into the tick of the times last seen.
 // The program keeps one listing, which every look shares: the pages built one after the other
 // list the folder once.
 class MacroFolderListing {
@@ -29,6 +30,11 @@ public:
     static QStringList Latest();
     // MacroListNames(files): for the shared listing worked out once, however many pages ask.
     static QStringList Names(const QStringList& files);
+    // Puts the macro `name` into `names`, a list of Names(), or takes it out, where a look after
+    // the macro's file was made or removed puts or takes it: a page that changed the folder
+    // itself follows its change as the listing does. `names` stays as it is where only a
+    // listing can place the name (one equal but for case to a listed one).
+    static void FollowName(QStringList* names, const QString& name, bool present);
 
 private:
     QStringList files_;

@@ -129,6 +129,7 @@ void Macro::on_NewHong_clicked()
     default: ShowFileFailure(created == MacroStore::Result::Refused, {MacroStore::PathFor(name)}); return;
     }
     ui->listWidgetHong->addItem(name);
+    ListedFollows(name, true);
     StartShowing(ui->listWidgetHong->item(ui->listWidgetHong->count() - 1));
     CurrentMacroPath = MacroStore::PathFor(name);
     ui->ReNumber->setChecked(true);
@@ -175,6 +176,8 @@ void Macro::RenameMacro()
     }
     unsentSaves_.Remove(oldName);
     item->setText(newName);
+    ListedFollows(oldName, false);
+    ListedFollows(newName, true);
     if (item == ChosenMacro())
         CurrentMacroPath = MacroStore::PathFor(newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
@@ -202,6 +205,7 @@ void Macro::on_DeleteHong_clicked()
     QListWidgetItem* item = ItemNamed(name);
     const bool shown = item == ChosenMacro();
     delete ui->listWidgetHong->takeItem(ui->listWidgetHong->row(item));
+    ListedFollows(name, false);
     if (shown)
         StartShowing(nullptr); // nothing is shown that could be saved
     else

@@ -6,6 +6,7 @@
 #include "pages/macro/MacroName.h"
 #include "platform/AppPaths.h"
 #include "platform/FolderRule.h"
+#include "platform/PrivateGroups.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,18 +67,24 @@ struct DirCloser {
 
 // Whether the entry of the folder `folder`, open as `dir`, is a macro file the program reads:
 // a regular file, after links, of the user's own. A file is judged by the rule's last step (one
-// name, written by no one else: the folder passed it already), a link by the whole way it leads
+// name, written by no one else: the folder passed it already) on one stat of it, the user's
+// groups looked up once for the whole listing (`groups`), a link by the whole way it leads
 // (AppPaths::mayUse); the entry's own type is taken from the folder when it says it.
-bool IsOwnRegularFile(DIR* dir, const dirent& entry, const QByteArray& folder)
+// `secondName` is set for a regular file with more than one name: whether it is listed changes
+// with its other name, which may lie anywhere.
+bool IsOwnRegularFile(DIR* dir, const dirent& entry, const QByteArray& folder, platform::PrivateGroups* groups,
+                      bool* secondName)
 {
-    const QByteArray path = folder + '/' + entry.d_name;
     struct stat info { };
     unsigned char type = entry.d_type;
     if (type == DT_UNKNOWN && fstatat(dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
         type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-    if (type == DT_REG)
-        return platform::EntryFault(path, ::geteuid()) == platform::PathFault::None;
-    return type == DT_LNK && platform::AppPaths::mayUse(QFile::decodeName(path))
+    if (type == DT_REG) {
+        const platform::PathFault fault = platform::EntryFaultIn(dirfd(dir), folder, entry.d_name, groups);
+        *secondName = *secondName || fault == platform::PathFault::SecondName;
+        return fault == platform::PathFault::None;
+    }
+    return type == DT_LNK && platform::AppPaths::mayUse(QFile::decodeName(folder + '/' + entry.d_name))
            && fstatat(dirfd(dir), entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -107,7 +114,8 @@ struct Listed {
 };
 
 // The "*.ini" macro files of the folder `folder` open as `fd`, which the listing takes over;
-// `links` is set when one of those names is a link, or of a type the folder does not say.
+// `links` is set when one of those names is a link, a regular file with more than one name, or
+// of a type the folder does not say.
 QStringList ListIniFiles(int fd, const QByteArray& folder, bool* links)
 {
     const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
@@ -116,12 +124,13 @@ QStringList ListIniFiles(int fd, const QByteArray& folder, bool* links)
         return QStringList();
     }
     std::vector<Listed> listed;
+    platform::PrivateGroups groups(::geteuid());
     while (const dirent* entry = readdir(dir.get())) {
         QString name = IniName(entry->d_name);
         if (name.isEmpty())
             continue;
         *links = *links || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-        if (IsOwnRegularFile(dir.get(), *entry, folder))
+        if (IsOwnRegularFile(dir.get(), *entry, folder, &groups, links))
             listed.push_back({name.toLower(), std::move(name)});
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });
@@ -207,11 +216,16 @@ QStringList MacroStore::Files(std::optional<FolderStamp>* stamp, bool* links)
 MacroStore::Entry MacroStore::JudgeEntry(const QByteArray& raw, QString* file)
 {
     *file = IniName(raw.constData());
-    if (file->isEmpty())
-        return Entry::Ignored;
     const QByteArray path = QFile::encodeName(Folder()) + '/' + raw;
     struct stat info { };
-    if (::lstat(path.constData(), &info) != 0)
+    const bool standing = ::lstat(path.constData(), &info) == 0;
+    // A file of two names, whatever this one: the other may be a macro's, or lie anywhere, and
+    // the file may lose or gain a name there unseen.
+    if (standing && S_ISREG(info.st_mode) && info.st_nlink > 1)
+        return Entry::Link;
+    if (file->isEmpty())
+        return Entry::Ignored;
+    if (!standing)
         return Entry::Unlisted;
     if (S_ISLNK(info.st_mode))
         return Entry::Link;

@@ -32,16 +32,19 @@ public:
     // for case in the folder's own order). The temporaries a save leaves behind when it is cut
     // short are not among them. `stamp`, when given, gets the folder's stamp from before the
     // names were read (none when the folder could not be opened); `links`, when given, is set
-    // when an entry of such a name is a link (or of a type the folder does not say), whose
-    // file may change with another entry.
+    // when an entry of such a name is a link, a regular file with more than one name (or of a
+    // type the folder does not say), whose file may change with another entry.
     static QStringList Files(std::optional<FolderStamp>* stamp = nullptr, bool* links = nullptr);
     // How Files() takes the folder's entry named `raw` (as the file system holds the name) as
-    // the entry is now; `file` gets the name Files() gives it (empty for Ignored).
+    // the entry is now; `file` gets the name Files() gives it (empty for a name never listed).
     enum class Entry {
         Ignored,  // a name never listed: hidden, not ending in ".ini", or not decodable
         Listed,   // a regular file
         Unlisted, // gone, or neither a regular file nor a link
-        Link,     // a link: whether it is listed may change with another entry
+        // A link, or a regular file with more than one name (whatever its name: the other may
+        // be a macro's): whether a macro is listed may change with another entry, also one
+        // outside the folder.
+        Link,
     };
     static Entry JudgeEntry(const QByteArray& raw, QString* file);
     // The macro names of those files (MacroListNames), from the listing the program shares.

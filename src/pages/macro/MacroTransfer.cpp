@@ -113,6 +113,7 @@ void Macro::InPortMacro()
     }
     CurrentMacroPath = MacroStore::PathFor(data.name);
     ui->listWidgetHong->addItem(data.name);
+    ListedFollows(data.name, true);
     StartShowing(ui->listWidgetHong->item(ui->listWidgetHong->count() - 1));
     for (const MacroExportItem& item : data.items) {
         // Only a small PNG of the file is decoded; otherwise the page's own icon of the kind.

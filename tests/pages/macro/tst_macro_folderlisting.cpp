@@ -337,6 +337,24 @@ void TstMacroFolderListing::changesFollowedIntoTheListing_data()
     QTest::newRow("a macro others may now write") << Change([](const QString& folder) {
         QCOMPARE(::chmod(QFile::encodeName(folder + "/C.ini").constData(), 0666), 0);
     }) << false;
+    // A file with a second name is none of the program's (its other name may lie anywhere), by
+    // either name; and the file of one name again is, as a new listing finds them.
+    const auto secondName = [](const QString& folder, const char* of, const char* name) {
+        QCOMPARE(::link(QFile::encodeName(folder + "/" + of).constData(),
+                        QFile::encodeName(folder + "/" + name).constData()),
+                 0);
+    };
+    QTest::newRow("a second name given to a macro's file") << Change([secondName](const QString& folder) {
+        secondName(folder, "C.ini", "H.ini");
+        QCOMPARE(MacroStore::List(), (QStringList{"A", "b"}));
+    }) << false;
+    QTest::newRow("a second name given outside the macros' names")
+        << Change([secondName](const QString& folder) { secondName(folder, "b.ini", "b.bak"); }) << false;
+    QTest::newRow("a second name given and taken away again") << Change([secondName](const QString& folder) {
+        secondName(folder, "C.ini", "H.ini");
+        QCOMPARE(MacroStore::List(), (QStringList{"A", "b"}));
+        QVERIFY(QFile::remove(folder + "/H.ini"));
+    }) << false;
     QTest::newRow("a file turned into a folder") << Change([](const QString& folder) {
         QVERIFY(QFile::remove(folder + "/C.ini"));
         QVERIFY(QDir(folder).mkdir("C.ini"));
