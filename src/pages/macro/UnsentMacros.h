@@ -47,6 +47,14 @@ public:
     // Removes the marks whose names `goes` says yes to, in one look at each mark: the names of
     // millions of marks are not listed first. The name handed to `goes` lasts for the call.
     void RemoveIf(const std::function<bool(QStringView)>& goes);
+    // Takes the names `goes` says yes to out of every mark's former names, in one look at each;
+    // the marks themselves stay. A key holding such a name no longer holds a renamed macro:
+    // the name was given again, or no key holds the renamed macro under it any more.
+    void ForgetFormerNames(const std::function<bool(QStringView)>& goes);
+    void ForgetFormerName(const QString& name)
+    {
+        ForgetFormerNames([&name](QStringView former) { return former == name; });
+    }
     // The mark goes in memory at once, and from the file with the next save of the marks
     // (SaveRemovals() at the latest): the keys of a device image, each of which may unmark
     // its macro, have the file written once, not once for each key.

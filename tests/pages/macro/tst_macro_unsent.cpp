@@ -33,6 +33,7 @@ private slots:
     void linesMakeMarks();
     void manyMarksInAnyOrder();
     void removalsLaterAreSavedOnce();
+    void formerNamesForgottenLeaveEveryMark();
 
 private:
     static QByteArray FileBytes();
@@ -398,6 +399,35 @@ void TstMacroUnsent::removalsLaterAreSavedOnce()
     marks.Remove(QStringLiteral("none"));
     QCOMPARE(FileBytes(), QByteArray("e\n"));
     QCOMPARE(saves, 3);
+}
+
+// Former names forgotten leave every mark that lists them, in memory and in the file, with one
+// save; the marks stay, a mark with none left as a plain one, and a file read again agrees.
+void TstMacroUnsent::formerNamesForgottenLeaveEveryMark()
+{
+    WriteFile("a\tb5\tx\nc\tx\nd\te\nf\n");
+    UnsentMacros marks;
+    marks.Load();
+    int saves = 0;
+    SetAfterSaveStepForTesting([&saves](SaveStep step) { saves += step == SaveStep::Replaced; });
+    const auto unhook = qScopeGuard([] { SetAfterSaveStepForTesting({}); });
+    marks.ForgetFormerName(QStringLiteral("none"));
+    QCOMPARE(saves, 0);
+    marks.ForgetFormerNames(
+        [](QStringView former) { return former == QLatin1String("x") || former == QLatin1String("e"); });
+    QCOMPARE(saves, 1);
+    QCOMPARE(FileBytes(), QByteArray("a\tb5\nc\nd\nf\n"));
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("x")), QString());
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("b5")), QStringLiteral("a"));
+    QCOMPARE(marks.Names(), (QStringList{"a", "c", "d", "f"}));
+    marks.ForgetFormerName(QStringLiteral("b5"));
+    QCOMPARE(FileBytes(), QByteArray("a\nc\nd\nf\n"));
+    UnsentMacros read;
+    read.Load();
+    QCOMPARE(Lines(read), Lines(marks));
+    // A mark renamed again after its former names went takes new ones as any other.
+    QVERIFY(marks.Rename(QStringLiteral("c"), QStringLiteral("g")));
+    QCOMPARE(marks.FormerNames(QStringLiteral("g")), QStringList{"c"});
 }
 
 QTEST_GUILESS_MAIN(TstMacroUnsent)
