@@ -10,7 +10,8 @@
 // save, and a damaged long one stops no save; a rename's former name given to a new macro, or
 // two macros swapping names, while the mouse is away; and the program ended by a signal within
 // the wait before the send. And the mouse answering throughout: a macro renamed and a new macro
-// under its former name bound to a key, which keeps it when the mouse wakes and at each start.
+// under its former name bound to a key, which keeps it when the mouse wakes and at each start;
+// and such a rename's mark left by an earlier run.
 
 #include "ClickCheckBox.h"
 #include "MacroBlocks.h"
@@ -126,6 +127,8 @@ private slots:
     void endedWithinTheWaitSendsTheSave();
     void nameTakenAgainKeepsItsKey_data();
     void nameTakenAgainKeepsItsKey();
+    void markLeftBehindKeepsTheBoundKey_data();
+    void markLeftBehindKeepsTheBoundKey();
 
 private:
     // The program started on the macro files `files` with the macros of `bound` bound to their
@@ -141,6 +144,14 @@ private:
     void Open(const QString& name);
     // A pause of 800 ms and a press of B added to the events shown, not saved yet.
     static void AddEvents(Macro* page);
+    // Ends the program, and forgets the answers left, when the test function ends.
+    auto EndsWithTheTest()
+    {
+        return qScopeGuard([this] {
+            run_.End();
+            kvtest::ClearAnswers();
+        });
+    }
     // The name dialog that opens next answered with `name`.
     static void AnswerName(const QString& name);
     void Rename(const QString& from = QStringLiteral("alpha"), const QString& to = QStringLiteral("gamma"));
@@ -682,10 +693,7 @@ void TstE2eMacroAway::nameTakenAgainKeepsItsKey()
     QFETCH(bool, bound);
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
-    const auto end = qScopeGuard([this] {
-        run_.End();
-        kvtest::ClearAnswers();
-    });
+    const auto end = EndsWithTheTest();
     const OfflineNotices notices(true);
     std::vector<std::pair<const char*, QString>> rows;
     if (bound)
@@ -747,6 +755,46 @@ void TstE2eMacroAway::nameTakenAgainKeepsItsKey()
     // which the page tells while it shows that macro: a road of its own.
     if (made != "New")
         QCOMPARE(notices.Others(), 0);
+}
+
+void TstE2eMacroAway::markLeftBehindKeepsTheBoundKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("saved") << kGamma;
+    QTest::newRow("never saved") << QByteArray();
+}
+
+// The mark of a rename of one to two that an earlier run left, and row 4's key bound to the macro
+// that bears the name one now, as its file says: at the start and when the mouse wakes the key
+// keeps it and its row says so, and the mark goes.
+void TstE2eMacroAway::markLeftBehindKeepsTheBoundKey()
+{
+    QFETCH(QByteArray, file);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const auto end = EndsWithTheTest();
+    const OfflineNotices notices(true);
+    StartWith({{"one", file}, {"two", kAlpha}}, {{"StartPause", "one"}});
+    run_.End();
+    QFile marks(UnsentMacros::Path());
+    QVERIFY(marks.open(QIODevice::WriteOnly));
+    QCOMPARE(marks.write("two\tone\n"), qint64(8));
+    marks.close();
+    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
+    const QString prefix = LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond"));
+    for (const char* then : {"start", "wake"}) {
+        if (QLatin1String(then) == "wake")
+            Wake();
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+        CheckKeys({{kKey, MacroFileBlock(QStringLiteral("one"), file)}});
+        QVERIFY2(RowText("StartPause") == prefix + "one",
+                 qPrintable(QStringLiteral("%1: %2").arg(then, RowText("StartPause"))));
+    }
+    UnsentMacros left;
+    left.Load();
+    QCOMPARE(left.Names(), QStringList());
+    QCOMPARE(notices.Others(), 0);
 }
 
 QTEST_MAIN(TstE2eMacroAway)

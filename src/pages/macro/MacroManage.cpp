@@ -176,11 +176,11 @@ void Macro::RenameMacro()
         return;
     }
     unsentSaves_.Remove(oldName);
+    NameTakenAgain(newName); // judged by the keys as they were before the rename reaches them
     item->setText(newName);
     if (item == ChosenMacro())
         CurrentMacroPath = MacroStore::PathFor(newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
-    NameTakenAgain(newName);
     // The mouse answering, the keys that held the old name hold the new one now, or none held
     // it: the rename leaves no mark, and the old name is no one's former name; a save the mouse
     // has not shown yet keeps its mark.

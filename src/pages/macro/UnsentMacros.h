@@ -16,9 +16,11 @@
 // is saved whole; a name that is no macro name, or a file that cannot be read, gives no
 // entry, and of a file longer than is read the marks read are kept. While a macro is marked,
 // a rebuild from the mouse keeps its file and sends the file to every key that holds the
-// macro, under its name or a former one. Whatever program wrote the file, and in whatever
-// order, it is read in a time that grows with its size (and the log of its marks when they
-// are not in order), not with their square.
+// macro, under its name or a former one (unless that key holds, as it was bound, the macro
+// that bears the former name now). A former name goes once the mouse's data shows no key
+// holding it. Whatever program wrote the file, and in whatever order, it is read in a time
+// that grows with its size (and the log of its marks when they are not in order), not with
+// their square.
 class UnsentMacros {
 public:
     static QString Path();
