@@ -37,6 +37,20 @@ private slots:
 
 private:
     static QByteArray FileBytes();
+    // The marks a file of `bytes` holds.
+    static UnsentMacros LoadedFrom(const QByteArray& bytes)
+    {
+        WriteFile(bytes);
+        UnsentMacros marks;
+        marks.Load();
+        return marks;
+    }
+    // Counts in *saves the files replaced until the guard it gives ends.
+    static auto CountSaves(int* saves)
+    {
+        SetAfterSaveStepForTesting([saves](SaveStep step) { *saves += step == SaveStep::Replaced; });
+        return qScopeGuard([] { SetAfterSaveStepForTesting({}); });
+    }
     static void WriteFile(const QByteArray& bytes);
     // Each mark as the file holds it: its name, then a tab before each former name.
     static QStringList Lines(const UnsentMacros& marks);
@@ -371,12 +385,9 @@ void TstMacroUnsent::manyMarksInAnyOrder()
 // Marks the keys of a device image unmark one after the other go from the file in one save.
 void TstMacroUnsent::removalsLaterAreSavedOnce()
 {
-    WriteFile("a\nb\tx\nc\nd\n");
-    UnsentMacros marks;
-    marks.Load();
+    UnsentMacros marks = LoadedFrom("a\nb\tx\nc\nd\n");
     int saves = 0;
-    SetAfterSaveStepForTesting([&saves](SaveStep step) { saves += step == SaveStep::Replaced; });
-    const auto unhook = qScopeGuard([] { SetAfterSaveStepForTesting({}); });
+    const auto unhook = CountSaves(&saves);
     marks.RemoveLater(QStringLiteral("a"));
     marks.RemoveLater(QStringLiteral("b"));
     marks.RemoveLater(QStringLiteral("none"));
@@ -405,12 +416,9 @@ void TstMacroUnsent::removalsLaterAreSavedOnce()
 // save; the marks stay, a mark with none left as a plain one, and a file read again agrees.
 void TstMacroUnsent::formerNamesForgottenLeaveEveryMark()
 {
-    WriteFile("a\tb5\tx\nc\tx\nd\te\nf\n");
-    UnsentMacros marks;
-    marks.Load();
+    UnsentMacros marks = LoadedFrom("a\tb5\tx\nc\tx\nd\te\nf\n");
     int saves = 0;
-    SetAfterSaveStepForTesting([&saves](SaveStep step) { saves += step == SaveStep::Replaced; });
-    const auto unhook = qScopeGuard([] { SetAfterSaveStepForTesting({}); });
+    const auto unhook = CountSaves(&saves);
     marks.ForgetFormerName(QStringLiteral("none"));
     QCOMPARE(saves, 0);
     marks.ForgetFormerNames(
