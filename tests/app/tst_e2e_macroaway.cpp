@@ -9,7 +9,9 @@
 // of an unsent save that cannot be kept (a read-only file, a folder in its place) fails the
 // save, and a damaged long one stops no save; a rename's former name given to a new macro, or
 // two macros swapping names, while the mouse is away; and the program ended by a signal within
-// the wait before the send.
+// the wait before the send. And the mouse answering throughout: a macro renamed and a new macro
+// under its former name bound to a key, which keeps it when the mouse wakes and at each start;
+// and such a rename's mark left by an earlier run.
 
 #include "ClickCheckBox.h"
 #include "MacroBlocks.h"
@@ -17,11 +19,13 @@
 #include "tst_e2e_support.h"
 
 #include "device/PostMsg.h"
+#include "language/LanguageTables.h"
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
 #include "pages/macro/UnsentMacros.h"
 #include "platform/TrayAvailability.h"
+#include "widgets/FileChooser.h"
 #include "widgets/SmallDialog.h"
 
 #include <QCheckBox>
@@ -121,6 +125,10 @@ private slots:
     void formerNameKeepsItsKeys();
     void endedWithinTheWaitSendsTheSave_data();
     void endedWithinTheWaitSendsTheSave();
+    void nameTakenAgainKeepsItsKey_data();
+    void nameTakenAgainKeepsItsKey();
+    void markLeftBehindKeepsTheBoundKey_data();
+    void markLeftBehindKeepsTheBoundKey();
 
 private:
     // The program started on the macro files `files` with the macros of `bound` bound to their
@@ -136,9 +144,26 @@ private:
     void Open(const QString& name);
     // A pause of 800 ms and a press of B added to the events shown, not saved yet.
     static void AddEvents(Macro* page);
+    // Ends the program, and forgets the answers left, when the test function ends.
+    auto EndsWithTheTest()
+    {
+        return qScopeGuard([this] {
+            run_.End();
+            kvtest::ClearAnswers();
+        });
+    }
+    // The name dialog that opens next answered with `name`.
+    static void AnswerName(const QString& name);
     void Rename(const QString& from = QStringLiteral("alpha"), const QString& to = QStringLiteral("gamma"));
     // A new macro with the events of kGamma, saved.
     void NewMacro(const QString& name);
+    // The action `action` of the macro list's context menu opened over the row `name`, or over
+    // the empty space below the rows when `name` is empty.
+    void MenuAction(const QString& name, int action);
+    // The mouse asleep and awake again, and its data read back.
+    void Wake();
+    // Until the mouse's data, asked for since the call log was cleared, has been taken in.
+    void AwaitReadBack();
     // The saved files, and every key as before but the bound one, which holds `name` from `file`.
     void CheckAsSaved(const Files& files, const QString& name, const QByteArray& file);
     // Every key as before but those of `changed` (key -> block).
@@ -201,16 +226,21 @@ void TstE2eMacroAway::ComeBack(const QString& away)
     }
 }
 
+void TstE2eMacroAway::AnswerName(const QString& name)
+{
+    kvtest::AnswerNextWith([name](SmallDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), name);
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+}
+
 void TstE2eMacroAway::Rename(const QString& from, const QString& to)
 {
     Macro* page = MacroPage();
     auto* list = Child<QListWidget>(page, "listWidgetHong");
     const QList<QListWidgetItem*> item = list->findItems(from, Qt::MatchExactly);
     QVERIFY(!item.isEmpty());
-    kvtest::AnswerNextWith([to](SmallDialog& dialog) {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), to);
-        kvtest::ClickIn(&dialog, "NewHong");
-    });
+    AnswerName(to);
     const std::unique_ptr<QMenu> menu = page->ContextMenuFor(list->visualItemRect(item.first()).center());
     menu->actions().value(1)->trigger();
 }
@@ -218,15 +248,48 @@ void TstE2eMacroAway::Rename(const QString& from, const QString& to)
 void TstE2eMacroAway::NewMacro(const QString& name)
 {
     Macro* page = MacroPage();
-    kvtest::AnswerNextWith([name](SmallDialog& dialog) {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), name);
-        kvtest::ClickIn(&dialog, "NewHong");
-    });
+    AnswerName(name);
     QTest::mouseClick(Child<QToolButton>(page, "NewHong"), Qt::LeftButton);
     page->AddKeyEventItem(QStringLiteral("B"), true);
     page->AddDelayItem(50);
     page->AddKeyEventItem(QStringLiteral("B"), false);
     QTest::mouseClick(Child<QToolButton>(page, "Save"), Qt::LeftButton); // returns after the wait
+}
+
+void TstE2eMacroAway::MenuAction(const QString& name, int action)
+{
+    auto* list = Child<QListWidget>(MacroPage(), "listWidgetHong");
+    QPoint at(5, list->viewport()->height() - 5);
+    if (!name.isEmpty()) {
+        const QList<QListWidgetItem*> item = list->findItems(name, Qt::MatchExactly);
+        QVERIFY(!item.isEmpty());
+        at = list->visualItemRect(item.first()).center();
+    }
+    QVERIFY(name.isEmpty() || list->itemAt(at));
+    const std::unique_ptr<QMenu> menu = MacroPage()->ContextMenuFor(at);
+    menu->actions().value(action)->trigger();
+}
+
+void TstE2eMacroAway::Wake()
+{
+    hidusb::SimBus::setPowered(kMouse, false);
+    QVERIFY(kvtest::Settle());
+    hidusb::SimBus::clearLog();
+    hidusb::SimBus::setPowered(kMouse, true);
+    AwaitReadBack();
+}
+
+void TstE2eMacroAway::AwaitReadBack()
+{
+    const auto read = [] {
+        const QVector<hidusb::CallLogEntry> log = hidusb::SimBus::callLog();
+        return std::any_of(log.cbegin(), log.cend(), [](const hidusb::CallLogEntry& entry) {
+            return entry.function == QLatin1String("UsbServer_ReadAllFlashData");
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(read(), 10000);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
 }
 
 Macro* TstE2eMacroAway::MacroPage() const
@@ -607,6 +670,130 @@ void TstE2eMacroAway::endedWithinTheWaitSendsTheSave()
     QVERIFY(sentAtTheSignal);
     run_.End();
     CheckAsSaved({{"alpha", kAlphaEvents}}, "alpha", kAlphaEvents);
+    QCOMPARE(notices.Others(), 0);
+}
+
+void TstE2eMacroAway::nameTakenAgainKeepsItsKey_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::addColumn<bool>("bound"); // whether the renamed macro is on a key (row 5)
+    for (const char* made : {"New", "import", "another program's file"}) {
+        QTest::addRow("%s, the renamed macro on no key", made) << QString(made) << false;
+        QTest::addRow("%s, the renamed macro on another key", made) << QString(made) << true;
+    }
+}
+
+// The mouse answering throughout: the macro one (on no key, or on row 5) becomes two, and a new
+// macro one (made with New, imported from an export of the old one, or a file another program
+// puts in the folder) is bound to row 4. When the mouse wakes, and at each of two starts after
+// it, row 4's key holds the new one and its row says so; two stays where it was.
+void TstE2eMacroAway::nameTakenAgainKeepsItsKey()
+{
+    QFETCH(QString, made);
+    QFETCH(bool, bound);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const auto end = EndsWithTheTest();
+    const OfflineNotices notices(true);
+    std::vector<std::pair<const char*, QString>> rows;
+    if (bound)
+        rows.emplace_back("TopMusic", QStringLiteral("one"));
+    StartWith({{"one", kAlpha}}, rows);
+    hidusb::SimBus::clearLog();
+    ClickTile();
+    AwaitReadBack(); // the session's first data in before the user acts
+    run_.Show("MacroButton");
+    const QString exported = env.UserDir() + QStringLiteral("/one.export");
+    if (made == "import") {
+        FileChooser::QueueAnswerForTesting(exported);
+        MenuAction(QStringLiteral("one"), 0);
+        QVERIFY(QFileInfo::exists(exported));
+    }
+    Rename(QStringLiteral("one"), QStringLiteral("two"));
+    QVERIFY(kvtest::Settle());
+    if (made == "New") {
+        AnswerName(QStringLiteral("one"));
+        MenuAction(QString(), 0);
+    } else if (made == "import") {
+        FileChooser::QueueAnswerForTesting(exported);
+        MenuAction(QString(), 1);
+    } else {
+        QFile file(MacroStore::PathFor(QStringLiteral("one")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        QCOMPARE(file.write(kGamma), qint64(kGamma.size()));
+        file.close();
+        run_.Show("ButtonMain");
+        run_.Show("MacroButton"); // the visit lists it
+    }
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QTRY_VERIFY(!Child<QListWidget>(MacroPage(), "listWidgetHong")->findItems("one", Qt::MatchExactly).isEmpty());
+    const QByteArray file = MacroFolderFiles()["one"];
+    run_.Bind("StartPause", QStringLiteral("one"));
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+
+    const QString prefix = LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond"));
+    std::map<int, QByteArray> held{{kKey, MacroFileBlock(QStringLiteral("one"), file)}};
+    if (bound)
+        held[3] = MacroFileBlock(QStringLiteral("two"), kAlpha);
+    for (const char* then : {"bound", "wake", "start", "second start"}) {
+        if (QLatin1String(then) == "wake")
+            Wake();
+        else if (QLatin1String(then) != "bound")
+            QVERIFY(run_.Restart());
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+        CheckKeys(held);
+        QCOMPARE(int(Mouse().KeyAssignments[kKey].Type), int(KeyFunctionType::Macro));
+        QVERIFY2(RowText("StartPause") == prefix + "one",
+                 qPrintable(QStringLiteral("%1: %2").arg(then, RowText("StartPause"))));
+        if (bound)
+            QCOMPARE(RowText("TopMusic"), prefix + "two");
+        QCOMPARE(MacroFolderFiles()["two"], kAlpha);
+    }
+    // A new macro bound before its first save has its file written from the mouse at the wake,
+    // which the page tells while it shows that macro: a road of its own.
+    if (made != "New")
+        QCOMPARE(notices.Others(), 0);
+}
+
+void TstE2eMacroAway::markLeftBehindKeepsTheBoundKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("saved") << kGamma;
+    QTest::newRow("never saved") << QByteArray();
+}
+
+// The mark of a rename of one to two that an earlier run left, and row 4's key bound to the macro
+// that bears the name one now, as its file says: at the start and when the mouse wakes the key
+// keeps it and its row says so, and the mark goes.
+void TstE2eMacroAway::markLeftBehindKeepsTheBoundKey()
+{
+    QFETCH(QByteArray, file);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const auto end = EndsWithTheTest();
+    const OfflineNotices notices(true);
+    StartWith({{"one", file}, {"two", kAlpha}}, {{"StartPause", "one"}});
+    run_.End();
+    QFile marks(UnsentMacros::Path());
+    QVERIFY(marks.open(QIODevice::WriteOnly));
+    QCOMPARE(marks.write("two\tone\n"), qint64(8));
+    marks.close();
+    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
+    const QString prefix = LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond"));
+    for (const char* then : {"start", "wake"}) {
+        if (QLatin1String(then) == "wake")
+            Wake();
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+        CheckKeys({{kKey, MacroFileBlock(QStringLiteral("one"), file)}});
+        QVERIFY2(RowText("StartPause") == prefix + "one",
+                 qPrintable(QStringLiteral("%1: %2").arg(then, RowText("StartPause"))));
+    }
+    UnsentMacros left;
+    left.Load();
+    QCOMPARE(left.Names(), QStringList());
     QCOMPARE(notices.Others(), 0);
 }
 

@@ -100,14 +100,22 @@ private:
     // True when `name` was saved and the mouse's data has not shown it yet while the mouse
     // holds something else: its file stays, and goes to the key `key` once the rebuild is over.
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
-    // The marked macro a key holding `held` belongs to: the one renamed from `held` before the
-    // mouse's data showed the rename (whatever file bears `held` now), unless the key holds
-    // `held`'s own file as saved (`holdsItsFile`); else `held` itself.
-    QString KeyOwner(const QString& held, bool holdsItsFile) const;
+    // The macro a key holding `block`, named `held`, with the repeat code `repeat` belongs to:
+    // the marked one renamed from `held` before the mouse's data showed the rename, unless the
+    // block is the file that bears `held` now as it was bound (KeyHoldsBoundFile), whoever made
+    // that file; else `held` itself.
+    QString KeyOwner(const QString& held, const MacroBlock& block, int repeat) const;
     // True when the key holds `former`, a name the user gave another name before the mouse's
     // data showed it: no file is made for it, and the renamed macro goes to the key once the
     // rebuild is over (through the hub: the key's row then shows the name the key holds).
-    bool TakesRenamedMacro(const QString& former, int key, bool holdsItsFile);
+    bool TakesRenamedMacro(const QString& former, int key, const MacroBlock& block, int repeat);
+    // False when the mouse answers with its own data and none of its keys holds a macro named
+    // `name`: no key can hold a renamed macro under that name any more.
+    bool MouseMayHoldName(const QString& name) const;
+    // A name given to a macro of the list again (New, import, a rename to it): a key that holds
+    // it from now on holds that macro, so it leaves every mark's former names, unless the mouse
+    // may still hold under it a macro renamed since (a rename made while the mouse was away).
+    void NameTakenAgain(const QString& name);
     // Once the mouse's whole data is in: a marked macro goes to every key that holds it, under
     // its name or a former one, with other events or another repeat mode than its file; one
     // that every such key holds as saved loses its mark.

@@ -30,6 +30,15 @@ bool NamedBlock(const QString& name, MacroBlock* block)
     return SetMacroBlockName(block, name);
 }
 
+// Whether `block` is the block a key takes for the opened `file` of the macro `name`.
+bool BlockOfFile(const MacroBlock& block, const QString& name, const MacroFileContent& file,
+                 const MouseButtonNames& mouse)
+{
+    MacroBlock saved;
+    return MacroFileToBlock(name, file, mouse, &saved) == MacroBlockProblem::None
+           && std::memcmp(&saved, &block, sizeof saved) == 0;
+}
+
 } // namespace
 
 QString MacroBlockName(const MacroBlock& block)
@@ -134,8 +143,12 @@ MacroBlockProblem MacroFileToBlock(const QString& name, const MacroFileContent& 
 bool KeyHoldsFile(const MacroBlock& block, int repeat, const QString& name, const MacroFileContent& file,
                   const MouseButtonNames& mouse)
 {
-    MacroBlock saved;
-    return file.hasRepeatLine && file.repeatCode == repeat
-           && MacroFileToBlock(name, file, mouse, &saved) == MacroBlockProblem::None
-           && std::memcmp(&saved, &block, sizeof saved) == 0;
+    return file.hasRepeatLine && file.repeatCode == repeat && BlockOfFile(block, name, file, mouse);
+}
+
+bool KeyHoldsBoundFile(const MacroBlock& block, int repeat, const QString& name, const MacroFileContent& file,
+                       const MouseButtonNames& mouse)
+{
+    return (!file.hasRepeatLine || uint8_t(file.repeatCode) == uint8_t(repeat))
+           && BlockOfFile(block, name, file, mouse);
 }

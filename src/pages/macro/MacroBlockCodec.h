@@ -54,3 +54,8 @@ MacroBlockProblem MacroFileToBlock(const QString& name, const MacroFileContent& 
 // the macro `name` says: its events and the repeat code of its repeat line.
 bool KeyHoldsFile(const MacroBlock& block, int repeat, const QString& name, const MacroFileContent& file,
                   const MouseButtonNames& mouse);
+// Whether a key holding `block` with the repeat code `repeat` holds the macro `name` as it was
+// bound from the opened `file`: its events, and the low byte of its repeat line's code when it
+// has one (a new macro's empty file has none, and binds with 0).
+bool KeyHoldsBoundFile(const MacroBlock& block, int repeat, const QString& name, const MacroFileContent& file,
+                       const MouseButtonNames& mouse);

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cstring>
 #include <map>
 
 namespace {
@@ -90,7 +89,7 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     const MacroFileContent shown = ParseReadMacroFile(before, g_mouseButtonName);
     const bool held = QFileInfo::exists(MacroStore::PathFor(name))
                       && KeyHoldsFile(block, repeat, name, shown, g_mouseButtonName);
-    if (TakesRenamedMacro(name, KeyNumer, held)) {
+    if (TakesRenamedMacro(name, KeyNumer, block, repeat)) {
         PostMsg::Instance()->EmitSigAddMacroButton();
         return;
     }
@@ -132,24 +131,47 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
     return true;
 }
 
-QString Macro::KeyOwner(const QString& held, bool holdsItsFile) const
+QString Macro::KeyOwner(const QString& held, const MacroBlock& block, int repeat) const
 {
-    if (holdsItsFile)
-        return held;
     // A rename whose file move was cut short left the macro under its old name.
     const QString renamed = unsentSaves_.RenamedFrom(held);
-    return renamed.isEmpty() || !QFileInfo::exists(MacroStore::PathFor(renamed)) ? held : renamed;
+    if (renamed.isEmpty() || !QFileInfo::exists(MacroStore::PathFor(renamed)))
+        return held;
+    // A key bound to the macro that bears the name now holds that one.
+    const bool boundSince = QFileInfo::exists(MacroStore::PathFor(held))
+                            && KeyHoldsBoundFile(block, repeat, held, MacroStore::Open(held, g_mouseButtonName),
+                                                 g_mouseButtonName);
+    return boundSince ? held : renamed;
 }
 
-bool Macro::TakesRenamedMacro(const QString& former, int key, bool holdsItsFile)
+bool Macro::TakesRenamedMacro(const QString& former, int key, const MacroBlock& block, int repeat)
 {
-    const QString renamed = KeyOwner(former, holdsItsFile);
+    const QString renamed = KeyOwner(former, block, repeat);
     if (renamed == former)
         return false;
     // Sent when the device data has been taken in, not from inside it.
     QMetaObject::invokeMethod(
         this, [renamed, key] { PostMsg::Instance()->EmitSigMacroDownLoadData(renamed, key); }, Qt::QueuedConnection);
     return true;
+}
+
+bool Macro::MouseMayHoldName(const QString& name) const
+{
+    if (g_showingCachedImage || !IsDeviceOnline(g_devicePath))
+        return true;
+    const FlashDataMap image = FlashDataSnapshot();
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (image.KeyAssignments[key].Type == uint8_t(KeyFunctionType::Macro)
+            && MacroBlockName(image.MacroBlocks[key]) == name)
+            return true;
+    }
+    return false;
+}
+
+void Macro::NameTakenAgain(const QString& name)
+{
+    if (!MouseMayHoldName(name))
+        unsentSaves_.ForgetFormerName(name);
 }
 
 void Macro::SendUnsentSaves()
@@ -160,29 +182,28 @@ void Macro::SendUnsentSaves()
     unsentSaves_.RemoveIf([&hasFile](QStringView name) { return !hasFile(name); }); // deleted, or a rename cut short
     // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
     // for every key that holds the macro, tells the user.
-    struct Saved {
-        MacroBlock block;
-        MacroFileContent content;
-    };
-    std::map<QString, Saved> saved;
+    std::map<QString, MacroFileContent> saved;
     for (const QString& name : unsentSaves_.Names()) {
-        Saved file{{}, MacroStore::Open(name, g_mouseButtonName)};
-        if (MacroFileToBlock(name, file.content, g_mouseButtonName, &file.block) == MacroBlockProblem::None)
-            saved.emplace(name, file);
+        MacroFileContent content = MacroStore::Open(name, g_mouseButtonName);
+        MacroBlock block;
+        if (MacroFileToBlock(name, content, g_mouseButtonName, &block) == MacroBlockProblem::None)
+            saved.emplace(name, std::move(content));
     }
     const FlashDataMap image = FlashDataSnapshot();
     QSet<QString> sent;
+    QStringList formersHeld; // former names under which a key holds the macro renamed from them
     for (int key = 0; key < kKeyCount; ++key) {
-        if (image.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro))
+        const KeyAssignment& assignment = image.KeyAssignments[key];
+        if (assignment.Type != uint8_t(KeyFunctionType::Macro))
             continue;
         const MacroBlock& block = image.MacroBlocks[key];
         const QString holds = MacroBlockName(block);
-        const auto own = saved.find(holds);
-        const bool holdsItsFile = own != saved.end() && std::memcmp(&block, &own->second.block, sizeof block) == 0
-                                  && (!own->second.content.hasRepeatLine
-                                      || image.KeyAssignments[key].Value2 == uint8_t(own->second.content.repeatCode));
-        const QString owner = KeyOwner(holds, holdsItsFile);
-        if (holdsItsFile || saved.count(owner) == 0)
+        const QString owner = KeyOwner(holds, block, assignment.Value2);
+        if (owner != holds)
+            formersHeld << holds;
+        const auto file = saved.find(owner);
+        if (file == saved.end()
+            || (owner == holds && KeyHoldsBoundFile(block, assignment.Value2, holds, file->second, g_mouseButtonName)))
             continue;
         sent << owner;
         PostMsg::Instance()->EmitSigMacroDownLoadData(owner, key);
@@ -194,6 +215,9 @@ void Macro::SendUnsentSaves()
             held << entry.first;
     }
     unsentSaves_.Remove(held);
+    // A rename that no key of the mouse holds under its old name (the mouse took it, or no key
+    // held the macro) leaves nothing behind: a key given that name later holds what bears it.
+    unsentSaves_.ForgetFormerNames([&formersHeld](QStringView former) { return !formersHeld.contains(former); });
 }
 
 void Macro::FollowRebuiltMacro(const QString& name, const MacroFileContent& before, bool rewritten)

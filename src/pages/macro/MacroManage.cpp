@@ -128,6 +128,7 @@ void Macro::on_NewHong_clicked()
         return;
     default: ShowFileFailure(created == MacroStore::Result::Refused, {MacroStore::PathFor(name)}); return;
     }
+    NameTakenAgain(name);
     ui->listWidgetHong->addItem(name);
     ListedFollows(name, true);
     StartShowing(ui->listWidgetHong->item(ui->listWidgetHong->count() - 1));
@@ -159,6 +160,7 @@ void Macro::RenameMacro()
     // that hold the macro under its old name take it under the new one once the mouse's data
     // shows them, also when the mouse cannot take the rename now. A mark that cannot be kept
     // fails the rename: the next start would not know the keys' old name.
+    const bool owed = unsentSaves_.Contains(oldName); // a save the mouse has not shown yet
     if (!unsentSaves_.Rename(oldName, newName)) {
         ShowMarkFailure();
         return;
@@ -175,12 +177,22 @@ void Macro::RenameMacro()
         return;
     }
     unsentSaves_.Remove(oldName);
+    NameTakenAgain(newName); // judged by the keys as they were before the rename reaches them
     item->setText(newName);
     ListedFollows(oldName, false);
     ListedFollows(newName, true);
     if (item == ChosenMacro())
         CurrentMacroPath = MacroStore::PathFor(newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
+    // The mouse answering, the keys that held the old name hold the new one now, or none held
+    // it: the rename leaves no mark, and the old name is no one's former name; a save the mouse
+    // has not shown yet keeps its mark.
+    if (MouseMayHoldName(oldName))
+        return;
+    if (owed)
+        unsentSaves_.ForgetFormerName(oldName);
+    else
+        unsentSaves_.Remove(newName);
 }
 
 void Macro::on_DeleteHong_clicked()

@@ -111,6 +111,7 @@ void Macro::InPortMacro()
     case MacroStore::Result::Exists: ShowSameName(kImportNoticeDy); return;
     default: ShowFileFailure(created == MacroStore::Result::Refused, {MacroStore::PathFor(data.name)}); return;
     }
+    NameTakenAgain(data.name);
     CurrentMacroPath = MacroStore::PathFor(data.name);
     ui->listWidgetHong->addItem(data.name);
     ListedFollows(data.name, true);

@@ -278,6 +278,26 @@ void UnsentMacros::SaveRemovals()
         Store();
 }
 
+void UnsentMacros::ForgetFormerNames(const std::function<bool(QStringView)>& goes)
+{
+    bool forgot = false;
+    for (Mark& mark : marks_.marks) {
+        if (mark.formers < 0)
+            continue;
+        QStringList& formers = marks_.formerLists[size_t(mark.formers)];
+        const auto kept = std::remove_if(formers.begin(), formers.end(),
+                                         [&goes](const QString& name) { return goes(name); });
+        if (kept == formers.end())
+            continue;
+        formers.erase(kept, formers.end());
+        if (formers.isEmpty())
+            mark.formers = -1;
+        forgot = true;
+    }
+    if (forgot || removalsOwed_)
+        Store();
+}
+
 bool UnsentMacros::Forget(const std::function<bool(QStringView)>& goes)
 {
     auto kept = marks_.marks.begin();

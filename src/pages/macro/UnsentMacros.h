@@ -16,9 +16,11 @@
 // is saved whole; a name that is no macro name, or a file that cannot be read, gives no
 // entry, and of a file longer than is read the marks read are kept. While a macro is marked,
 // a rebuild from the mouse keeps its file and sends the file to every key that holds the
-// macro, under its name or a former one. Whatever program wrote the file, and in whatever
-// order, it is read in a time that grows with its size (and the log of its marks when they
-// are not in order), not with their square.
+// macro, under its name or a former one (unless that key holds, as it was bound, the macro
+// that bears the former name now). A former name goes once the mouse's data shows no key
+// holding it. Whatever program wrote the file, and in whatever order, it is read in a time
+// that grows with its size (and the log of its marks when they are not in order), not with
+// their square.
 class UnsentMacros {
 public:
     static QString Path();
@@ -47,6 +49,14 @@ public:
     // Removes the marks whose names `goes` says yes to, in one look at each mark: the names of
     // millions of marks are not listed first. The name handed to `goes` lasts for the call.
     void RemoveIf(const std::function<bool(QStringView)>& goes);
+    // Takes the names `goes` says yes to out of every mark's former names, in one look at each;
+    // the marks themselves stay. A key holding such a name no longer holds a renamed macro:
+    // the name was given again, or no key holds the renamed macro under it any more.
+    void ForgetFormerNames(const std::function<bool(QStringView)>& goes);
+    void ForgetFormerName(const QString& name)
+    {
+        ForgetFormerNames([&name](QStringView former) { return former == name; });
+    }
     // The mark goes in memory at once, and from the file with the next save of the marks
     // (SaveRemovals() at the latest): the keys of a device image, each of which may unmark
     // its macro, have the file written once, not once for each key.

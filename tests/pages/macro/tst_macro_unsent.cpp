@@ -33,9 +33,24 @@ private slots:
     void linesMakeMarks();
     void manyMarksInAnyOrder();
     void removalsLaterAreSavedOnce();
+    void formerNamesForgottenLeaveEveryMark();
 
 private:
     static QByteArray FileBytes();
+    // The marks a file of `bytes` holds.
+    static UnsentMacros LoadedFrom(const QByteArray& bytes)
+    {
+        WriteFile(bytes);
+        UnsentMacros marks;
+        marks.Load();
+        return marks;
+    }
+    // Counts in *saves the files replaced until the guard it gives ends.
+    static auto CountSaves(int* saves)
+    {
+        SetAfterSaveStepForTesting([saves](SaveStep step) { *saves += step == SaveStep::Replaced; });
+        return qScopeGuard([] { SetAfterSaveStepForTesting({}); });
+    }
     static void WriteFile(const QByteArray& bytes);
     // Each mark as the file holds it: its name, then a tab before each former name.
     static QStringList Lines(const UnsentMacros& marks);
@@ -370,12 +385,9 @@ void TstMacroUnsent::manyMarksInAnyOrder()
 // Marks the keys of a device image unmark one after the other go from the file in one save.
 void TstMacroUnsent::removalsLaterAreSavedOnce()
 {
-    WriteFile("a\nb\tx\nc\nd\n");
-    UnsentMacros marks;
-    marks.Load();
+    UnsentMacros marks = LoadedFrom("a\nb\tx\nc\nd\n");
     int saves = 0;
-    SetAfterSaveStepForTesting([&saves](SaveStep step) { saves += step == SaveStep::Replaced; });
-    const auto unhook = qScopeGuard([] { SetAfterSaveStepForTesting({}); });
+    const auto unhook = CountSaves(&saves);
     marks.RemoveLater(QStringLiteral("a"));
     marks.RemoveLater(QStringLiteral("b"));
     marks.RemoveLater(QStringLiteral("none"));
@@ -398,6 +410,32 @@ void TstMacroUnsent::removalsLaterAreSavedOnce()
     marks.Remove(QStringLiteral("none"));
     QCOMPARE(FileBytes(), QByteArray("e\n"));
     QCOMPARE(saves, 3);
+}
+
+// Former names forgotten leave every mark that lists them, in memory and in the file, with one
+// save; the marks stay, a mark with none left as a plain one, and a file read again agrees.
+void TstMacroUnsent::formerNamesForgottenLeaveEveryMark()
+{
+    UnsentMacros marks = LoadedFrom("a\tb5\tx\nc\tx\nd\te\nf\n");
+    int saves = 0;
+    const auto unhook = CountSaves(&saves);
+    marks.ForgetFormerName(QStringLiteral("none"));
+    QCOMPARE(saves, 0);
+    marks.ForgetFormerNames(
+        [](QStringView former) { return former == QLatin1String("x") || former == QLatin1String("e"); });
+    QCOMPARE(saves, 1);
+    QCOMPARE(FileBytes(), QByteArray("a\tb5\nc\nd\nf\n"));
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("x")), QString());
+    QCOMPARE(marks.RenamedFrom(QStringLiteral("b5")), QStringLiteral("a"));
+    QCOMPARE(marks.Names(), (QStringList{"a", "c", "d", "f"}));
+    marks.ForgetFormerName(QStringLiteral("b5"));
+    QCOMPARE(FileBytes(), QByteArray("a\nc\nd\nf\n"));
+    UnsentMacros read;
+    read.Load();
+    QCOMPARE(Lines(read), Lines(marks));
+    // A mark renamed again after its former names went takes new ones as any other.
+    QVERIFY(marks.Rename(QStringLiteral("c"), QStringLiteral("g")));
+    QCOMPARE(marks.FormerNames(QStringLiteral("g")), QStringList{"c"});
 }
 
 QTEST_GUILESS_MAIN(TstMacroUnsent)
