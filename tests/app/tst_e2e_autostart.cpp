@@ -3,9 +3,10 @@
 // to the entry that another user may change (their link in the entry's place, an autostart or
 // config folder open to others, a config folder of theirs) refuses the entry: nothing is
 // written there, the file a planted link leads to is untouched, the box goes back and a
-// notice says why. A Macro.ini that cannot be read writes no entry either. Where no entry can
-// stand (a file in the autostart folder's place) the box unticks as asked. A click that cannot
-// be kept raises the box's notice alone.
+// notice says why, but an untick where no entry stands on such a way is kept. A Macro.ini that
+// cannot be read writes no entry either. Where no entry can stand (a file in the autostart
+// folder's place) the box unticks as asked. A click that cannot be kept raises the box's
+// notice alone.
 
 #include "ClickCheckBox.h"
 #include "FailingWrites.h"
@@ -183,14 +184,24 @@ void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry_data()
 {
     QTest::addColumn<AutostartLayout>("layout");
     QTest::addColumn<bool>("needsRoot");
-    kvtest::AddRefusedAutostartLayouts(
-        [](const char* name, bool needsRoot, AutostartLayout layout) { QTest::newRow(name) << layout << needsRoot; });
+    QTest::addColumn<bool>("storedOn");
+    QTest::addColumn<bool>("untickKept"); // unticked where nothing stands in the entry's place
+    kvtest::AddRefusedAutostartLayouts([](const char* name, bool needsRoot, bool entryPlaced, AutostartLayout layout) {
+        QTest::addRow("%s, ticked", name) << layout << needsRoot << false << false;
+        QTest::addRow("%s, unticked", name) << layout << needsRoot << true << !entryPlaced;
+    });
 }
 
+// Ticked, or unticked where something stands in the entry's place: the box goes back with the
+// notice, the choice stays as it was, also after a restart, and nothing is made, written or
+// removed there. Unticked where nothing stands there, there is nothing to remove: the untick is
+// kept without a notice, also after a restart, and a tick there is still refused.
 void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry()
 {
     QFETCH(AutostartLayout, layout);
     QFETCH(bool, needsRoot);
+    QFETCH(bool, storedOn);
+    QFETCH(bool, untickKept);
     if (needsRoot && ::geteuid() != 0)
         QSKIP("only the superuser can give an entry to another user");
     QTemporaryDir dir;
@@ -198,15 +209,24 @@ void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry()
     QVERIFY(kvtest::WriteNotes(at, UsersNotes));
     QVERIFY(layout(at));
     const QMap<QString, QString> before = kvtest::FolderTree(dir.path());
-    QVERIFY(StartWith(at));
+    QVERIFY(StartWith(at, [storedOn] { return !storedOn || StoredOn(); }));
 
+    const bool on = storedOn && !untickKept; // the choice after the click
     QCheckBox* box = ShowBox(run_);
-    QCOMPARE(Tick(box), SettingsText("AutoStartRefused"));
-    QVERIFY(!box->isChecked());
+    QCOMPARE(box->isChecked(), storedOn);
+    QCOMPARE(Tick(box), untickKept ? QString() : SettingsText("AutoStartRefused"));
+    QCOMPARE(box->isChecked(), on);
+    if (storedOn)
+        QCOMPARE(StoredChoice(), on ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(Read(at.Notes()), UsersNotes);
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
     QVERIFY(StartAgain(run_));
-    QVERIFY(!ShowBox(run_)->isChecked());
+    box = ShowBox(run_);
+    QCOMPARE(box->isChecked(), on);
+    if (!on) {
+        QCOMPARE(Tick(box), SettingsText("AutoStartRefused"));
+        QVERIFY(!box->isChecked());
+    }
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
 }
 
