@@ -25,9 +25,13 @@
 #include <QComboBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shelltest;
 using kvtest::AutostartLayout;
@@ -115,6 +119,8 @@ private slots:
     void choiceThatCannotBeWrittenRaisesOneNotice_data();
     void choiceThatCannotBeWrittenRaisesOneNotice();
     void languageThatCannotBeWrittenIsToldAsEverySetting();
+    void languageWhereMacroIniBecameRefusedIsToldOnce_data();
+    void languageWhereMacroIniBecameRefusedIsToldOnce();
 
 private:
     // The program started on the default bus with the autostart folder of `at`, after
@@ -356,6 +362,71 @@ void TstE2eAutoStart::languageThatCannotBeWrittenIsToldAsEverySetting()
     QCOMPARE(notices, QStringList{LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("SaveFailSettings"))});
     QCOMPARE(others_->Others(), others);
     QCOMPARE(Read(MacroIniPath()), stored);
+}
+
+void TstE2eAutoStart::languageWhereMacroIniBecameRefusedIsToldOnce_data()
+{
+    QTest::addColumn<bool>("secondName"); // a hard link; otherwise others may write it
+    QTest::addColumn<QString>("text");
+    QTest::newRow("given a second name") << true << QStringLiteral("UserFolderSecondName");
+    QTest::newRow("made writable by others") << false << QStringLiteral("UserFolderWritableByOthers");
+}
+
+// Another program makes Macro.ini one the program will not write while it runs, after the
+// start's search found nothing: the language chosen next is not written, and the notice names
+// the file with the words for what was seen there, once: the next choice tells it no more.
+// Put right, the choice is written again without a word; refused once more, told once more.
+void TstE2eAutoStart::languageWhereMacroIniBecameRefusedIsToldOnce()
+{
+    QFETCH(bool, secondName);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QVERIFY(StartWith(AutostartPlaces{QDir(dir.path())}));
+    QVERIFY(QTest::qWaitFor([] { return platform::AppPaths::refusedEntriesSearched(); }, 10000));
+    QVERIFY(platform::AppPaths::refusedEntries().isEmpty());
+    run_.Show("FormSetting");
+    auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
+    const QByteArray macroIni = QFile::encodeName(MacroIniPath());
+    const QByteArray otherName = QFile::encodeName(dir.filePath(QStringLiteral("Macro.ini")));
+    const auto refuse = [&] {
+        return secondName ? ::link(macroIni.constData(), otherName.constData()) == 0
+                          : ::chmod(macroIni.constData(), 0666) == 0;
+    };
+    const auto putRight = [&] {
+        return secondName ? ::unlink(otherName.constData()) == 0 : ::chmod(macroIni.constData(), 0600) == 0;
+    };
+    // The notices a language choice raises: each one's text and the paths it names.
+    const auto choose = [languages] {
+        QStringList shown;
+        kvtest::AnswerNextWith([&shown](SmallDialog& notice) {
+            shown << notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+            if (auto* paths = notice.findChild<QTextEdit*>(QStringLiteral("PathList")))
+                shown << paths->toPlainText();
+            kvtest::ClickIn(&notice, "NewHong");
+        });
+        emit languages->activated(languages->currentIndex()); // the language already shown
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        kvtest::ClearAnswers();
+        return shown;
+    };
+    const int others = others_->Others();
+    const QStringList told{LanguageText(g_langMouseHome, g_languageIndex, text), MacroIniPath()};
+
+    QVERIFY(refuse());
+    const QByteArray stored = Read(MacroIniPath());
+    QCOMPARE(choose(), told);
+    QCOMPARE(choose(), QStringList());
+    QCOMPARE(Read(MacroIniPath()), stored);
+    QVERIFY(putRight());
+    QCOMPARE(choose(), QStringList());
+    QCOMPARE(QSettings(MacroIniPath(), QSettings::IniFormat).value(QStringLiteral("Language/Language")).toInt(),
+             languages->currentIndex());
+    QVERIFY(refuse());
+    QCOMPARE(choose(), told);
+    QCOMPARE(choose(), QStringList());
+    QCOMPARE(others_->Others(), others);
+    QVERIFY(putRight());
 }
 
 QTEST_MAIN(TstE2eAutoStart)
