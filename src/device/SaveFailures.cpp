@@ -3,6 +3,8 @@
 #include "platform/AppPaths.h"
 
 #include <QMetaMethod>
+#include <QSet>
+#include <QStringList>
 
 #include <array>
 #include <mutex>
@@ -14,11 +16,14 @@ constexpr size_t CauseCount = 5;
 
 enum class State { Saved, Untold, Told };
 
-// The state of the last save of each cause. A std::mutex: the device library's
+// The state of the last save of each cause, and the files refused by the one rule that were
+// told, or wait to be, since a save of them last worked. A std::mutex: the device library's
 // threads note failures too.
 struct Causes {
     std::mutex mutex;
     std::array<State, CauseCount> state{};
+    QSet<QString> refusedFiles;
+    QStringList untoldFiles;
 };
 
 Causes& Shared()
@@ -67,12 +72,39 @@ void SaveFailures::Note(SaveCause cause, bool saved)
 
 void SaveFailures::NoteFile(SaveCause cause, bool saved, const QString& file)
 {
-    Note(!saved && !platform::AppPaths::mayUse(file) ? SaveCause::UserFolder : cause, saved);
+    if (saved) {
+        Causes& causes = Shared();
+        const std::lock_guard<std::mutex> locker(causes.mutex);
+        causes.refusedFiles.remove(file);
+    } else if (!platform::AppPaths::mayUse(file)) {
+        if (platform::AppPaths::userRootRefusal() == platform::UserRootRefusal::None)
+            NoteRefused(file);
+        else
+            Note(SaveCause::UserFolder, false);
+        return;
+    }
+    Note(cause, saved);
+}
+
+void SaveFailures::NoteRefused(const QString& file)
+{
+    Causes& causes = Shared();
+    std::unique_lock<std::mutex> locker(causes.mutex);
+    if (causes.refusedFiles.contains(file))
+        return;
+    causes.refusedFiles.insert(file);
+    if (!Instance()->Heard()) {
+        causes.untoldFiles.append(file);
+        return;
+    }
+    locker.unlock();
+    emit Instance()->FileRefused(file);
 }
 
 void SaveFailures::TellUntold()
 {
     std::vector<int> untold;
+    QStringList untoldFiles;
     {
         Causes& causes = Shared();
         const std::lock_guard<std::mutex> locker(causes.mutex);
@@ -82,9 +114,12 @@ void SaveFailures::TellUntold()
                 untold.push_back(int(cause));
             }
         }
+        untoldFiles.swap(causes.untoldFiles);
     }
     for (int cause : untold)
         emit Instance()->Failed(cause);
+    for (const QString& file : untoldFiles)
+        emit Instance()->FileRefused(file);
 }
 
 void SaveFailures::ResetForTesting()
@@ -92,4 +127,6 @@ void SaveFailures::ResetForTesting()
     Causes& causes = Shared();
     const std::lock_guard<std::mutex> locker(causes.mutex);
     causes.state.fill(State::Saved);
+    causes.refusedFiles.clear();
+    causes.untoldFiles.clear();
 }

@@ -29,8 +29,10 @@ public:
     static void Note(SaveCause cause, bool saved);
     // Note() for a save of `cause` to the per-user file `file`: one refused because the one
     // rule refuses that file or the way to it (AppPaths::mayUse: a file with a second name or
-    // one others may write, another user's entry...) is told as the per-user folder's, whose
-    // notice names each such entry with what was seen there, and never as a full disk.
+    // one others may write, another user's entry...) is never told as a full disk. In a refused
+    // per-user folder it is the folder's; otherwise the file is told by FileRefused, once, and
+    // again only after a save of it has worked (it may have become refused while the program
+    // runs, after the start named what it found).
     static void NoteFile(SaveCause cause, bool saved, const QString& file);
     // Emits Failed for the failures noted while nobody listened; the listener calls it
     // once it is connected.
@@ -41,9 +43,13 @@ public:
 signals:
     // Emitted on the thread of the failed save; receivers connect queued.
     void Failed(int cause);
+    // A save to `file` that the one rule refused, in a per-user folder that is used; as Failed.
+    void FileRefused(const QString& file);
 
 private:
     SaveFailures() = default;
+    // NoteFile() for a file the one rule refuses in a per-user folder that is used.
+    static void NoteRefused(const QString& file);
     // Whether a notice is connected to Failed.
     bool Heard() const;
 };

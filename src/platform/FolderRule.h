@@ -53,6 +53,15 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user);
 // `path` is a folder now and the whole way to it keeps the rule.
 bool MakeFolder(const QByteArray& path, const QByteArray& root, uid_t user);
 
+// Whether an entry stands at the absolute, clean `path`, on a way the rule may refuse: looked for
+// through the folders opened one after the other from the root (a folder only read, never
+// judged or changed), a link on the way followed only where WalkPath follows one, a link in the
+// entry's own place not followed. Missing where nothing stands there, or a folder on the way is
+// missing; Unknown where the way cannot be gone (a link of another user's, a file in a
+// folder's place, a folder that cannot be read).
+enum class EntryLook { Missing, Stands, Unknown };
+EntryLook LookForEntry(const QByteArray& path, const QByteArray& root, uid_t user);
+
 // Called with the path at the end of every walk that found no fault (tests: what another
 // user changes between a check and a use); an empty function removes it.
 void SetAfterWalkForTesting(std::function<void(const QByteArray& path)> hook);

@@ -289,6 +289,56 @@ PathCheck WalkPath(const QByteArray& path, const QByteArray& root, uid_t user)
 
 namespace {
 
+// The way to a path gone through opened folders from the root: the steps still to go, and the
+// folders gone through, the root first.
+class OpenedWay {
+public:
+    OpenedWay(const QByteArray& path, const QByteArray& root)
+        : steps_(WaySteps(path, root))
+    {
+        way_.emplace_back(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    bool Opened() const { return way_.back().get() >= 0; }
+    // Takes the next step to go, a ".." gone back already; false at the end of the way.
+    bool Next(Step* step)
+    {
+        while (!steps_.empty()) {
+            *step = steps_.front();
+            steps_.pop_front();
+            if (step->name != "..")
+                return true;
+            if (way_.size() > 1)
+                way_.pop_back();
+        }
+        return false;
+    }
+    bool AtEnd() const { return steps_.empty(); }
+    // The folder the step just taken lies in.
+    int At() const { return way_.back().get(); }
+    void Enter(Descriptor folder) { way_.push_back(std::move(folder)); }
+    // Follows the link `step` (as `entry` saw it) where the rule follows one, its owner trusted
+    // at its step: what it leads to goes before the rest of the way, and a target from the root
+    // leaves the folders gone through. Whether it was followed.
+    bool Follow(const Step& step, const struct stat& entry, uid_t user)
+    {
+        char target[PATH_MAX];
+        const ssize_t size = ::readlinkat(At(), step.name.constData(), target, sizeof target);
+        if (!Trusted(entry, step, user) || ++links_ > MaxLinks || size <= 0 || size_t(size) >= sizeof target)
+            return false;
+        const QByteArray to(target, int(size));
+        std::deque<Step> followed = Steps(to, step.own);
+        steps_.insert(steps_.begin(), followed.begin(), followed.end());
+        while (to.startsWith('/') && way_.size() > 1)
+            way_.pop_back();
+        return true;
+    }
+
+private:
+    std::deque<Step> steps_;
+    std::vector<Descriptor> way_;
+    int links_ = 0;
+};
+
 // Opens the folder `name` in the opened folder `at` (a link not followed) when it keeps the
 // rule at its step: its owner trusted there and closed to others, judged on what was opened.
 Descriptor OpenJudgedFolder(int at, const Step& step, PrivateGroups& groups)
@@ -314,45 +364,53 @@ bool MakeFolder(const QByteArray& path, const QByteArray& root, uid_t user)
         return true; // nothing to make
 
     PrivateGroups groups(user);
-    std::deque<Step> steps = WaySteps(path, root);
-    // The folders walked through, each opened and judged; the root first.
-    std::vector<Descriptor> way;
-    way.emplace_back(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (way.back().get() < 0)
+    // The folders walked through, each opened and judged.
+    OpenedWay way(path, root);
+    if (!way.Opened())
         return false;
-    for (int links = 0; !steps.empty();) {
-        const Step step = steps.front();
-        steps.pop_front();
-        if (step.name == "..") {
-            if (way.size() > 1)
-                way.pop_back();
-            continue;
-        }
-        const int at = way.back().get();
+    for (Step step; way.Next(&step);) {
+        const int at = way.At();
         struct stat entry { };
         if (::fstatat(at, step.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
             // Made in the folder judged just now, whatever took its path since.
             if (errno != ENOENT || (::mkdirat(at, step.name.constData(), 0700) != 0 && errno != EEXIST))
                 return false;
         } else if (S_ISLNK(entry.st_mode)) {
-            char target[PATH_MAX];
-            const ssize_t size = ::readlinkat(at, step.name.constData(), target, sizeof target);
-            if (!Trusted(entry, step, user) || ++links > MaxLinks || size <= 0 || size_t(size) >= sizeof target)
+            if (!way.Follow(step, entry, user))
                 return false;
-            const QByteArray to(target, int(size));
-            std::deque<Step> followed = Steps(to, step.own);
-            steps.insert(steps.begin(), followed.begin(), followed.end());
-            while (to.startsWith('/') && way.size() > 1)
-                way.pop_back();
             continue;
         }
         // What stands there now, made or found, is judged before anything is made in it.
         Descriptor folder = OpenJudgedFolder(at, step, groups);
         if (folder.get() < 0)
             return false;
-        way.push_back(std::move(folder));
+        way.Enter(std::move(folder));
     }
     return WalkPath(path, root, user).fault == PathFault::None;
+}
+
+EntryLook LookForEntry(const QByteArray& path, const QByteArray& root, uid_t user)
+{
+    OpenedWay way(path, root);
+    if (!way.Opened())
+        return EntryLook::Unknown;
+    for (Step step; way.Next(&step);) {
+        struct stat entry { };
+        if (::fstatat(way.At(), step.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? EntryLook::Missing : EntryLook::Unknown;
+        if (way.AtEnd())
+            return EntryLook::Stands; // the entry itself, a link there not followed
+        if (S_ISLNK(entry.st_mode)) {
+            if (!way.Follow(step, entry, user))
+                return EntryLook::Unknown;
+            continue;
+        }
+        Descriptor folder(::openat(way.At(), step.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.get() < 0)
+            return errno == ENOENT ? EntryLook::Missing : EntryLook::Unknown;
+        way.Enter(std::move(folder));
+    }
+    return EntryLook::Unknown; // the root itself
 }
 
 void SetAfterWalkForTesting(std::function<void(const QByteArray& path)> hook)

@@ -24,7 +24,9 @@ enum class OutsideFileResult {
 OutsideFileResult WriteOutsideFile(const QString& path, const QByteArray& bytes, QString* refusedAt = nullptr);
 
 // Removes `path` by the same rule; a link in its place is removed, never followed. A missing
-// file or folder, or a file in the place of a folder on the way, is Done.
+// file or folder, or a file in the place of a folder on the way, is Done; so is a way that
+// breaks the rule where no entry stands (LookForEntry in FolderRule.h): nothing is there to
+// remove. An entry there is Refused.
 OutsideFileResult RemoveOutsideFile(const QString& path, QString* refusedAt = nullptr);
 
 } // namespace platform

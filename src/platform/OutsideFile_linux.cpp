@@ -123,8 +123,12 @@ OutsideFileResult RemoveOutsideFile(const QString& path, QString* refusedAt)
     bool refused = false;
     const Descriptor folder(OpenFolder(file.left(slash), false, &refused, refusedAt));
     if (folder.get() < 0) {
+        // A way others may change that holds no entry has nothing to remove: looked for
+        // without a link of theirs followed or anything written there.
         if (refused)
-            return OutsideFileResult::Refused;
+            return LookForEntry(file, CleanNative(AppPaths::userRoot()), ::geteuid()) == EntryLook::Missing
+                       ? OutsideFileResult::Done
+                       : OutsideFileResult::Refused;
         // A way that ends at something other than a folder (a file in a folder's place) holds
         // no file either: there is nothing to remove.
         return errno == ENOENT || errno == ENOTDIR ? OutsideFileResult::Done : OutsideFileResult::Failed;

@@ -10,8 +10,13 @@
 #include "widgets/TextNotice.h"
 #include "widgets/UserFolderNotice.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -50,6 +55,8 @@ SaveFailureNotice::SaveFailureNotice(QWidget* window)
     // Queued: the failure may come from the device library's thread, or from a writer
     // that holds its file's lock; the notice waits for the event loop.
     connect(SaveFailures::Instance(), &SaveFailures::Failed, this, &SaveFailureNotice::Show, Qt::QueuedConnection);
+    connect(SaveFailures::Instance(), &SaveFailures::FileRefused, this, &SaveFailureNotice::ShowRefused,
+            Qt::QueuedConnection);
     // What failed before the window stood (its constructor saves the settings) is told now.
     SaveFailures::TellUntold();
 }
@@ -67,9 +74,12 @@ void SaveFailureNotice::Show(int cause)
         entriesWaiting_ = !platform::AppPaths::refusedEntriesSearched();
         if (entriesWaiting_)
             return;
-        // Each cause with what helps, and every entry of it.
-        for (const QList<platform::UserFolderEntry>& group :
-             UserFolderNotice::ByCause(platform::AppPaths::refusedEntries())) {
+        // Each cause with what helps, and every entry of it; all of them named before the first
+        // notice runs, as a refused save may come up while it does.
+        const QList<platform::UserFolderEntry> entries = platform::AppPaths::refusedEntries();
+        for (const platform::UserFolderEntry& entry : entries)
+            namedAtTheStart_ << entry.entry;
+        for (const QList<platform::UserFolderEntry>& group : UserFolderNotice::ByCause(entries)) {
             UserFolderNotice notice;
             notice.SetEntries(group);
             Run(&notice);
@@ -88,11 +98,36 @@ void SaveFailureNotice::Show(int cause)
     Run(&notice);
 }
 
+void SaveFailureNotice::ShowRefused(const QString& file)
+{
+    // What the start's notice names, which waits for the search too, is not told twice.
+    if (!platform::AppPaths::refusedEntriesSearched()) {
+        filesWaiting_ << file;
+        return;
+    }
+    // Named there as the entry the way to it goes through, as the save named it (not where a
+    // link leads).
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (std::any_of(namedAtTheStart_.cbegin(), namedAtTheStart_.cend(), [&path](const QString& named) {
+            return path == named || path.startsWith(named + QLatin1Char('/'));
+        }))
+        return;
+    const std::optional<platform::UserFolderEntry> entry = platform::AppPaths::refusedEntryOf(file);
+    if (!entry)
+        return;
+    UserFolderNotice notice;
+    notice.SetEntries({*entry});
+    Run(&notice);
+}
+
 void SaveFailureNotice::EntriesSearched()
 {
     if (entriesWaiting_)
         QMetaObject::invokeMethod(
             this, [this] { Show(int(SaveCause::UserFolder)); }, Qt::QueuedConnection);
+    for (const QString& file : std::exchange(filesWaiting_, {}))
+        QMetaObject::invokeMethod(
+            this, [this, file] { ShowRefused(file); }, Qt::QueuedConnection);
 }
 
 void SaveFailureNotice::Run(SmallDialog* notice)

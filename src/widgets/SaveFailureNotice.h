@@ -1,10 +1,12 @@
 #pragma once
 
 // Tells the user, in the program's notice over the top window, that a change could not
-// be saved to the user's files (SaveFailures: once per cause until it saves again).
+// be saved to the user's files (SaveFailures: once per cause until it saves again, and a file
+// the one rule refuses once, with what was seen there, unless the start has named it).
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class SmallDialog;
 
@@ -20,8 +22,13 @@ public:
 
 private:
     void Show(int cause);
+    // A save to `file` that the one rule refused: the entry on the way to it told with its own
+    // words, unless the start's notice has named it.
+    void ShowRefused(const QString& file);
     void Run(SmallDialog* notice);
 
     QPointer<QWidget> window_;
     bool entriesWaiting_ = false;
+    QStringList filesWaiting_;    // refused before the search of the whole folder was done
+    QStringList namedAtTheStart_; // the entries the start's notice named
 };

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QScrollBar>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
@@ -122,6 +123,21 @@ void UserFolderNotice::showEvent(QShowEvent* event)
     NoticeDialog::showEvent(event);
 }
 
+int UserFolderNotice::LayPaths(int width, bool oneLineEach)
+{
+    // Centred as the text above while each path takes one line; otherwise each starts on the
+    // left, wraps, and stands apart from the next.
+    QTextDocument* paths = ui->PathList->document();
+    QTextCursor all(paths);
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(oneLineEach ? Qt::AlignHCenter : Qt::AlignLeft);
+    format.setBottomMargin(oneLineEach ? 0 : EntryGap);
+    all.mergeBlockFormat(format);
+    paths->setTextWidth(width);
+    return int(std::ceil(paths->size().height()));
+}
+
 void UserFolderNotice::LayOut()
 {
     QTextEdit* list = ui->PathList;
@@ -134,23 +150,19 @@ void UserFolderNotice::LayOut()
     for (const QString& path : paths_)
         advance = std::max(advance, metrics.horizontalAdvance(path));
     const int widest = int(std::ceil(advance));
-    const int noticeWidth = std::clamp(widest + margins, MinWidth, MostWidth);
+    // Past its most lines the list scrolls, and its scroll bar takes room beside the paths: the
+    // notice is that much wider, or the paths wrap before it.
+    const int most = MostLines * list->fontMetrics().lineSpacing() + 2 * int(paths->documentMargin());
+    const bool scrolls = LayPaths(std::clamp(widest + margins, MinWidth, MostWidth) - 2 * Margin,
+                                  widest + margins <= MostWidth)
+                         > most;
+    const int bar = scrolls ? list->verticalScrollBar()->sizeHint().width() : 0;
+    const int noticeWidth = std::clamp(widest + margins + bar, MinWidth, MostWidth);
     const int width = noticeWidth - 2 * Margin;
-    // Centred as the text above while each path takes one line; otherwise each starts on the
-    // left, wraps, and stands apart from the next.
-    const bool oneLineEach = widest + margins <= MostWidth;
-    QTextCursor all(paths);
-    all.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setAlignment(oneLineEach ? Qt::AlignHCenter : Qt::AlignLeft);
-    format.setBottomMargin(oneLineEach ? 0 : EntryGap);
-    all.mergeBlockFormat(format);
+    const int listHeight = std::min(most, LayPaths(width - bar, widest + margins + bar <= MostWidth));
 
     const int textHeight = std::max(MinTextHeight, ui->label->heightForWidth(width));
     ui->label->setGeometry(Margin, TextTop, width, textHeight);
-    paths->setTextWidth(width);
-    const int most = MostLines * list->fontMetrics().lineSpacing() + 2 * int(paths->documentMargin());
-    const int listHeight = std::min(most, int(std::ceil(paths->size().height())));
     list->setGeometry(Margin, ui->label->geometry().bottom() + 1, width, listHeight);
     // The buttons keep their places in the form, the close button at the right edge.
     const int wider = noticeWidth - MinWidth;

@@ -41,6 +41,8 @@ private slots:
 
 private:
     void SetPaths(const QStringList& paths, const QString& textKey);
+    // Lays the paths out `width` wide, centred one a line or wrapped from the left; their height.
+    int LayPaths(int width, bool oneLineEach);
     void LayOut();
 
     std::unique_ptr<Ui::UserFolderNotice> ui;

@@ -3,9 +3,10 @@
 // to the entry that another user may change (their link in the entry's place, an autostart or
 // config folder open to others, a config folder of theirs) refuses the entry: nothing is
 // written there, the file a planted link leads to is untouched, the box goes back and a
-// notice says why. A Macro.ini that cannot be read writes no entry either. Where no entry can
-// stand (a file in the autostart folder's place) the box unticks as asked. A click that cannot
-// be kept raises the box's notice alone.
+// notice says why, but an untick where no entry stands on such a way is kept. A Macro.ini that
+// cannot be read writes no entry either. Where no entry can stand (a file in the autostart
+// folder's place) the box unticks as asked. A click that cannot be kept raises the box's
+// notice alone.
 
 #include "ClickCheckBox.h"
 #include "FailingWrites.h"
@@ -24,9 +25,13 @@
 #include <QComboBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shelltest;
 using kvtest::AutostartLayout;
@@ -114,6 +119,8 @@ private slots:
     void choiceThatCannotBeWrittenRaisesOneNotice_data();
     void choiceThatCannotBeWrittenRaisesOneNotice();
     void languageThatCannotBeWrittenIsToldAsEverySetting();
+    void languageWhereMacroIniBecameRefusedIsToldOnce_data();
+    void languageWhereMacroIniBecameRefusedIsToldOnce();
 
 private:
     // The program started on the default bus with the autostart folder of `at`, after
@@ -183,14 +190,24 @@ void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry_data()
 {
     QTest::addColumn<AutostartLayout>("layout");
     QTest::addColumn<bool>("needsRoot");
-    kvtest::AddRefusedAutostartLayouts(
-        [](const char* name, bool needsRoot, AutostartLayout layout) { QTest::newRow(name) << layout << needsRoot; });
+    QTest::addColumn<bool>("storedOn");
+    QTest::addColumn<bool>("untickKept"); // unticked where nothing stands in the entry's place
+    kvtest::AddRefusedAutostartLayouts([](const char* name, bool needsRoot, bool entryPlaced, AutostartLayout layout) {
+        QTest::addRow("%s, ticked", name) << layout << needsRoot << false << false;
+        QTest::addRow("%s, unticked", name) << layout << needsRoot << true << !entryPlaced;
+    });
 }
 
+// Ticked, or unticked where something stands in the entry's place: the box goes back with the
+// notice, the choice stays as it was, also after a restart, and nothing is made, written or
+// removed there. Unticked where nothing stands there, there is nothing to remove: the untick is
+// kept without a notice, also after a restart, and a tick there is still refused.
 void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry()
 {
     QFETCH(AutostartLayout, layout);
     QFETCH(bool, needsRoot);
+    QFETCH(bool, storedOn);
+    QFETCH(bool, untickKept);
     if (needsRoot && ::geteuid() != 0)
         QSKIP("only the superuser can give an entry to another user");
     QTemporaryDir dir;
@@ -198,15 +215,24 @@ void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry()
     QVERIFY(kvtest::WriteNotes(at, UsersNotes));
     QVERIFY(layout(at));
     const QMap<QString, QString> before = kvtest::FolderTree(dir.path());
-    QVERIFY(StartWith(at));
+    QVERIFY(StartWith(at, [storedOn] { return !storedOn || StoredOn(); }));
 
+    const bool on = storedOn && !untickKept; // the choice after the click
     QCheckBox* box = ShowBox(run_);
-    QCOMPARE(Tick(box), SettingsText("AutoStartRefused"));
-    QVERIFY(!box->isChecked());
+    QCOMPARE(box->isChecked(), storedOn);
+    QCOMPARE(Tick(box), untickKept ? QString() : SettingsText("AutoStartRefused"));
+    QCOMPARE(box->isChecked(), on);
+    if (storedOn)
+        QCOMPARE(StoredChoice(), on ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(Read(at.Notes()), UsersNotes);
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
     QVERIFY(StartAgain(run_));
-    QVERIFY(!ShowBox(run_)->isChecked());
+    box = ShowBox(run_);
+    QCOMPARE(box->isChecked(), on);
+    if (!on) {
+        QCOMPARE(Tick(box), SettingsText("AutoStartRefused"));
+        QVERIFY(!box->isChecked());
+    }
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
 }
 
@@ -336,6 +362,71 @@ void TstE2eAutoStart::languageThatCannotBeWrittenIsToldAsEverySetting()
     QCOMPARE(notices, QStringList{LanguageText(g_langMouseHome, g_languageIndex, QStringLiteral("SaveFailSettings"))});
     QCOMPARE(others_->Others(), others);
     QCOMPARE(Read(MacroIniPath()), stored);
+}
+
+void TstE2eAutoStart::languageWhereMacroIniBecameRefusedIsToldOnce_data()
+{
+    QTest::addColumn<bool>("secondName"); // a hard link; otherwise others may write it
+    QTest::addColumn<QString>("text");
+    QTest::newRow("given a second name") << true << QStringLiteral("UserFolderSecondName");
+    QTest::newRow("made writable by others") << false << QStringLiteral("UserFolderWritableByOthers");
+}
+
+// Another program makes Macro.ini one the program will not write while it runs, after the
+// start's search found nothing: the language chosen next is not written, and the notice names
+// the file with the words for what was seen there, once: the next choice tells it no more.
+// Put right, the choice is written again without a word; refused once more, told once more.
+void TstE2eAutoStart::languageWhereMacroIniBecameRefusedIsToldOnce()
+{
+    QFETCH(bool, secondName);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QVERIFY(StartWith(AutostartPlaces{QDir(dir.path())}));
+    QVERIFY(QTest::qWaitFor([] { return platform::AppPaths::refusedEntriesSearched(); }, 10000));
+    QVERIFY(platform::AppPaths::refusedEntries().isEmpty());
+    run_.Show("FormSetting");
+    auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
+    const QByteArray macroIni = QFile::encodeName(MacroIniPath());
+    const QByteArray otherName = QFile::encodeName(dir.filePath(QStringLiteral("Macro.ini")));
+    const auto refuse = [&] {
+        return secondName ? ::link(macroIni.constData(), otherName.constData()) == 0
+                          : ::chmod(macroIni.constData(), 0666) == 0;
+    };
+    const auto putRight = [&] {
+        return secondName ? ::unlink(otherName.constData()) == 0 : ::chmod(macroIni.constData(), 0600) == 0;
+    };
+    // The notices a language choice raises: each one's text and the paths it names.
+    const auto choose = [languages] {
+        QStringList shown;
+        kvtest::AnswerNextWith([&shown](SmallDialog& notice) {
+            shown << notice.findChild<QLabel*>(QStringLiteral("label"))->text();
+            if (auto* paths = notice.findChild<QTextEdit*>(QStringLiteral("PathList")))
+                shown << paths->toPlainText();
+            kvtest::ClickIn(&notice, "NewHong");
+        });
+        emit languages->activated(languages->currentIndex()); // the language already shown
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        kvtest::ClearAnswers();
+        return shown;
+    };
+    const int others = others_->Others();
+    const QStringList told{LanguageText(g_langMouseHome, g_languageIndex, text), MacroIniPath()};
+
+    QVERIFY(refuse());
+    const QByteArray stored = Read(MacroIniPath());
+    QCOMPARE(choose(), told);
+    QCOMPARE(choose(), QStringList());
+    QCOMPARE(Read(MacroIniPath()), stored);
+    QVERIFY(putRight());
+    QCOMPARE(choose(), QStringList());
+    QCOMPARE(QSettings(MacroIniPath(), QSettings::IniFormat).value(QStringLiteral("Language/Language")).toInt(),
+             languages->currentIndex());
+    QVERIFY(refuse());
+    QCOMPARE(choose(), told);
+    QCOMPARE(choose(), QStringList());
+    QCOMPARE(others_->Others(), others);
+    QVERIFY(putRight());
 }
 
 QTEST_MAIN(TstE2eAutoStart)

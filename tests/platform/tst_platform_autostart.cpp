@@ -1,7 +1,8 @@
 // Start with the system: the autostart entry's file, its exact bytes, its removal,
 // executable paths with characters that must be escaped, a way to the entry that
-// another user may change, which refuses the write and the removal alike, and a file
-// of the user's in a folder's place, where no entry can be written and none stands.
+// another user may change, which refuses the write and the removal of what stands in the
+// entry's place (where nothing stands, there is nothing to remove), and a file of the
+// user's in a folder's place, where no entry can be written and none stands.
 
 #include "OtherUserLayouts.h"
 
@@ -128,27 +129,58 @@ void AutoStartTest::escaping()
 
 void AutoStartTest::wayOthersMayChangeRefusesTheEntry_data()
 {
+    using Result = platform::AutoStart::Result;
     QTest::addColumn<AutostartLayout>("layout");
     QTest::addColumn<bool>("needsRoot");
     QTest::addColumn<bool>("on");
-    AddRefusedAutostartLayouts([](const char* name, bool needsRoot, AutostartLayout layout) {
+    QTest::addColumn<Result>("result");
+    AddRefusedAutostartLayouts([](const char* name, bool needsRoot, bool entryPlaced, AutostartLayout layout) {
         // Switched on, nothing stands in the entry's place but what the layout put there; switched
         // off, the user's entry stands there unless the layout put another entry in its place.
-        QTest::addRow("%s, switched on", name) << layout << needsRoot << true;
+        QTest::addRow("%s, switched on", name) << layout << needsRoot << true << Result::Refused;
         QTest::addRow("%s, switched off", name) << AutostartLayout([layout](const AutostartPlaces& at) {
             return layout(at) && (QFileInfo(at.Entry()).isSymLink() || QDir().mkpath(at.Autostart()))
                    && (QFileInfo(at.Entry()).isSymLink() || Write(at.Entry(), UsersEntry));
-        }) << needsRoot << false;
+        }) << needsRoot << false << Result::Refused;
+        // Switched off with nothing in the entry's place, there is nothing to remove.
+        QTest::addRow("%s, switched off, no entry of the user's", name)
+            << layout << needsRoot << false << (entryPlaced ? Result::Refused : Result::Done);
     });
+    QTest::newRow(
+        "another user's link in the autostart folder's place, to an empty folder of the user's, "
+        "switched off")
+        << AutostartLayout([](const AutostartPlaces& at) {
+               return MakeFolder(at.Config(), 0700) && MakeFolder(at.base.filePath(QStringLiteral("empty")), 0700)
+                      && QFile::link(at.base.filePath(QStringLiteral("empty")), at.Autostart())
+                      && GiveToOtherUser(at.Autostart());
+           })
+        << true << false << Result::Refused;
+    QTest::newRow("the user's link in the autostart folder's place, to another user's empty folder, switched off")
+        << AutostartLayout([](const AutostartPlaces& at) {
+               const QString theirs = at.base.filePath(QStringLiteral("theirs"));
+               return MakeFolder(at.Config(), 0700) && MakeFolder(theirs, 0755) && GiveToOtherUser(theirs)
+                      && QFile::link(theirs, at.Autostart());
+           })
+        << true << false << Result::Done;
+    QTest::newRow("another user's autostart folder holding their link in the entry's place, switched off")
+        << AutostartLayout([](const AutostartPlaces& at) {
+               return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0755)
+                      && QFile::link(at.Notes(), at.Entry()) && GiveToOtherUser(at.Entry())
+                      && GiveToOtherUser(at.Autostart());
+           })
+        << true << false << Result::Refused;
 }
 
 // Nothing is made, written or removed, the file the link leads to is untouched, and the
-// caller learns that the way was refused.
+// caller learns that the way was refused. Switched off where nothing stands in the entry's
+// place (looked for without a link of another user's followed), there is nothing to remove,
+// and that is done.
 void AutoStartTest::wayOthersMayChangeRefusesTheEntry()
 {
     QFETCH(AutostartLayout, layout);
     QFETCH(bool, needsRoot);
     QFETCH(bool, on);
+    QFETCH(platform::AutoStart::Result, result);
     if (needsRoot && ::geteuid() != 0)
         QSKIP("only the superuser can give an entry to another user");
     QTemporaryDir dir;
@@ -157,8 +189,7 @@ void AutoStartTest::wayOthersMayChangeRefusesTheEntry()
     QVERIFY(layout(at));
     const QMap<QString, QString> before = FolderTree(dir.path());
     platform::XdgAutoStart autoStart(at.Autostart());
-    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), on),
-             platform::AutoStart::Result::Refused);
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), on), result);
     QCOMPARE(FolderTree(dir.path()), before);
 }
 

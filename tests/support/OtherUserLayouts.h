@@ -77,22 +77,26 @@ inline bool WriteNotes(const AutostartPlaces& at, const QByteArray& notes)
            && file.write(notes) == notes.size();
 }
 
-// Each layout that refuses the way to the entry: `row(name, needsRoot, layout)`.
-inline void AddRefusedAutostartLayouts(const std::function<void(const char*, bool, AutostartLayout)>& row)
+// Each layout that refuses the way to the entry: `row(name, needsRoot, entryPlaced, layout)`, where
+// `entryPlaced` tells that the layout puts something in the entry's place.
+inline void AddRefusedAutostartLayouts(const std::function<void(const char*, bool, bool, AutostartLayout)>& row)
 {
-    row("another user's link in the entry's place, to a file of the user's", true, [](const AutostartPlaces& at) {
+    row("another user's link in the entry's place, to a file of the user's", true, true, [](const AutostartPlaces& at) {
         return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0700) && QFile::link(at.Notes(), at.Entry())
                && GiveToOtherUser(at.Entry());
     });
-    row("the user's own autostart folder open to all", false,
+    row("the user's own autostart folder open to all", false, false,
         [](const AutostartPlaces& at) { return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0777); });
-    row("an ACL lets another user write the autostart folder", false, [](const AutostartPlaces& at) {
+    row("an ACL lets another user write the autostart folder", false, false, [](const AutostartPlaces& at) {
         return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0700)
                && acltest::GiveNamedEntry(at.Autostart(), acltest::NamedUser, OtherUserId);
     });
-    row("the config folder belongs to another user", true,
+    row("the autostart folder belongs to another user", true, false, [](const AutostartPlaces& at) {
+        return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0755) && GiveToOtherUser(at.Autostart());
+    });
+    row("the config folder belongs to another user", true, false,
         [](const AutostartPlaces& at) { return MakeFolder(at.Config(), 0755) && GiveToOtherUser(at.Config()); });
-    row("the config folder is open to all", false,
+    row("the config folder is open to all", false, false,
         [](const AutostartPlaces& at) { return MakeFolder(at.Config(), 0777); });
 }
 

@@ -310,24 +310,54 @@ void TstWidgetsSaveFailures::refusedMacroFileIsToldAsWhatItIs_data()
 {
     QTest::addColumn<bool>("secondName"); // a hard link; otherwise a file others may write
     QTest::addColumn<QString>("text");
-    QTest::newRow("a second name") << true << QStringLiteral("UserFolderSecondName");
-    QTest::newRow("others may write it") << false << QStringLiteral("UserFolderWritableByOthers");
+    QTest::addColumn<bool>("searchedFirst"); // refused after the search of the folder found nothing
+    for (bool searchedFirst : {false, true}) {
+        const char* when = searchedFirst ? "after the search" : "before the search";
+        QTest::addRow("a second name, %s", when) << true << QStringLiteral("UserFolderSecondName") << searchedFirst;
+        QTest::addRow("others may write it, %s", when)
+            << false << QStringLiteral("UserFolderWritableByOthers") << searchedFirst;
+    }
 }
 
 // The macro file a key's macro from the mouse would rebuild is one the one rule refuses: it is
 // not written over, and the refused save is not told as a full disk but as what the program
-// saw, the file named, once the search of the folder is done.
+// saw, the file named, once the search of the folder is done. Refused only after the search
+// found nothing, it is told at once, and once: the next refused save tells it no more.
 void TstWidgetsSaveFailures::refusedMacroFileIsToldAsWhatItIs()
 {
     QFETCH(bool, secondName);
     QFETCH(QString, text);
+    QFETCH(bool, searchedFirst);
     QTemporaryDir outside;
     QVERIFY(outside.isValid());
     const QString path = MacroStore::PathFor(QStringLiteral("Mouse"));
     const QByteArray users = "1\n0x04 1 0\n";
+    QFile::remove(path); // a file of its own, as an earlier row's mode or name would not leave it
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(users) == users.size());
     file.close();
+    const auto search = [this] {
+        platform::AppPaths::searchRefusedEntries(m_window.get(), [notice = m_notice] { notice->EntriesSearched(); });
+        return QThreadPool::globalInstance()->waitForDone(10000);
+    };
+    const auto named = [] {
+        QStringList shown;
+        AnswerNextWith([&shown](SmallDialog& dialog) {
+            shown << dialog.findChild<QLabel*>(QStringLiteral("label"))->text()
+                  << dialog.findChild<QTextEdit*>(QStringLiteral("PathList"))->toPlainText();
+            ClickIn(&dialog, "NewHong");
+        });
+        for (int pass = 0; pass < 5; ++pass)
+            QCoreApplication::processEvents();
+        ClearAnswers();
+        return shown;
+    };
+    if (searchedFirst) {
+        QVERIFY(search());
+        QCOMPARE(named(), QStringList());
+        QVERIFY(platform::AppPaths::refusedEntriesSearched());
+        QVERIFY(platform::AppPaths::refusedEntries().isEmpty());
+    }
     if (secondName)
         QCOMPARE(::link(QFile::encodeName(path).constData(),
                         QFile::encodeName(outside.filePath(QStringLiteral("Mouse.ini"))).constData()),
@@ -336,19 +366,13 @@ void TstWidgetsSaveFailures::refusedMacroFileIsToldAsWhatItIs()
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
     SaveFromMouse(2);
     QCOMPARE(ReadFile(path), users);
-    QCOMPARE(TakeNotices(), QStringList()); // no full disk: the folder's notice waits for the search
-    platform::AppPaths::searchRefusedEntries(m_window.get(), [notice = m_notice] { notice->EntriesSearched(); });
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
-    QStringList named;
-    AnswerNextWith([&named](SmallDialog& dialog) {
-        named << dialog.findChild<QLabel*>(QStringLiteral("label"))->text()
-              << dialog.findChild<QTextEdit*>(QStringLiteral("PathList"))->toPlainText();
-        ClickIn(&dialog, "NewHong");
-    });
-    for (int pass = 0; pass < 5; ++pass)
-        QCoreApplication::processEvents();
-    ClearAnswers();
-    QCOMPARE(named, (QStringList{LanguageText(g_langMouseHome, 0, text), path}));
+    if (!searchedFirst) {
+        QCOMPARE(TakeNotices(), QStringList()); // no full disk: the folder's notice waits for the search
+        QVERIFY(search());
+    }
+    QCOMPARE(named(), (QStringList{LanguageText(g_langMouseHome, 0, text), path}));
+    SaveFromMouse(3);
+    QCOMPARE(named(), QStringList());
     QCOMPARE(ReadFile(path), users);
     platform::AppPaths::setUserRootForTesting(platform::AppPaths::userRoot()); // the findings forgotten
 }

@@ -1,8 +1,9 @@
 // The notice of a refused per-user folder, or of entries found in it that are not used, in
 // every language, on a desktop at 96 dpi as offscreen: its cause and what helps whole, in the
 // type size of the other notices, and every folder or entry to fix whole, one a line, wrapped
-// where it is wider than the notice, which grows to hold them (from its 300 x 140). Entries of
-// several causes go to one notice each. KV_NOTICE_SHOTS names a folder for pictures of each row.
+// where it is wider than the notice, which grows to hold them (from its 300 x 140); past 16
+// lines the list scrolls, every path whole beside its scroll bar. Entries of several causes go
+// to one notice each. KV_NOTICE_SHOTS names a folder for pictures of each row.
 
 #include "TestEnvironment.h"
 
@@ -41,6 +42,8 @@ private slots:
     void entriesGoByCause();
     void aPathGivenItsOwnWidthStaysOnOneLine_data();
     void aPathGivenItsOwnWidthStaysOnOneLine();
+    void moreEntriesThanTheListShowsEachWhole_data();
+    void moreEntriesThanTheListShowsEachWhole();
 };
 
 namespace {
@@ -74,6 +77,17 @@ QStringList PathsShown(UserFolderNotice& notice)
 {
     const auto* list = notice.findChild<QTextEdit*>(QStringLiteral("PathList"));
     return list ? list->toPlainText().split(QLatin1Char('\n')) : QStringList();
+}
+
+// The notice of the files at `paths`, each one others may write, shown.
+bool ShowWritableByOthers(UserFolderNotice& notice, const QStringList& paths)
+{
+    QList<platform::UserFolderEntry> entries;
+    for (const QString& path : paths)
+        entries.append({path, path, platform::UserRootRefusal::WritableByOthers});
+    notice.SetEntries(entries);
+    notice.show();
+    return QTest::qWaitForWindowExposed(&notice);
 }
 
 void Picture(UserFolderNotice& notice, const QString& name)
@@ -243,13 +257,8 @@ void TstWidgetsUserFolderNotice::aPathGivenItsOwnWidthStaysOnOneLine()
     QFETCH(QStringList, paths);
     TestEnvironment env(TestEnvironment::ForHome());
     g_languageIndex = 0;
-    QList<platform::UserFolderEntry> entries;
-    for (const QString& path : paths)
-        entries.append({path, path, platform::UserRootRefusal::WritableByOthers});
     UserFolderNotice notice;
-    notice.SetEntries(entries);
-    notice.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    QVERIFY(ShowWritableByOthers(notice, paths));
     QVERIFY2(notice.width() < 760, "the paths are to fit the widest notice");
     const auto* list = notice.findChild<QTextEdit*>(QStringLiteral("PathList"));
     QVERIFY(list);
@@ -260,6 +269,78 @@ void TstWidgetsUserFolderNotice::aPathGivenItsOwnWidthStaysOnOneLine()
                                                                   .arg(block.layout()->lineCount())
                                                                   .arg(notice.width())));
     CheckLayout(notice);
+}
+
+void TstWidgetsUserFolderNotice::moreEntriesThanTheListShowsEachWhole_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<bool>("oneLineEach"); // the paths fit the widest notice
+    const auto macros = [](const QString& root, int count) {
+        QStringList paths;
+        for (int n = 1; n <= count; ++n)
+            paths << root + QStringLiteral("/usersetting/MacroPage/macro %1.ini").arg(n);
+        return paths;
+    };
+    for (int language : {0, 1, 2}) {
+        for (int count : {17, 20, 60}) {
+            QTest::addRow("language %d, %d ordinary paths", language, count)
+                << language << macros(QStringLiteral("/home/user/.local/share/KV390X"), count) << true;
+            QTest::addRow("language %d, %d paths wider than the notice", language, count)
+                << language << macros(LongPath + QStringLiteral("/and-further-down/a-folder-of-its-own"), count)
+                << false;
+        }
+        // One about as wide as the widest notice: it may wrap, but ends beside the bar.
+        QStringList widest = macros(QStringLiteral("/home/user/.local/share/KV390X"), 17);
+        widest.last() = QStringLiteral(
+            "/home/a-rather-long-user-name/.local/share/KV390X/usersetting/MacroPage/"
+            "a macro with a long name.ini");
+        QTest::addRow("language %d, 17 paths, one long", language) << language << widest << false;
+    }
+}
+
+// More entries than the list shows (16 lines): it scrolls, and the end of every path shows
+// beside its scroll bar, none under it; a path that fits the widest notice stays on one line.
+void TstWidgetsUserFolderNotice::moreEntriesThanTheListShowsEachWhole()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, paths);
+    QFETCH(bool, oneLineEach);
+    TestEnvironment env(TestEnvironment::ForHome());
+    g_languageIndex = language;
+    UserFolderNotice notice;
+    QVERIFY(ShowWritableByOthers(notice, paths));
+    auto* list = notice.findChild<QTextEdit*>(QStringLiteral("PathList"));
+    QVERIFY(list);
+    QCOMPARE(PathsShown(notice), paths);
+    const QScrollBar* bar = list->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() > 0);
+    const QRect barInList(bar->mapTo(list, QPoint()), bar->size());
+    const QRect viewport = list->viewport()->geometry();
+    QVERIFY2(!viewport.intersects(barInList), "the paths are shown beside the scroll bar");
+    QVERIFY(QRect(QPoint(), list->size()).contains(barInList));
+    QVERIFY(list->document()->size().width() <= viewport.width());
+    for (QTextBlock block = list->document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        if (oneLineEach)
+            QVERIFY2(layout->lineCount() == 1, qPrintable(QStringLiteral("%1 takes %2 lines in a notice %3 px wide")
+                                                              .arg(block.text())
+                                                              .arg(layout->lineCount())
+                                                              .arg(notice.width())));
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal right = layout->position().x() + line.x() + line.naturalTextWidth();
+            QVERIFY2(right <= viewport.width(), qPrintable(QStringLiteral("%1 ends at %2 px in a view %3 px wide")
+                                                               .arg(block.text())
+                                                               .arg(right)
+                                                               .arg(viewport.width())));
+        }
+    }
+    QVERIFY(notice.width() <= 760);
+    const QRect frame = notice.rect();
+    QVERIFY(frame.contains(QRect(list->mapTo(&notice, QPoint()), list->size())));
+    Picture(notice, QStringLiteral("notice-many-%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 QTEST_MAIN(TstWidgetsUserFolderNotice)
