@@ -5,6 +5,8 @@
 // picked, modal dialogs left by Cancel or Escape, steps that go on inside the modal loops
 // their own clicks open, and the files the program wrote read back by its own readers.
 
+#include "ActiveWindow.h"
+
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/IniSyntax.h"
@@ -131,7 +133,7 @@ inline QList<QWidget*> VisibleControls(QWidget* root, const QWidget* topWindow)
 inline void PickListRow(QComboBox* box, int row)
 {
     QAbstractItemView* view = box->view();
-    if (!view || !view->isVisible() || box->count() == 0)
+    if (!view || !view->isVisible() || box->count() == 0 || !kvtest::WaitActive(view))
         return;
     const QModelIndex index = box->model()->index(row % box->count(), box->modelColumn(), box->rootModelIndex());
     view->scrollTo(index);

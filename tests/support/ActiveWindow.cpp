@@ -1,5 +1,6 @@
 #include "ActiveWindow.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QTest>
 #include <QWidget>
@@ -18,6 +19,14 @@ QByteArray Named(const QWidget* window)
     return name;
 }
 
+// Fails the running test: `window` did not become `missing`.
+void Fail(const QWidget* window, const char* missing, const char* file, int line)
+{
+    const QByteArray message = "the window " + Named(window) + " did not become " + missing + " within "
+                               + QByteArray::number(kWaitMs / 1000) + " s: no key or click was sent to it";
+    QTest::qFail(message.constData(), file, line);
+}
+
 } // namespace
 
 bool ShowActive(QWidget* widget, const char* file, int line)
@@ -25,6 +34,12 @@ bool ShowActive(QWidget* widget, const char* file, int line)
     QWidget* window = widget->window();
     window->show();
     window->raise();
+    // Activated once the server has mapped it: a focus asked for before that, as after a
+    // hide and show, is refused by the server and never comes.
+    if (!QTest::qWaitForWindowExposed(window, kWaitMs)) {
+        Fail(window, "exposed", file, line);
+        return false;
+    }
     window->activateWindow();
     return WaitActive(window, file, line);
 }
@@ -37,12 +52,16 @@ bool WaitActive(QWidget* widget, const char* file, int line)
         missing = "exposed";
     else if (!QTest::qWaitForWindowActive(window, kWaitMs))
         missing = "active";
-    if (!missing)
-        return true;
-    const QByteArray message = "the window " + Named(window) + " did not become " + missing + " within "
-                               + QByteArray::number(kWaitMs / 1000) + " s: no key or click was sent to it";
-    QTest::qFail(message.constData(), file, line);
-    return false;
+    if (missing) {
+        Fail(window, missing, file, line);
+        return false;
+    }
+    // The widgets follow the server's focus only when it moves to another window: a window
+    // hidden and shown again while the focus stayed on it is active for the server, but its
+    // widgets would take no keyboard focus.
+    if (!window->isActiveWindow())
+        QApplication::setActiveWindow(window);
+    return true;
 }
 
 } // namespace kvtest

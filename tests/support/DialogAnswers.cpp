@@ -102,7 +102,7 @@ void ModalWatch::Poll()
     if (!modal && ++m_tries < 300)
         return;
     m_timer.stop();
-    if (modal) {
+    if (modal && WaitActive(modal)) {
         m_action(modal);
         m_done = true;
     }

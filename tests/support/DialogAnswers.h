@@ -44,8 +44,8 @@ void ClickIn(QWidget* dialog, const char* name);
 QString PressKeyIn(SmallDialog& dialog, Qt::Key key);
 
 // Calls `action` with the modal dialog (of class `className`, when given) as soon as one
-// is open, polling every 10 ms for at most three seconds; for modal dialogs that are not
-// small dialogs. Watching ends with the watch object, so a dialog that never came cannot
+// is open, polling every 10 ms for at most three seconds, and it is active (see WaitActive);
+// for modal dialogs that are not small dialogs. Watching ends with the watch object, so a dialog that never came cannot
 // reach a later test.
 class ModalWatch {
 public:
