@@ -33,7 +33,6 @@ bool ShowActive(QWidget* widget, const char* file, int line)
 {
     QWidget* window = widget->window();
     window->show();
-    window->raise();
     // Activated once the server has mapped it: a focus asked for before that, as after a
     // hide and show, is refused by the server and never comes.
     if (!QTest::qWaitForWindowExposed(window, kWaitMs)) {

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace kvtest {
 
-// Shows the window of `widget`, raises and activates it as a user's click on it would,
+// Shows the window of `widget`, activates it as a user's click on it would,
 // and waits until it is exposed and active. When it does not become so, the running test
 // fails, with a message naming the window and the place of the call, and the result is
 // false: a test never goes on to type into a window that cannot hear it.
