@@ -133,7 +133,12 @@ inline QList<QWidget*> VisibleControls(QWidget* root, const QWidget* topWindow)
 inline void PickListRow(QComboBox* box, int row)
 {
     QAbstractItemView* view = box->view();
-    if (!view || !view->isVisible() || box->count() == 0 || !kvtest::WaitActive(view))
+    if (!view || !view->isVisible() || box->count() == 0)
+        return;
+    // A list that closes again before it shows (a step of a walk, a dialog of the program's)
+    // has nothing to pick; one that shows is clicked once it is in front.
+    QTest::qWaitFor([view] { return !view->isVisible() || view->window()->windowHandle()->isExposed(); }, 20000);
+    if (!view->isVisible() || !kvtest::WaitActive(view))
         return;
     const QModelIndex index = box->model()->index(row % box->count(), box->modelColumn(), box->rootModelIndex());
     view->scrollTo(index);
