@@ -192,7 +192,7 @@ void TstE2eChooserRows::rowOpensChooserOnItsFunction()
         if (function == QLatin1String("DPI_6")) {
             kvtest::AnswerNext(QStringLiteral("NewHong"));
         } else if (function == QLatin1String("DPI_8")) {
-            kvtest::AnswerNextWith([](SmallDialog& dialog) {
+            kvtest::AnswerNextActive([](SmallDialog& dialog) {
                 QTest::mouseClick(dialog.findChild<QCheckBox*>(QStringLiteral("Ctrl")), Qt::LeftButton);
                 static_cast<GroupKey&>(dialog).KeyDown(0x41, QStringLiteral("A"));
                 kvtest::ClickIn(&dialog, "NewHong");
@@ -309,7 +309,7 @@ void TstE2eChooserRows::wayOutShowsTheHeldFunction()
     if (way == QLatin1String("away"))
         hidusb::SimBus::setPowered(mouse, false);
     if (function == QLatin1String("DPI_6") && way != QLatin1String("away")) {
-        kvtest::AnswerNextWith([way, mouse](SmallDialog& dialog) {
+        kvtest::AnswerNextActive([way, mouse](SmallDialog& dialog) {
             if (way == QLatin1String("Escape")) {
                 QTest::keyClick(&dialog, Qt::Key_Escape);
                 return;

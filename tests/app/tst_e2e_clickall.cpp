@@ -133,8 +133,8 @@ void TstE2eClickAll::cleanupTestCase()
 QWidget* TstE2eClickAll::Show(const QString& page, const QStringList& opens)
 {
     DialogMain* window = program_->Window();
-    if (!window->isVisible())
-        window->show(); // back from the tray
+    if (!window->isVisible() && !kvtest::ShowActive(window)) // back from the tray
+        return nullptr;
     QWidget* shown = page == QLatin1String("header") ? program_->ShowPage(QStringLiteral("PreButton/PreVier"))
                                                      : program_->ShowPage(page);
     if (shown && page == QLatin1String("header"))

@@ -81,7 +81,7 @@ void TstE2eMacroSend::Road(const QString& road)
         auto* page = Device()->findChild<Macro*>();
         auto* list = Child<QListWidget>(page, "listWidgetHong");
         const QPoint alpha = list->visualItemRect(list->findItems("alpha", Qt::MatchExactly).first()).center();
-        kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        kvtest::AnswerNextActive([](SmallDialog& dialog) {
             QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("gamma"));
             kvtest::ClickIn(&dialog, "NewHong");
         });

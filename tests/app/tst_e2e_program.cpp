@@ -2,6 +2,7 @@
 // the mouse's tile, watch the summary fill from the simulated mouse, change
 // nothing, go back home, and find the device image cached.
 
+#include "ActiveWindow.h"
 #include "DialogAnswers.h"
 #include "HubRecorder.h"
 #include "PageFixture.h"
@@ -80,14 +81,6 @@ bool DrawsModelPicture(QWidget* area, int model)
     return differing > 0 && drawn * 10 >= differing * 9;
 }
 
-// The recorder hears keys only while the program is in front; on an X server the window
-// becomes active a while after it is shown, as the server's focus event arrives.
-bool BringToFront(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 } // namespace
 
 class TstE2eProgram : public QObject {
@@ -127,7 +120,7 @@ void TstE2eProgram::tileSummaryAndBackHome()
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
     DialogMain* window = start.Window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    KVTEST_SHOW_ACTIVE(window);
     auto* mainStack = window->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetMain"));
     QCOMPARE(mainStack->currentWidget(), window->HomePage());
     QCOMPARE(g_homeTileButtons.size(), 1);
@@ -379,7 +372,7 @@ void TstE2eProgram::macroPageCreatesMacro()
     QTest::mouseClick(window->DevicePage()->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
     auto* page = window->DevicePage()->findChild<Macro*>();
     QVERIFY(page && page->isVisible());
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("e2e"));
         kvtest::ClickIn(&dialog, "NewHong");
     });
@@ -410,7 +403,7 @@ void TstE2eProgram::macroPageRecordsKeys()
     QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
     page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
     QVERIFY(!macroButton->isEnabled());
-    QVERIFY(BringToFront(window));
+    KVTEST_SHOW_ACTIVE(window); // the recorder hears keys only while the program is in front
     QTest::keyClick(window->windowHandle(), Qt::Key_K);
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     page->findChild<QAbstractButton*>(QStringLiteral("StopRecord"))->click();
@@ -702,7 +695,7 @@ void TstE2eProgram::macroBoundToKeyOutlivesReconnect()
 
     QTest::mouseClick(device->findChild<QToolButton*>(QStringLiteral("MacroButton")), Qt::LeftButton);
     auto* macroPage = device->findChild<Macro*>();
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("bound"));
         kvtest::ClickIn(&dialog, "NewHong");
     });
@@ -912,7 +905,7 @@ void TstE2eProgram::normalStartAndRecordedKeysPrintNothing()
         auto* macros = page->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
         QTest::mouseClick(macros->viewport(), Qt::LeftButton, {}, macros->visualItemRect(macros->item(0)).center());
         page->findChild<QAbstractButton*>(QStringLiteral("StartRecord"))->click();
-        QVERIFY(BringToFront(window));
+        KVTEST_SHOW_ACTIVE(window); // the recorder hears keys only while the program is in front
         QTest::keyClick(window->windowHandle(), Qt::Key_K);
         page->findChild<QAbstractButton*>(QStringLiteral("StopRecord"))->click();
         QCOMPARE(page->findChild<QListWidget*>(QStringLiteral("listWidgetKey"))->item(0)->text(), QStringLiteral("K"));

@@ -5,6 +5,7 @@
 // program gives up), the home page's repair icon starts the repair, and the repair ends.
 // And the receiver update that the Space key offers on the home page, in English.
 
+#include "ActiveWindow.h"
 #include "SessionSteps.h"
 #include "tst_shell_support.h"
 
@@ -122,7 +123,7 @@ void TstE2eRepair::interruptedUpdateIsRepairedAfterRestart()
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
     DialogMain* window = start.Window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    KVTEST_SHOW_ACTIVE(window);
     auto* repair = window->HomePage()->findChild<QPushButton*>(QStringLiteral("Repair"));
     QVERIFY(repair->isVisible());
     QVERIFY(g_repairDialog);
@@ -187,7 +188,7 @@ void TstE2eRepair::failedUpdateIsRepairedFromTheHomePage()
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
     DialogMain* window = start.Window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    KVTEST_SHOW_ACTIVE(window);
     QCOMPARE(g_homeTileButtons.size(), 1);
     QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
     g_receiverCheckTimer->setInterval(20);
@@ -263,7 +264,7 @@ void TstE2eRepair::spaceUpdatesTheReceiverInTheChosenLanguage()
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
     DialogMain* window = start.Window();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    KVTEST_SHOW_ACTIVE(window);
     QCOMPARE(g_languageIndex, 0);
     QCOMPARE(g_homeTileButtons.size(), 1);
     const QString cancel = LanguageText(g_langMouseCommon, 0, QStringLiteral("Cancel"));

@@ -172,7 +172,7 @@ void TstE2eSliders::refusedPressEnds()
     const QMetaObject::Connection counting = QObject::connect(PostMsg::Instance(), &PostMsg::SigMouseOffLineo,
                                                               [&told](int) { ++told; });
     const auto disconnect = qScopeGuard([counting] { QObject::disconnect(counting); });
-    kvtest::AnswerNextWith([](SmallDialog& notice) {
+    kvtest::AnswerNextActive([](SmallDialog& notice) {
         QTest::qWait(kHoldMs);                        // the user reads the notice
         QTest::mouseRelease(&notice, Qt::LeftButton); // the button goes up over it
     });

@@ -5,6 +5,7 @@
 
 #include "tst_shell_support.h"
 
+#include "ActiveWindow.h"
 #include "DialogAnswers.h"
 #include "MacroChooser.h"
 #include "ResetGlobals.h"
@@ -57,7 +58,7 @@ inline bool WriteEmptyMacro(const QString& name)
 // Starts the program and clicks the mouse's tile; null when the window or the tile is missing.
 inline DialogMain* StartAndClickTile(ProgramStart& start)
 {
-    if (start.Start() != ProgramStart::Outcome::WindowShown || !QTest::qWaitForWindowExposed(start.Window())
+    if (start.Start() != ProgramStart::Outcome::WindowShown || !kvtest::ShowActive(start.Window())
         || g_homeTileButtons.isEmpty())
         return nullptr;
     QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);

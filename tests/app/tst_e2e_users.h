@@ -5,6 +5,8 @@
 // picked, modal dialogs left by Cancel or Escape, steps that go on inside the modal loops
 // their own clicks open, and the files the program wrote read back by its own readers.
 
+#include "ActiveWindow.h"
+
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/IniSyntax.h"
@@ -132,6 +134,11 @@ inline void PickListRow(QComboBox* box, int row)
 {
     QAbstractItemView* view = box->view();
     if (!view || !view->isVisible() || box->count() == 0)
+        return;
+    // A list that closes again before it shows (a step of a walk, a dialog of the program's)
+    // has nothing to pick; one that shows is clicked once it is in front.
+    QTest::qWaitFor([view] { return !view->isVisible() || view->window()->windowHandle()->isExposed(); }, 20000);
+    if (!view->isVisible() || !kvtest::WaitActive(view))
         return;
     const QModelIndex index = box->model()->index(row % box->count(), box->modelColumn(), box->rootModelIndex());
     view->scrollTo(index);

@@ -5,6 +5,7 @@
 
 #include "tst_home_support.h"
 
+#include "ActiveWindow.h"
 #include "CallLog.h"
 
 #include "app/DialogChange.h"
@@ -62,8 +63,7 @@ private:
     void OpenPage()
     {
         page = std::make_unique<DialogChange>();
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        KVTEST_SHOW_ACTIVE(page.get());
         probe = std::make_unique<HubRecorder>(HubRecorder::HomeSignals());
     }
     // Clicks tile `n` with the mouse, as the user does.

@@ -2,6 +2,7 @@
 // progress dots, success, failure by the receiver or by its disappearance, the
 // session flag and USB-change callback it hands back, and its texts.
 
+#include "ActiveWindow.h"
 #include "tst_home_support.h"
 
 #include "app/Match.h"
@@ -78,7 +79,7 @@ private:
         g_homeClickedDevice = entry;
         dialog = std::make_unique<Match>();
         dialog->InitPairDialog();
-        dialog->show();
+        KVTEST_SHOW_ACTIVE(dialog.get());
         button = dialog->findChild<QPushButton*>(QStringLiteral("MatchButton"));
         QVERIFY(button);
         // The first 100 ms tick shows the instructions or the refusal.
@@ -330,8 +331,7 @@ void MatchPairingTest::toolButtonAnswersOnThePress()
 {
     MyToolButton tool;
     tool.setCheckable(true);
-    tool.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    KVTEST_SHOW_ACTIVE(&tool);
     QSignalSpy clicked(&tool, &QToolButton::clicked);
     QTest::mousePress(&tool, Qt::RightButton);
     QTest::mouseRelease(&tool, Qt::RightButton);

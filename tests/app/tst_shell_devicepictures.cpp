@@ -5,6 +5,7 @@
 // polished with while they were held. The switch of the tile click leaves the page shown its
 // background and pictures to the pause after it.
 
+#include "ActiveWindow.h"
 #include "tst_shell_support.h"
 
 #include "app/Dialog.h"
@@ -166,7 +167,7 @@ void TstShellDevicePictures::cleanup()
 Dialog* TstShellDevicePictures::StartAndBuildAfterStart()
 {
     start_ = std::make_unique<ProgramStart>();
-    if (start_->Start() != ProgramStart::Outcome::WindowShown || !QTest::qWaitForWindowExposed(start_->Window()))
+    if (start_->Start() != ProgramStart::Outcome::WindowShown || !kvtest::ShowActive(start_->Window()))
         return nullptr;
     Dialog* device = nullptr;
     const bool ready = QTest::qWaitFor(

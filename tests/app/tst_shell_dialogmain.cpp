@@ -2,6 +2,7 @@
 // the tray road, the keys, the offline notice, the Space key's pairing and firmware
 // checks, dragging, and the orderly shut-down.
 
+#include "ActiveWindow.h"
 #include "tst_shell_support.h"
 
 #include "app/Dialog.h"
@@ -69,8 +70,7 @@ private:
     {
         window_ = std::make_unique<DialogMain>();
         window_->move(200, 100);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        KVTEST_SHOW_ACTIVE(window_.get());
     }
     QWidget* Shown() const
     {

@@ -3,6 +3,7 @@
 // Shared by the shell tests that walk the device page: the program started as a user starts
 // it, and its pages shown as the user reaches them.
 
+#include "ActiveWindow.h"
 #include "tst_shell_support.h"
 
 #include "app/ApplicationTheme.h"
@@ -39,7 +40,7 @@ public:
         PrepareUserFolders();
         ApplyApplicationTheme(); // as the program does before it starts
         start_ = std::make_unique<ProgramStart>();
-        return start_->Start() == ProgramStart::Outcome::WindowShown && QTest::qWaitForWindowExposed(start_->Window());
+        return start_->Start() == ProgramStart::Outcome::WindowShown && kvtest::ShowActive(start_->Window());
     }
 
     ~StartedProgram()

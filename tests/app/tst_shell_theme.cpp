@@ -2,6 +2,7 @@
 // draw no outline of the platform style, its background picture still shows, and
 // the duplicate-devices notice shows no light strip under its frame.
 
+#include "ActiveWindow.h"
 #include "tst_shell_support.h"
 
 #include "app/ApplicationTheme.h"
@@ -227,8 +228,7 @@ void TstShellTheme::disabledControlsLookDimmed()
     QFETCH(QString, control);
     QFETCH(Switch, enable);
     Dialog device(nullptr);
-    device.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&device));
+    KVTEST_SHOW_ACTIVE(&device);
     QTest::mouseClick(device.findChild<QAbstractButton*>(page), Qt::LeftButton);
     auto* widget = device.findChild<QWidget*>(control);
     QVERIFY(widget && widget->isVisible());

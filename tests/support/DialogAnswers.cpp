@@ -1,5 +1,7 @@
 #include "DialogAnswers.h"
 
+#include "ActiveWindow.h"
+
 #include "widgets/ConfirmDialog.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,14 @@ void AnswerNext(const QString& buttonName, QString* seen)
 void AnswerNextWith(SmallDialog::Answer answer)
 {
     SmallDialog::QueueAnswerForTesting(std::move(answer));
+}
+
+void AnswerNextActive(SmallDialog::Answer answer)
+{
+    AnswerNextWith([answer = std::move(answer)](SmallDialog& dialog) {
+        if (ShowActive(&dialog))
+            answer(dialog);
+    });
 }
 
 int PendingAnswers()
@@ -60,9 +70,7 @@ void ClickIn(QWidget* dialog, const char* name)
 QString PressKeyIn(SmallDialog& dialog, Qt::Key key)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    if (!QTest::qWaitForWindowActive(&dialog))
+    if (!ShowActive(&dialog))
         return QStringLiteral("not shown");
     for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
         if (button->isDefault() || button->autoDefault())
@@ -94,7 +102,7 @@ void ModalWatch::Poll()
     if (!modal && ++m_tries < 300)
         return;
     m_timer.stop();
-    if (modal) {
+    if (modal && WaitActive(modal)) {
         m_action(modal);
         m_done = true;
     }

@@ -20,6 +20,10 @@ namespace kvtest {
 void AnswerNext(const QString& buttonName, QString* seen = nullptr);
 // The next small dialog is handed to `answer`, which reads it and ends it as it likes.
 void AnswerNextWith(SmallDialog::Answer answer);
+// For an answer that types or clicks into the dialog: the next small dialog is shown in
+// front and handed to `answer` once it is active (see ShowActive); when it does not come to
+// the front, the test fails and the dialog ends refused, unanswered.
+void AnswerNextActive(SmallDialog::Answer answer);
 // Answers queued but not yet taken; ClearAnswers drops them.
 int PendingAnswers();
 void ClearAnswers();
@@ -36,12 +40,12 @@ void ClickIn(QWidget* dialog, const char* name);
 // "stays open" (it is then refused, so that its opener goes on), "closes" (a question:
 // refused) or "answers yes". "has a default button" when a push button of the dialog would
 // take Return (Qt's dialogs press their default push button on it), "not shown" when the
-// dialog could not come to the front.
+// dialog could not come to the front (the test then fails, saying so).
 QString PressKeyIn(SmallDialog& dialog, Qt::Key key);
 
 // Calls `action` with the modal dialog (of class `className`, when given) as soon as one
-// is open, polling every 10 ms for at most three seconds; for modal dialogs that are not
-// small dialogs. Watching ends with the watch object, so a dialog that never came cannot
+// is open, polling every 10 ms for at most three seconds, and it is active (see WaitActive);
+// for modal dialogs that are not small dialogs. Watching ends with the watch object, so a dialog that never came cannot
 // reach a later test.
 class ModalWatch {
 public:

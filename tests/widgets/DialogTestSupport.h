@@ -3,6 +3,8 @@
 // Shared by the small-dialog tests: two languages of texts, a fixed screen DPI,
 // and helpers that drive a dialog as a user would.
 
+#include "ActiveWindow.h"
+
 #include "device/GlobalState.h"
 #include "language/LanguageTables.h"
 #include "platform/FixedScreenMetrics.h"
@@ -65,14 +67,6 @@ inline QAbstractButton* Button(const QWidget& dialog, const QString& name)
     return dialog.findChild<QAbstractButton*>(name);
 }
 
-// Shows the dialog as the active window, so that its shortcuts work.
-inline bool ShowActive(QDialog& dialog)
-{
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    return QTest::qWaitForWindowActive(&dialog);
-}
-
 // Presses a key as the window system would deliver it: to the focus widget,
 // after the window's shortcuts had their chance.
 inline void PressKey(QDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -96,8 +90,8 @@ inline int ExecWhile(QDialog& dialog, const std::function<void()>& action)
 {
     bool timedOut = false;
     QTimer::singleShot(0, &dialog, [&] {
-        QApplication::setActiveWindow(&dialog);
-        action();
+        if (kvtest::WaitActive(&dialog))
+            action();
     });
     QTimer failsafe;
     failsafe.setSingleShot(true);

@@ -116,7 +116,7 @@ private slots:
         QFETCH(bool, accepted);
         auto d = MakeConfirm(dialog);
         QCOMPARE(d->Accepted, false);
-        QVERIFY(ShowActive(*d));
+        KVTEST_SHOW_ACTIVE(d.get());
         Perform(*d, action);
         QCOMPARE(ClosesAfterInput(*d, closes), closes);
         QCOMPARE(d->Accepted, accepted);
@@ -256,7 +256,7 @@ private slots:
         AddDpiValue dialog;
         dialog.SetRange(50, 26000);
         dialog.SetValue(40000);
-        QVERIFY(ShowActive(dialog));
+        KVTEST_SHOW_ACTIVE(&dialog);
         QTest::mouseClick(Button(dialog, "NewHong"), Qt::LeftButton);
         QCOMPARE(dialog.DpiValue, 26000);
         QVERIFY(dialog.Accepted);
@@ -267,7 +267,7 @@ private slots:
         AddDpiValue dialog;
         dialog.SetRange(50, 26000);
         dialog.SetValue(800);
-        QVERIFY(ShowActive(dialog));
+        KVTEST_SHOW_ACTIVE(&dialog);
         auto* spin = dialog.findChild<QSpinBox*>("spinBox");
         QVERIFY(spin->hasFocus());
         spin->selectAll();
@@ -283,7 +283,7 @@ private slots:
     {
         AddDpiValue dialog;
         dialog.SetValue(800);
-        QVERIFY(ShowActive(dialog));
+        KVTEST_SHOW_ACTIVE(&dialog);
         PressKey(dialog, Qt::Key_Escape);
         QVERIFY(!ClosesAfterInput(dialog, false));
         QTest::mouseClick(Button(dialog, "CloseButton"), Qt::LeftButton);

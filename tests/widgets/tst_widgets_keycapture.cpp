@@ -2,6 +2,7 @@
 // and nothing else, so Tab moves no focus, Space presses no button and ticks no box, and
 // Escape, F12 and Return close nothing.
 
+#include "ActiveWindow.h"
 #include "ClickCheckBox.h"
 
 #include "pages/buttons/GroupKey.h"
@@ -103,10 +104,7 @@ void TstWidgetsKeyCapture::typedKeysAreOnlyCaptured()
     QFETCH(QStringList, ticked);
     const Capture capture = Open(dialog);
     SmallDialog& d = *capture.dialog;
-    d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.activateWindow(); // no window manager activates it on a bare X server
-    QVERIFY(QTest::qWaitForWindowActive(&d));
+    KVTEST_SHOW_ACTIVE(&d);
     auto* field = d.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
     QVERIFY(field);
     QCOMPARE(QApplication::focusWidget(), field);

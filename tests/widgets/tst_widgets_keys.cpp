@@ -8,6 +8,7 @@
 // take none of the three, the delay and fire key dialogs close on Escape only. Also on the X
 // server, where the keys go to the window that has the focus.
 
+#include "ActiveWindow.h"
 #include "DialogAnswers.h"
 #include "DialogTestSupport.h"
 #include "PageFixture.h"
@@ -86,9 +87,9 @@ void TickStartWithTheSystem(platform::AutoStart::Result answer)
     platform::AutoStart::setInstanceForTesting(&refusing);
     {
         FormSetting page(nullptr);
-        page.show();
         auto* box = page.findChild<QAbstractButton*>(QStringLiteral("checkBox"));
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+        if (kvtest::ShowActive(&page))
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
     }
     platform::AutoStart::setInstanceForTesting(nullptr);
     delete g_repairDialog; // the page's firmware dialog outlives it

@@ -222,7 +222,7 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(bool, closes);
         auto dialog = MakeNotice(notice);
-        QVERIFY(ShowActive(*dialog));
+        KVTEST_SHOW_ACTIVE(dialog.get());
         PressKey(*dialog, Qt::Key_Return);
         QCOMPARE(ClosesAfterInput(*dialog, closes), closes);
     }

@@ -1,6 +1,8 @@
 // The fields of the small dialogs that the user types in: what was typed can be read
 // over the dialog's dark frame, on whichever platform style polishes the field.
 
+#include "ActiveWindow.h"
+
 #include "pages/buttons/FireKey.h"
 #include "pages/buttons/GroupKey.h"
 #include "pages/macro/AddDelayTime.h"
@@ -84,8 +86,7 @@ void TstWidgetsTextFields::typedTextStandsOutOfTheField()
     QFETCH(bool, byKeys);
     QFETCH(QString, typed);
     const std::unique_ptr<QDialog> dialog = make();
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    KVTEST_SHOW_ACTIVE(dialog.get());
     auto* box = dialog->findChild<QWidget*>(field);
     QVERIFY(box);
     QLineEdit* editor = Editor(box);

@@ -3,6 +3,7 @@
 // The button page on an opened session of the default bus, for the writers: choose a key
 // row and a function as a user does, and read what the simulated mouse holds.
 
+#include "ActiveWindow.h"
 #include "ButtonPageSupport.h"
 #include "MacroChooser.h"
 #include "PageFixture.h"
@@ -40,7 +41,7 @@ struct WriterPage {
         }
         page = NewPage();
         pageWorker = g_worker;
-        page->show();
+        kvtest::ShowActive(page.get());
     }
     ~WriterPage()
     {

@@ -1,6 +1,7 @@
 // The fire key and key combination dialogs, and the chooser's fire key, key combination
 // and macro categories that open them, against the simulated mouse.
 
+#include "ActiveWindow.h"
 #include "DialogAnswers.h"
 #include "WriterPageSupport.h"
 
@@ -42,7 +43,7 @@ struct FireAnswer {
 // (when given) and clicks `button`.
 void AnswerFireKey(FireAnswer* seen, const char* button, int interval = -1, int count = -1)
 {
-    kvtest::AnswerNextWith([=](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([=](SmallDialog& dialog) {
         QVERIFY(qobject_cast<FireKey*>(&dialog));
         seen->shownInterval = Box(dialog, "Time")->value();
         seen->shownCount = Box(dialog, "Count")->value();
@@ -122,7 +123,7 @@ void ButtonKeyDialogsTest::fireKeyDialog()
     QFETCH(bool, accepted);
     kvtest::TestEnvironment env(kvtest::TestEnvironment::ForSession());
     FireKey dialog;
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     QCOMPARE(Box(dialog, "Time")->value(), 10);
     QCOMPARE(Box(dialog, "Count")->value(), 3);
     Type(Box(dialog, "Time"), 40);
@@ -145,7 +146,7 @@ void ButtonKeyDialogsTest::fireKeyClamps()
     dialog.SetCount(9);
     QCOMPARE(Box(dialog, "Time")->value(), 10);
     QCOMPARE(Box(dialog, "Count")->value(), 3);
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     Type(Box(dialog, "Time"), 300); // typed past the top: refused
     Type(Box(dialog, "Count"), 4);
     QTest::mouseClick(dialog.findChild<QAbstractButton*>("NewHong"), Qt::LeftButton);
@@ -178,7 +179,7 @@ void ButtonKeyDialogsTest::fireKeyTellsTheRange()
     g_languageIndex = language;
     PostMsg::Instance()->EmitSigAllLanguage(language);
     FireKey dialog;
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     const auto* caption = dialog.findChild<QLabel*>("label");
     const auto* tip = dialog.findChild<QLabel*>("label_3");
     const QString range = QStringLiteral("0–3");
@@ -214,7 +215,7 @@ void ButtonKeyDialogsTest::groupKeyDialog()
     QFETCH(QString, text);
     kvtest::TestEnvironment env(kvtest::TestEnvironment::ForSession());
     GroupKey dialog;
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     QCOMPARE(dialog.findChild<QCheckBox*>("Shift")->text(), QStringLiteral("shift"));
     for (const QString& modifier : modifiers)
         QTest::mouseClick(dialog.findChild<QCheckBox*>(modifier), Qt::LeftButton);
@@ -231,7 +232,7 @@ void ButtonKeyDialogsTest::groupKeyRefusesAFourthPart()
 {
     kvtest::TestEnvironment env(kvtest::TestEnvironment::ForSession());
     GroupKey dialog;
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     QTest::mouseClick(dialog.findChild<QCheckBox*>("Shift"), Qt::LeftButton);
     QTest::mouseClick(dialog.findChild<QCheckBox*>("Ctrl"), Qt::LeftButton);
     dialog.KeyDown(0x41, QStringLiteral("A"));
@@ -255,7 +256,7 @@ void ButtonKeyDialogsTest::groupKeyKeepsEscape()
 {
     kvtest::TestEnvironment env(kvtest::TestEnvironment::ForSession());
     GroupKey dialog;
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
     QTest::mouseClick(dialog.findChild<QAbstractButton*>("NewHong_2"), Qt::LeftButton);
@@ -271,8 +272,7 @@ void ButtonKeyDialogsTest::groupKeyCapturesTypedKeys()
     platform::SetForegroundProbeForTesting([] { return true; });
     {
         GroupKey dialog;
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        KVTEST_SHOW_ACTIVE(&dialog);
         QVERIFY(platform::GroupKeyHook::IsInstalled());
         for (const Qt::Key key : {Qt::Key_A, Qt::Key_Shift, Qt::Key_F1, Qt::Key_A})
             QTest::keyClick(dialog.windowHandle(), key);
@@ -285,7 +285,7 @@ void ButtonKeyDialogsTest::groupKeyCapturesTypedKeys()
     }
     {
         GroupKey dialog;
-        dialog.show();
+        KVTEST_SHOW_ACTIVE(&dialog);
         QVERIFY(platform::GroupKeyHook::IsInstalled());
         dialog.close();
         QVERIFY(!platform::GroupKeyHook::IsInstalled());
@@ -419,7 +419,7 @@ void ButtonKeyDialogsTest::combinationWrites()
 {
     WriterPage& p = Page();
     p.Choose("TopMusic", "VolumeUp_12");
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         auto& group = static_cast<GroupKey&>(dialog);
         QTest::mouseClick(group.findChild<QCheckBox*>("Ctrl"), Qt::LeftButton);
         group.KeyDown(0x41, QStringLiteral("A"));
@@ -540,7 +540,7 @@ void ButtonKeyDialogsTest::combinationWithKeypadPlus()
     QFETCH(QByteArray, sequence);
     WriterPage& p = Page();
     p.Choose("TopMusic", "VolumeUp_12");
-    kvtest::AnswerNextWith([&](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([&](SmallDialog& dialog) {
         auto& group = static_cast<GroupKey&>(dialog);
         for (const QString& modifier : modifiers)
             QTest::mouseClick(group.findChild<QCheckBox*>(modifier), Qt::LeftButton);

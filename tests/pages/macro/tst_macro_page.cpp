@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "ClickCheckBox.h"
 #include "DialogAnswers.h"
 #include "ExportBytes.h"
@@ -61,7 +62,7 @@ QString Text(const char* key, const QString& name = QString())
 // Answers the next name dialog: types `typed`, pastes `pasted`, then OK.
 void AnswerName(const QString& typed, const QString& pasted = QString())
 {
-    kvtest::AnswerNextWith([typed, pasted](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([typed, pasted](SmallDialog& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
         QVERIFY(edit);
         QTest::keyClicks(edit, typed);
@@ -225,9 +226,7 @@ Macro& TestMacroPage::Page()
 {
     if (!page_) {
         page_ = std::make_unique<Macro>(nullptr);
-        page_->show();
-        if (!QTest::qWaitForWindowExposed(page_.get()))
-            qWarning("the page was not shown");
+        kvtest::ShowActive(page_.get());
     }
     return *page_;
 }
@@ -262,9 +261,10 @@ void TestMacroPage::ClickEvent(int row)
 void TestMacroPage::Choose(int entry)
 {
     auto* chooser = Child<QComboBox>("ChooseEvent");
+    KVTEST_SHOW_ACTIVE(chooser);
     chooser->showPopup();
     QAbstractItemView* view = chooser->view();
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    KVTEST_WAIT_ACTIVE(view);
     const QRect rect = view->visualRect(view->model()->index(entry, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
@@ -517,9 +517,7 @@ void TestMacroPage::nameDialogKeys()
     WriteFile(MacroStore::Folder() + "/m1.ini", "1\n");
     Select("m1");
     bool open = false;
-    kvtest::AnswerNextWith([key, &open](SmallDialog& dialog) {
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    kvtest::AnswerNextActive([key, &open](SmallDialog& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
         QCOMPARE(dialog.focusWidget(), edit);
         QTest::keyClicks(edit, QStringLiteral("typed"));
@@ -618,8 +616,7 @@ void TestMacroPage::refusedWhileRecording()
 // The focus leaves the macro list and comes back to it, as after a page switch.
 void TestMacroPage::FocusAwayAndBack()
 {
-    Page().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&Page()));
+    KVTEST_SHOW_ACTIVE(&Page());
     Child<QWidget>("DelayTime")->setFocus(Qt::OtherFocusReason);
     List("listWidgetHong")->setFocus(Qt::OtherFocusReason);
     QVERIFY(List("listWidgetHong")->hasFocus());
@@ -1145,14 +1142,13 @@ void TestMacroPage::listAtTheLimitSavesAndReopens()
     WriteFile(path, AlternatingFile(MaxMacroItems - 2));
     WriteFile(MacroStore::Folder() + "/other.ini", "1\n");
     Select("m");
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
-        dialog.show();
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         QTest::keyPress(dialog.windowHandle(), Qt::Key_B);
         kvtest::ClickIn(&dialog, "NewHong");
     });
     Choose(1);
     ClickEvent(MaxMacroItems - 1);
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         auto* spin = dialog.findChild<QSpinBox*>("spinBox");
         spin->selectAll();
         QTest::keyClicks(spin, "300");
@@ -1208,8 +1204,7 @@ void TestMacroPage::chooserShowsOnlyWhatWentIn()
         Select("m");
     const Events before = ShownEvents();
     if (answer == QLatin1String("NewHong") && entry != 3) {
-        kvtest::AnswerNextWith([](SmallDialog& dialog) {
-            dialog.show();
+        kvtest::AnswerNextActive([](SmallDialog& dialog) {
             QTest::keyPress(dialog.windowHandle(), Qt::Key_B);
             kvtest::ClickIn(&dialog, "NewHong");
         });

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "DialogAnswers.h"
 #include "MacroTestFiles.h"
 #include "TestEnvironment.h"
@@ -148,10 +149,7 @@ Macro& TestMacroRecord::Page()
 {
     if (!page_) {
         page_ = std::make_unique<Macro>(nullptr);
-        page_->show();
-        page_->activateWindow();
-        if (!QTest::qWaitForWindowActive(page_.get()))
-            qWarning("the page is not active");
+        kvtest::ShowActive(page_.get());
     }
     return *page_;
 }
@@ -426,15 +424,14 @@ void TestMacroRecord::chooserAsksForKeyAndDelay()
 {
     FillList({"+A", "50ms", "-A"}, 2);
     QComboBox* chooser = Child<QComboBox>("ChooseEvent");
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
-        dialog.show();
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         QTest::keyPress(dialog.windowHandle(), Qt::Key_B);
         kvtest::ClickIn(&dialog, "NewHong");
     });
     emit chooser->activated(2);
     QCOMPARE(ListText(Events()), (QStringList{"+A", "50ms", "-A", "10ms", "-B"}));
     Events()->setCurrentRow(4);
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         auto* spin = dialog.findChild<QSpinBox*>("spinBox");
         spin->selectAll();
         QTest::keyClicks(spin, "250");
@@ -452,14 +449,13 @@ void TestMacroRecord::chooserAsksForKeyAndDelay()
 void TestMacroRecord::amendKeepsKind()
 {
     FillList({"+A", "50ms", "-A"}, 2);
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
-        dialog.show();
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
         kvtest::ClickIn(&dialog, "NewHong");
     });
     Click("Amend");
     Events()->setCurrentRow(1);
-    kvtest::AnswerNextWith([](SmallDialog& dialog) {
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
         auto* spin = dialog.findChild<QSpinBox*>("spinBox");
         spin->selectAll();
         QTest::keyClicks(spin, "999");
@@ -526,7 +522,7 @@ void TestMacroRecord::delayDialog()
     QFETCH(bool, accepted);
     QFETCH(int, value);
     AddDelayTime dialog;
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     QSpinBox* spin = dialog.findChild<QSpinBox*>("spinBox");
     spin->setFocus();
     if (typed == "<up>") {
@@ -572,8 +568,7 @@ void TestMacroRecord::keyDialogNamesLastKey()
     QFETCH(QString, script);
     QFETCH(QString, name);
     addKey dialog;
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    KVTEST_SHOW_ACTIVE(&dialog);
     Type(dialog.windowHandle(), script, &clock_);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.findChild<QLineEdit*>("lineEdit")->text(), name);
@@ -598,7 +593,7 @@ void TestMacroRecord::keyDialogRemovesHook()
     QFETCH(QString, ending);
     {
         addKey dialog;
-        dialog.show();
+        KVTEST_SHOW_ACTIVE(&dialog);
         QVERIFY(platform::AddKeyHook::IsInstalled());
         Type(dialog.windowHandle(), "A+ A-", &clock_);
         if (ending == "close")

@@ -4,6 +4,7 @@
 // context menu acts on its own row, a save reaches the saved macro's keys whatever is
 // selected during the wait, and a rebuild from the mouse keeps what the user is editing.
 
+#include "ActiveWindow.h"
 #include "DialogAnswers.h"
 #include "MacroBlocks.h"
 #include "MacroTestFiles.h"
@@ -134,8 +135,7 @@ void TstMacroTargets::init()
     WriteFile(MacroStore::PathFor(QStringLiteral("gamma")), kGamma);
     kvtest::ClearAnswers();
     page_ = std::make_unique<Macro>(nullptr);
-    page_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
+    KVTEST_SHOW_ACTIVE(page_.get());
     QVERIFY(buttons_->Open());
     g_userEditEnabled = true;
     Bind("TopMusic", QStringLiteral("gamma"));
@@ -172,9 +172,7 @@ void TstMacroTargets::Click(const QString& name)
 // The focus leaves the macro list and comes back to it.
 void TstMacroTargets::FocusAwayAndBack()
 {
-    page_->activateWindow();
-    QApplication::setActiveWindow(page_.get()); // the button page's window was shown last
-    QVERIFY(QTest::qWaitForWindowActive(page_.get()));
+    KVTEST_SHOW_ACTIVE(page_.get()); // the button page's window was shown last
     page_->findChild<QWidget*>(QStringLiteral("DelayTime"))->setFocus(Qt::OtherFocusReason);
     List("listWidgetHong")->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(List("listWidgetHong")->hasFocus());
@@ -194,6 +192,7 @@ void TstMacroTargets::ReadAgain()
 // A way by which the row of gamma becomes current, or selected, other than a click.
 void TstMacroTargets::Road(const QString& road)
 {
+    KVTEST_SHOW_ACTIVE(page_.get()); // the button page's window was shown last
     QListWidget* list = List("listWidgetHong");
     if (road == "right press") {
         QTest::mousePress(list->viewport(), Qt::RightButton, {}, Centre("gamma"));
@@ -217,8 +216,6 @@ void TstMacroTargets::Road(const QString& road)
         QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, Centre("gamma"));
     } else if (road == "page switch") {
         page_->hide();
-        page_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page_.get()));
         FocusAwayAndBack();
     } else if (road == "language choice") {
         ChooseLanguage();
@@ -315,7 +312,7 @@ void TstMacroTargets::everyActionTakesItsOwnMacro()
         Bind("Button7", "gamma");
         blocks[kBindKey] = MacroFileBlock("gamma", kGamma);
     } else if (action == "Rename") {
-        kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        kvtest::AnswerNextActive([](SmallDialog& dialog) {
             QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("delta"));
             kvtest::ClickIn(&dialog, "NewHong");
         });
@@ -523,7 +520,7 @@ void TstMacroTargets::cachedImageMakesOnlyMissingFiles()
         WriteFile(MacroStore::PathFor("alpha"), kAlphaEdited);
         files["alpha"] = kAlphaEdited;
     } else {
-        kvtest::AnswerNextWith([](SmallDialog& dialog) {
+        kvtest::AnswerNextActive([](SmallDialog& dialog) {
             QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("delta"));
             kvtest::ClickIn(&dialog, "NewHong");
         });

@@ -1,5 +1,7 @@
 #include "SensorDpiFixture.h"
 
+#include "ActiveWindow.h"
+
 #include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/DpiStageRules.h"
 
@@ -24,7 +26,7 @@ SensorDpiFixture::SensorDpiFixture()
     opened = page.Open();
     g_sensorModel = QStringLiteral("3950");
     LoadDpiRanges();
-    panel->show();
+    kvtest::ShowActive(panel.get());
     Fill(FlashDataSnapshot());
     g_userEditEnabled = true;
     Clear();

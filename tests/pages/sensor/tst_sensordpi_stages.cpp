@@ -238,7 +238,6 @@ void SensorDpiStagesTest::clickAnywhereOnTheColourBarOpensTheColours()
     const auto button = Qt::MouseButton(buttonValue);
     SensorDpiFixture f;
     QVERIFY(f.opened);
-    QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
     QToolButton* bar = f.ColourButton(1);
     auto* marker = f.Child<QLabel>("label_8");
     const QRect overlap = bar->geometry() & marker->geometry();
@@ -267,7 +266,6 @@ void SensorDpiStagesTest::markerShowsItsHoverPicture()
 {
     SensorDpiFixture f;
     QVERIFY(f.opened);
-    QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
     auto* marker = f.Child<QLabel>("label_8");
     QTest::mouseMove(f.panel->windowHandle(), QPoint(5, 5));
     QTRY_VERIFY(!marker->underMouse());
@@ -293,7 +291,6 @@ void SensorDpiStagesTest::dragStartsAnywhereOnTheMarker()
     QFETCH(QPoint, grip);
     SensorDpiFixture f;
     QVERIFY(f.opened);
-    QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
     auto* marker = f.Child<QLabel>("label_8");
     QWindow* window = f.panel->windowHandle();
     const QPoint from = marker->pos() + grip;

@@ -2,6 +2,7 @@
 // defaults through the apply-wait dialog, pairing, the desktop's mouse settings and
 // the web link, each through the recording seams of the platform layer.
 
+#include "ActiveWindow.h"
 #include "DialogAnswers.h"
 #include "NoticeFit.h"
 #include "PageFixture.h"
@@ -53,7 +54,7 @@ struct SettingsPage {
         platform::AutoStart::setInstanceForTesting(&autoStart);
         platform::DesktopCommands::setInstanceForTesting(&desktop);
         page = std::make_unique<FormSetting>(nullptr);
-        page->show();
+        kvtest::ShowActive(page.get());
     }
     ~SettingsPage()
     {
@@ -290,7 +291,7 @@ void SettingsControlsTest::choiceThatCannotBeKeptWritesNoEntry()
     QVERIFY(macroIni.made());
     MacroIni::Instance()->ReloadForTesting();
     settings.page = std::make_unique<FormSetting>(nullptr);
-    settings.page->show();
+    kvtest::ShowActive(settings.page.get());
     auto* box = settings.Get("checkBox");
     QVERIFY(!box->isChecked());
     QString shown;

@@ -5,6 +5,7 @@
 // damaged images are refused before any flash. (A retry after a flash given up on:
 // tst_settings_stages.)
 
+#include "ActiveWindow.h"
 #include "CallLog.h"
 #include "DamagedImages.h"
 #include "SessionSteps.h"
@@ -72,7 +73,7 @@ public:
         UseImages(fwgen::shippedImages());
         g_sessionActive = 1; // the device pages are shown: the dialog's confirm starts the update
         page = std::make_unique<FormSetting>(nullptr);
-        page->show();
+        kvtest::ShowActive(page.get());
         DeviceAllInfo mouse = IdentifiedDevice(QStringLiteral("M1"));
         DeviceAllInfo receiver = IdentifiedDevice(QStringLiteral("R4"));
         receiver.UsbAddress = QByteArray("\x01\x02\x03", 3);
@@ -110,8 +111,14 @@ public:
         page->SlotLabelText(0, receiver);
         page->SlotLabelText(1, mouse);
     }
-    // The version report's request: the dialog opens in its ready view when an update can start.
-    void OpenDialog() { emit PostMsg::Instance()->SigUpdateFrame(true); }
+    // The version report's request: the dialog opens in its ready view when an update can start;
+    // the user brings it, when it opens, to the front.
+    void OpenDialog()
+    {
+        emit PostMsg::Instance()->SigUpdateFrame(true);
+        if (g_repairDialog && g_repairDialog->isVisible())
+            kvtest::ShowActive(g_repairDialog);
+    }
     template <typename T = QAbstractButton>
     T* Control(const char* name) const
     {
@@ -356,7 +363,7 @@ void TstSettingsOutcomes::silentRepairEndsAsFailed()
     g_homeDevices = {IdentifiedDevice(QStringLiteral("M1"))};
     g_sessionActive = 0; // the home page: the dialog's confirm starts the repair
     UpDateRepair dialog(nullptr);
-    dialog.show();
+    KVTEST_SHOW_ACTIVE(&dialog);
     QVERIFY(QMetaObject::invokeMethod(&dialog, "SlotRepairCheckUpdate"));
     auto* confirm = dialog.findChild<QAbstractButton*>(QStringLiteral("NewHong_2"));
     auto* close = dialog.findChild<QAbstractButton*>(QStringLiteral("CloseButton"));
