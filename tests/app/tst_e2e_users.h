@@ -137,8 +137,10 @@ inline void PickListRow(QComboBox* box, int row)
         return;
     // A list that closes again before it shows (a step of a walk, a dialog of the program's)
     // has nothing to pick; one that shows is clicked once it is in front.
-    QTest::qWaitFor([view] { return !view->isVisible() || view->window()->windowHandle()->isExposed(); }, 20000);
-    if (!view->isVisible() || !kvtest::WaitActive(view))
+    // One that neither closes nor shows fails the test in the wait for it to be in front.
+    const bool settled = QTest::qWaitFor(
+        [view] { return !view->isVisible() || view->window()->windowHandle()->isExposed(); }, 20000);
+    if ((settled && !view->isVisible()) || !kvtest::WaitActive(view))
         return;
     const QModelIndex index = box->model()->index(row % box->count(), box->modelColumn(), box->rootModelIndex());
     view->scrollTo(index);
