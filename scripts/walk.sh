@@ -21,6 +21,9 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/home" "$home/data" "$home/config" "$home/run"
 chmod 700 "$home/run"
+# On a sanitizer build, leaks are not looked for, as in scripts/sanitize.sh: Qt keeps its own
+# singletons (the offscreen screen among them) to the end of the process.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # QtTest's own limit on the test function: the walk's time and the program's start and end.
 QT_QPA_PLATFORM=offscreen HOME="$home/home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_RUNTIME_DIR="$home/run" HIDUSB_DATA="$home/simbus" HIDUSB_ROSTER= \
