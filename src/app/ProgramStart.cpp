@@ -7,6 +7,7 @@
 #include "device/GlobalState.h"
 #include "device/SaveFailures.h"
 #include "device/SaveTemporaries.h"
+#include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 #include "platform/EndRequests.h"
 #include "platform/ScreenMetrics.h"
@@ -204,12 +205,15 @@ ProgramStart::Outcome ProgramStart::Start()
 
 void ProgramStart::SearchRefusedEntries()
 {
-    platform::AppPaths::searchRefusedEntries(notice_, [notice = notice_] {
-        LogRefusedEntries();
-        if (!platform::AppPaths::refusedEntries().isEmpty())
-            SaveFailures::Note(SaveCause::UserFolder, false);
-        notice->EntriesSearched();
-    });
+    platform::AppPaths::searchRefusedEntries(
+        notice_,
+        [notice = notice_] {
+            LogRefusedEntries();
+            if (!platform::AppPaths::refusedEntries().isEmpty())
+                SaveFailures::Note(SaveCause::UserFolder, false);
+            notice->EntriesSearched();
+        },
+        MacroStore::Folder());
 }
 
 int RunProgram(int argc, char* argv[])

@@ -76,8 +76,11 @@ public:
     // findings to refusedEntries() on the GUI thread, then calls `searched` there.
     // Nothing is handed over when the folder is refused, claimed again meanwhile, `context`
     // is gone by then or the application is about to quit; the search stops at its next entry
-    // then, so that the program's end never waits for the rest of a large folder.
-    static void searchRefusedEntries(QObject* context, const std::function<void()>& searched);
+    // then, so that the program's end never waits for the rest of a large folder. What it
+    // finds in the files of the folder `keep` below it is kept for that folder's listing
+    // (JudgedFolder).
+    static void searchRefusedEntries(QObject* context, const std::function<void()>& searched,
+                                     const QString& keep = QString());
     // Whether refusedEntries() holds what the search of the whole folder found.
     static bool refusedEntriesSearched();
     // Every entry below `folder`, a folder inside the per-user folder that mayUse() allows, that

@@ -2,6 +2,7 @@
 
 #include "platform/Descriptor.h"
 #include "platform/FolderRule.h"
+#include "platform/JudgedFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -298,8 +299,9 @@ QList<UserFolderEntry> AppPaths::refusedEntries()
     return refusedEntriesFound();
 }
 
-void AppPaths::searchRefusedEntries(QObject* context, const std::function<void()>& searched)
+void AppPaths::searchRefusedEntries(QObject* context, const std::function<void()>& searched, const QString& keep)
 {
+    JudgedFolder::Expect(keep);
     if (userRootRefused() != UserRootRefusal::None)
         return;
     const QByteArray root = QFile::encodeName(CleanAbsolute(userRoot()));

@@ -1,6 +1,7 @@
 #include "platform/FolderRule.h"
 
 #include "platform/Descriptor.h"
+#include "platform/JudgedFolder.h"
 #include "platform/PrivateGroups.h"
 
 #include <algorithm>
@@ -424,6 +425,7 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
             const std::function<bool()>& stopped, QList<RefusedEntry>* found)
 {
     const uid_t user = groups.User();
+    JudgedFolder::Judging judging(lexical, real);
     DIR* folder = ::opendir(real.constData());
     if (!folder)
         return;
@@ -443,6 +445,7 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
         if (::lstat(physical.constData(), &entry) != 0)
             continue;
         const PathFault fault = OwnEntryFault(physical, entry, groups);
+        judging.Note(name, entry, fault);
         if (fault != PathFault::None) {
             found->append({path, PathCheck{fault, path, false}});
         } else if (S_ISLNK(entry.st_mode)) {
@@ -456,6 +459,7 @@ void FindIn(const QByteArray& lexical, const QByteArray& real, const QByteArray&
                 found->append({path, PathCheck{PathFault::OpenFolder, path, false}});
         }
     }
+    judging.Done();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "pages/macro/MacroName.h"
 #include "platform/AppPaths.h"
 #include "platform/FolderRule.h"
+#include "platform/JudgedFolder.h"
 #include "platform/PrivateGroups.h"
 
 #include <QDir>
@@ -69,18 +70,22 @@ struct DirCloser {
 // a regular file, after links, of the user's own. A file is judged by the rule's last step (one
 // name, written by no one else: the folder passed it already) on one stat of it, the user's
 // groups looked up once for the whole listing (`groups`), a link by the whole way it leads
-// (AppPaths::mayUse); the entry's own type is taken from the folder when it says it.
+// (AppPaths::mayUse); the entry's own type is taken from the folder when it says it. A file
+// the search of the per-user folder judged and that has not changed since (`judged`) is taken
+// as it judged it.
 // `secondName` is set for a regular file with more than one name: whether it is listed changes
 // with its other name, which may lie anywhere.
-bool IsOwnRegularFile(DIR* dir, const dirent& entry, const QByteArray& folder, platform::PrivateGroups* groups,
-                      bool* secondName)
+bool IsOwnRegularFile(DIR* dir, const dirent& entry, const QByteArray& folder, const platform::JudgedFolder* judged,
+                      platform::PrivateGroups* groups, bool* secondName)
 {
     struct stat info { };
     unsigned char type = entry.d_type;
     if (type == DT_UNKNOWN && fstatat(dirfd(dir), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
         type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
     if (type == DT_REG) {
-        const platform::PathFault fault = platform::EntryFaultIn(dirfd(dir), folder, entry.d_name, groups);
+        const std::optional<platform::PathFault> found = judged ? judged->FaultOf(entry.d_name) : std::nullopt;
+        const platform::PathFault fault = found ? *found
+                                                : platform::EntryFaultIn(dirfd(dir), folder, entry.d_name, groups);
         *secondName = *secondName || fault == platform::PathFault::SecondName;
         return fault == platform::PathFault::None;
     }
@@ -118,6 +123,7 @@ struct Listed {
 // of a type the folder does not say.
 QStringList ListIniFiles(int fd, const QByteArray& folder, bool* links)
 {
+    const std::optional<platform::JudgedFolder> judged = platform::JudgedFolder::Take(QFile::decodeName(folder), fd);
     const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
     if (!dir) {
         ::close(fd);
@@ -130,7 +136,7 @@ QStringList ListIniFiles(int fd, const QByteArray& folder, bool* links)
         if (name.isEmpty())
             continue;
         *links = *links || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-        if (IsOwnRegularFile(dir.get(), *entry, folder, &groups, links))
+        if (IsOwnRegularFile(dir.get(), *entry, folder, judged ? &*judged : nullptr, &groups, links))
             listed.push_back({name.toLower(), std::move(name)});
     }
     std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.key < b.key; });

@@ -4,7 +4,9 @@
 #include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroFolderListing.h"
 #include "pages/macro/MacroStore.h"
+#include "platform/AppPaths.h"
 #include "platform/FolderWatch.h"
+#include "platform/JudgedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,18 @@ QStringList QDirListing(const QString& folder)
                                   QDir::Name | QDir::IgnoreCase);
 }
 
+// "A", "b" and "C" saved in the macro folder; false where the system does not tell the folder's
+// changes (its times decide there, as the rows of the stamp test).
+bool ThreeMacrosInAWatchedFolder()
+{
+    const QString folder = MacroStore::Folder();
+    if (!platform::FolderWatch::Start(folder))
+        return false;
+    for (const char* name : {"A.ini", "b.ini", "C.ini"})
+        WriteFile(folder + "/" + name, "1\n");
+    return true;
+}
+
 } // namespace
 
 class TstMacroFolderListing : public QObject {
@@ -69,6 +83,9 @@ private slots:
     void fileCheckFindsWhatExistsFinds();
     void changesFollowedIntoTheListing_data();
     void changesFollowedIntoTheListing();
+    void firstListingTakesTheSearchsJudgement_data();
+    void firstListingTakesTheSearchsJudgement();
+    void listingAfterTheProgramsSearch();
 
 private:
     std::unique_ptr<kvtest::TestEnvironment> env_;
@@ -404,10 +421,8 @@ void TstMacroFolderListing::changesFollowedIntoTheListing()
     QFETCH(std::function<void(const QString& folder)>, change);
     QFETCH(bool, same);
     const QString folder = MacroStore::Folder();
-    if (!platform::FolderWatch::Start(folder))
+    if (!ThreeMacrosInAWatchedFolder())
         QSKIP("the system does not tell this folder's changes: its times decide, as the rows above test");
-    for (const char* name : {"A.ini", "b.ini", "C.ini"})
-        WriteFile(folder + "/" + name, "1\n");
     const QStringList before = MacroStore::List();
     QCOMPARE(before, (QStringList{"A", "b", "C"}));
 
@@ -418,6 +433,93 @@ void TstMacroFolderListing::changesFollowedIntoTheListing()
     // Two copies of one list share their data.
     QCOMPARE(&after.constFirst() == &before.constFirst(), same);
     QCOMPARE(MacroStore::List(), after);
+}
+
+void TstMacroFolderListing::firstListingTakesTheSearchsJudgement_data()
+{
+    QTest::addColumn<std::function<void(const QString& folder)>>("change"); // after the search
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("then"); // each file judged by the listing
+    using Change = std::function<void(const QString& folder)>;
+    const QStringList all{"A", "b", "C"};
+    QTest::newRow("nothing changed") << Change([](const QString&) {}) << QStringList{"b", "C"} << all;
+    QTest::newRow("another macro saved") << Change([](const QString&) {
+        QCOMPARE(MacroStore::Write("b", "2\n"), MacroStore::Result::Ok);
+    }) << QStringList{"b", "C"} << all;
+    QTest::newRow("the macro saved") << Change([](const QString&) {
+        QCOMPARE(MacroStore::Write("A", "2\n"), MacroStore::Result::Ok);
+    }) << all << all;
+    QTest::newRow("its mode set") << Change([](const QString& folder) {
+        QCOMPARE(::chmod(QFile::encodeName(folder + "/A.ini").constData(), 0600), 0);
+    }) << all << all;
+    QTest::newRow("a new macro") << Change([](const QString& folder) { WriteFile(folder + "/D.ini", "1\n"); })
+                                 << QStringList{"b", "C", "D"} << QStringList{"A", "b", "C", "D"};
+    QTest::newRow("a macro others may now write") << Change([](const QString& folder) {
+        QCOMPARE(::chmod(QFile::encodeName(folder + "/C.ini").constData(), 0666), 0);
+    }) << QStringList{"b"} << QStringList{"A", "b"};
+}
+
+// The first listing takes each file as the search of the per-user folder judged it, unless it
+// changed since; the next listing judges each file itself.
+void TstMacroFolderListing::firstListingTakesTheSearchsJudgement()
+{
+    QFETCH(std::function<void(const QString& folder)>, change);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, then);
+    const QString folder = MacroStore::Folder();
+    if (!ThreeMacrosInAWatchedFolder())
+        QSKIP("the system does not tell this folder's changes: each file is judged by the listing");
+    platform::JudgedFolder::Expect(folder);
+    {
+        // A judgement A.ini does not deserve: only the one kept can leave it out.
+        const QByteArray path = QFile::encodeName(folder);
+        platform::JudgedFolder::Judging judging(path, path);
+        for (const char* name : {"A.ini", "b.ini", "C.ini"}) {
+            struct stat entry { };
+            QCOMPARE(::lstat(QFile::encodeName(folder + "/" + name).constData(), &entry), 0);
+            judging.Note(name, entry,
+                         name == QByteArray("A.ini") ? platform::PathFault::WritableByOthers
+                                                     : platform::PathFault::None);
+        }
+        judging.Done();
+    }
+    change(folder);
+    QCOMPARE(MacroListNames(MacroStore::Files()), first);
+    QCOMPARE(MacroListNames(MacroStore::Files()), then);
+}
+
+// The program's own search at the start, with macro files of every kind the rule judges, and
+// files added, changed and removed while it runs: the listing after it lists what a listing
+// judging each file itself lists.
+void TstMacroFolderListing::listingAfterTheProgramsSearch()
+{
+    const QString folder = MacroStore::Folder();
+    for (int i = 0; i < 300; ++i)
+        WriteFile(folder + QStringLiteral("/m%1.ini").arg(i, 3, 10, QLatin1Char('0')), "1\n");
+    WriteFile(folder + "/open.ini", "1\n");
+    QCOMPARE(::chmod(QFile::encodeName(folder + "/open.ini").constData(), 0666), 0);
+    QCOMPARE(::link(QFile::encodeName(folder + "/m001.ini").constData(),
+                    QFile::encodeName(folder + "/m001.bak").constData()),
+             0);
+    QVERIFY(QFile::link(folder + "/m002.ini", folder + "/link.ini"));
+    bool searched = false;
+    QObject asker;
+    platform::AppPaths::searchRefusedEntries(
+        &asker, [&searched] { searched = true; }, folder);
+    // Changes while the search runs, each one before, during or after its look.
+    for (int i = 0; i < 300; i += 7) {
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/m%1.ini").arg(i, 3, 10, QLatin1Char('0')));
+        QCOMPARE(::chmod(path.constData(), i % 2 ? 0666 : 0600), 0);
+    }
+    WriteFile(folder + "/added.ini", "1\n");
+    QVERIFY(QFile::remove(folder + "/m010.ini"));
+    QTRY_VERIFY_WITH_TIMEOUT(searched, 20000);
+    const QStringList listed = MacroStore::Files();
+    QCOMPARE(MacroStore::Files(), listed); // judged each file itself
+    QVERIFY(listed.contains("added.ini"));
+    QVERIFY(listed.contains("m000.ini"));
+    for (const char* left : {"open.ini", "m001.ini", "m007.ini", "m010.ini"})
+        QVERIFY2(!listed.contains(left), left);
 }
 
 QTEST_GUILESS_MAIN(TstMacroFolderListing)
