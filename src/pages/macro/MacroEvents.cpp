@@ -65,7 +65,7 @@ void Macro::FollowMacroFolder()
 
 void Macro::ListedFollows(const QString& name, bool present)
 {
-    MacroFolderListing::FollowName(&listed_, name, present);
+    MacroFolderListing::FollowOwnChange(&listed_, name, present);
 }
 
 QListWidgetItem* Macro::ChosenMacro() const

@@ -6,6 +6,8 @@
 #include "platform/AppPaths.h"
 #include "platform/FolderWatch.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <memory>
 
@@ -67,6 +69,26 @@ Followed FollowEntry(QStringList* list, const QString& entry, bool present, QStr
     return Followed::Changed;
 }
 
+// Whether the listing holds once the folder's entry named `raw` is taken into it as it is now.
+bool FollowChange(SharedListing* last, const QByteArray& raw)
+{
+    QString file;
+    const MacroStore::Entry entry = MacroStore::JudgeEntry(raw, &file);
+    if (entry == MacroStore::Entry::Ignored)
+        return true;
+    if (entry == MacroStore::Entry::Link)
+        return false;
+    const bool present = entry == MacroStore::Entry::Listed;
+    const Followed followed = FollowEntry(&last->files, file, present, FileKey);
+    if (followed == Followed::Unknown)
+        return false;
+    // The names follow their files, in the files' order.
+    const QStringList named = followed == Followed::Changed && last->names ? MacroListNames({file}) : QStringList();
+    if (!named.isEmpty() && FollowEntry(&*last->names, named.first(), present, NameKey) == Followed::Unknown)
+        last->names.reset();
+    return true;
+}
+
 // Whether the listing holds after the changes the watch saw since the last look, each
 // followed into it; `now` is the folder's stamp now.
 bool FollowWatch(SharedListing* last, const FolderStamp& now)
@@ -76,23 +98,8 @@ bool FollowWatch(SharedListing* last, const FolderStamp& now)
     const std::optional<std::vector<QByteArray>> changed = last->watch->TakeChanged();
     if (!changed)
         return false;
-    for (const QByteArray& raw : *changed) {
-        QString file;
-        const MacroStore::Entry entry = MacroStore::JudgeEntry(raw, &file);
-        if (entry == MacroStore::Entry::Ignored)
-            continue;
-        if (entry == MacroStore::Entry::Link)
-            return false;
-        const bool present = entry == MacroStore::Entry::Listed;
-        const Followed followed = FollowEntry(&last->files, file, present, FileKey);
-        if (followed == Followed::Unknown)
-            return false;
-        // The names follow their files, in the files' order.
-        const QStringList named = followed == Followed::Changed && last->names ? MacroListNames({file}) : QStringList();
-        if (!named.isEmpty() && FollowEntry(&*last->names, named.first(), present, NameKey) == Followed::Unknown)
-            last->names.reset();
-    }
-    return true;
+    return std::all_of(changed->cbegin(), changed->cend(),
+                       [last](const QByteArray& raw) { return FollowChange(last, raw); });
 }
 
 } // namespace
@@ -133,8 +140,17 @@ QStringList MacroFolderListing::Latest()
     return last.files;
 }
 
-void MacroFolderListing::FollowName(QStringList* names, const QString& name, bool present)
+void MacroFolderListing::FollowOwnChange(QStringList* names, const QString& name, bool present)
 {
+    SharedListing& last = Shared();
+    // Names that are the shared listing's own follow it: the entry is looked at now, as the
+    // watch's word of it will have it looked at, and the names stay shared.
+    const bool shared = last.names && names->constBegin() == last.names->constBegin();
+    const bool followed = shared && last.watch && !last.links && last.folder == MacroStore::Folder();
+    if (followed && FollowChange(&last, QFile::encodeName(name + QLatin1String(".ini"))) && last.names) {
+        *names = *last.names;
+        return;
+    }
     FollowEntry(names, name, present, NameKey);
 }
 

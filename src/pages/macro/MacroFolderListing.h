@@ -30,11 +30,14 @@ public:
     static QStringList Latest();
     // MacroListNames(files): for the shared listing worked out once, however many pages ask.
     static QStringList Names(const QStringList& files);
-    // Puts the macro `name` into `names`, a list of Names(), or takes it out, where a look after
-    // the macro's file was made or removed puts or takes it: a page that changed the folder
-    // itself follows its change as the listing does. `names` stays as it is where only a
+    // A page's own change of the folder, the macro `name`'s file made (`present`) or removed,
+    // followed into `names`, a list of Names(), as a look after the change follows it: where
+    // `names` are the shared listing's own and the watch follows the folder, the shared listing
+    // takes the entry as it is now at once, and `names` stay its own (the next look finds the
+    // change taken, and a page's visit then compares its names at once); elsewhere `name` is put
+    // into `names` or taken out, where a look would place it. `names` stays as it is where only a
     // listing can place the name (one equal but for case to a listed one).
-    static void FollowName(QStringList* names, const QString& name, bool present);
+    static void FollowOwnChange(QStringList* names, const QString& name, bool present);
 
 private:
     QStringList files_;

@@ -86,6 +86,8 @@ private slots:
     void firstListingTakesTheSearchsJudgement_data();
     void firstListingTakesTheSearchsJudgement();
     void listingAfterTheProgramsSearch();
+    void pagesOwnChangeFollowed_data();
+    void pagesOwnChangeFollowed();
 
 private:
     std::unique_ptr<kvtest::TestEnvironment> env_;
@@ -520,6 +522,82 @@ void TstMacroFolderListing::listingAfterTheProgramsSearch()
     QVERIFY(listed.contains("m000.ini"));
     for (const char* left : {"open.ini", "m001.ini", "m007.ini", "m010.ini"})
         QVERIFY2(!listed.contains(left), left);
+}
+
+void TstMacroFolderListing::pagesOwnChangeFollowed_data()
+{
+    // The page's own change of the folder of "A", "b" and "C", with what it tells: each macro
+    // made (true) or removed.
+    using Change = std::function<void(const QString& folder)>;
+    using Told = QList<QPair<QString, bool>>;
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<Told>("told");
+    QTest::addColumn<bool>("ownNames");    // the page's names a list of their own, not the listing's
+    QTest::addColumn<bool>("sharedAfter"); // the page's names the listing's own afterwards
+    QTest::addColumn<bool>("equalAfter");  // and equal to the folder's
+    const auto ok = [](MacroStore::Result result) { QCOMPARE(result, MacroStore::Result::Ok); };
+    const Change create([ok](const QString&) { ok(MacroStore::CreateEmpty("B2")); });
+    QTest::newRow("New") << create << Told{{"B2", true}} << false << true << true;
+    QTest::newRow("New, the page's own names") << create << Told{{"B2", true}} << true << false << true;
+    QTest::newRow("an import") << Change([ok](const QString&) { ok(MacroStore::CreateWith("0", "1\n")); })
+                               << Told{{"0", true}} << false << true << true;
+    QTest::newRow("Rename") << Change([ok](const QString&) { ok(MacroStore::Rename("A", "D")); })
+                            << Told{{"A", false}, {"D", true}} << false << true << true;
+    QTest::newRow("Delete") << Change([ok](const QString&) { ok(MacroStore::Remove("C")); }) << Told{{"C", false}}
+                            << false << true << true;
+    QTest::newRow("Delete, the page's own names")
+        << Change([ok](const QString&) { ok(MacroStore::Remove("C")); }) << Told{{"C", false}} << true << false << true;
+    // The file made is not the program's to use: the page's row goes at its next look.
+    QTest::newRow("New, others may write the file") << Change([create](const QString& folder) {
+        create(folder);
+        QCOMPARE(::chmod(QFile::encodeName(folder + "/B2.ini").constData(), 0666), 0);
+    }) << Told{{"B2", true}} << false << true << true;
+    // Another program removed it again before the page told it.
+    QTest::newRow("New, removed at once") << Change([create](const QString& folder) {
+        create(folder);
+        QVERIFY(QFile::remove(folder + "/B2.ini"));
+    }) << Told{{"B2", true}} << false << true
+                                          << true;
+    QTest::newRow("New, its file told by a look first") << Change([create](const QString&) {
+        create(QString());
+        QCOMPARE(MacroStore::List(), (QStringList{"A", "b", "B2", "C"}));
+    }) << Told{{"B2", true}} << false << false << true;
+    // Its place among names equal but for case is the folder's: a listing gives it.
+    QTest::newRow("New, a name equal but for case")
+        << Change([ok](const QString&) { ok(MacroStore::CreateEmpty("a")); }) << Told{{"a", true}} << false << false
+        << false;
+    QTest::newRow("New, a link in the folder") << Change([create](const QString& folder) {
+        QVERIFY(QFile::link(folder + "/C.ini", folder + "/L.ini"));
+        create(folder);
+    }) << Told{{"B2", true}} << false << false << false;
+}
+
+// The page's own change is taken into the shared listing at once, and the page's names stay the
+// listing's own: the next look finds them equal by their data alone. Whatever happened to the
+// entry meanwhile, the next look gives the folder as it is.
+void TstMacroFolderListing::pagesOwnChangeFollowed()
+{
+    using Told = QList<QPair<QString, bool>>;
+    QFETCH(std::function<void(const QString& folder)>, change);
+    QFETCH(Told, told);
+    QFETCH(bool, ownNames);
+    QFETCH(bool, sharedAfter);
+    QFETCH(bool, equalAfter);
+    const QString folder = MacroStore::Folder();
+    if (!ThreeMacrosInAWatchedFolder())
+        QSKIP("the system does not tell this folder's changes: its times decide, as the rows above test");
+    QStringList names = MacroStore::List();
+    if (ownNames) {
+        names.append(QString()); // a list of its own, as equal as before
+        names.removeLast();
+    }
+    change(folder);
+    for (const auto& one : told)
+        MacroFolderListing::FollowOwnChange(&names, one.first, one.second);
+    const QStringList now = MacroStore::List();
+    QCOMPARE(now, MacroListNames(MacroStore::Files()));
+    QCOMPARE(names.constBegin() == now.constBegin(), sharedAfter);
+    QCOMPARE(names == now, equalAfter);
 }
 
 QTEST_GUILESS_MAIN(TstMacroFolderListing)
