@@ -16,9 +16,11 @@
 #include "pages/light/LampLight.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroFolderListing.h"
+#include "pages/macro/MacroStore.h"
 #include "pages/sensor/Sensor.h"
 #include "pages/settings/FormSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/JudgedFolder.h"
 #include "widgets/StyleSheets.h"
 
 #include "HIDUsb.h"
@@ -36,6 +38,8 @@
 namespace {
 
 constexpr int kLeaveWaitMs = 100;
+// The step that lists the macro folder: the button and the macro page list from it.
+constexpr int kListingStep = 2;
 constexpr int kLowBattery = 15;
 // True on the background frame while the summary page shows.
 constexpr char SummaryPageProperty[] = "summaryPage";
@@ -84,8 +88,8 @@ bool Dialog::BuildStep()
     switch (buildStep_++) {
     case 0: summaryPage_ = new PreVier(stack); return true;
     case 1: advancedPage_ = new Advanced(stack); return true;
-    // The macro folder in a slice of its own: the button and the macro page list from it.
-    case 2: MacroFolderListing::Latest(); return true;
+    // The macro folder in a slice of its own.
+    case kListingStep: MacroFolderListing::Latest(); return true;
     case 3: buttonPage_ = new Buttoninterface(stack, Building::InSteps); return true;
     case 4: buttonPage_->FinishBuilding(); return true;
     case 5: lightPage_ = new LampLight(stack, Building::InSteps); return true;
@@ -96,6 +100,11 @@ bool Dialog::BuildStep()
     case 10: FinishBuilding(); return false;
     default: return false;
     }
+}
+
+bool Dialog::NextStepWaits() const
+{
+    return buildStep_ == kListingStep && platform::JudgedFolder::BeingJudged(MacroStore::Folder());
 }
 
 void Dialog::FinishBuilding()

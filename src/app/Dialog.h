@@ -40,6 +40,9 @@ public:
 
     // Builds the next part of a page made in steps; false once it is whole.
     bool BuildStep();
+    // Whether the next part would wait for the start's search of the per-user folder: it lists
+    // the macro folder, whose files the search is judging now (platform::JudgedFolder).
+    bool NextStepWaits() const;
     bool IsBuilt() const { return built_; }
     // Polishes the next part of the built page; false once all of it is polished.
     bool ReadyStep();

@@ -215,6 +215,12 @@ void DialogMain::DevicePageSlice()
     if (!devicePage) {
         StartDevicePage();
     } else if (!devicePage->IsBuilt()) {
+        // While the start's search judges the macro folder the next step lists, the passes go by
+        // a millisecond apart rather than one of them waiting for it.
+        const bool waits = devicePage->NextStepWaits();
+        idleBuild->setInterval(waits ? 1 : 0);
+        if (waits)
+            return;
         if (!devicePage->BuildStep()) {
             FinishDevicePage();
             // Until a device is opened the online check has nothing to watch: the home

@@ -27,8 +27,7 @@ class JudgedFolder {
 public:
     // The folder at `path` is the one a search keeps from now on, for one listing to take
     // (`path` cleaned as the search builds it from the per-user folder); what an earlier search
-    // kept is dropped; an empty `path`, or a folder a listing has listed already (it follows
-    // the folder on its own): none. Called before the search starts.
+    // kept is dropped; an empty `path`: none. Called before the search starts.
     static void Expect(const QString& path);
 
     // What a search kept of the folder at `path`, open as `fd` by the listing, and the names of
@@ -37,6 +36,10 @@ public:
     // itself), where the search stopped, where `fd` is another folder than the one judged, or
     // where the watch can no longer tell what changed. Taken once.
     static std::optional<JudgedFolder> Take(const QString& path, int fd);
+
+    // Whether a search is judging the folder at `path` now, for a listing to take: Take() would
+    // wait for it.
+    static bool BeingJudged(const QString& path);
 
     // The fault the search found in the regular file `name`; none where the entry was not a
     // regular file then, or changed since.

@@ -23,7 +23,6 @@ struct Shared {
     std::mutex mutex;
     std::condition_variable judged; // a Judging of the folder expected has ended
     QByteArray expected;            // the folder a search keeps; empty: none
-    QByteArray listed;              // the folder last listed: the listing follows it on its own
     quint64 expectation = 0;        // counts Expect() calls: a search keeps for the last one
     int judging = 0;                // the searches judging the folder expected now
     std::optional<Kept> kept;
@@ -46,8 +45,7 @@ void JudgedFolder::Expect(const QString& path)
 {
     Shared& shared = State();
     const std::lock_guard<std::mutex> lock(shared.mutex);
-    const QByteArray folder = path.isEmpty() ? QByteArray() : Cleaned(path);
-    shared.expected = folder == shared.listed ? QByteArray() : folder;
+    shared.expected = path.isEmpty() ? QByteArray() : Cleaned(path);
     ++shared.expectation;
     shared.kept.reset();
 }
@@ -59,14 +57,13 @@ std::optional<JudgedFolder> JudgedFolder::Take(const QString& path, int fd)
     std::optional<Kept> kept;
     {
         std::unique_lock<std::mutex> lock(shared.mutex);
-        shared.listed = folder;
         if (shared.expected.isEmpty() || shared.expected != folder)
             return std::nullopt;
         // Judged on the search's thread, as this thread would judge it: waited for, not done twice.
         shared.judged.wait(lock, [&shared] { return shared.judging == 0; });
         kept = std::move(shared.kept);
         shared.kept.reset();
-        // The listing follows the folder from now on: no later search keeps it.
+        // The listing follows the folder from now on: no search keeps it until it is expected again.
         shared.expected.clear();
     }
     struct stat opened { };
@@ -87,6 +84,14 @@ std::optional<JudgedFolder> JudgedFolder::Take(const QString& path, int fd)
     }
     judged.files_ = std::move(kept->files);
     return judged;
+}
+
+bool JudgedFolder::BeingJudged(const QString& path)
+{
+    Shared& shared = State();
+    const QByteArray folder = Cleaned(path);
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.judging > 0 && shared.expected == folder;
 }
 
 std::optional<PathFault> JudgedFolder::FaultOf(const char* name) const

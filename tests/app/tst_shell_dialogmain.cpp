@@ -12,8 +12,12 @@
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
 #include "language/LanguageTables.h"
+#include "pages/buttons/Buttoninterface.h"
+#include "pages/macro/MacroStore.h"
 #include "pages/settings/FormSetting.h"
 #include "pages/settings/UpDateRepair.h"
+#include "platform/FolderWatch.h"
+#include "platform/JudgedFolder.h"
 #include "widgets/ContainReset.h"
 #include "widgets/MouseOffLine.h"
 #include "widgets/PagePictures.h"
@@ -23,7 +27,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -46,6 +52,7 @@ private slots:
     void pagesTakeTheirPicturesWhenTheyFirstShow();
     void devicePageBuiltLateHasTheScaledFonts();
     void devicePageBuiltLateSpeaksTheChosenLanguage();
+    void devicePageBuiltInSlicesTakesTheMacroFolderAsTheSearchJudgedIt();
     void devicePageFinishedUnderAnOpenDialogLeavesItsTexts_data();
     void devicePageFinishedUnderAnOpenDialogLeavesItsTexts();
     void trayRoad();
@@ -387,6 +394,50 @@ QStringList Texts(const QWidget* dialog)
     for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
         texts << button->objectName() + QLatin1Char('=') + button->text();
     return texts;
+}
+
+// While the start's search judges the macro folder, the device page built in idle slices lets
+// the passes go by (none of them waits for the search) and lists the folder once the judgement
+// is in, each file as the search judged it.
+void TstShellDialogMain::devicePageBuiltInSlicesTakesTheMacroFolderAsTheSearchJudgedIt()
+{
+    const QString folder = MacroStore::Folder();
+    QVERIFY(QDir().mkpath(folder));
+    if (!platform::FolderWatch::Start(folder))
+        QSKIP("the system does not tell this folder's changes: no search keeps its judgement");
+    for (const char* name : {"Judged.ini", "Kept.ini"}) {
+        QFile file(folder + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("1\n"), qint64(2));
+    }
+    platform::JudgedFolder::Expect(folder);
+    const QByteArray path = QFile::encodeName(folder);
+    // The search, here on this thread, in the middle of the folder.
+    auto judging = std::make_unique<platform::JudgedFolder::Judging>(path, path);
+    for (const char* name : {"Judged.ini", "Kept.ini"}) {
+        struct stat entry { };
+        QCOMPARE(::lstat(QFile::encodeName(folder + "/" + name).constData(), &entry), 0);
+        // A judgement the file does not deserve: only the one kept leaves it out.
+        judging->Note(name, entry,
+                      name == QByteArray("Judged.ini") ? platform::PathFault::WritableByOthers
+                                                       : platform::PathFault::None);
+    }
+    NewWindow();
+    window_->BuildDevicePageWhenIdle();
+    window_->HomePage()->update();
+    QTRY_VERIFY(window_->findChild<Dialog*>() && window_->findChild<Dialog*>()->NextStepWaits());
+    // A while of passes: the build stays before the listing.
+    QTest::qWait(300);
+    QVERIFY(window_->findChild<Dialog*>()->NextStepWaits());
+    QVERIFY(!window_->findChild<Buttoninterface*>());
+
+    judging->Done();
+    judging.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->findChild<Dialog*>()->IsBuilt(), 20000);
+    auto* macros = window_->DevicePage()->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    QCOMPARE(macros->count(), 1);
+    QCOMPARE(macros->item(0)->text(), QStringLiteral("Kept"));
+    platform::JudgedFolder::Expect(QString());
 }
 
 void TstShellDialogMain::devicePageFinishedUnderAnOpenDialogLeavesItsTexts_data()

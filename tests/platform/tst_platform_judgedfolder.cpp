@@ -76,6 +76,7 @@ private slots:
     void nothingHandedOver_data();
     void nothingHandedOver();
     void listingWaitsForTheSearchJudgingTheFolder();
+    void folderMadeAgainAfterItsListingIsKeptAgain();
 
 private:
     std::unique_ptr<QTemporaryDir> base_;
@@ -222,9 +223,7 @@ void TstPlatformJudgedFolder::nothingHandedOver()
     }
     between(folder_);
     QVERIFY(!TakeFor(folder_));
-    // Once the listing went on without it, a later search keeps nothing for it: the listing
-    // follows the folder on its own.
-    JudgedFolder::Expect(folder_.absolutePath());
+    // Once the listing went on without it, the search keeps nothing for it.
     Judge(folder_, {{"b.ini", PathFault::WritableByOthers}});
     QVERIFY(!TakeFor(folder_));
 }
@@ -246,6 +245,21 @@ void TstPlatformJudgedFolder::listingWaitsForTheSearchJudgingTheFolder()
         std::this_thread::yield();
     const std::optional<JudgedFolder> judged = TakeFor(folder_);
     search.join();
+    QVERIFY(judged);
+    QCOMPARE(judged->FaultOf("b.ini"), std::optional<PathFault>(PathFault::WritableByOthers));
+}
+
+// The next search after a listing (of the folder, or of one made again in its place) keeps its
+// judgement for the next listing.
+void TstPlatformJudgedFolder::folderMadeAgainAfterItsListingIsKeptAgain()
+{
+    QVERIFY(!TakeFor(folder_));
+    QVERIFY(QDir(folder_.absolutePath()).removeRecursively());
+    QVERIFY(QDir().mkdir(folder_.absolutePath()));
+    WriteFile(folder_.filePath("b.ini"));
+    JudgedFolder::Expect(folder_.absolutePath());
+    Judge(folder_, {{"b.ini", PathFault::WritableByOthers}});
+    const std::optional<JudgedFolder> judged = TakeFor(folder_);
     QVERIFY(judged);
     QCOMPARE(judged->FaultOf("b.ini"), std::optional<PathFault>(PathFault::WritableByOthers));
 }
