@@ -97,24 +97,43 @@ T* Child(QWidget* parent, const char* name)
 }
 
 // Closes every offline notice that opens and counts them; with `closeAll`, every other notice
-// too (the small dialogs that only tell something), counted apart.
-class OfflineNotices {
+// too (the small dialogs that only tell something), counted apart. A notice is counted as it
+// shows: the program closes the offline notice itself once the mouse answers its check, which
+// on a busy machine may come before this closes it.
+class OfflineNotices : public QObject {
 public:
     explicit OfflineNotices(bool closeAll = false)
+        : closeAll_(closeAll)
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this, closeAll] {
+        qApp->installEventFilter(this);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal || !((closeAll && modal->inherits("NoticeDialog")) || modal->inherits("MouseOffLine")))
-                return;
-            ++(modal->inherits("MouseOffLine") ? count_ : others_);
-            modal->reject();
+            if (modal && Counted(modal))
+                modal->reject();
         });
         timer_.start(20);
     }
     int Count() const { return count_; }
     int Others() const { return others_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && widget->isModal() && Counted(widget))
+                ++(widget->inherits("MouseOffLine") ? count_ : others_);
+        }
+        return false;
+    }
+
 private:
+    bool Counted(const QWidget* notice) const
+    {
+        return notice->inherits("MouseOffLine") || (closeAll_ && notice->inherits("NoticeDialog"));
+    }
+
+    const bool closeAll_;
     QTimer timer_;
     int count_ = 0;
     int others_ = 0;
