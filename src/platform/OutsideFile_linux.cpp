@@ -69,6 +69,13 @@ bool WriteAll(int fd, const QByteArray& bytes)
     return ::fsync(fd) == 0;
 }
 
+// Whether `entry` (its link not followed) is a link of the user's own: replacing or removing it
+// touches nothing where it leads, so where it leads is not judged.
+bool IsOwnLink(const struct stat& entry)
+{
+    return S_ISLNK(entry.st_mode) && entry.st_uid == ::geteuid();
+}
+
 // A new temporary beside `name` in `folder`, opened for writing; its name in *temporary.
 int OpenTemporary(int folder, const QByteArray& name, QByteArray* temporary)
 {
@@ -93,7 +100,10 @@ OutsideFileResult WriteOutsideFile(const QString& path, const QByteArray& bytes,
     const Descriptor folder(OpenFolder(file.left(slash), true, &refused, refusedAt));
     if (folder.get() < 0)
         return refused ? OutsideFileResult::Refused : OutsideFileResult::Failed;
-    if (!WayPasses(file, refusedAt))
+    struct stat entry { };
+    const bool ownLink = ::fstatat(folder.get(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0
+                         && IsOwnLink(entry);
+    if (!ownLink && !WayPasses(file, refusedAt))
         return OutsideFileResult::Refused;
     QByteArray temporary;
     bool written = false;
@@ -136,7 +146,7 @@ OutsideFileResult RemoveOutsideFile(const QString& path, QString* refusedAt)
     struct stat entry { };
     if (::fstatat(folder.get(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? OutsideFileResult::Done : OutsideFileResult::Failed;
-    if (!WayPasses(file, refusedAt))
+    if (!IsOwnLink(entry) && !WayPasses(file, refusedAt))
         return OutsideFileResult::Refused;
     if (::unlinkat(folder.get(), name.constData(), 0) != 0 && errno != ENOENT)
         return OutsideFileResult::Failed;

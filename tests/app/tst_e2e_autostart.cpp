@@ -5,7 +5,8 @@
 // written there, the file a planted link leads to is untouched, the box goes back and a
 // notice says why, but an untick where no entry stands on such a way is kept. A Macro.ini that
 // cannot be read writes no entry either. Where no entry can stand (a file in the autostart
-// folder's place) the box unticks as asked. A click that cannot be kept raises the box's
+// folder's place) the box unticks as asked. The user's own link in the entry's place is
+// removed or replaced, wherever it leads. A click that cannot be kept raises the box's
 // notice alone.
 
 #include "ClickCheckBox.h"
@@ -116,6 +117,8 @@ private slots:
     void choiceThatCannotBeKeptWritesNoEntry_data();
     void choiceThatCannotBeKeptWritesNoEntry();
     void untickedWhereNoEntryCanStand();
+    void usersOwnLinkInTheEntrysPlace_data();
+    void usersOwnLinkInTheEntrysPlace();
     void choiceThatCannotBeWrittenRaisesOneNotice_data();
     void choiceThatCannotBeWrittenRaisesOneNotice();
     void languageThatCannotBeWrittenIsToldAsEverySetting();
@@ -298,6 +301,52 @@ void TstE2eAutoStart::untickedWhereNoEntryCanStand()
     QVERIFY(!box->isChecked());
     QCOMPARE(StoredChoice(), QStringLiteral("0"));
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
+}
+
+void TstE2eAutoStart::usersOwnLinkInTheEntrysPlace_data()
+{
+    QTest::addColumn<AutostartLayout>("layout");
+    QTest::addColumn<bool>("needsRoot");
+    QTest::addColumn<bool>("storedOn");
+    kvtest::AddUsersOwnLinkLayouts([](const char* name, bool needsRoot, AutostartLayout layout) {
+        QTest::addRow("%s, unticked", name) << layout << needsRoot << true;
+        QTest::addRow("%s, ticked", name) << layout << needsRoot << false;
+    });
+}
+
+// The user's own link stands in the entry's place, leading where others may change what it
+// holds: unticked, the link goes without a notice and the untick is kept, also after a restart;
+// ticked, the entry takes the link's place. What the link led to is untouched either way.
+void TstE2eAutoStart::usersOwnLinkInTheEntrysPlace()
+{
+    QFETCH(AutostartLayout, layout);
+    QFETCH(bool, needsRoot);
+    QFETCH(bool, storedOn);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("only the superuser can give an entry to another user");
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    QVERIFY(layout(at));
+    const auto elsewhere = [&at, &dir] {
+        QMap<QString, QString> tree = kvtest::FolderTree(dir.path());
+        tree.remove(at.Entry());
+        return tree;
+    };
+    const QMap<QString, QString> before = elsewhere();
+    QVERIFY(StartWith(at, [storedOn] { return !storedOn || StoredOn(); }));
+
+    QCheckBox* box = ShowBox(run_);
+    QCOMPARE(box->isChecked(), storedOn);
+    QCOMPARE(Tick(box), QString());
+    QCOMPARE(box->isChecked(), !storedOn);
+    QCOMPARE(StoredChoice(), storedOn ? QStringLiteral("0") : QStringLiteral("1"));
+    QVERIFY(!QFileInfo(at.Entry()).isSymLink());
+    QCOMPARE(QFileInfo::exists(at.Entry()), !storedOn);
+    QCOMPARE(elsewhere(), before);
+    QVERIFY(StartAgain(run_));
+    QCOMPARE(ShowBox(run_)->isChecked(), !storedOn);
+    QCOMPARE(QFileInfo::exists(at.Entry()), !storedOn);
+    QCOMPARE(elsewhere(), before);
 }
 
 void TstE2eAutoStart::choiceThatCannotBeWrittenRaisesOneNotice_data()

@@ -2,7 +2,8 @@
 // executable paths with characters that must be escaped, a way to the entry that
 // another user may change, which refuses the write and the removal of what stands in the
 // entry's place (where nothing stands, there is nothing to remove), and a file of the
-// user's in a folder's place, where no entry can be written and none stands.
+// user's in a folder's place, where no entry can be written and none stands. A link of the
+// user's own in the entry's place is removed or replaced wherever it leads.
 
 #include "OtherUserLayouts.h"
 
@@ -70,6 +71,8 @@ private slots:
     void missingFoldersAreMadeClosed();
     void fileInAFoldersPlace_data();
     void fileInAFoldersPlace();
+    void usersOwnLinkInTheEntrysPlace_data();
+    void usersOwnLinkInTheEntrysPlace();
 };
 
 void AutoStartTest::entryIsWrittenAndRemoved()
@@ -250,6 +253,43 @@ void AutoStartTest::fileInAFoldersPlace()
     platform::XdgAutoStart autoStart(at.Autostart());
     QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), on), result);
     QCOMPARE(FolderTree(dir.path()), before);
+}
+
+void AutoStartTest::usersOwnLinkInTheEntrysPlace_data()
+{
+    QTest::addColumn<AutostartLayout>("layout");
+    QTest::addColumn<bool>("needsRoot");
+    QTest::addColumn<bool>("on");
+    AddUsersOwnLinkLayouts([](const char* name, bool needsRoot, AutostartLayout layout) {
+        QTest::addRow("%s, switched off", name) << layout << needsRoot << false;
+        QTest::addRow("%s, switched on", name) << layout << needsRoot << true;
+    });
+}
+
+// The user's own link in the entry's place is theirs to remove or replace, wherever it leads:
+// switched off, it goes; switched on, the entry takes its place. What it led to is untouched.
+void AutoStartTest::usersOwnLinkInTheEntrysPlace()
+{
+    QFETCH(AutostartLayout, layout);
+    QFETCH(bool, needsRoot);
+    QFETCH(bool, on);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("only the superuser can give an entry to another user");
+    QTemporaryDir dir;
+    const AutostartPlaces at{QDir(dir.path())};
+    QVERIFY(layout(at));
+    QVERIFY(QFileInfo(at.Entry()).isSymLink());
+    QMap<QString, QString> before = FolderTree(dir.path());
+    before.remove(at.Entry());
+    platform::XdgAutoStart autoStart(at.Autostart());
+    QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), on),
+             platform::AutoStart::Result::Done);
+    const QFileInfo entry(at.Entry());
+    QCOMPARE(entry.isSymLink(), false);
+    QCOMPARE(entry.isFile(), on);
+    QMap<QString, QString> after = FolderTree(dir.path());
+    after.remove(at.Entry());
+    QCOMPARE(after, before);
 }
 
 QTEST_MAIN(AutoStartTest)

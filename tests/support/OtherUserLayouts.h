@@ -100,6 +100,42 @@ inline void AddRefusedAutostartLayouts(const std::function<void(const char*, boo
         [](const AutostartPlaces& at) { return MakeFolder(at.Config(), 0777); });
 }
 
+// Each layout with a link of the user's own in the entry's place that leads where the rule
+// refuses the way: `row(name, needsRoot, layout)`. Removing or replacing the link touches
+// nothing there.
+inline void AddUsersOwnLinkLayouts(const std::function<void(const char*, bool, AutostartLayout)>& row)
+{
+    // The link to `target`, a file made there with the user's entry's text by `place`.
+    const auto linkTo = [](const char* target,
+                           const std::function<bool(const AutostartPlaces&, const QString&)>& place) {
+        return [target, place](const AutostartPlaces& at) {
+            const QString file = at.base.filePath(QLatin1String(target));
+            return MakeFolder(at.Config(), 0700) && MakeFolder(at.Autostart(), 0700) && place(at, file)
+                   && QFile::link(file, at.Entry());
+        };
+    };
+    const auto writeEntry = [](const QString& file) {
+        QFile out(file);
+        const QByteArray text = "[Desktop Entry]\nType=Application\nName=KV390X\nExec=\"/opt/kv/KV390X\"\n";
+        return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+    };
+    row("the user's link in the entry's place, to a file in another user's folder", true,
+        linkTo("theirs/KV390X.desktop", [writeEntry](const AutostartPlaces&, const QString& file) {
+            const QString folder = QFileInfo(file).absolutePath();
+            return MakeFolder(folder, 0755) && writeEntry(file) && GiveToOtherUser(file) && GiveToOtherUser(folder);
+        }));
+    row("the user's link in the entry's place, to another user's file", true,
+        linkTo("docs/KV390X.desktop", [writeEntry](const AutostartPlaces& at, const QString& file) {
+            return QDir().mkpath(at.base.filePath(QStringLiteral("docs"))) && writeEntry(file) && GiveToOtherUser(file);
+        }));
+    row("the user's link in the entry's place, to a file in a folder open to all", false,
+        linkTo("open/KV390X.desktop", [writeEntry](const AutostartPlaces&, const QString& file) {
+            return MakeFolder(QFileInfo(file).absolutePath(), 0777) && writeEntry(file);
+        }));
+    row("the user's link in the entry's place, leading nowhere", false,
+        linkTo("gone/KV390X.desktop", [](const AutostartPlaces&, const QString&) { return true; }));
+}
+
 } // namespace kvtest
 
 Q_DECLARE_METATYPE(kvtest::AutostartLayout)
