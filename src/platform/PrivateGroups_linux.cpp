@@ -1,6 +1,8 @@
 #include "platform/PrivateGroups.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <mutex>
 
 #include <grp.h>
 #include <pwd.h>
@@ -9,10 +11,37 @@
 namespace platform {
 namespace {
 
+constexpr size_t MaxBufferSize = size_t(1) << 20;
+
 size_t LookUpBufferSize()
 {
     const long size = std::max(::sysconf(_SC_GETPW_R_SIZE_MAX), ::sysconf(_SC_GETGR_R_SIZE_MAX));
     return size_t(size > 0 ? size : 16384);
+}
+
+// The primary groups of every account but `user`'s, read through the system's account database
+// in one pass; nothing when the pass broke off. The pass's place in the database is the
+// process's own: one pass at a time.
+std::optional<std::vector<gid_t>> OthersPrimaryGroups(uid_t user, std::vector<char>& buffer)
+{
+    static std::mutex passes;
+    const std::lock_guard<std::mutex> locker(passes);
+    std::vector<gid_t> groups;
+    ::setpwent();
+    struct passwd account { };
+    struct passwd* found = nullptr;
+    int failure = 0;
+    while ((failure = ::getpwent_r(&account, buffer.data(), buffer.size(), &found)) == 0
+           || (failure == ERANGE && buffer.size() < MaxBufferSize)) {
+        if (failure == ERANGE)
+            buffer.resize(buffer.size() * 2); // the same account again, with room for it
+        else if (account.pw_uid != user)
+            groups.push_back(account.pw_gid);
+    }
+    ::endpwent();
+    if (failure != ENOENT)
+        return std::nullopt;
+    return groups;
 }
 
 } // namespace
@@ -53,7 +82,13 @@ bool PrivateGroups::LookUp(gid_t gid)
         if (name != *member)
             return false;
     }
-    return true;
+    // An account whose primary group it is writes what the group may, without being listed.
+    // Accounts that could not all be read may hold one.
+    if (!accountsRead_) {
+        othersPrimary_ = OthersPrimaryGroups(user_, buffer);
+        accountsRead_ = true;
+    }
+    return othersPrimary_ && std::find(othersPrimary_->cbegin(), othersPrimary_->cend(), gid) == othersPrimary_->cend();
 }
 
 } // namespace platform

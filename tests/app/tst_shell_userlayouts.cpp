@@ -18,6 +18,7 @@
 
 #include "DialogAnswers.h"
 #include "OtherUserLayouts.h"
+#include "TestAccounts.h"
 #include "WritableByAcl.h"
 #include "tst_shell_support.h"
 
@@ -53,6 +54,7 @@
 #include <unistd.h>
 #include <vector>
 
+using kvtest::TestAccounts;
 using namespace shelltest;
 
 namespace {
@@ -345,6 +347,7 @@ void TstShellUserLayouts::cleanup()
     platform::SetAfterWalkForTesting({});
     ClearAnswers();
     QApplication::setQuitOnLastWindowClosed(true);
+    QVERIFY(!TestAccounts::InUse() || TestAccounts::Restore());
 }
 
 void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
@@ -354,10 +357,12 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     QTest::addColumn<Expect>("expect");
     QTest::addColumn<Check>("check");
     QTest::addColumn<bool>("byEnvironment"); // the per-user folder is where the environment puts it
+    QTest::addColumn<bool>("needsAccounts"); // the layout lays out accounts of its own (TestAccounts)
 
     const Check none = [](const Places&) {};
-    const auto row = [](const char* name, Layout layout, bool needsRoot, const Expect& expect, Check check) {
-        QTest::newRow(name) << layout << needsRoot << expect << check << false;
+    const auto row = [](const char* name, Layout layout, bool needsRoot, const Expect& expect, Check check,
+                        bool needsAccounts = false) {
+        QTest::newRow(name) << layout << needsRoot << expect << check << false << needsAccounts;
     };
     const auto used = [row](const char* name, Layout layout, Check check, bool readable = true) {
         Expect expect;
@@ -667,6 +672,52 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             QVERIFY(acltest::HasAcl(at.User("usersetting/MacroPage/Theirs.ini")));
         });
 
+    // The user's files of 0664 in the user's group, which a second account has as its primary
+    // group without being listed in it: that account may write them, so they are named as files
+    // others may write, never read nor written over. With no such account the group is the user's
+    // own, and the same files are read and written.
+    // The accounts: the user, with a group of the user's name, and a second account whose
+    // primary group is the user's group or one of its own.
+    const auto layAccounts = [](bool secondInUsersGroup) {
+        const QByteArray user = TestAccounts::UserName();
+        const gid_t group = ::getegid();
+        return TestAccounts::Lay({{user, ::geteuid(), group}, {"kvsecond", 4343, secondInUsersGroup ? group : 4343}},
+                                 {{user, group, {}}, {"kvsecond", 4343, {}}});
+    };
+    Expect secondAccounts = openFiles;
+    secondAccounts.fixes = linkedFiles.fixes;
+    row(
+        "the user's files of 0664 in the user's group, another account's primary group",
+        [theirTexts, layAccounts](const Places& at) {
+            if (!layAccounts(true))
+                return false;
+            for (const auto& [rel, bytes] : theirTexts) {
+                if (!Write(at.User(rel), bytes) || !SetMode(at.User(rel), 0664))
+                    return false;
+            }
+            return true;
+        },
+        false, secondAccounts,
+        [theirsKept](const Places& at) {
+            theirsKept(at);
+            for (const char* rel : {"Macro.ini", "registry.ini", "usersetting/MacroPage/Theirs.ini"})
+                QCOMPARE(Mode(at.User(rel)) & 07777, mode_t(0664));
+        },
+        true);
+    Expect ownGroup;
+    row(
+        "the user's files of 0664 in the user's private group, no other account's primary group",
+        [layAccounts](const Places& at) {
+            return layAccounts(false) && SetMode(at.User("Macro.ini"), 0664) && SetMode(at.User("registry.ini"), 0664)
+                   && SetMode(at.User("usersetting/MacroPage/Keep.ini"), 0664);
+        },
+        false, ownGroup,
+        [](const Places& at) {
+            for (const char* rel : {"Macro.ini", "registry.ini", "usersetting/MacroPage/Kept.ini"})
+                QCOMPARE(Mode(at.User(rel)) & 07777, mode_t(0664));
+        },
+        true);
+
     // Files of the user's that all may write, each linked in as Macro.ini and registry.ini
     // through a descriptor another user holds since the folder was open, the first name then
     // removed: one name each, and what that user writes through the descriptors, before the
@@ -831,7 +882,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
         QCOMPARE(QDir(at.base.filePath("rel/KV390X")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"Macro.ini"});
         QCOMPARE(Read(at.base.filePath("rel/KV390X/Macro.ini")), QByteArray("[Language]\nLanguage=2\n"));
-    }) << true;
+    }) << true << false;
 
     used(
         "the macro folder links to a synchronised folder",
@@ -916,8 +967,11 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     QFETCH(Expect, expect);
     QFETCH(Check, check);
     QFETCH(bool, byEnvironment);
+    QFETCH(bool, needsAccounts);
     if (needsRoot && ::geteuid() != 0)
         QSKIP("only the superuser can give a folder to another user");
+    if (needsAccounts && !TestAccounts::InUse())
+        QSKIP("the account wrapper (libnss-wrapper) is not installed");
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     QTemporaryDir temporary;
@@ -1072,5 +1126,12 @@ void TstShellUserLayouts::aFolderIsMadeOnlyWhereItsWayStillPasses()
              QStringList());
 }
 
-QTEST_MAIN(TstShellUserLayouts)
+int main(int argc, char* argv[])
+{
+    TestAccounts::RunUnderWrapper(argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstShellUserLayouts test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_shell_userlayouts.moc"
