@@ -63,8 +63,8 @@ bool GiveGroupAway(const QDir& base, const char* rel)
     return ::lchown(QFile::encodeName(base.filePath(rel)).constData(), ::geteuid(), OtherUser) == 0;
 }
 
-// Whether the user's own group is private: named after the user, with no other member (as
-// Debian gives every user, and root has).
+// Whether the user's own group is private: named after the user, with no other member and no
+// other account's primary group (as Debian gives every user, and root has).
 bool OwnGroupIsPrivate()
 {
     const struct passwd* account = ::getpwuid(::geteuid());
@@ -76,7 +76,12 @@ bool OwnGroupIsPrivate()
         if (name != *member)
             return false;
     }
-    return true;
+    ::setpwent();
+    bool alone = true;
+    while (const struct passwd* other = ::getpwent())
+        alone = alone && (other->pw_uid == ::geteuid() || other->pw_gid != ::getegid());
+    ::endpwent();
+    return alone;
 }
 
 mode_t ModeOf(const QString& path)
