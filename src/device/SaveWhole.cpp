@@ -112,16 +112,43 @@ private:
     QString path_;
 };
 
+// The longest name, in bytes, that an entry of `folder` may have.
+int NameLimit(const QString& folder)
+{
+    constexpr int Usual = 255;
+#ifdef Q_OS_UNIX
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 && limit < Usual ? int(limit) : Usual;
+#else
+    Q_UNUSED(folder)
+    return Usual;
+#endif
+}
+
+// The part of a temporary's name that stands for `fileName`: the name itself, or as much of its
+// start, in whole characters, as leaves room for the number and the ending within `limit`
+// bytes, so that a file whose name the file system allows is saved whatever its length.
+QString TemporaryBase(const QString& fileName, int limit)
+{
+    const int room = limit - 1 - NumberDigits - TemporaryEnding.size();
+    QString base = fileName;
+    while (base.size() > 1 && QFile::encodeName(base).size() > room)
+        base.chop(base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+    return base;
+}
+
 // A new empty file in `folder`, named after the file it stands in for, a random number and the
-// temporaries' own ending; with `record`, recorded in "Saving" first. A name already taken is
-// never recorded.
+// temporaries' own ending; with `record`, recorded in "Saving" first, under the same name. A
+// name already taken is never recorded.
 bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileName,
                       std::optional<TemporaryRecord>* record)
 {
+    const int limit = record ? std::min(NameLimit(folder), NameLimit(SaveTemporaryFolder())) : NameLimit(folder);
+    const QString base = TemporaryBase(fileName, limit);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const QString number = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NumberDigits, 16,
                                                         QLatin1Char('0'));
-        file->setFileName(folder + QLatin1Char('/') + fileName + QLatin1Char('.') + number + TemporaryEnding);
+        file->setFileName(folder + QLatin1Char('/') + base + QLatin1Char('.') + number + TemporaryEnding);
         if (record && Taken(file->fileName()))
             continue;
         if (record)

@@ -45,9 +45,10 @@ enum class SaveStep {
 // Called by SaveWhole after each step (tests: a program ended in the middle of a save);
 // an empty function removes it.
 void SetAfterSaveStepForTesting(std::function<void(SaveStep)> hook);
-// Whether `name` has the shape of a temporary SaveWhole writes: the saved file's name, a
-// dot, eight lower-case hexadecimal digits and the temporaries' own ending ".kv390x-saving",
-// a shape no file of the user's has.
+// Whether `name` has the shape of a temporary SaveWhole writes: the saved file's name (as much
+// of its start as fits the file system's limit with the rest), a dot, eight lower-case
+// hexadecimal digits and the temporaries' own ending ".kv390x-saving", a shape no file of the
+// user's has.
 bool IsSaveTemporaryName(const QString& name);
 // Whether `name` has the shape older releases gave their temporaries: the saved file's name,
 // a dot and eight lower-case hexadecimal digits; a file of the user's may be named so too

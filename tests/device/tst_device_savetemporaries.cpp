@@ -30,6 +30,8 @@ private slots:
     void temporaryNames_data();
     void temporaryNames();
     void savesLeaveOnlyTheirFile();
+    void longNamesAreSaved_data();
+    void longNamesAreSaved();
     void newFilesTakeTheirMode_data();
     void newFilesTakeTheirMode();
     void aSaveEndedAtAnyStepLeavesNothing_data();
@@ -161,6 +163,83 @@ void TstDeviceSaveTemporaries::savesLeaveOnlyTheirFile()
     QCOMPARE(QDir(macros).entryList(QDir::Files | QDir::Hidden), QStringList{"A.ini"});
     QCOMPARE(QDir(root.filePath(QStringLiteral("Saving"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"export.bin"});
+}
+
+void TstDeviceSaveTemporaries::longNamesAreSaved_data()
+{
+    QTest::addColumn<QString>("name");     // of the saved file, as long as the file system allows
+    QTest::addColumn<bool>("throughLink"); // a per-user file, the user's link to it; else an export
+    QTest::addColumn<bool>("ended");       // the save is ended once its temporary is written
+    for (const int bytes : {200, 240, 255}) {
+        // The name's end set apart, so that a temporary named after its start alone shows.
+        const QString ascii = QString(bytes - 4, QLatin1Char('n')) + QStringLiteral(".ini");
+        // Three bytes a character: the start of the name is cut between characters, not in one.
+        const QString wide = QString(bytes / 3 - 1, QChar(0x5B8F)) + QStringLiteral("ini");
+        for (const auto& [name, kind] : {std::pair<QString, const char*>{ascii, "ASCII"}, {wide, "UTF-8"}}) {
+            QTest::addRow("an export of %d bytes, %s", int(QFile::encodeName(name).size()), kind)
+                << name << false << false;
+            QTest::addRow("Macro.ini through the user's link, %d bytes, %s", int(QFile::encodeName(name).size()), kind)
+                << name << true << false;
+            QTest::addRow("Macro.ini through the user's link, %d bytes, %s, ended once written",
+                          int(QFile::encodeName(name).size()), kind)
+                << name << true << true;
+        }
+    }
+}
+
+// A file whose name the file system allows is saved whatever its length: its temporary is named
+// after as much of its name as leaves room for the rest, in whole characters, and has the shape
+// the start's clean-up looks for, which removes it after a save that ended before it took the
+// file's name.
+void TstDeviceSaveTemporaries::longNamesAreSaved()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, throughLink);
+    QFETCH(bool, ended);
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QVERIFY(root.isValid() && elsewhere.isValid());
+    const QString file = elsewhere.filePath(name);
+    QVERIFY(QFileInfo(file).fileName() == name);
+    QFile old(file);
+    QVERIFY2(old.open(QIODevice::WriteOnly) && old.write("old") == 3, "the file system does not allow the name");
+    old.close();
+    const QString saved = throughLink ? root.filePath(QStringLiteral("Macro.ini")) : file;
+    QVERIFY(!throughLink || QFile::link(file, saved));
+    platform::AppPaths::setUserRootForTesting(root.path());
+
+    if (ended) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SetAfterSaveStepForTesting([](SaveStep done) {
+                if (done == SaveStep::TemporaryWritten)
+                    ::raise(SIGKILL);
+            });
+            SaveWhole(saved, "new");
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save did not reach the step");
+        const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left.size(), 2);
+        for (const QString& entry : left)
+            QVERIFY2(entry == name
+                         || (IsSaveTemporaryName(entry) && QFile::encodeName(entry).size() <= 255
+                             && name.startsWith(entry.left(entry.indexOf(QStringLiteral(".kv390x-saving")) - 9))),
+                     qPrintable(entry));
+        RemoveStaleUserTemporaries();
+    } else {
+        QString error;
+        QVERIFY2(throughLink ? SaveWhole(saved, "new", &error) : SaveChosenFile(saved, "new", &error),
+                 qPrintable(error));
+    }
+    platform::AppPaths::setUserRootForTesting(QString());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray(ended ? "old" : "new"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    QCOMPARE(QFileInfo(saved).isSymLink(), throughLink);
+    QCOMPARE(QDir(root.filePath(QStringLiteral("Saving"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstDeviceSaveTemporaries::newFilesTakeTheirMode_data()

@@ -11,6 +11,7 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/macro/Macro.h"
+#include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 #include "widgets/FileChooser.h"
@@ -160,6 +161,8 @@ private slots:
     void fullLengthExportImports();
     void exportLeavesWhatIsNoFile_data();
     void exportLeavesWhatIsNoFile();
+    void exportUnderALongName_data();
+    void exportUnderALongName();
     void exportRefusesAWayOthersMayChange_data();
     void exportRefusesAWayOthersMayChange();
     void insertsStopAtTheLimit_data();
@@ -970,6 +973,39 @@ void TestMacroPage::exportLeavesWhatIsNoFile()
     QCOMPARE(notice, Text("DialogMacroFileFail"));
     QVERIFY(picked.standsAsMade());
     QVERIFY(!picked.waitedOn());
+}
+
+void TestMacroPage::exportUnderALongName_data()
+{
+    QTest::addColumn<int>("bytes"); // of the export's name
+    QTest::newRow("200 bytes") << 200;
+    QTest::newRow("240 bytes") << 240;
+    QTest::newRow("255 bytes, the longest a name may be") << 255;
+}
+
+// An export under any name the file system allows is written, over a file of that name too,
+// and leaves nothing beside it.
+void TestMacroPage::exportUnderALongName()
+{
+    QFETCH(int, bytes);
+    WriteFile(MacroStore::Folder() + "/x.ini", "1\n0x04 1 0\n0x04 1 1\n");
+    Select("x");
+    const QString folder = env_->UserDir() + "/exports";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + QString(bytes - 7, QLatin1Char('x')) + QStringLiteral(".export");
+    for (int time = 0; time < 2; ++time) {
+        QString notice;
+        FileChooser::QueueAnswerForTesting(path);
+        AnswerNotice(&notice);
+        QMetaObject::invokeMethod(&Page(), "ExPortMacro");
+        QCOMPARE(notice, QString());
+        QCOMPARE(kvtest::PendingAnswers(), 1); // no notice took the answer
+        kvtest::ClearAnswers();
+        MacroExport written;
+        QCOMPARE(ReadMacroExport(ReadFile(path), &written), ExportProblem::None);
+        QCOMPARE(written.name, QStringLiteral("x"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    }
 }
 
 void TestMacroPage::exportRefusesAWayOthersMayChange_data()
