@@ -129,6 +129,8 @@ private slots:
     void nameTakenAgainKeepsItsKey();
     void markLeftBehindKeepsTheBoundKey_data();
     void markLeftBehindKeepsTheBoundKey();
+    void newMacroBoundBeforeItsSave_data();
+    void newMacroBoundBeforeItsSave();
 
 private:
     // The program started on the macro files `files` with the macros of `bound` bound to their
@@ -751,10 +753,7 @@ void TstE2eMacroAway::nameTakenAgainKeepsItsKey()
             QCOMPARE(RowText("TopMusic"), prefix + "two");
         QCOMPARE(MacroFolderFiles()["two"], kAlpha);
     }
-    // A new macro bound before its first save has its file written from the mouse at the wake,
-    // which the page tells while it shows that macro: a road of its own.
-    if (made != "New")
-        QCOMPARE(notices.Others(), 0);
+    QCOMPARE(notices.Others(), 0);
 }
 
 void TstE2eMacroAway::markLeftBehindKeepsTheBoundKey_data()
@@ -795,6 +794,72 @@ void TstE2eMacroAway::markLeftBehindKeepsTheBoundKey()
     left.Load();
     QCOMPARE(left.Names(), QStringList());
     QCOMPARE(notices.Others(), 0);
+}
+
+void TstE2eMacroAway::newMacroBoundBeforeItsSave_data()
+{
+    QTest::addColumn<QByteArray>("written"); // what another program writes in its file once bound; none
+    QTest::addColumn<QString>("notice");     // the language key of the notice at the wake; none
+    QTest::newRow("as New left it") << QByteArray() << QString();
+    QTest::newRow("other events written in its file") << QByteArray("0\n0x05 1 0\n") << "DialogMacroFromMouse";
+    QTest::newRow("another repeat mode written in its file") << QByteArray("255\n") << "DialogMacroFromMouseRepeat";
+    QTest::newRow("both written in its file") << QByteArray("255\n0x05 1 0\n") << "DialogMacroFromMouseBoth";
+}
+
+// A new macro, its file empty as New leaves it, stays the macro shown and is bound to row 4
+// before its first save. When the mouse wakes, it holds that macro with no events, as the page
+// shows it: nothing is told and the page keeps it as it is; its file gains the repeat line. What
+// another program wrote in the file meanwhile is told as what differs, and the page shows the
+// mouse's version.
+void TstE2eMacroAway::newMacroBoundBeforeItsSave()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QString, notice);
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(PrepareDefaultBus(env));
+    const auto end = EndsWithTheTest();
+    const OfflineNotices notices(true);
+    StartWith({{"one", kAlpha}}, {});
+    hidusb::SimBus::clearLog();
+    ClickTile();
+    AwaitReadBack();
+    run_.Show("MacroButton");
+    AnswerName(QStringLiteral("n1"));
+    MenuAction(QString(), 0);
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QCOMPARE(MacroFolderFiles()["n1"], QByteArray());
+    auto* list = Child<QListWidget>(MacroPage(), "listWidgetHong");
+    QVERIFY(list->currentItem() && list->currentItem()->text() == QStringLiteral("n1"));
+    run_.Bind("StartPause", QStringLiteral("n1"));
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    run_.Show("MacroButton");
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("n1"));
+    if (!written.isEmpty()) {
+        QFile file(MacroStore::PathFor(QStringLiteral("n1")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(written), qint64(written.size()));
+    }
+    const int others = notices.Others();
+    QString told;
+    kvtest::AnswerNextWith([&told](SmallDialog& shown) {
+        told = shown.findChild<QLabel*>(QStringLiteral("label"))->text();
+        kvtest::ClickIn(&shown, "NewHong");
+    });
+
+    Wake();
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    CheckKeys({{kKey, MacroFileBlock(QStringLiteral("n1"), QByteArray())}});
+    QCOMPARE(told, notice.isEmpty()
+                       ? QString()
+                       : LanguageText(g_langMouseMacro, g_languageIndex, notice).arg(QStringLiteral("n1")));
+    QCOMPARE(kvtest::PendingAnswers(), notice.isEmpty() ? 1 : 0);
+    kvtest::ClearAnswers();
+    QCOMPARE(notices.Others(), others); // no notice but the one answered
+    QCOMPARE(MacroFolderFiles()["n1"], QByteArray("0\n"));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("n1"));
+    QCOMPARE(list->count(), 2);
 }
 
 QTEST_MAIN(TstE2eMacroAway)

@@ -227,9 +227,15 @@ void Macro::FollowRebuiltMacro(const QString& name, const MacroFileContent& befo
         ShowAsChosen(shown); // the rebuild made another row current
         return;
     }
+    // What the page shows is what the mouse holds unless the events or the shown repeat mode
+    // differ: only then is the macro opened again and the user told.
+    const QString notice = MacroFromMouseNotice(before, MacroStore::Open(name, g_mouseButtonName));
+    if (notice.isEmpty()) {
+        ShowAsChosen(shown);
+        return;
+    }
     OpenMacro(shown);
     // Told once the device data has been taken in: a notice waits for the user.
-    const QString notice = MacroFromMouseNotice(before, MacroStore::Open(name, g_mouseButtonName));
     QMetaObject::invokeMethod(
         this, [this, notice, name] { ShowNotice(notice, name); }, Qt::QueuedConnection);
 }

@@ -112,7 +112,9 @@ QString MacroFromMouseNotice(const MacroFileContent& before, const MacroFileCont
     const bool repeat = ShownRepeatCode(before.repeatCode) != ShownRepeatCode(after.repeatCode);
     if (events && repeat)
         return QStringLiteral("DialogMacroFromMouseBoth");
-    return repeat ? QStringLiteral("DialogMacroFromMouseRepeat") : QStringLiteral("DialogMacroFromMouse");
+    if (repeat)
+        return QStringLiteral("DialogMacroFromMouseRepeat");
+    return events ? QStringLiteral("DialogMacroFromMouse") : QString();
 }
 
 bool IsMacroText(const QString& text)

@@ -52,7 +52,8 @@ struct MacroFileContent {
 QString RefusalNotice(const MacroFileContent& content);
 
 // The language key of the notice that the file `before` was rebuilt as `after` from the mouse:
-// what differs, the events, the repeat mode or both (the events when `before` was refused).
+// what differs, the events, the repeat mode as shown or both (the events when `before` was
+// refused); "" when neither does (a new macro's empty file that gained its repeat line).
 QString MacroFromMouseNotice(const MacroFileContent& before, const MacroFileContent& after);
 
 // A text a line of a macro file can hold: no control character (a line end, DEL, ...) but the
