@@ -1,8 +1,8 @@
 // The macro page lists the macro folder as it is at each visit, as the button page's macro
-// chooser does: a file another program adds, removes or renames while the program runs is
-// listed, or no longer, once the user comes back to the page, also when it does so right after
-// the program's own save; the shown macro stays shown, and its edits not saved yet are never
-// dropped.
+// chooser does: a file another program adds, removes or renames, or makes one the program may
+// use or not, while the program runs is listed, or no longer, once the user comes back to the
+// page, also when it does so right after the program's own save; the shown macro stays shown,
+// and its edits not saved yet are never dropped.
 
 #include "DialogAnswers.h"
 #include "MacroChooser.h"
@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +29,8 @@ namespace {
 
 const QByteArray kEvents = "1\n0x04 1 0\n300ms\n0x04 1 1\n";
 const QStringList kStart = {"alpha", "beta", "gamma"};
+
+using Change = std::function<void()>;
 
 QString FileOf(const QString& name)
 {
@@ -49,6 +54,8 @@ bool SetFolderTime(qint64 ns)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Change)
+
 class TstE2eMacroFolder : public QObject {
     Q_OBJECT
 private slots:
@@ -56,7 +63,8 @@ private slots:
     void cleanupTestCase();
     void visitListsTheFolder_data();
     void visitListsTheFolder();
-    void secondNameLeavesTheLists();
+    void refusedFileLeavesTheLists_data();
+    void refusedFileLeavesTheLists();
 
 private:
     Macro* Page() const { return run_.Device()->findChild<Macro*>(); }
@@ -210,31 +218,74 @@ void TstE2eMacroFolder::visitListsTheFolder()
     QCOMPARE(notices.Others(), 0);
 }
 
-// A second name given to a macro's file while the program runs (a hard link another program
-// makes): the macro leaves the macro page's list and the button page's chooser at the next
-// visit, as a new start leaves it out, and comes back once the second name is gone.
-void TstE2eMacroFolder::secondNameLeavesTheLists()
+void TstE2eMacroFolder::refusedFileLeavesTheLists_data()
 {
-    const OfflineNotices notices(true);
+    // What another program does to beta's file, which makes the rule refuse it, and what it
+    // does after, which makes the rule take it again.
+    QTest::addColumn<Change>("refuse");
+    QTest::addColumn<Change>("allow");
+    // A link to gamma's file, "gamma link.ini", stands in the folder, made more than a tick of
+    // the folder's times before the first visit: a change of beta's mode leaves those times as
+    // they were.
+    QTest::addColumn<bool>("linked");
     const QString second = MacroStore::Folder() + "/beta copy.ini";
-    const auto cleanup = qScopeGuard([second] { QFile::remove(second); });
+    const Change giveSecondName([second] {
+        QCOMPARE(::link(QFile::encodeName(FileOf("beta")).constData(), QFile::encodeName(second).constData()), 0);
+    });
+    const Change takeSecondName([second] { QVERIFY(QFile::remove(second)); });
+    const Change othersMayWrite([] { QCOMPARE(::chmod(QFile::encodeName(FileOf("beta")).constData(), 0666), 0); });
+    const Change ownOnly([] { QCOMPARE(::chmod(QFile::encodeName(FileOf("beta")).constData(), 0600), 0); });
+    QTest::newRow("a second name given and taken away") << giveSecondName << takeSecondName << false;
+    QTest::newRow("others may write it, then no longer") << othersMayWrite << ownOnly << false;
+    QTest::newRow("others may write it, then no longer, a link in the folder") << othersMayWrite << ownOnly << true;
+}
+
+// A macro's file the rule comes to refuse while the program runs (another program gives it a
+// second name, or lets others write it): the macro leaves the macro page's list and the button
+// page's chooser at the next visit, as a new start leaves it out, and comes back once the rule
+// takes it again, as a new start lists it.
+void TstE2eMacroFolder::refusedFileLeavesTheLists()
+{
+    QFETCH(Change, refuse);
+    QFETCH(Change, allow);
+    QFETCH(bool, linked);
+    const OfflineNotices notices(true);
+    const QString link = MacroStore::Folder() + "/gamma link.ini";
+    const auto cleanup = qScopeGuard([link] {
+        QFile::remove(MacroStore::Folder() + "/beta copy.ini");
+        QFile::remove(link);
+        ::chmod(QFile::encodeName(FileOf("beta")).constData(), 0600);
+    });
+    QStringList all = kStart;
+    if (linked) {
+        QVERIFY(QFile::link(FileOf("gamma"), link));
+        all << "gamma link";
+        // Listed more than a tick after the folder's last change: the listing holds while the
+        // folder's times stay as they are.
+        const std::optional<FolderStamp> stamp = FolderStamp::Of(MacroStore::Folder());
+        QVERIFY(stamp);
+        QTRY_VERIFY_WITH_TIMEOUT(WallClockNs() - std::max(stamp->modifiedNs, stamp->changedNs) > FolderTimeTickNs,
+                                 2 * FolderTimeTickNs / 1'000'000);
+    }
+    QStringList withoutBeta = all;
+    withoutBeta.removeOne("beta");
     run_.Show("MacroButton");
-    QCOMPARE(SortedRows(), kStart);
+    QCOMPARE(SortedRows(), all);
     run_.Show("ButtonMain");
     auto* buttons = run_.Device()->findChild<Buttoninterface*>();
     QVERIFY(MacroChooserButton(buttons, "beta"));
 
-    QCOMPARE(::link(QFile::encodeName(FileOf("beta")).constData(), QFile::encodeName(second).constData()), 0);
+    refuse();
     run_.Show("MacroButton");
-    QCOMPARE(SortedRows(), (QStringList{"alpha", "gamma"}));
+    QCOMPARE(SortedRows(), withoutBeta);
     run_.Show("ButtonMain");
     QVERIFY(!MacroChooserButton(buttons, "beta"));
     QVERIFY(!MacroChooserButton(buttons, "beta copy"));
     QVERIFY(MacroChooserButton(buttons, "gamma"));
 
-    QVERIFY(QFile::remove(second));
+    allow();
     run_.Show("MacroButton");
-    QCOMPARE(SortedRows(), kStart);
+    QCOMPARE(SortedRows(), all);
     run_.Show("ButtonMain");
     QVERIFY(MacroChooserButton(buttons, "beta"));
     QCOMPARE(notices.Count(), 0);

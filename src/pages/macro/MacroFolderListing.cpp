@@ -22,7 +22,8 @@ struct SharedListing {
     // The folder holds links, or files of two names, under macro file names.
     bool links = false;
     // The folder's changes since just before it was listed; none where the system cannot tell
-    // them, and the stamp decides (so it does while the folder holds links).
+    // them, and the stamp decides (so it does while the folder holds links, and an entry the
+    // watch tells changed lists the folder again).
     std::unique_ptr<platform::FolderWatch> watch;
 };
 
@@ -102,6 +103,15 @@ bool FollowWatch(SharedListing* last, const FolderStamp& now)
                        [last](const QByteArray& raw) { return FollowChange(last, raw); });
 }
 
+// Whether the watch, where there is one, saw no entry change since the last look.
+bool NoChangeTold(platform::FolderWatch* watch)
+{
+    if (!watch)
+        return true;
+    const std::optional<std::vector<QByteArray>> changed = watch->TakeChanged();
+    return changed && changed->empty();
+}
+
 } // namespace
 
 bool MacroFolderListing::Refresh()
@@ -122,9 +132,12 @@ QStringList MacroFolderListing::Latest()
     if (last.stamp && folder == last.folder && platform::AppPaths::mayUse(folder)) {
         const std::optional<FolderStamp> now = FolderStamp::Of(folder);
         // A link's file may change with another entry, or outside the folder: no change of
-        // an entry tells it, the times may.
+        // an entry tells it, the times may. An entry given another mode or owner leaves the
+        // times as they were: the watch tells it, and the folder is listed again.
         const bool followed = last.watch && !last.links;
-        if (now && (followed ? FollowWatch(&last, *now) : ListingStillHolds(*last.stamp, last.listedNs, *now)))
+        if (now
+            && (followed ? FollowWatch(&last, *now)
+                         : ListingStillHolds(*last.stamp, last.listedNs, *now) && NoChangeTold(last.watch.get())))
             return last.files;
     }
     // The watch is set and the stamp taken before the names are read: a change made while they

@@ -14,7 +14,8 @@
 // place. Elsewhere, and while the folder holds links or files of two names under macro file
 // names, the folder is listed again when its stamp (FolderStamp: the folder and its
 // modification and change times) differs from the one last listed, and while a change could
-// still fall into the tick of the times last seen.
+// still fall into the tick of the times last seen; while it holds links, also when the system
+// tells an entry changed (given another mode or owner, which leaves the times as they were).
 // The program keeps one listing, which every look shares: the pages built one after the other
 // list the folder once.
 class MacroFolderListing {
