@@ -2,10 +2,13 @@
 
 #include "platform/AppPaths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <vector>
@@ -24,7 +27,13 @@ struct Causes {
     std::array<State, CauseCount> state{};
     QSet<QString> refusedFiles;
     QStringList untoldFiles;
+    QStringList namedAtTheStart;
 };
+
+QString Clean(const QString& file)
+{
+    return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+}
 
 Causes& Shared()
 {
@@ -76,6 +85,7 @@ void SaveFailures::NoteFile(SaveCause cause, bool saved, const QString& file)
         Causes& causes = Shared();
         const std::lock_guard<std::mutex> locker(causes.mutex);
         causes.refusedFiles.remove(file);
+        causes.namedAtTheStart.removeAll(Clean(file));
     } else if (!platform::AppPaths::mayUse(file)) {
         if (platform::AppPaths::userRootRefusal() == platform::UserRootRefusal::None)
             NoteRefused(file);
@@ -99,6 +109,23 @@ void SaveFailures::NoteRefused(const QString& file)
     }
     locker.unlock();
     emit Instance()->FileRefused(file);
+}
+
+void SaveFailures::NamedAtTheStart(const QStringList& entries)
+{
+    Causes& causes = Shared();
+    const std::lock_guard<std::mutex> locker(causes.mutex);
+    causes.namedAtTheStart << entries;
+}
+
+bool SaveFailures::StillNamed(const QString& file)
+{
+    const QString path = Clean(file);
+    Causes& causes = Shared();
+    const std::lock_guard<std::mutex> locker(causes.mutex);
+    return std::any_of(causes.namedAtTheStart.cbegin(), causes.namedAtTheStart.cend(), [&path](const QString& named) {
+        return path == named || path.startsWith(named + QLatin1Char('/'));
+    });
 }
 
 void SaveFailures::TellUntold()
@@ -129,4 +156,5 @@ void SaveFailures::ResetForTesting()
     causes.state.fill(State::Saved);
     causes.refusedFiles.clear();
     causes.untoldFiles.clear();
+    causes.namedAtTheStart.clear();
 }

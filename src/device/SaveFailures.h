@@ -7,6 +7,7 @@
 // waits until the notice is there to tell it.
 
 #include <QObject>
+#include <QStringList>
 
 enum class SaveCause : int {
     FirmwareRecord = 0, // registry.ini: the record of a failed firmware update (the repair offered after a restart)
@@ -32,8 +33,14 @@ public:
     // one others may write, another user's entry...) is never told as a full disk. In a refused
     // per-user folder it is the folder's; otherwise the file is told by FileRefused, once, and
     // again only after a save of it has worked (it may have become refused while the program
-    // runs, after the start named what it found).
+    // runs, after the start named what it found, or again after the user put it right).
     static void NoteFile(SaveCause cause, bool saved, const QString& file);
+    // The entries the start's notice named (clean absolute paths): a file among them, or in a
+    // folder among them, is not told by FileRefused again until a save of that file has worked.
+    static void NamedAtTheStart(const QStringList& entries);
+    // Whether `file` is, or lies in, an entry the start's notice named that no save of it has
+    // put right since.
+    static bool StillNamed(const QString& file);
     // Emits Failed for the failures noted while nobody listened; the listener calls it
     // once it is connected.
     static void TellUntold();

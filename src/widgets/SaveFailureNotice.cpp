@@ -10,11 +10,9 @@
 #include "widgets/TextNotice.h"
 #include "widgets/UserFolderNotice.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -77,8 +75,10 @@ void SaveFailureNotice::Show(int cause)
         // Each cause with what helps, and every entry of it; all of them named before the first
         // notice runs, as a refused save may come up while it does.
         const QList<platform::UserFolderEntry> entries = platform::AppPaths::refusedEntries();
+        QStringList named;
         for (const platform::UserFolderEntry& entry : entries)
-            namedAtTheStart_ << entry.entry;
+            named << entry.entry;
+        SaveFailures::NamedAtTheStart(named);
         for (const QList<platform::UserFolderEntry>& group : UserFolderNotice::ByCause(entries)) {
             UserFolderNotice notice;
             notice.SetEntries(group);
@@ -106,11 +106,8 @@ void SaveFailureNotice::ShowRefused(const QString& file)
         return;
     }
     // Named there as the entry the way to it goes through, as the save named it (not where a
-    // link leads).
-    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    if (std::any_of(namedAtTheStart_.cbegin(), namedAtTheStart_.cend(), [&path](const QString& named) {
-            return path == named || path.startsWith(named + QLatin1Char('/'));
-        }))
+    // link leads), until a save of it worked.
+    if (SaveFailures::StillNamed(file))
         return;
     const std::optional<platform::UserFolderEntry> entry = platform::AppPaths::refusedEntryOf(file);
     if (!entry)

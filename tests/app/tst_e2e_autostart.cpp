@@ -417,33 +417,45 @@ void TstE2eAutoStart::languageWhereMacroIniBecameRefusedIsToldOnce_data()
 {
     QTest::addColumn<bool>("secondName"); // a hard link; otherwise others may write it
     QTest::addColumn<QString>("text");
-    QTest::newRow("given a second name") << true << QStringLiteral("UserFolderSecondName");
-    QTest::newRow("made writable by others") << false << QStringLiteral("UserFolderWritableByOthers");
+    QTest::addColumn<bool>("atTheStart"); // refused already when the program starts, and named then
+    for (const bool atTheStart : {false, true}) {
+        const char* when = atTheStart ? ", named at the start" : "";
+        QTest::addRow("given a second name%s", when) << true << QStringLiteral("UserFolderSecondName") << atTheStart;
+        QTest::addRow("made writable by others%s", when)
+            << false << QStringLiteral("UserFolderWritableByOthers") << atTheStart;
+    }
 }
 
 // Another program makes Macro.ini one the program will not write while it runs, after the
 // start's search found nothing: the language chosen next is not written, and the notice names
 // the file with the words for what was seen there, once: the next choice tells it no more.
 // Put right, the choice is written again without a word; refused once more, told once more.
+// Refused already at the start, it is named by the start's notice and not told again by a
+// choice, until the user puts it right and a choice is written: refused once more after that,
+// it is told once more.
 void TstE2eAutoStart::languageWhereMacroIniBecameRefusedIsToldOnce()
 {
     QFETCH(bool, secondName);
     QFETCH(QString, text);
+    QFETCH(bool, atTheStart);
     QTemporaryDir dir;
-    QVERIFY(StartWith(AutostartPlaces{QDir(dir.path())}));
-    QVERIFY(QTest::qWaitFor([] { return platform::AppPaths::refusedEntriesSearched(); }, 10000));
-    QVERIFY(platform::AppPaths::refusedEntries().isEmpty());
-    run_.Show("FormSetting");
-    auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
-    const QByteArray macroIni = QFile::encodeName(MacroIniPath());
+    // Macro.ini's path, as the program's environment gives it once the row has started it.
+    const auto macroIni = [] { return QFile::encodeName(MacroIniPath()); };
     const QByteArray otherName = QFile::encodeName(dir.filePath(QStringLiteral("Macro.ini")));
     const auto refuse = [&] {
-        return secondName ? ::link(macroIni.constData(), otherName.constData()) == 0
-                          : ::chmod(macroIni.constData(), 0666) == 0;
+        return secondName ? ::link(macroIni().constData(), otherName.constData()) == 0
+                          : ::chmod(macroIni().constData(), 0666) == 0;
     };
     const auto putRight = [&] {
-        return secondName ? ::unlink(otherName.constData()) == 0 : ::chmod(macroIni.constData(), 0600) == 0;
+        return secondName ? ::unlink(otherName.constData()) == 0 : ::chmod(macroIni().constData(), 0600) == 0;
     };
+    QVERIFY(StartWith(AutostartPlaces{QDir(dir.path())}, [&] { return !atTheStart || (StoredOn() && refuse()); }));
+    QVERIFY(QTest::qWaitFor([] { return platform::AppPaths::refusedEntriesSearched(); }, 10000));
+    QCOMPARE(platform::AppPaths::refusedEntries().size(), atTheStart ? 1 : 0);
+    if (atTheStart) // the start's notice, closed as it comes
+        QTRY_COMPARE_WITH_TIMEOUT(others_->Others(), 1, 10000);
+    run_.Show("FormSetting");
+    auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
     // The notices a language choice raises: each one's text and the paths it names.
     const auto choose = [languages] {
         QStringList shown;
@@ -462,9 +474,9 @@ void TstE2eAutoStart::languageWhereMacroIniBecameRefusedIsToldOnce()
     const int others = others_->Others();
     const QStringList told{LanguageText(g_langMouseHome, g_languageIndex, text), MacroIniPath()};
 
-    QVERIFY(refuse());
+    QVERIFY(atTheStart || refuse());
     const QByteArray stored = Read(MacroIniPath());
-    QCOMPARE(choose(), told);
+    QCOMPARE(choose(), atTheStart ? QStringList() : told);
     QCOMPARE(choose(), QStringList());
     QCOMPARE(Read(MacroIniPath()), stored);
     QVERIFY(putRight());
