@@ -327,11 +327,7 @@ void TstE2eAutoStart::usersOwnLinkInTheEntrysPlace()
     QTemporaryDir dir;
     const AutostartPlaces at{QDir(dir.path())};
     QVERIFY(layout(at));
-    const auto elsewhere = [&at, &dir] {
-        QMap<QString, QString> tree = kvtest::FolderTree(dir.path());
-        tree.remove(at.Entry());
-        return tree;
-    };
+    const auto elsewhere = [&at, &dir] { return kvtest::FolderTreeBut(dir.path(), at.Entry()); };
     const QMap<QString, QString> before = elsewhere();
     QVERIFY(StartWith(at, [storedOn] { return !storedOn || StoredOn(); }));
 

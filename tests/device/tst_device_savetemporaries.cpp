@@ -22,6 +22,27 @@
 
 Q_DECLARE_METATYPE(SaveStep)
 
+namespace {
+
+// A save of "new" to `path` in a child process, killed right after `step` (the program ended in
+// the middle of a save): whether it was killed there.
+bool SaveEndedAfter(const QString& path, SaveStep step)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetAfterSaveStepForTesting([step](SaveStep done) {
+            if (done == step)
+                ::raise(SIGKILL);
+        });
+        SaveWhole(path, "new");
+        ::_exit(1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace
+
 class TstDeviceSaveTemporaries : public QObject {
     Q_OBJECT
 private slots:
@@ -209,18 +230,7 @@ void TstDeviceSaveTemporaries::longNamesAreSaved()
     platform::AppPaths::setUserRootForTesting(root.path());
 
     if (ended) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            SetAfterSaveStepForTesting([](SaveStep done) {
-                if (done == SaveStep::TemporaryWritten)
-                    ::raise(SIGKILL);
-            });
-            SaveWhole(saved, "new");
-            ::_exit(1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save did not reach the step");
+        QVERIFY2(SaveEndedAfter(saved, SaveStep::TemporaryWritten), "the save did not reach the step");
         const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left.size(), 2);
         for (const QString& entry : left)
@@ -335,18 +345,7 @@ void TstDeviceSaveTemporaries::aSaveEndedAtAnyStepLeavesNothing()
     }
     platform::AppPaths::setUserRootForTesting(root.path());
 
-    const pid_t child = ::fork();
-    if (child == 0) {
-        SetAfterSaveStepForTesting([step](SaveStep done) {
-            if (done == step)
-                ::raise(SIGKILL);
-        });
-        SaveWhole(linkPath, "new");
-        ::_exit(1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save did not reach the step");
+    QVERIFY2(SaveEndedAfter(linkPath, step), "the save did not reach the step");
 
     RemoveStaleUserTemporaries();
     platform::AppPaths::setUserRootForTesting(QString());

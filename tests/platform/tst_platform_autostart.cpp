@@ -279,17 +279,14 @@ void AutoStartTest::usersOwnLinkInTheEntrysPlace()
     const AutostartPlaces at{QDir(dir.path())};
     QVERIFY(layout(at));
     QVERIFY(QFileInfo(at.Entry()).isSymLink());
-    QMap<QString, QString> before = FolderTree(dir.path());
-    before.remove(at.Entry());
+    const QMap<QString, QString> before = FolderTreeBut(dir.path(), at.Entry());
     platform::XdgAutoStart autoStart(at.Autostart());
     QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), on),
              platform::AutoStart::Result::Done);
     const QFileInfo entry(at.Entry());
     QCOMPARE(entry.isSymLink(), false);
     QCOMPARE(entry.isFile(), on);
-    QMap<QString, QString> after = FolderTree(dir.path());
-    after.remove(at.Entry());
-    QCOMPARE(after, before);
+    QCOMPARE(FolderTreeBut(dir.path(), at.Entry()), before);
 }
 
 QTEST_MAIN(AutoStartTest)

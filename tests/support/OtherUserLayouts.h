@@ -46,6 +46,14 @@ inline QMap<QString, QString> FolderTree(const QString& folder)
     return tree;
 }
 
+// FolderTree() of `folder` but for the entry `entry`.
+inline QMap<QString, QString> FolderTreeBut(const QString& folder, const QString& entry)
+{
+    QMap<QString, QString> tree = FolderTree(folder);
+    tree.remove(entry);
+    return tree;
+}
+
 // Where an autostart row's files lie below `base`: the config folder, the autostart folder
 // in it, and a file of the user's elsewhere.
 struct AutostartPlaces {
