@@ -676,20 +676,12 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     // group without being listed in it: that account may write them, so they are named as files
     // others may write, never read nor written over. With no such account the group is the user's
     // own, and the same files are read and written.
-    // The accounts: the user, with a group of the user's name, and a second account whose
-    // primary group is the user's group or one of its own.
-    const auto layAccounts = [](bool secondInUsersGroup) {
-        const QByteArray user = TestAccounts::UserName();
-        const gid_t group = ::getegid();
-        return TestAccounts::Lay({{user, ::geteuid(), group}, {"kvsecond", 4343, secondInUsersGroup ? group : 4343}},
-                                 {{user, group, {}}, {"kvsecond", 4343, {}}});
-    };
     Expect secondAccounts = openFiles;
     secondAccounts.fixes = linkedFiles.fixes;
     row(
         "the user's files of 0664 in the user's group, another account's primary group",
-        [theirTexts, layAccounts](const Places& at) {
-            if (!layAccounts(true))
+        [theirTexts](const Places& at) {
+            if (!TestAccounts::LayUserAndSecond(true))
                 return false;
             for (const auto& [rel, bytes] : theirTexts) {
                 if (!Write(at.User(rel), bytes) || !SetMode(at.User(rel), 0664))
@@ -707,8 +699,9 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     Expect ownGroup;
     row(
         "the user's files of 0664 in the user's private group, no other account's primary group",
-        [layAccounts](const Places& at) {
-            return layAccounts(false) && SetMode(at.User("Macro.ini"), 0664) && SetMode(at.User("registry.ini"), 0664)
+        [](const Places& at) {
+            return TestAccounts::LayUserAndSecond(false) && SetMode(at.User("Macro.ini"), 0664)
+                   && SetMode(at.User("registry.ini"), 0664)
                    && SetMode(at.User("usersetting/MacroPage/Keep.ini"), 0664);
         },
         false, ownGroup,

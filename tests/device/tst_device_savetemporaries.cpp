@@ -231,13 +231,21 @@ void TstDeviceSaveTemporaries::longNamesAreSaved()
 
     if (ended) {
         QVERIFY2(SaveEndedAfter(saved, SaveStep::TemporaryWritten), "the save did not reach the step");
-        const QStringList left = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(left.size(), 2);
-        for (const QString& entry : left)
-            QVERIFY2(entry == name
-                         || (IsSaveTemporaryName(entry) && QFile::encodeName(entry).size() <= 255
-                             && name.startsWith(entry.left(entry.indexOf(QStringLiteral(".kv390x-saving")) - 9))),
-                     qPrintable(entry));
+        // The temporary beside the file: the whole name where it fits with the number and the
+        // ending, else as much of its start as fills the limit up to a whole character.
+        QStringList left = QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(left.removeOne(name));
+        QCOMPARE(left.size(), 1);
+        const QString temporary = left.first();
+        QVERIFY2(IsSaveTemporaryName(temporary), qPrintable(temporary));
+        const int rest = QStringLiteral(".0a1b2c3d.kv390x-saving").size(); // the number and the ending
+        const QString base = temporary.chopped(rest);
+        const int bytes = int(QFile::encodeName(temporary).size());
+        if (QFile::encodeName(name).size() + rest <= 255) {
+            QCOMPARE(base, name);
+        } else {
+            QVERIFY2(name.startsWith(base) && bytes <= 255 && bytes > 252, qPrintable(temporary));
+        }
         RemoveStaleUserTemporaries();
     } else {
         QString error;

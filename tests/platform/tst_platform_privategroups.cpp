@@ -14,16 +14,9 @@
 
 #include <unistd.h>
 
-using kvtest::TestAccount;
+using kvtest::SecondAccountGroup;
+using kvtest::SecondAccountId;
 using kvtest::TestAccounts;
-using kvtest::TestGroup;
-
-namespace {
-
-constexpr uid_t SecondUser = 4343;
-constexpr gid_t SecondGroup = 4343;
-
-} // namespace
 
 class TstPlatformPrivateGroups : public QObject {
     Q_OBJECT
@@ -78,13 +71,13 @@ void TstPlatformPrivateGroups::usersOwnGroup()
     const gid_t group = ::getegid();
     for (QByteArray& member : members)
         member.replace("$user", user_);
-    QVERIFY(
-        TestAccounts::Lay({{user_, ::geteuid(), group}, {"kvsecond", SecondUser, secondsPrimary ? group : SecondGroup}},
-                          {{named ? user_ : QByteArray("kvshared"), group, members}, {"kvsecond", SecondGroup, {}}}));
+    QVERIFY(TestAccounts::Lay(
+        {{user_, ::geteuid(), group}, {"kvsecond", SecondAccountId, secondsPrimary ? group : SecondAccountGroup}},
+        {{named ? user_ : QByteArray("kvshared"), group, members}, {"kvsecond", SecondAccountGroup, {}}}));
 
     platform::PrivateGroups groups(::geteuid());
     QCOMPARE(groups.IsPrivate(group), isPrivate);
-    QCOMPARE(groups.IsPrivate(SecondGroup), false);
+    QCOMPARE(groups.IsPrivate(SecondAccountGroup), false);
     QCOMPARE(platform::GroupIsUsersOwn(group, ::geteuid()), isPrivate);
 
     QTemporaryDir dir;

@@ -17,6 +17,9 @@ namespace kvtest {
 namespace {
 
 const char* const FolderVariable = "KV_TEST_ACCOUNTS";
+// The process that made the copies, the same once it runs itself again: a process it starts
+// (a forked child that exits) leaves them.
+const char* const OwnerVariable = "KV_TEST_ACCOUNTS_OWNER";
 const char* const Wrapper = "libnss_wrapper.so";
 
 QByteArray Folder()
@@ -51,7 +54,8 @@ bool Copy(const char* from, const char* name)
 
 void RemoveCopies()
 {
-    QDir(QFile::decodeName(Folder())).removeRecursively();
+    if (qgetenv(OwnerVariable) == QByteArray::number(qint64(::getpid())))
+        QDir(QFile::decodeName(Folder())).removeRecursively();
 }
 
 bool WrapperInstalled()
@@ -85,6 +89,7 @@ void TestAccounts::RunUnderWrapper(char** argv)
     if (!::mkdtemp(folder.data()))
         return;
     qputenv(FolderVariable, QByteArray::fromStdString(folder));
+    qputenv(OwnerVariable, QByteArray::number(qint64(::getpid())));
     if (!Copy("/etc/passwd", "passwd") || !Copy("/etc/group", "group")) {
         RemoveCopies();
         qunsetenv(FolderVariable);
@@ -119,6 +124,16 @@ bool TestAccounts::Lay(const QList<TestAccount>& accounts, const QList<TestGroup
         group += entry.name + ":x:" + QByteArray::number(entry.gid) + ':' + members.join(',') + '\n';
     }
     return InUse() && Write(Database("passwd"), passwd) && Write(Database("group"), group);
+}
+
+bool TestAccounts::LayUserAndSecond(bool inUsersGroup)
+{
+    const QByteArray user = UserName();
+    const gid_t group = ::getegid();
+    return !user.isEmpty()
+           && Lay(
+               {{user, ::geteuid(), group}, {"kvsecond", SecondAccountId, inUsersGroup ? group : SecondAccountGroup}},
+               {{user, group, {}}, {"kvsecond", SecondAccountGroup, {}}});
 }
 
 bool TestAccounts::Restore()

@@ -12,6 +12,10 @@
 
 namespace kvtest {
 
+// The second account the tests lay out beside the user's, and its own group.
+constexpr uid_t SecondAccountId = 4343;
+constexpr gid_t SecondAccountGroup = 4343;
+
 struct TestAccount {
     QByteArray name;
     uid_t uid;
@@ -30,10 +34,14 @@ public:
     // databases, when the wrapper is installed and not in use yet. Returns when it is in use or
     // cannot be; the copies go when the program ends.
     static void RunUnderWrapper(char** argv);
-    // Whether the databases are the test's own (InUse: the wrapper answers for them).
+    // Whether the databases are the test's own: the wrapper answers for them.
     static bool InUse();
     // The databases hold these accounts and groups alone, until the next Lay or Restore.
     static bool Lay(const QList<TestAccount>& accounts, const QList<TestGroup>& groups);
+    // Lay() of the user, with a group of the user's name that is the user's primary group and lists no
+    // one, and the second account "kvsecond", whose primary group is the user's (`inUsersGroup`) or
+    // its own.
+    static bool LayUserAndSecond(bool inUsersGroup);
     // The copies of the machine's databases again.
     static bool Restore();
     // The user's name in the machine's account database.
