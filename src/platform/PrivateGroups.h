@@ -2,9 +2,6 @@
 
 // Whether a group is the user's private group, asked for many entries in a row.
 
-#include <QByteArray>
-
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,12 +9,17 @@
 
 namespace platform {
 
-// A group of the user alone: named after the user, with no other member, and no other account's
-// primary group. Debian and Ubuntu give every user one, and what is made under their umask 002
-// may be written by it. Each group is looked up in the system's user and group databases once,
-// and the accounts are looked through once: a listing or a search that judges many entries keeps
-// one of these for all of them and forgets it with them, so that the next one sees a group or an
-// account changed since.
+// A group of the user alone: named after the user, with no other member in any entry of its
+// id, and no other account's primary group. Debian and Ubuntu give every user one, and what is
+// made under their umask 002 may be written by it.
+//
+// The system's account and group databases are read in one pass each for the whole program, on
+// the thread of the first judgement that needs them (only a file or folder its group may write
+// does), and again only once their files have changed; a pass that broke off counts every group
+// as one that may hold others, and is made again at the next judgement. Any thread may ask: the
+// passes are made one at a time, and a judgement waits for one under way rather than go without
+// it. A listing or a search that judges many entries keeps one of these for all of them, so that
+// each group is asked about once.
 class PrivateGroups {
 public:
     explicit PrivateGroups(uid_t user);
@@ -27,12 +29,7 @@ public:
     bool IsPrivate(gid_t gid);
 
 private:
-    bool LookUp(gid_t gid);
-
     uid_t user_;
-    std::optional<QByteArray> userName_; // empty when the user has no name
-    bool accountsRead_ = false;
-    std::optional<std::vector<gid_t>> othersPrimary_; // the other accounts' primary groups, when all were read
     std::vector<std::pair<gid_t, bool>> known_;
 };
 

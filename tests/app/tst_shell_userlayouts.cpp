@@ -295,6 +295,15 @@ QList<Notice> TakeFolderNotices()
     return notices;
 }
 
+// What the start does after it prepared the per-user folder and before it builds the window.
+void CleanUpAsTheStart()
+{
+    DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
+    DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
+    RemoveLeftoverUpdateFolders();
+    MacroIni::Instance()->ReloadForTesting();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Layout)
@@ -672,30 +681,44 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             QVERIFY(acltest::HasAcl(at.User("usersetting/MacroPage/Theirs.ini")));
         });
 
-    // The user's files of 0664 in the user's group, which a second account has as its primary
-    // group without being listed in it: that account may write them, so they are named as files
-    // others may write, never read nor written over. With no such account the group is the user's
-    // own, and the same files are read and written.
+    // The user's files of 0664 in the user's group, which a second account may write without
+    // being listed in the user's entry: as its primary group, or listed in a second entry of the
+    // same id (as `groupadd -o` makes). They are named as files others may write, never read nor
+    // written over. With no such account the group is the user's own, and the same files are read
+    // and written.
     Expect secondAccounts = openFiles;
     secondAccounts.fixes = linkedFiles.fixes;
-    row(
-        "the user's files of 0664 in the user's group, another account's primary group",
-        [theirTexts](const Places& at) {
-            if (!TestAccounts::LayUserAndSecond(true))
+    const auto theirsInTheGroup = [theirTexts](const std::function<bool()>& layAccounts) {
+        return Layout([theirTexts, layAccounts](const Places& at) {
+            if (!layAccounts())
                 return false;
             for (const auto& [rel, bytes] : theirTexts) {
                 if (!Write(at.User(rel), bytes) || !SetMode(at.User(rel), 0664))
                     return false;
             }
             return true;
-        },
-        false, secondAccounts,
-        [theirsKept](const Places& at) {
-            theirsKept(at);
-            for (const char* rel : {"Macro.ini", "registry.ini", "usersetting/MacroPage/Theirs.ini"})
-                QCOMPARE(Mode(at.User(rel)) & 07777, mode_t(0664));
-        },
+        });
+    };
+    const auto theirsKeptAt0664 = [theirsKept](const Places& at) {
+        theirsKept(at);
+        for (const char* rel : {"Macro.ini", "registry.ini", "usersetting/MacroPage/Theirs.ini"})
+            QCOMPARE(Mode(at.User(rel)) & 07777, mode_t(0664));
+    };
+    row("the user's files of 0664 in the user's group, another account's primary group",
+        theirsInTheGroup([] { return TestAccounts::LayUserAndSecond(true); }), false, secondAccounts, theirsKeptAt0664,
         true);
+    row("the user's files of 0664 in the user's group, a second entry of its id lists another account",
+        theirsInTheGroup([] {
+            const QByteArray user = TestAccounts::UserName();
+            const gid_t group = ::getegid();
+            return !user.isEmpty()
+                   && TestAccounts::Lay(
+                       {{user, ::geteuid(), group}, {"kvsecond", kvtest::SecondAccountId, kvtest::SecondAccountGroup}},
+                       {{user, group, {}},
+                        {"kvalias", group, {"kvsecond"}},
+                        {"kvsecond", kvtest::SecondAccountGroup, {}}});
+        }),
+        false, secondAccounts, theirsKeptAt0664, true);
     Expect ownGroup;
     row(
         "the user's files of 0664 in the user's private group, no other account's primary group",
@@ -992,10 +1015,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     for (const platform::UserFolderEntry& entry : platform::AppPaths::refusedEntries())
         QVERIFY2(!entry.entry.mid(platform::AppPaths::userRoot().size() + 1).contains(QLatin1Char('/')),
                  qPrintable(entry.entry));
-    DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
-    DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
-    RemoveLeftoverUpdateFolders();
-    MacroIni::Instance()->ReloadForTesting();
+    CleanUpAsTheStart();
     ProgramStart start;
     QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
     // Nothing is waited on: a start blocked on a FIFO would never come back. The bound leaves

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +22,7 @@ const char* const FolderVariable = "KV_TEST_ACCOUNTS";
 // (a forked child that exits) leaves them.
 const char* const OwnerVariable = "KV_TEST_ACCOUNTS_OWNER";
 const char* const Wrapper = "libnss_wrapper.so";
+std::atomic<int> passes{0};
 
 QByteArray Folder()
 {
@@ -147,4 +149,19 @@ QByteArray TestAccounts::UserName()
     return account ? QByteArray(account->pw_name) : QByteArray();
 }
 
+int TestAccounts::AccountPasses()
+{
+    return passes.load();
+}
+
 } // namespace kvtest
+
+// Counts each pass begun, then begins it in the wrapper or the system's library.
+extern "C" void setpwent()
+{
+    using Begin = void (*)();
+    static const auto next = reinterpret_cast<Begin>(::dlsym(RTLD_NEXT, "setpwent"));
+    ++kvtest::passes;
+    if (next)
+        next();
+}

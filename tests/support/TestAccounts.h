@@ -46,6 +46,9 @@ public:
     static bool Restore();
     // The user's name in the machine's account database.
     static QByteArray UserName();
+    // The passes through the account database begun in this program so far: each begins with
+    // setpwent, which the test program stands in for before the system's.
+    static int AccountPasses();
 };
 
 } // namespace kvtest
