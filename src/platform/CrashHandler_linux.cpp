@@ -1,7 +1,6 @@
 #include "platform/CrashHandler.h"
 
 #include "platform/AppPaths.h"
-#include "platform/FolderRule.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,10 +43,6 @@ struct CrashState {
     // folder held, which a link of the user's in its place leads to.
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
-    // The group whose write counts as the user's own (the user's private group), judged at
-    // install time: the handler cannot read the group file.
-    gid_t ownGroup = 0;
-    bool hasOwnGroup = false;
     char header[256] = {};
     long utcOffset = 0;
 };
@@ -97,21 +92,25 @@ bool HeldFolderStands()
     return named.st_dev == g_crash.folderDevice && named.st_ino == g_crash.folderInode;
 }
 
-// Whether others may write the folder `fd`, of the user's, as the folder rule judges it: the
-// other-write bit, or the group's unless the group is the user's private one. With an access
-// ACL the group bits are its mask and its entries are not read here: it counts as open.
-// (fgetxattr is one system call, as safe in the handler as fstat.)
-bool OthersMayWrite(int fd, const struct stat& folder)
+// Whether the folder `fd`, of the user's, is the user's alone now: no other-write bit, and no
+// group write, or the group write of the user's own group taken away first (as under a umask of
+// 002, where the user made it again) as the folder rule closes the user's open folders: whether
+// that group holds others is not asked here, since the handler cannot read the group database
+// and a start reads it only where a file needs it. With an access ACL the group bits are its
+// mask and its entries are not read here: it counts as open. (fgetxattr and fchmod are one
+// system call each, as safe in the handler as fstat.)
+bool KeptToUser(int fd, const struct stat& folder)
 {
     if (folder.st_mode & S_IWOTH)
-        return true;
-    if (!(folder.st_mode & S_IWGRP))
         return false;
-    return !g_crash.hasOwnGroup || folder.st_gid != g_crash.ownGroup || ::fgetxattr(fd, kAccessAcl, nullptr, 0) > 0;
+    if (!(folder.st_mode & S_IWGRP))
+        return true;
+    return folder.st_gid == ::getegid() && ::fgetxattr(fd, kAccessAcl, nullptr, 0) <= 0
+           && ::fchmod(fd, folder.st_mode & S_IRWXU) == 0;
 }
 
 // The Exception folder: the one held while it stands, or one made (again) now in the per-user
-// folder held, a real folder of the user's that no one else may write (OthersMayWrite).
+// folder held, a real folder of the user's that no one else may write (KeptToUser).
 int DumpFolder()
 {
     if (g_crash.folder >= 0 && HeldFolderStands())
@@ -121,7 +120,7 @@ int DumpFolder()
     ::mkdirat(g_crash.root, kFolderName, 0700); // EEXIST among the errors: judged below
     const int fd = ::openat(g_crash.root, kFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat folder { };
-    if (fd >= 0 && (::fstat(fd, &folder) != 0 || folder.st_uid != ::geteuid() || OthersMayWrite(fd, folder))) {
+    if (fd >= 0 && (::fstat(fd, &folder) != 0 || folder.st_uid != ::geteuid() || !KeptToUser(fd, folder))) {
         ::close(fd);
         return -1;
     }
@@ -318,8 +317,6 @@ void InstallCrashHandler()
             g_crash.folderInode = held.st_ino;
         }
     }
-    g_crash.ownGroup = ::getegid();
-    g_crash.hasOwnGroup = GroupIsUsersOwn(g_crash.ownGroup, ::geteuid());
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
         program = QStringLiteral("KV390X");

@@ -98,11 +98,6 @@ PathFault EntryFaultIn(int folder, const QByteArray& folderPath, const char* nam
 // no way around it.
 PathFault OpenedFileFault(int fd, uid_t user);
 
-// Whether the write of the group `gid` on an entry of the user's counts as the user's own, as
-// the rule counts it where no ACL names others: the group is the user's private one (named after
-// the user, with no other member), as a umask of 002 leaves it on the user's files and folders.
-bool GroupIsUsersOwn(gid_t gid, uid_t user);
-
 // Gives the file the program has just made, open as `fd`, the permissions `mode` (0600 for a
 // new file of the per-user folder, or those of the file it replaces) less every write of
 // others: the other-write bit, and the group's where WalkPath would refuse it (whatever the

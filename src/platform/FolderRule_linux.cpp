@@ -497,11 +497,6 @@ PathFault OpenedFileFault(int fd, uid_t user)
     return ::fstat(fd, &entry) == 0 ? OwnEntryFault(fd, entry, groups) : PathFault::OtherOwner;
 }
 
-bool GroupIsUsersOwn(gid_t gid, uid_t user)
-{
-    return PrivateGroups(user).IsPrivate(gid);
-}
-
 void KeepWritesToUser(int fd, mode_t mode, uid_t user)
 {
     PrivateGroups groups(user);

@@ -319,6 +319,8 @@ private slots:
     void everyReaderAndWriterTakesTheLayout_data();
     void everyReaderAndWriterTakesTheLayout();
     void aFolderIsMadeOnlyWhereItsWayStillPasses();
+    void theAccountsAreReadOnlyWhereAFileNeedsThem_data();
+    void theAccountsAreReadOnlyWhereAFileNeedsThem();
 
 private:
     // The variables a row may change, as they were.
@@ -1137,6 +1139,57 @@ void TstShellUserLayouts::aFolderIsMadeOnlyWhereItsWayStillPasses()
     QCOMPARE(QDir(theirs + QStringLiteral("/KV390X/usersetting"))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+void TstShellUserLayouts::theAccountsAreReadOnlyWhereAFileNeedsThem_data()
+{
+    QTest::addColumn<int>("mode");                  // of the user's files
+    QTest::addColumn<int>("passesBeforeTheWindow"); // through the account database, at most
+    QTest::addColumn<int>("passes");                // in the whole run: the start, its search and the saves
+    QTest::newRow("no file its group may write") << 0644 << 0 << 0;
+    QTest::newRow("the user's files of 0664 in the user's private group") << 0664 << 1 << 1;
+}
+
+// The start reads the account database only for a file or folder whose group may write it, and
+// then once for the whole run: its crash handler, its search and every save after it read none
+// of their own.
+void TstShellUserLayouts::theAccountsAreReadOnlyWhereAFileNeedsThem()
+{
+    QFETCH(int, mode);
+    QFETCH(int, passesBeforeTheWindow);
+    QFETCH(int, passes);
+    if (!TestAccounts::InUse())
+        QSKIP("the account wrapper (libnss-wrapper) is not installed");
+    TestEnvironment env(TestEnvironment::ForHome());
+    QVERIFY(env.ResetBus(hometest::DefaultRoster()));
+    QTemporaryDir temporary;
+    const QString root = temporary.filePath(QStringLiteral("KV390X"));
+    QVERIFY(::mkdir(QFile::encodeName(root).constData(), 0700) == 0);
+    for (const char* rel : {"Macro.ini", "registry.ini", "usersetting/MacroPage/Keep.ini"}) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(rel);
+        QVERIFY(Write(path, "[Language]\nLanguage=1\n")
+                && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+    }
+    QVERIFY(TestAccounts::LayUserAndSecond(false));
+    platform::AppPaths::setUserRootForTesting(root);
+    platform::IniRegistryStore registry(platform::AppPaths::userPath(QStringLiteral("registry.ini")));
+    platform::RegistryStore::setInstanceForTesting(&registry);
+    const int before = TestAccounts::AccountPasses();
+
+    PrepareUserFolders();
+    CleanUpAsTheStart();
+    ProgramStart start;
+    QCOMPARE(start.Start(), ProgramStart::Outcome::WindowShown);
+    QVERIFY(TestAccounts::AccountPasses() - before <= passesBeforeTheWindow);
+    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QStringLiteral("1"));
+    QCOMPARE(TakeFolderNotices().size(), 0);
+    QVERIFY(EntriesSearched());
+    QVERIFY(
+        MacroIni::Instance()->SetValue(QStringLiteral("Language"), QStringLiteral("Language"), QStringLiteral("2")));
+    QCOMPARE(MacroStore::Write(QStringLiteral("Keep"), SavedMacro), MacroStore::Result::Ok);
+    QCOMPARE(MacroStore::List(), QStringList{QStringLiteral("Keep")});
+    QCOMPARE(TestAccounts::AccountPasses() - before, passes);
+    platform::RegistryStore::setInstanceForTesting(&env.registry);
 }
 
 int main(int argc, char* argv[])

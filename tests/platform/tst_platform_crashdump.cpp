@@ -2,7 +2,6 @@
 // leaves its dump in the per-user Exception folder.
 
 #include "platform/CrashHandler.h"
-#include "platform/FolderRule.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -176,9 +175,11 @@ private slots:
         QTest::newRow("removed") << "segv-after-removing-the-folder" << QString() << 0700;
         QTest::newRow("moved to the trash") << "segv-after-moving-the-folder"
                                             << "Trash" << 0700;
-        // The folder rule counts the write of the user's private group as the user's own.
-        QTest::newRow("made again by the user, 0775 in the user's private group")
-            << "segv-after-making-the-folder-again" << QString() << 0775;
+        // Made again under a umask of 002: the handler closes it to the user, as the folder rule
+        // closes the user's open folders, and writes the dump there, without reading the group
+        // database.
+        QTest::newRow("made again by the user, 0775 in the user's group")
+            << "segv-after-making-the-folder-again" << QString() << 0700;
     }
 
     // The folder stood when the handler was installed and took it; the user took it away
@@ -188,8 +189,6 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QString, movedTo);
         QFETCH(int, madeWith);
-        if ((madeWith & S_IWGRP) && !platform::GroupIsUsersOwn(::getegid(), ::geteuid()))
-            QSKIP("the user's group is not the user's alone");
         QDir(ExceptionFolder()).removeRecursively();
         QDir(home.filePath("Trash")).removeRecursively();
         QVERIFY(QDir().mkpath(ExceptionFolder()));
@@ -201,7 +200,7 @@ private slots:
         QVERIFY2(run.dump.contains("(SIGSEGV)"), run.dump.constData());
         struct stat made { };
         QVERIFY(::stat(QFile::encodeName(ExceptionFolder()).constData(), &made) == 0);
-        QCOMPARE(made.st_mode & 07777, mode_t(madeWith)); // made anew by the handler, or by the user
+        QCOMPARE(made.st_mode & 07777, mode_t(madeWith)); // made anew by the handler, or closed by it
         if (!movedTo.isEmpty())
             QCOMPARE(QDir(home.filePath(movedTo)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
