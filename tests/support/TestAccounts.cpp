@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -35,10 +36,14 @@ QString Database(const char* name)
 }
 
 // The wrapper reads a database again when its time differs from the one it read: each write
-// gets a time of its own.
+// gets a time of its own, after the one the file had (the copy the program made before it ran
+// itself again among them).
 bool Write(const QString& path, const QByteArray& bytes)
 {
     static time_t written = 1000000000;
+    struct stat before { };
+    if (::stat(QFile::encodeName(path).constData(), &before) == 0)
+        written = std::max(written, before.st_mtime);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return false;
