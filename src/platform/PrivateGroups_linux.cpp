@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_set>
 
 #include <grp.h>
@@ -27,11 +27,24 @@ size_t LookUpBufferSize()
 }
 
 // The file a database is read from: the one the account wrapper is told to use (the tests'
-// own databases), else the system's.
-const char* DatabaseFile(const char* wrapperVariable, const char* system)
+// own databases), else the system's. Asked once: the environment is not read again while other
+// threads may change it.
+std::string DatabaseFile(const char* wrapperVariable, const char* system)
 {
     const char* told = std::getenv(wrapperVariable);
     return told && *told ? told : system;
+}
+
+const std::string& AccountsFile()
+{
+    static const std::string file = DatabaseFile("NSS_WRAPPER_PASSWD", "/etc/passwd");
+    return file;
+}
+
+const std::string& GroupsFile()
+{
+    static const std::string file = DatabaseFile("NSS_WRAPPER_GROUP", "/etc/group");
+    return file;
 }
 
 // What tells that a database file changed: a write moves its change time, a file put in its
@@ -61,8 +74,8 @@ struct FileStamp {
 };
 
 struct DatabaseStamps {
-    FileStamp accounts = FileStamp::Of(DatabaseFile("NSS_WRAPPER_PASSWD", "/etc/passwd"));
-    FileStamp groups = FileStamp::Of(DatabaseFile("NSS_WRAPPER_GROUP", "/etc/group"));
+    FileStamp accounts = FileStamp::Of(AccountsFile().c_str());
+    FileStamp groups = FileStamp::Of(GroupsFile().c_str());
     bool operator==(const DatabaseStamps& other) const { return accounts == other.accounts && groups == other.groups; }
 };
 
