@@ -10,9 +10,12 @@
 // the cost of a page switch to and from the summary page against any other page switch.
 // Last, the file of the macros whose send is owed (MacroUnsent.txt) at two million names,
 // as another program may leave it: its reading with the look-ups a device image makes, and
-// the tile click from the home page to the filled device page over it.
+// the tile click from the home page to the filled device page over it. And the start, the device
+// page's build and a Save at 10,000 macros of 0664 with 24 and with 100,000 accounts in account
+// databases of the benchmark's own: the process runs itself again under the account wrapper.
 
 #include "BenchMacroFolder.h"
+#include "TestAccounts.h"
 #include "app/ApplicationTheme.h"
 #include "app/Dialog.h"
 #include "app/DialogMain.h"
@@ -20,6 +23,8 @@
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "pages/macro/Macro.h"
+#include "pages/macro/MacroStore.h"
 #include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
 #include "platform/RegistryStore.h"
@@ -28,6 +33,7 @@
 #include "SimBus.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,6 +45,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <unistd.h>
 
@@ -201,9 +208,8 @@ struct LongestSlice {
 // the page takes (resident, and held from the heap) and the macros its macro page lists.
 // The macro files are 0644, or with group_write 0664 in the user's private group, as files
 // copied under a umask of 002 are.
-void BM_DevicePageAfterStart(benchmark::State& state)
+void TimeDevicePageBuild(benchmark::State& state)
 {
-    bench::FillMacroFolder(int(state.range(0)), state.range(1) ? 0664 : 0644);
     for (auto _ : state) {
         std::unique_ptr<ProgramStart> start = PausedStart(state);
         if (!start)
@@ -228,6 +234,12 @@ void BM_DevicePageAfterStart(benchmark::State& state)
         EndProgram(std::move(start));
         state.ResumeTiming();
     }
+}
+
+void BM_DevicePageAfterStart(benchmark::State& state)
+{
+    bench::FillMacroFolder(int(state.range(0)), state.range(1) ? 0664 : 0644);
+    TimeDevicePageBuild(state);
 }
 BENCHMARK(BM_DevicePageAfterStart)
     ->ArgNames({"macros", "group_write"})
@@ -452,10 +464,149 @@ BENCHMARK(BM_TileClickWithMarks)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The program over 10,000 saved macros of 0664 in the user's private group, with the system's
+// accounts those of databases of the benchmark's own: 24 accounts, or 100,000 (1,000 in the
+// smoke run), each case laying them afresh, as a start finds them. The start to the first paint,
+// the device page's build after it (ten links in the macro folder among the macros, each judged by
+// the whole way it leads) and a Save of a macro on the macro page, each with the passes through
+// the account database it made (`account_passes`) and the main thread's processor time.
+constexpr int kAccountsMacros = 10000;
+
+int AccountCount(const benchmark::State& state)
+{
+    const int accounts = int(state.range(0));
+    return qEnvironmentVariable("KV_SMOKE") == QLatin1String("1") ? std::min(accounts, 1000) : accounts;
+}
+
+// The user, in a group of its name that is its primary group and lists no one, and `count` - 1
+// other accounts, each the only one of a group of its own.
+bool LayAccounts(benchmark::State& state)
+{
+    static const QByteArray user = kvtest::TestAccounts::UserName();
+    QList<kvtest::TestAccount> accounts{{user, ::geteuid(), ::getegid()}};
+    QList<kvtest::TestGroup> groups{{user, ::getegid(), {}}};
+    for (int i = 1; i < AccountCount(state); ++i) {
+        const QByteArray name = "kvbench" + QByteArray::number(i);
+        const unsigned id = 200000 + unsigned(i);
+        accounts.append({name, id, id});
+        groups.append({name, id, {}});
+    }
+    if (kvtest::TestAccounts::InUse() && !user.isEmpty() && kvtest::TestAccounts::Lay(accounts, groups)) {
+        // The heap as a start finds it: the many small blocks of the lists given back, not left
+        // for the program's next large block to gather.
+        accounts.clear();
+        groups.clear();
+        malloc_trim(0);
+        return true;
+    }
+    state.SkipWithError("no account databases of the benchmark's own (libnss-wrapper)");
+    return false;
+}
+
+void BM_StartWithAccounts(benchmark::State& state)
+{
+    bench::FillMacroFolder(kAccountsMacros, 0664);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPixmapCache::clear();
+        if (!LayAccounts(state))
+            break;
+        const int passes = kvtest::TestAccounts::AccountPasses();
+        const qint64 cpu = ThreadCpuNs();
+        state.ResumeTiming();
+        std::unique_ptr<ProgramStart> start = StartPainted(state);
+        state.PauseTiming();
+        state.counters["first_paint_cpu_ms"] = double(ThreadCpuNs() - cpu) / 1e6;
+        state.counters["account_passes"] = kvtest::TestAccounts::AccountPasses() - passes;
+        if (start)
+            EndProgram(std::move(start));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartWithAccounts)
+    ->ArgName("accounts")
+    ->Arg(24)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DevicePageWithAccounts(benchmark::State& state)
+{
+    bench::FillMacroFolder(kAccountsMacros, 0664, 10);
+    if (!LayAccounts(state))
+        return;
+    const int passes = kvtest::TestAccounts::AccountPasses();
+    TimeDevicePageBuild(state);
+    state.counters["account_passes"] = kvtest::TestAccounts::AccountPasses() - passes;
+}
+BENCHMARK(BM_DevicePageWithAccounts)
+    ->ArgName("accounts")
+    ->Arg(24)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A Save on the macro page of the built device page, its first macro saved with the other repeat
+// mode each time, as a user saves. Its own function, so that a profiler can count just the save:
+// valgrind --tool=callgrind --toggle-collect='*SaveOnMacroPage*' bench_shell
+// --benchmark_filter=SaveWithAccounts/accounts:100000
+[[gnu::noinline]] void SaveOnMacroPage(QToolButton* save)
+{
+    save->click();
+}
+
+void BM_SaveWithAccounts(benchmark::State& state)
+{
+    bench::FillMacroFolder(kAccountsMacros, 0664);
+    if (!LayAccounts(state))
+        return;
+    std::unique_ptr<ProgramStart> start = StartPainted(state);
+    if (!start)
+        return;
+    Dialog* page = start->Window()->ReadyDevicePage();
+    SlicesUntilReady(start->Window());
+    PostMsg::Instance()->EmitSigChangeMainDialog(1);
+    page->findChild<QToolButton*>(QStringLiteral("MacroButton"))->click();
+    QCoreApplication::processEvents();
+    const auto* macroPage = page->findChild<Macro*>();
+    auto* save = macroPage->findChild<QToolButton*>(QStringLiteral("Save"));
+    const std::array<QCheckBox*, 2> repeatModes = {macroPage->findChild<QCheckBox*>(QStringLiteral("ReUntilClick")),
+                                                   macroPage->findChild<QCheckBox*>(QStringLiteral("ReNumber"))};
+    auto* list = macroPage->findChild<QListWidget*>(QStringLiteral("listWidgetHong"));
+    list->setCurrentRow(0);
+    emit list->clicked(list->currentIndex());
+    const int passes = kvtest::TestAccounts::AccountPasses();
+    int saves = 0;
+    for (auto _ : state) {
+        repeatModes[size_t(saves++ % 2)]->click();
+        const qint64 cpu = ThreadCpuNs();
+        SaveOnMacroPage(save);
+        state.SetIterationTime(double(ThreadCpuNs() - cpu) / 1e9);
+        // The repeat code the file starts with: 255 for until any key, else the cycle count.
+        if (!MacroStore::Read(list->item(0)->text()).value_or("").startsWith(saves % 2 ? "255\n" : "1\n")) {
+            state.SkipWithError("the macro was not saved");
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    state.counters["account_passes"] = benchmark::Counter(kvtest::TestAccounts::AccountPasses() - passes,
+                                                          benchmark::Counter::kAvgIterations);
+    EndProgram(std::move(start));
+}
+BENCHMARK(BM_SaveWithAccounts)
+    ->ArgName("accounts")
+    ->Arg(24)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The system's accounts are those of databases of the benchmark's own.
+    kvtest::TestAccounts::RunUnderWrapper(argv);
     // Everything the program writes goes to private folders.
     QTemporaryDir home;
     for (const char* name : {"home", "data", "config", "run"})
