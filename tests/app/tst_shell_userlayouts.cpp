@@ -17,6 +17,7 @@
 // system temp folder stops no save.
 
 #include "DialogAnswers.h"
+#include "NativeNames.h"
 #include "OtherUserLayouts.h"
 #include "TestAccounts.h"
 #include "WritableByAcl.h"
@@ -107,6 +108,15 @@ bool Link(const QString& path, const QString& target)
 bool MoveAndLink(const QString& path, const QString& target)
 {
     return QDir().mkpath(QFileInfo(target).absolutePath()) && QDir().rename(path, target) && Link(path, target);
+}
+
+// `path` moved to the native path `target` (a name that is no UTF-8 text) and a link to it left
+// in its place.
+bool MoveAndLinkNative(const QString& path, const QByteArray& target)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::rename(native.constData(), target.constData()) == 0
+           && ::symlink(target.constData(), native.constData()) == 0;
 }
 
 bool Fifo(const QString& path)
@@ -914,6 +924,26 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             QCOMPARE(QDir(at.outside.filePath("dotfiles")).entryList(QDir::Files),
                      QStringList({"Macro.ini", "registry.ini"}));
         });
+    // The same with names that are no UTF-8 text: each file is written by the bytes of its name,
+    // and the next start reads what was saved.
+    const auto latin1 = [](const Places& at, const char* ending) {
+        return QFile::encodeName(at.outside.filePath("dotfiles")) + '/' + kvtest::Latin1Cafe() + ending;
+    };
+    used(
+        "Macro.ini and registry.ini link to files of Latin-1 names in a dotfile folder",
+        [latin1](const Places& at) {
+            return QDir().mkpath(at.outside.filePath("dotfiles"))
+                   && MoveAndLinkNative(at.User("Macro.ini"), latin1(at, ".ini"))
+                   && MoveAndLinkNative(at.User("registry.ini"), latin1(at, ".reg"));
+        },
+        [latin1](const Places& at) {
+            QVERIFY(QFileInfo(at.User("Macro.ini")).isSymLink() && QFileInfo(at.User("registry.ini")).isSymLink());
+            QVERIFY(kvtest::ReadNative(latin1(at, ".ini")).contains("Language=2"));
+            QVERIFY(kvtest::ReadNative(latin1(at, ".reg")).contains("v1.05"));
+            // Their temporaries went beside them, and none is left.
+            QCOMPARE(kvtest::NativeEntriesUnder(QFile::encodeName(at.outside.filePath("dotfiles"))),
+                     (QList<QByteArray>{'/' + kvtest::Latin1Cafe() + ".ini", '/' + kvtest::Latin1Cafe() + ".reg"}));
+        });
     used(
         "Saving links to a folder of the user's, look-alike names beside",
         [](const Places& at) {
@@ -968,6 +998,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     QTemporaryDir temporary;
+    const kvtest::RemovedByBytes removed(QFile::encodeName(temporary.path())); // names that are no text too
     const Places at{QDir(temporary.path()), temporary.filePath(QStringLiteral("data/KV390X")),
                     QDir(temporary.filePath(QStringLiteral("outside")))};
     // What the user has had for a while: a language, a failed update's record, a macro, a cache.
