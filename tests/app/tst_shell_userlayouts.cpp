@@ -42,6 +42,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QThread>
 
@@ -320,6 +322,8 @@ private slots:
     void everyReaderAndWriterTakesTheLayout_data();
     void everyReaderAndWriterTakesTheLayout();
     void aFolderIsMadeOnlyWhereItsWayStillPasses();
+    void theAdvisedFreshCopyIsUsedWhateverTheUmask_data();
+    void theAdvisedFreshCopyIsUsedWhateverTheUmask();
 
 private:
     // The variables a row may change, as they were.
@@ -577,8 +581,10 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                 const QString notes = at.outside.filePath("docs/notes.20261215");
                 const QString record = at.User("Saving/notes.20261215");
                 if (advice == Advice::FreshCopyWhileHeld) {
-                    // cp f f.new && mv f.new f
+                    // cp f f.new && chmod go-w f.new && mv f.new f
                     QVERIFY(Write(record + QStringLiteral(".new"), Read(record)));
+                    QVERIFY(SetMode(record + QStringLiteral(".new"),
+                                    Mode(record + QStringLiteral(".new")) & 07777 & ~(S_IWGRP | S_IWOTH)));
                     QVERIFY(::rename(QFile::encodeName(record + QStringLiteral(".new")).constData(),
                                      QFile::encodeName(record).constData())
                             == 0);
@@ -1148,6 +1154,73 @@ void TstShellUserLayouts::aFolderIsMadeOnlyWhereItsWayStillPasses()
     QCOMPARE(QDir(theirs + QStringLiteral("/KV390X/usersetting"))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
+}
+
+void TstShellUserLayouts::theAdvisedFreshCopyIsUsedWhateverTheUmask_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("secondName"); // a hard link; otherwise others may write it
+    for (const int language : {0, 1, 2}) {
+        QTest::addRow("language %d, a file with a second name", language) << language << true;
+        QTest::addRow("language %d, a file others may write", language) << language << false;
+    }
+}
+
+// Macro.ini of 0664, as a umask of 002 leaves it, in the user's group that another account has
+// as its primary group, is named by the start's notice; the user follows the notice's advice word
+// for word, for the file it names, in a shell under that umask (the default where each user has a
+// private group, which this group is not): the fresh copy is the user's alone, and the next start
+// reads it and names nothing.
+void TstShellUserLayouts::theAdvisedFreshCopyIsUsedWhateverTheUmask()
+{
+    QFETCH(int, language);
+    QFETCH(bool, secondName);
+    if (!TestAccounts::InUse())
+        QSKIP("the account wrapper (libnss-wrapper) is not installed");
+    TestEnvironment env(TestEnvironment::ForHome());
+    QTemporaryDir temporary;
+    const Places at{QDir(temporary.path()), temporary.filePath(QStringLiteral("data/KV390X")),
+                    QDir(temporary.filePath(QStringLiteral("outside")))};
+    QVERIFY(::mkdir(QFile::encodeName(temporary.filePath(QStringLiteral("data"))).constData(), 0755) == 0);
+    QVERIFY(::mkdir(QFile::encodeName(at.root).constData(), 0700) == 0);
+    QVERIFY(TestAccounts::LayUserAndSecond(true));
+    const QString macroIni = at.User("Macro.ini");
+    QVERIFY(Write(macroIni, "[Language]\nLanguage=1\n"));
+    QVERIFY(!secondName || HardLink(at.outside.filePath("settings.txt"), macroIni));
+    QVERIFY(SetMode(macroIni, 0664));
+    platform::AppPaths::setUserRootForTesting(at.root);
+
+    PrepareUserFolders();
+    const QList<platform::UserFolderEntry> named = platform::AppPaths::refusedEntries();
+    QCOMPARE(named.size(), 1);
+    QCOMPARE(named.first().cause,
+             secondName ? platform::UserRootRefusal::SecondName : platform::UserRootRefusal::WritableByOthers);
+    QCOMPARE(named.first().fix, macroIni);
+    const QString advice = LanguageText(g_langMouseHome, language,
+                                        secondName ? QStringLiteral("UserFolderSecondName")
+                                                   : QStringLiteral("UserFolderWritableByOthers"));
+    const QRegularExpressionMatch command = QRegularExpression(QStringLiteral("cp f .*?mv f\\.new f")).match(advice);
+    QVERIFY2(command.hasMatch(), qPrintable(advice));
+    // Each word "f" of it, and "f.new", stands for the file named.
+    QStringList words = command.captured().split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (word == QLatin1String("f") || word == QLatin1String("f.new"))
+            word = QStringLiteral("\"$f") + word.mid(1) + QLatin1Char('"');
+    }
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("f"), named.first().fix);
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("umask 002 && ") + words.join(' ')});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 0);
+
+    SaveFailures::ResetForTesting();
+    PrepareUserFolders();
+    QCOMPARE(platform::AppPaths::refusedEntries().size(), 0);
+    QCOMPARE(platform::EntryFault(QFile::encodeName(macroIni), ::geteuid()), platform::PathFault::None);
+    MacroIni::Instance()->ReloadForTesting();
+    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QStringLiteral("1"));
 }
 
 int main(int argc, char* argv[])
