@@ -80,6 +80,9 @@ private:
     // that opened, in order (the wait dialog does its work at once).
     void Import(const QString& path, QStringList* shown);
     QString Export();
+    // The export to `path` as the page's button starts it: the class and text of the notice it
+    // raised ("TextNotice: ..."), "" for none.
+    QString ExportNotice(const QString& path);
 
     TestEnvironment m_env{TestEnvironment::ForSession()};
     PagePtr m_page;
@@ -157,6 +160,19 @@ QString ButtonProfileTest::Export()
     return path;
 }
 
+QString ButtonProfileTest::ExportNotice(const QString& path)
+{
+    QString notice;
+    kvtest::AnswerNextWith([&notice](SmallDialog& dialog) {
+        notice = QStringLiteral("%1: %2").arg(dialog.metaObject()->className(),
+                                              dialog.findChild<QLabel*>(QStringLiteral("label"))->text());
+    });
+    FileChooser::QueueAnswerForTesting(path);
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    kvtest::ClearAnswers();
+    return notice;
+}
+
 void ButtonProfileTest::exportLayout_data()
 {
     QTest::addColumn<QString>("model");
@@ -228,14 +244,9 @@ void ButtonProfileTest::failedExportKeepsTheEarlierFile()
     const QStringList before = QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden);
     g_flashData = ChangedImage();
     QString notice;
-    kvtest::AnswerNextWith([&notice](SmallDialog& dialog) {
-        notice = QStringLiteral("%1: %2").arg(dialog.metaObject()->className(),
-                                              dialog.findChild<QLabel*>(QStringLiteral("label"))->text());
-    });
-    FileChooser::QueueAnswerForTesting(path);
     {
         FailingWrites failing(m_files.path(), FailingWrites::Folder::Writable, 4096);
-        QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+        notice = ExportNotice(path);
     }
     QCOMPARE(notice, "TextNotice: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
     QCOMPARE(ReadAll(path), cutShort ? earlier : QByteArray());
@@ -412,15 +423,7 @@ void ButtonProfileTest::latin1NamesAreTheirFileOrRefused()
     QStringList shown;
     if (exported) {
         g_flashData = ChangedImage();
-        QString notice;
-        kvtest::AnswerNextWith([&notice](SmallDialog& dialog) {
-            notice = QStringLiteral("%1: %2").arg(dialog.metaObject()->className(),
-                                                  dialog.findChild<QLabel*>(QStringLiteral("label"))->text());
-        });
-        FileChooser::QueueAnswerForTesting(path);
-        QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
-        kvtest::ClearAnswers();
-        QCOMPARE(notice,
+        QCOMPARE(ExportNotice(path),
                  link ? QString() : "TextNotice: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
         QCOMPARE(kvtest::ReadNative(file),
                  link ? ProfileFile::Bytes(QStringLiteral("3950"), ChangedImage()) : QByteArray("old"));
