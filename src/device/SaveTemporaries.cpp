@@ -5,10 +5,12 @@
 #include "platform/Descriptor.h"
 #include "platform/FolderRule.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QList>
 
+#include <cstring>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,56 +47,81 @@ bool ThroughParent(const QByteArray& path)
     return path.split('/').contains("..");
 }
 
-// The temporary the record `name` of "Saving", opened as `file` (OpenOwnFile), names; "" when
-// it is no record (a temporary of "Saving" itself, or anything else).
-QString RecordedTemporary(int file, const QByteArray& name)
+// Whether the native name `name` has the shape only a save's temporary has (IsSaveTemporaryName):
+// the shape lies in its ASCII end, which bytes that are no text before it leave as it is.
+bool IsTemporaryName(const QByteArray& name)
+{
+    return IsSaveTemporaryName(QFile::decodeName(name));
+}
+
+// The native temporary the record `name` of "Saving", opened as `file` (OpenOwnFile), names; ""
+// when it is no record (a temporary of "Saving" itself, or anything else).
+QByteArray RecordedTemporary(int file, const QByteArray& name)
 {
     struct stat entry { };
     if (::fstat(file, &entry) != 0 || entry.st_size > RecordLimit)
-        return QString();
+        return QByteArray();
     QByteArray bytes(int(entry.st_size), '\0');
     if (::read(file, bytes.data(), size_t(bytes.size())) != bytes.size())
-        return QString();
+        return QByteArray();
     if (!bytes.startsWith(RecordLine) || !bytes.endsWith('\n'))
-        return QString();
-    const QByteArray named = bytes.mid(RecordLine.size()).chopped(1);
-    const QString temporary = QFile::decodeName(named);
+        return QByteArray();
+    const QByteArray temporary = bytes.mid(RecordLine.size()).chopped(1);
     // A record names a temporary of its own name, and nothing else: a name of the shape only a
     // save's temporary has, whatever the record's text says (whoever once could write the record
     // may have put it there, and may write it still).
-    const QFileInfo info(temporary);
-    return info.isAbsolute() && !ThroughParent(named) && info.fileName() == QFile::decodeName(name)
-                   && IsSaveTemporaryName(info.fileName())
+    const int slash = temporary.lastIndexOf('/');
+    return temporary.startsWith('/') && !ThroughParent(temporary) && temporary.mid(slash + 1) == name
+                   && IsTemporaryName(name)
                ? temporary
-               : QString();
+               : QByteArray();
 }
 
 // Removes the temporary a record names, when the way to it keeps the rule and it is a file
 // of the user's own (OpenOwnFile). Once the save's file took its name, there is nothing left.
-void RemoveRecordedTemporary(const QString& temporary)
+void RemoveRecordedTemporary(const QByteArray& temporary)
 {
-    const QFileInfo info(temporary);
-    if (!platform::WayKeepsTheRule(info.absolutePath()))
+    const int slash = temporary.lastIndexOf('/');
+    const QByteArray at = slash > 0 ? temporary.left(slash) : QByteArray("/");
+    if (!platform::WayKeepsTheRule(at))
         return;
-    const Descriptor folder(
-        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const QByteArray name = QFile::encodeName(info.fileName());
+    const Descriptor folder(::open(at.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray name = temporary.mid(slash + 1);
     if (folder.get() >= 0 && OpenOwnFile(folder.get(), name).get() >= 0
         && ::unlinkat(folder.get(), name.constData(), 0) != 0)
-        qWarning("Could not remove the stale temporary file %s", qUtf8Printable(temporary));
+        qWarning("Could not remove the stale temporary file %s", temporary.constData());
+}
+
+// The names in the folder open as `folder`, "." and ".." aside, by their bytes.
+QList<QByteArray> NamesIn(int folder)
+{
+    QList<QByteArray> names;
+    const int listed = ::dup(folder);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(entries);
+    return names;
 }
 
 } // namespace
 
-bool WriteTemporaryRecord(const QString& record, const QString& temporary)
+bool WriteTemporaryRecord(const QByteArray& record, const QByteArray& temporary)
 {
-    QFile file(record);
-    const QByteArray bytes = RecordLine + QFile::encodeName(temporary) + '\n';
-    if (platform::CreateUserFile(&file) && file.write(bytes) == bytes.size() && file.flush()
+    QFile file;
+    const QByteArray bytes = RecordLine + temporary + '\n';
+    if (platform::CreateUserFile(&file, record) && file.write(bytes) == bytes.size() && file.flush()
         && ::fsync(file.handle()) == 0)
         return true;
     if (file.isOpen())
-        file.remove();
+        ::unlink(record.constData());
     return false;
 }
 
@@ -107,19 +134,18 @@ void RemoveStaleUserTemporaries()
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (saving.get() < 0)
         return;
-    for (const QString& entry : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray name = QFile::encodeName(entry);
+    for (const QByteArray& name : NamesIn(saving.get())) {
         // What an older release left in "Saving" goes too; only the record of a temporary of
         // today's shape is followed (RecordedTemporary).
-        if (!IsSaveTemporaryName(entry) && !IsOlderSaveTemporaryName(entry))
+        if (!IsTemporaryName(name) && !IsOlderSaveTemporaryName(QFile::decodeName(name)))
             continue;
         const Descriptor file = OpenOwnFile(saving.get(), name);
         if (file.get() < 0)
             continue;
-        const QString temporary = RecordedTemporary(file.get(), name);
+        const QByteArray temporary = RecordedTemporary(file.get(), name);
         if (!temporary.isEmpty())
             RemoveRecordedTemporary(temporary);
         if (::unlinkat(saving.get(), name.constData(), 0) != 0)
-            qWarning("Could not remove the stale temporary file %s/%s", qUtf8Printable(path), qUtf8Printable(entry));
+            qWarning("Could not remove the stale temporary file %s/%s", qUtf8Printable(path), name.constData());
     }
 }

@@ -10,9 +10,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <optional>
-#include <system_error>
 
 #include <sys/stat.h>
 
@@ -29,13 +30,22 @@ constexpr int NumberDigits = 8; // a 32-bit random number in hexadecimal
 // a name with the random number alone (notes.20261215) may well be one.
 const QLatin1String TemporaryEnding(".kv390x-saving");
 
-std::filesystem::path NativePath(const QString& path)
+// The folder of the native path `path` ("/" for an entry of the root), and the name in it.
+QByteArray FolderOf(const QByteArray& path)
 {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
+}
+
+QByteArray NameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// `name` in the native folder `folder`.
+QByteArray EntryIn(const QByteArray& folder, const QByteArray& name)
+{
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
 }
 
 // The size on disk is checked too: a short write is not always reported as an error.
@@ -63,18 +73,18 @@ void AfterStep(SaveStep step)
         AfterStepHook()(step);
 }
 
-// Whether anything, a dangling link too, has the name `path`.
-bool Taken(const QString& path)
+// Whether anything, a dangling link too, has the native name `path`.
+bool Taken(const QByteArray& path)
 {
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
+    struct stat entry { };
+    return ::lstat(path.constData(), &entry) == 0;
 }
 
 #ifdef Q_OS_UNIX
 // The folder's entries on the disk.
-void SyncFolder(const QString& folder)
+void SyncFolder(const QByteArray& folder)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     ::fsync(descriptor);
@@ -88,36 +98,36 @@ void SyncFolder(const QString& folder)
 // start removes the temporary of a record it finds (RemoveStaleUserTemporaries).
 class TemporaryRecord {
 public:
-    explicit TemporaryRecord(const QString& temporary)
-        : path_(SaveTemporaryFolder() + QLatin1Char('/') + QFileInfo(temporary).fileName())
+    explicit TemporaryRecord(const QByteArray& temporary)
+        : path_(EntryIn(QFile::encodeName(SaveTemporaryFolder()), NameOf(temporary)))
     {
         if (!WriteTemporaryRecord(path_, temporary)) {
             path_.clear();
             return;
         }
 #ifdef Q_OS_UNIX
-        SyncFolder(SaveTemporaryFolder());
+        SyncFolder(FolderOf(path_));
 #endif
         AfterStep(SaveStep::Recorded);
     }
     ~TemporaryRecord()
     {
         if (!path_.isEmpty())
-            QFile::remove(path_);
+            ::unlink(path_.constData());
     }
     TemporaryRecord(const TemporaryRecord&) = delete;
     TemporaryRecord& operator=(const TemporaryRecord&) = delete;
 
 private:
-    QString path_;
+    QByteArray path_;
 };
 
-// The longest name, in bytes, that an entry of `folder` may have.
-int NameLimit(const QString& folder)
+// The longest name, in bytes, that an entry of the native folder `folder` may have.
+int NameLimit(const QByteArray& folder)
 {
     constexpr int Usual = 255;
 #ifdef Q_OS_UNIX
-    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
     return limit > 0 && limit < Usual ? int(limit) : Usual;
 #else
     Q_UNUSED(folder)
@@ -125,71 +135,90 @@ int NameLimit(const QString& folder)
 #endif
 }
 
-// The part of a temporary's name that stands for `fileName`: the name itself, or as much of its
-// start, in whole characters, as leaves room for the number and the ending within `limit`
-// bytes, so that a file whose name the file system allows is saved whatever its length.
-QString TemporaryBase(const QString& fileName, int limit)
+// The part of a temporary's name that stands for the native name `fileName`: the name itself, or
+// as much of its start, in whole UTF-8 characters (bytes that are none, one by one), as leaves
+// room for the number and the ending within `limit` bytes, so that a file whose name the file
+// system allows is saved whatever its length.
+QByteArray TemporaryBase(const QByteArray& fileName, int limit)
 {
     const int room = limit - 1 - NumberDigits - TemporaryEnding.size();
-    QString base = fileName;
-    while (base.size() > 1 && QFile::encodeName(base).size() > room)
-        base.chop(base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+    QByteArray base = fileName;
+    while (base.size() > room) {
+        int cut = base.size() - 1;
+        while (cut > 0 && (uchar(base.at(cut)) & 0xC0) == 0x80) // a character's later bytes
+            --cut;
+        if (cut == 0)
+            break;
+        base.truncate(cut);
+    }
     return base;
 }
 
-// A new empty file in `folder`, named after the file it stands in for, a random number and the
-// temporaries' own ending; with `record`, recorded in "Saving" first, under the same name. A
-// name already taken is never recorded.
-bool OpenNewTemporary(QFile* file, const QString& folder, const QString& fileName,
-                      std::optional<TemporaryRecord>* record)
+// A new empty file in the native folder `folder`, named after the file it stands in for (its
+// native name `fileName`), a random number and the temporaries' own ending, its native path in
+// *path; with `record`, recorded in "Saving" first, under the same name. A name already taken is
+// never recorded. Why it failed in *why.
+bool OpenNewTemporary(QFile* file, QByteArray* path, const QByteArray& folder, const QByteArray& fileName,
+                      std::optional<TemporaryRecord>* record, QString* why)
 {
-    const int limit = record ? std::min(NameLimit(folder), NameLimit(SaveTemporaryFolder())) : NameLimit(folder);
-    const QString base = TemporaryBase(fileName, limit);
+    const int limit = record ? std::min(NameLimit(folder), NameLimit(QFile::encodeName(SaveTemporaryFolder())))
+                             : NameLimit(folder);
+    const QByteArray base = TemporaryBase(fileName, limit);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        const QString number = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), NumberDigits, 16,
-                                                        QLatin1Char('0'));
-        file->setFileName(folder + QLatin1Char('/') + base + QLatin1Char('.') + number + TemporaryEnding);
-        if (record && Taken(file->fileName()))
+        const QByteArray number =
+            QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(NumberDigits, '0');
+        *path = EntryIn(folder, base + '.' + number + QByteArray(TemporaryEnding.data(), TemporaryEnding.size()));
+        if (record && Taken(*path))
             continue;
         if (record)
-            record->emplace(file->fileName());
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            record->emplace(*path);
+        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int failure = errno;
+        // The handle is the file's from here on.
+        if (fd >= 0 && file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             AfterStep(SaveStep::TemporaryMade);
             return true;
         }
+        *why = fd >= 0 ? file->errorString() : qt_error_string(failure);
         if (record)
             record->reset();
-        if (!Taken(file->fileName()))
+        if (fd >= 0 || failure != EEXIST)
             return false;
     }
+    *why = QStringLiteral("no free name for a temporary");
     return false;
 }
 
 // Gives the new temporary `file` the permissions of the file `target` it replaces; for a new
 // file, 0600 in the per-user folder (`userFile`), and elsewhere (an export) those the umask gave
 // it: each less any write of others (platform::KeepWritesToUser), whatever the umask.
-void KeepTheFilesMode(QFile* file, const QString& target, bool userFile)
+void KeepTheFilesMode(QFile* file, const QByteArray& target, bool userFile)
 {
     struct stat mode { };
-    const bool like = ::stat(QFile::encodeName(target).constData(), &mode) == 0
-                      || (!userFile && ::fstat(file->handle(), &mode) == 0);
+    const bool like = ::stat(target.constData(), &mode) == 0 || (!userFile && ::fstat(file->handle(), &mode) == 0);
     platform::KeepWritesToUser(file->handle(), like ? mode.st_mode : 0600, ::geteuid());
 }
 
-// The file a save of `path` replaces: links in its place followed, its folder without
-// links; "" when its folder is missing or the links go round in a circle.
-QString ResolvedFile(const QString& path)
+// The file a save of the absolute native path `path` replaces: links in its place followed by the
+// bytes they hold, whatever text those are (a Latin-1 name too), its folder without links; ""
+// when its folder is missing or the links go round in a circle.
+QByteArray ResolvedFile(const QByteArray& path)
 {
     constexpr int MaxLinks = 32;
-    QString file = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; QFileInfo(file).isSymLink(); ++hop) {
-        if (hop == MaxLinks)
-            return QString();
-        file = QFileInfo(file).symLinkTarget();
+    QByteArray file = path;
+    struct stat entry { };
+    for (int hop = 0; ::lstat(file.constData(), &entry) == 0 && S_ISLNK(entry.st_mode); ++hop) {
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(file.constData(), target, sizeof target);
+        if (hop == MaxLinks || size <= 0 || size_t(size) >= sizeof target)
+            return QByteArray();
+        const QByteArray to(target, int(size));
+        file = to.startsWith('/') ? to : EntryIn(FolderOf(file), to);
     }
-    const QFileInfo info(file);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
+    char folder[PATH_MAX];
+    if (!::realpath(FolderOf(file).constData(), folder))
+        return QByteArray();
+    return EntryIn(QByteArray(folder), NameOf(file));
 }
 
 } // namespace
@@ -267,55 +296,65 @@ bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error)
                 "entry or a folder others may change");
         return false;
     }
-    // Resolved once: what is written is this file, whatever link is swapped in meanwhile.
-    const QString targetPath = ResolvedFile(path);
+    // A name read from bytes that are no text (a file dialog's choice of a Latin-1 name) gives
+    // other bytes back: written by it, a new file would stand beside the one meant.
+    if (!platform::TextReachesItsEntry(path)) {
+        if (error)
+            *error = QStringLiteral(
+                "the file's name, or a folder's on the way to it, is not text in the file-name "
+                "encoding");
+        return false;
+    }
+    // Resolved once, by the bytes of every name: what is written is this file, whatever link is
+    // swapped in meanwhile.
+    const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray targetPath = ResolvedFile(QFile::encodeName(given));
     if (targetPath.isEmpty()) {
         if (error)
             *error = QStringLiteral("the file's folder is missing");
         return false;
     }
-    const QFileInfo target(targetPath);
-    if (target.exists() && !target.isWritable()) {
+    struct stat existing { };
+    if (::stat(targetPath.constData(), &existing) == 0 && ::access(targetPath.constData(), W_OK) != 0) {
         if (error)
             *error = QStringLiteral("the file is read-only");
         return false;
     }
     // A file reached through a link the user placed takes its temporary beside its target;
     // a per-user file's is recorded in "Saving", where the next start looks.
-    QStringList folders;
-    const QString given = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray saving = QFile::encodeName(SaveTemporaryFolder());
+    QList<QByteArray> folders;
     const bool userFile = given.startsWith(platform::AppPaths::userRoot() + QLatin1Char('/'));
     const bool recorded = userFile && SaveTemporaryFolderIsOwn();
     if (recorded && !platform::ReachedThroughLink(given))
-        folders << SaveTemporaryFolder();
-    folders << target.absolutePath();
+        folders << saving;
+    folders << FolderOf(targetPath);
 
     QString why;
-    for (const QString& folder : folders) {
+    for (const QByteArray& folder : folders) {
         QFile temporary;
+        QByteArray temporaryPath;
         std::optional<TemporaryRecord> record;
-        if (!OpenNewTemporary(&temporary, folder, target.fileName(),
-                              recorded && folder != SaveTemporaryFolder() ? &record : nullptr)) {
-            why = temporary.errorString();
+        if (!OpenNewTemporary(&temporary, &temporaryPath, folder, NameOf(targetPath),
+                              recorded && folder != saving ? &record : nullptr, &why))
             continue;
-        }
         KeepTheFilesMode(&temporary, targetPath, userFile);
         const bool written = WriteWhole(&temporary, bytes);
         why = temporary.errorString();
         temporary.close();
-        std::error_code failure;
+        int failure = 0;
         if (written) {
             AfterStep(SaveStep::TemporaryWritten);
-            std::filesystem::rename(NativePath(temporary.fileName()), NativePath(targetPath), failure);
-            if (!failure) {
+            if (::rename(temporaryPath.constData(), targetPath.constData()) == 0) {
                 AfterStep(SaveStep::Replaced);
                 return true;
             }
-            why = QString::fromStdString(failure.message());
+            failure = errno;
+            why = qt_error_string(failure);
         }
-        QFile::remove(temporary.fileName());
+        ::unlink(temporaryPath.constData());
         // Only a rename to another file system is tried again, next to the file.
-        if (failure != std::errc::cross_device_link)
+        if (failure != EXDEV)
             break;
     }
     if (error)

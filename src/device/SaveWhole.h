@@ -10,7 +10,10 @@
 // Writes `bytes` to `path` through a temporary that replaces the file only when every byte
 // has reached it; on failure the file stays as it was and *error (when given) says why.
 // Links are followed: the file a link in the path leads to is replaced whole, the link
-// kept. The path is resolved once, before anything is written. The temporary of a file
+// kept. The path is resolved once, before anything is written, by the bytes each link holds,
+// whatever text they are (a Latin-1 name too); a path whose own text does not reach the entry
+// it stands for (platform::TextReachesItsEntry: a file dialog's choice of such a name) is
+// refused, as nothing could be written by it but another file. The temporary of a file
 // in the per-user folder is written in SaveTemporaryFolder(), so that what an
 // interrupted save leaves is found there alone; other files (exports, the target of a
 // link) and a per-user file on another file system get theirs next to the file; for the

@@ -3,6 +3,7 @@
 // The program's two folders, the gate every reader and writer of the per-user folder
 // passes, and the opening of a per-user file for reading.
 
+#include <QByteArray>
 #include <QList>
 #include <QStandardPaths>
 #include <QString>
@@ -121,11 +122,24 @@ bool ReachedThroughLink(const QString& path);
 // clean-up removes a file outside the per-user folder (a temporary beside a link's target)
 // only through such a way.
 bool WayKeepsTheRule(const QString& path);
+// The same for the absolute, clean path `native`, by the bytes of its names.
+bool WayKeepsTheRule(const QByteArray& native);
+
+// Whether the text `path` reaches the entry it stands for. A name whose bytes are not text in
+// the file-name encoding (a Latin-1 "café.ini" read as UTF-8) reads with the replacement
+// character (U+FFFD) in their place, and that text gives other bytes back: false where a name on
+// the way holds that character and its folder holds an entry whose other bytes read as the same
+// name (the text may stand for that entry, which it never reaches, and may reach another one).
+// Nothing is read or written by such a text; a path that holds no such character is true.
+bool TextReachesItsEntry(const QString& path);
 
 // Makes the new file `file` (its name set; nothing may stand there yet) and leaves it open for
 // writing, a file only the user may write (0600, whatever the umask or a folder's default ACL:
 // KeepWritesToUser in FolderRule.h). Whether it was made.
 bool CreateUserFile(QFile* file);
+// The same for the new file at the native path `native`, by the bytes of its name; `file` (its
+// name left empty) is then open on it.
+bool CreateUserFile(QFile* file, const QByteArray& native);
 
 // The same for a file the program has just made by a means that leaves its mode to the umask
 // (a lock file), at `path`, a link not followed.
@@ -145,7 +159,9 @@ enum class UserFileOpen {
 // (OpenedFileFault in FolderRule.h).
 UserFileOpen OpenUserFileForReading(QFile* file);
 // The same for a file anywhere, one the user picks (an import): regular files only, never
-// waited on, whoever owns the folder. The caller checks file->size() before it reads.
+// waited on, whoever owns the folder. The caller checks file->size() before it reads. A name
+// that does not reach its entry (TextReachesItsEntry: a name chosen in a file dialog whose bytes
+// are not text) is Failed, and nothing is opened.
 UserFileOpen OpenRegularFileForReading(QFile* file);
 
 } // namespace platform

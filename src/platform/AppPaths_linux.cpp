@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -372,10 +373,33 @@ bool AppPaths::makeFolder(const QString& path)
 
 bool WayKeepsTheRule(const QString& path)
 {
-    return WalkPath(QFile::encodeName(CleanAbsolute(path)), QFile::encodeName(CleanAbsolute(AppPaths::userRoot())),
-                    ::geteuid())
-               .fault
+    return WayKeepsTheRule(QFile::encodeName(CleanAbsolute(path)));
+}
+
+bool WayKeepsTheRule(const QByteArray& native)
+{
+    return WalkPath(native, QFile::encodeName(CleanAbsolute(AppPaths::userRoot())), ::geteuid()).fault
            == PathFault::None;
+}
+
+bool TextReachesItsEntry(const QString& path)
+{
+    if (!path.contains(QChar::ReplacementCharacter))
+        return true;
+    QByteArray folder; // "" is the root
+    for (const QString& name : CleanAbsolute(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QByteArray bytes = QFile::encodeName(name);
+        if (name.contains(QChar::ReplacementCharacter)) {
+            const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.isEmpty() ? "/" : folder.constData()),
+                                                              ::closedir);
+            while (const dirent* entry = entries ? ::readdir(entries.get()) : nullptr) {
+                if (bytes != entry->d_name && QFile::decodeName(entry->d_name) == name)
+                    return false;
+            }
+        }
+        folder += '/' + bytes;
+    }
+    return true;
 }
 
 void AppPaths::setAppDirForTesting(const QString& dir)
@@ -414,6 +438,16 @@ bool CreateUserFile(QFile* file)
     return true;
 }
 
+bool CreateUserFile(QFile* file, const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    KeepWritesToUser(fd, 0600, ::geteuid());
+    // The handle is the file's from here on, even when the open fails.
+    return file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+}
+
 void KeepFileToUser(const QString& path)
 {
     const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -430,6 +464,8 @@ UserFileOpen OpenUserFileForReading(QFile* file)
 
 UserFileOpen OpenRegularFileForReading(QFile* file)
 {
+    if (!TextReachesItsEntry(file->fileName()))
+        return UserFileOpen::Failed;
     const QByteArray native = QFile::encodeName(file->fileName());
     struct stat entry { };
     if (::stat(native.constData(), &entry) != 0)

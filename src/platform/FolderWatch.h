@@ -24,6 +24,9 @@ public:
     // more watches, or where the folder may change unseen: a file system that another
     // computer or a program outside the system shares (network, user space).
     static std::unique_ptr<FolderWatch> Start(const QString& path);
+    // The same for the folder at the native path `native`, by the bytes of its names, whatever
+    // text they are (a Latin-1 name too).
+    static std::unique_ptr<FolderWatch> Start(const QByteArray& native);
 
     // The folder watched, as stat gives it.
     quint64 Device() const { return device_; }

@@ -65,7 +65,11 @@ FolderWatch::FolderWatch(Descriptor fd, quint64 device, quint64 inode)
 
 std::unique_ptr<FolderWatch> FolderWatch::Start(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    return Start(QFile::encodeName(path));
+}
+
+std::unique_ptr<FolderWatch> FolderWatch::Start(const QByteArray& native)
+{
     Descriptor fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (fd.get() < 0)
         return nullptr;

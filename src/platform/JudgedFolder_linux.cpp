@@ -117,7 +117,7 @@ JudgedFolder::Judging::Judging(const QByteArray& lexical, const QByteArray& real
     }
     // Set before the entries are read: every change after their look is told. Where none can
     // be set, nothing is kept, and no listing waits for it.
-    watch_ = FolderWatch::Start(QFile::decodeName(real));
+    watch_ = FolderWatch::Start(real);
     if (!watch_)
         return;
     const std::lock_guard<std::mutex> lock(shared.mutex);

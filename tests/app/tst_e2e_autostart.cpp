@@ -68,17 +68,6 @@ QString Tick(QCheckBox* box)
     return shown;
 }
 
-// Ended with the window's × and started again, reading Macro.ini afresh as a new process does.
-bool StartAgain(ProgramRun& run)
-{
-    run.Close();
-    if (!kvtest::Settle())
-        return false;
-    run.End();
-    MacroIni::Instance()->ReloadForTesting();
-    return run.Start() && NoUpdateDialog(run.Window());
-}
-
 QString SettingsText(const char* key)
 {
     return LanguageText(g_langMouseSettings, g_languageIndex, QLatin1String(key));
@@ -179,13 +168,13 @@ void TstE2eAutoStart::boxAndEntryAgreeAfterARestart()
     QCOMPARE(Tick(box), QString());
     QVERIFY(box->isChecked());
     QVERIFY(Read(at.Entry()).contains("Exec="));
-    QVERIFY(StartAgain(run_));
+    QVERIFY(run_.StartAgain());
     box = ShowBox(run_);
     QVERIFY(box->isChecked());
     QCOMPARE(Tick(box), QString());
     QVERIFY(!box->isChecked());
     QVERIFY(!QFileInfo::exists(at.Entry()));
-    QVERIFY(StartAgain(run_));
+    QVERIFY(run_.StartAgain());
     QVERIFY(!ShowBox(run_)->isChecked());
 }
 
@@ -229,7 +218,7 @@ void TstE2eAutoStart::wayOthersMayChangeRefusesTheEntry()
         QCOMPARE(StoredChoice(), on ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(Read(at.Notes()), UsersNotes);
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
-    QVERIFY(StartAgain(run_));
+    QVERIFY(run_.StartAgain());
     box = ShowBox(run_);
     QCOMPARE(box->isChecked(), on);
     if (!on) {
@@ -268,7 +257,7 @@ void TstE2eAutoStart::choiceThatCannotBeKeptWritesNoEntry()
     QVERIFY(!box->isChecked());
     QVERIFY(!QFileInfo::exists(at.Entry()));
     QVERIFY(macroIni->standsAsMade());
-    QVERIFY(StartAgain(run_));
+    QVERIFY(run_.StartAgain());
     QVERIFY(!ShowBox(run_)->isChecked());
     QVERIFY(!QFileInfo::exists(at.Entry()));
     QVERIFY(macroIni->standsAsMade());
@@ -294,7 +283,7 @@ void TstE2eAutoStart::untickedWhereNoEntryCanStand()
     QCOMPARE(Tick(box), QString());
     QVERIFY(!box->isChecked());
     QCOMPARE(StoredChoice(), QStringLiteral("0"));
-    QVERIFY(StartAgain(run_));
+    QVERIFY(run_.StartAgain());
     box = ShowBox(run_);
     QVERIFY(!box->isChecked());
     QCOMPARE(Tick(box), SettingsText("AutoStartFailed"));
@@ -339,7 +328,7 @@ void TstE2eAutoStart::usersOwnLinkInTheEntrysPlace()
     QVERIFY(!QFileInfo(at.Entry()).isSymLink());
     QCOMPARE(QFileInfo::exists(at.Entry()), !storedOn);
     QCOMPARE(elsewhere(), before);
-    QVERIFY(StartAgain(run_));
+    QVERIFY(run_.StartAgain());
     QCOMPARE(ShowBox(run_)->isChecked(), !storedOn);
     QCOMPARE(QFileInfo::exists(at.Entry()), !storedOn);
     QCOMPARE(elsewhere(), before);
@@ -382,7 +371,7 @@ void TstE2eAutoStart::choiceThatCannotBeWrittenRaisesOneNotice()
     QCOMPARE(box->isChecked(), storedOn);
     QCOMPARE(Read(MacroIniPath()), stored);
     QCOMPARE(kvtest::FolderTree(dir.path()), before);
-    QVERIFY(StartAgain(run_));
+    QVERIFY(run_.StartAgain());
     QCOMPARE(ShowBox(run_)->isChecked(), storedOn);
 }
 

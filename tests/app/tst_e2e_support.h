@@ -16,6 +16,7 @@
 #include "app/ProgramStart.h"
 #include "app/mytoolButtonEnter.h"
 #include "device/GlobalState.h"
+#include "device/MacroIni.h"
 #include "pages/buttons/Buttoninterface.h"
 #include "pages/settings/UpDateRepair.h"
 #include "platform/AppPaths.h"
@@ -189,6 +190,17 @@ public:
         hidusb::SimBus::waitIdle(3000);
         kvtest::ResetGlobals();
         kvtest::Flush();
+    }
+    // Ended with the window's ×, and started again reading Macro.ini afresh as a new process does:
+    // the session up.
+    bool StartAgain()
+    {
+        Close();
+        if (!kvtest::Settle())
+            return false;
+        End();
+        MacroIni::Instance()->ReloadForTesting();
+        return Start() && NoUpdateDialog(window_);
     }
     // Closed with its ×, ended, started again and the tile clicked: the session up.
     bool Restart()

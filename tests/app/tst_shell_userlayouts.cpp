@@ -17,6 +17,7 @@
 // system temp folder stops no save.
 
 #include "DialogAnswers.h"
+#include "NativeNames.h"
 #include "OtherUserLayouts.h"
 #include "TestAccounts.h"
 #include "WritableByAcl.h"
@@ -41,6 +42,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QThread>
 
@@ -107,6 +110,15 @@ bool Link(const QString& path, const QString& target)
 bool MoveAndLink(const QString& path, const QString& target)
 {
     return QDir().mkpath(QFileInfo(target).absolutePath()) && QDir().rename(path, target) && Link(path, target);
+}
+
+// `path` moved to the native path `target` (a name that is no UTF-8 text) and a link to it left
+// in its place.
+bool MoveAndLinkNative(const QString& path, const QByteArray& target)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::rename(native.constData(), target.constData()) == 0
+           && ::symlink(target.constData(), native.constData()) == 0;
 }
 
 bool Fifo(const QString& path)
@@ -321,6 +333,8 @@ private slots:
     void aFolderIsMadeOnlyWhereItsWayStillPasses();
     void theAccountsAreReadOnlyWhereAFileNeedsThem_data();
     void theAccountsAreReadOnlyWhereAFileNeedsThem();
+    void theAdvisedFreshCopyIsUsedWhateverTheUmask_data();
+    void theAdvisedFreshCopyIsUsedWhateverTheUmask();
 
 private:
     // The variables a row may change, as they were.
@@ -578,8 +592,10 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                 const QString notes = at.outside.filePath("docs/notes.20261215");
                 const QString record = at.User("Saving/notes.20261215");
                 if (advice == Advice::FreshCopyWhileHeld) {
-                    // cp f f.new && mv f.new f
+                    // cp f f.new && chmod go-w f.new && mv f.new f
                     QVERIFY(Write(record + QStringLiteral(".new"), Read(record)));
+                    QVERIFY(SetMode(record + QStringLiteral(".new"),
+                                    Mode(record + QStringLiteral(".new")) & 07777 & ~(S_IWGRP | S_IWOTH)));
                     QVERIFY(::rename(QFile::encodeName(record + QStringLiteral(".new")).constData(),
                                      QFile::encodeName(record).constData())
                             == 0);
@@ -939,6 +955,26 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
             QCOMPARE(QDir(at.outside.filePath("dotfiles")).entryList(QDir::Files),
                      QStringList({"Macro.ini", "registry.ini"}));
         });
+    // The same with names that are no UTF-8 text: each file is written by the bytes of its name,
+    // and the next start reads what was saved.
+    const auto latin1 = [](const Places& at, const char* ending) {
+        return QFile::encodeName(at.outside.filePath("dotfiles")) + '/' + kvtest::Latin1Cafe() + ending;
+    };
+    used(
+        "Macro.ini and registry.ini link to files of Latin-1 names in a dotfile folder",
+        [latin1](const Places& at) {
+            return QDir().mkpath(at.outside.filePath("dotfiles"))
+                   && MoveAndLinkNative(at.User("Macro.ini"), latin1(at, ".ini"))
+                   && MoveAndLinkNative(at.User("registry.ini"), latin1(at, ".reg"));
+        },
+        [latin1](const Places& at) {
+            QVERIFY(QFileInfo(at.User("Macro.ini")).isSymLink() && QFileInfo(at.User("registry.ini")).isSymLink());
+            QVERIFY(kvtest::ReadNative(latin1(at, ".ini")).contains("Language=2"));
+            QVERIFY(kvtest::ReadNative(latin1(at, ".reg")).contains("v1.05"));
+            // Their temporaries went beside them, and none is left.
+            QCOMPARE(kvtest::NativeEntriesUnder(QFile::encodeName(at.outside.filePath("dotfiles"))),
+                     (QList<QByteArray>{'/' + kvtest::Latin1Cafe() + ".ini", '/' + kvtest::Latin1Cafe() + ".reg"}));
+        });
     used(
         "Saving links to a folder of the user's, look-alike names beside",
         [](const Places& at) {
@@ -993,6 +1029,7 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout()
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(env.ResetBus(hometest::DefaultRoster()));
     QTemporaryDir temporary;
+    const kvtest::RemovedByBytes removed(QFile::encodeName(temporary.path())); // names that are no text too
     const Places at{QDir(temporary.path()), temporary.filePath(QStringLiteral("data/KV390X")),
                     QDir(temporary.filePath(QStringLiteral("outside")))};
     // What the user has had for a while: a language, a failed update's record, a macro, a cache.
@@ -1190,6 +1227,73 @@ void TstShellUserLayouts::theAccountsAreReadOnlyWhereAFileNeedsThem()
     QCOMPARE(MacroStore::List(), QStringList{QStringLiteral("Keep")});
     QCOMPARE(TestAccounts::AccountPasses() - before, passes);
     platform::RegistryStore::setInstanceForTesting(&env.registry);
+}
+
+void TstShellUserLayouts::theAdvisedFreshCopyIsUsedWhateverTheUmask_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("secondName"); // a hard link; otherwise others may write it
+    for (const int language : {0, 1, 2}) {
+        QTest::addRow("language %d, a file with a second name", language) << language << true;
+        QTest::addRow("language %d, a file others may write", language) << language << false;
+    }
+}
+
+// Macro.ini of 0664, as a umask of 002 leaves it, in the user's group that another account has
+// as its primary group, is named by the start's notice; the user follows the notice's advice word
+// for word, for the file it names, in a shell under that umask (the default where each user has a
+// private group, which this group is not): the fresh copy is the user's alone, and the next start
+// reads it and names nothing.
+void TstShellUserLayouts::theAdvisedFreshCopyIsUsedWhateverTheUmask()
+{
+    QFETCH(int, language);
+    QFETCH(bool, secondName);
+    if (!TestAccounts::InUse())
+        QSKIP("the account wrapper (libnss-wrapper) is not installed");
+    TestEnvironment env(TestEnvironment::ForHome());
+    QTemporaryDir temporary;
+    const Places at{QDir(temporary.path()), temporary.filePath(QStringLiteral("data/KV390X")),
+                    QDir(temporary.filePath(QStringLiteral("outside")))};
+    QVERIFY(::mkdir(QFile::encodeName(temporary.filePath(QStringLiteral("data"))).constData(), 0755) == 0);
+    QVERIFY(::mkdir(QFile::encodeName(at.root).constData(), 0700) == 0);
+    QVERIFY(TestAccounts::LayUserAndSecond(true));
+    const QString macroIni = at.User("Macro.ini");
+    QVERIFY(Write(macroIni, "[Language]\nLanguage=1\n"));
+    QVERIFY(!secondName || HardLink(at.outside.filePath("settings.txt"), macroIni));
+    QVERIFY(SetMode(macroIni, 0664));
+    platform::AppPaths::setUserRootForTesting(at.root);
+
+    PrepareUserFolders();
+    const QList<platform::UserFolderEntry> named = platform::AppPaths::refusedEntries();
+    QCOMPARE(named.size(), 1);
+    QCOMPARE(named.first().cause,
+             secondName ? platform::UserRootRefusal::SecondName : platform::UserRootRefusal::WritableByOthers);
+    QCOMPARE(named.first().fix, macroIni);
+    const QString advice = LanguageText(g_langMouseHome, language,
+                                        secondName ? QStringLiteral("UserFolderSecondName")
+                                                   : QStringLiteral("UserFolderWritableByOthers"));
+    const QRegularExpressionMatch command = QRegularExpression(QStringLiteral("cp f .*?mv f\\.new f")).match(advice);
+    QVERIFY2(command.hasMatch(), qPrintable(advice));
+    // Each word "f" of it, and "f.new", stands for the file named.
+    QStringList words = command.captured().split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (word == QLatin1String("f") || word == QLatin1String("f.new"))
+            word = QStringLiteral("\"$f") + word.mid(1) + QLatin1Char('"');
+    }
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("f"), named.first().fix);
+    shell.setProcessEnvironment(environment);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("umask 002 && ") + words.join(' ')});
+    QVERIFY(shell.waitForFinished(10000));
+    QCOMPARE(shell.exitCode(), 0);
+
+    SaveFailures::ResetForTesting();
+    PrepareUserFolders();
+    QCOMPARE(platform::AppPaths::refusedEntries().size(), 0);
+    QCOMPARE(platform::EntryFault(QFile::encodeName(macroIni), ::geteuid()), platform::PathFault::None);
+    MacroIni::Instance()->ReloadForTesting();
+    QCOMPARE(MacroIni::Instance()->Value(QStringLiteral("Language"), QStringLiteral("Language")), QStringLiteral("1"));
 }
 
 int main(int argc, char* argv[])

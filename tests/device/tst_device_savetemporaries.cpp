@@ -3,6 +3,8 @@
 // link's target, wherever the save was cut short; nothing else does, also not a user's
 // file named like a temporary beside a settings file, a macro, a cache or a link's target.
 
+#include "NativeNames.h"
+
 #include "device/SaveTemporaries.h"
 #include "device/SaveWhole.h"
 #include "platform/AppPaths.h"
@@ -41,7 +43,16 @@ bool SaveEndedAfter(const QString& path, SaveStep step)
     return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// How a save reaches a file whose name is no UTF-8 text.
+enum class Reached {
+    UsersLink,   // Macro.ini, the user's link to it
+    ExportsLink, // an export to a link to it
+    DialogsText, // an export to the text a file dialog shows for its name
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reached)
 
 class TstDeviceSaveTemporaries : public QObject {
     Q_OBJECT
@@ -53,6 +64,8 @@ private slots:
     void savesLeaveOnlyTheirFile();
     void longNamesAreSaved_data();
     void longNamesAreSaved();
+    void namesThatAreNoTextAreSavedByTheirBytes_data();
+    void namesThatAreNoTextAreSavedByTheirBytes();
     void newFilesTakeTheirMode_data();
     void newFilesTakeTheirMode();
     void aSaveEndedAtAnyStepLeavesNothing_data();
@@ -260,6 +273,101 @@ void TstDeviceSaveTemporaries::longNamesAreSaved()
     QCOMPARE(QDir(root.filePath(QStringLiteral("Saving"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+void TstDeviceSaveTemporaries::namesThatAreNoTextAreSavedByTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("file"); // the file, from the folder elsewhere, its old bytes "old"
+    QTest::addColumn<Reached>("reached");
+    QTest::addColumn<bool>("ended"); // the save is ended once its temporary is written
+    QTest::addColumn<bool>("saved"); // else refused, and nothing written
+    // The entry of the name the text of a file dialog gives back stands too (a file holding
+    // "twin", or an empty folder).
+    QTest::addColumn<bool>("twin");
+    // "café.ini" and the like in Latin-1: é is the one byte E9, no UTF-8.
+    const QByteArray latin1 = kvtest::Latin1Cafe() + ".ini";
+    const QByteArray latin1Folder = kvtest::Latin1Cafe() + "/Macro.ini";
+    QTest::newRow("Macro.ini through the user's link to a Latin-1 name")
+        << latin1 << Reached::UsersLink << false << true << false;
+    QTest::newRow("Macro.ini through the user's link to a Latin-1 name, ended once written")
+        << latin1 << Reached::UsersLink << true << true << false;
+    QTest::newRow("Macro.ini through the user's link into a folder of a Latin-1 name")
+        << latin1Folder << Reached::UsersLink << false << true << false;
+    QTest::newRow("an export to a link to a Latin-1 name") << latin1 << Reached::ExportsLink << false << true << false;
+    QTest::newRow("an export to a link into a folder of a Latin-1 name")
+        << latin1Folder << Reached::ExportsLink << false << true << false;
+    QTest::newRow("an export to a Latin-1 name as a file dialog shows it")
+        << latin1 << Reached::DialogsText << false << false << false;
+    QTest::newRow("an export to a Latin-1 name as a file dialog shows it, a file of the text's name beside")
+        << latin1 << Reached::DialogsText << false << false << true;
+    QTest::newRow(
+        "an export into a folder of a Latin-1 name as a file dialog shows it, a folder of the text's name "
+        "beside")
+        << latin1Folder << Reached::DialogsText << false << false << true;
+}
+
+// A file whose name is no UTF-8 text (a Latin-1 "café.ini") is saved by the bytes of its name
+// through the link that leads to it, its temporary beside it named after those bytes and cleaned
+// at the next start when the save ended there; nothing is written beside it under another name.
+// The text a file dialog shows for such a name gives other bytes back: a save to it is refused,
+// and nothing is written.
+void TstDeviceSaveTemporaries::namesThatAreNoTextAreSavedByTheirBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Reached, reached);
+    QFETCH(bool, ended);
+    QFETCH(bool, saved);
+    QFETCH(bool, twin);
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    QVERIFY(root.isValid() && elsewhere.isValid());
+    const QByteArray folder = QFile::encodeName(elsewhere.path());
+    const kvtest::RemovedByBytes removed(folder);
+    const QByteArray target = folder + '/' + file;
+    if (file.contains('/'))
+        QCOMPARE(::mkdir(target.left(target.lastIndexOf('/')).constData(), 0700), 0);
+    QVERIFY(kvtest::WriteNative(target, "old"));
+    QString path; // as the program is given it
+    switch (reached) {
+    case Reached::UsersLink: path = root.filePath(QStringLiteral("Macro.ini")); break;
+    case Reached::ExportsLink: path = elsewhere.filePath(QStringLiteral("export.mcr")); break;
+    case Reached::DialogsText: path = QFile::decodeName(target); break;
+    }
+    if (reached != Reached::DialogsText)
+        QCOMPARE(::symlink(target.constData(), QFile::encodeName(path).constData()), 0);
+    const QByteArray given = QFile::encodeName(path);
+    QVERIFY(given != target);
+    if (twin && file.contains('/'))
+        QCOMPARE(::mkdir(given.left(given.lastIndexOf('/')).constData(), 0700), 0);
+    else if (twin)
+        QVERIFY(kvtest::WriteNative(given, "twin"));
+    const QList<QByteArray> before = kvtest::NativeEntriesUnder(folder);
+    platform::AppPaths::setUserRootForTesting(root.path());
+
+    QString error;
+    if (ended) {
+        QVERIFY2(SaveEndedAfter(path, SaveStep::TemporaryWritten), "the save did not reach the step");
+        // The temporary beside the file, named after its bytes.
+        QList<QByteArray> left = kvtest::NativeEntriesUnder(folder);
+        for (const QByteArray& entry : before)
+            QVERIFY(left.removeOne(entry));
+        QCOMPARE(left.size(), 1);
+        const QByteArray temporary = left.first().mid(1);
+        QVERIFY2(temporary.startsWith(file + '.') && IsSaveTemporaryName(QFile::decodeName(temporary)),
+                 temporary.constData());
+        RemoveStaleUserTemporaries();
+    } else if (reached == Reached::UsersLink) {
+        QCOMPARE(SaveWhole(path, "new", &error), saved);
+    } else {
+        QCOMPARE(SaveChosenFile(path, "new", &error), saved);
+    }
+    platform::AppPaths::setUserRootForTesting(QString());
+    QCOMPARE(error.isEmpty(), saved);
+    QCOMPARE(kvtest::ReadNative(target), QByteArray(saved && !ended ? "new" : "old"));
+    QCOMPARE(kvtest::NativeEntriesUnder(folder), before);
+    if (twin && !file.contains('/'))
+        QCOMPARE(kvtest::ReadNative(given), QByteArray("twin"));
+    QCOMPARE(QDir(root.filePath(QStringLiteral("Saving"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 void TstDeviceSaveTemporaries::newFilesTakeTheirMode_data()
 {
     QTest::addColumn<int>("umask");
@@ -434,7 +542,8 @@ void TstDeviceSaveTemporaries::onlyWhatASaveRecordedGoes()
                                  ? root.filePath(QStringLiteral("Saving") + QStringLiteral("/..").repeated(depth))
                                        + named
                                  : named;
-    QVERIFY(asLink ? QFile::link(named, record) : WriteTemporaryRecord(record, recorded));
+    QVERIFY(asLink ? QFile::link(named, record)
+                   : WriteTemporaryRecord(QFile::encodeName(record), QFile::encodeName(recorded)));
     if (recordMode != 0)
         QVERIFY(::chmod(QFile::encodeName(record).constData(), mode_t(recordMode)) == 0);
     QVERIFY(::chmod(QFile::encodeName(docs.path()).constData(), mode_t(folderMode)) == 0);

@@ -5,6 +5,8 @@
 // to no one once the folder was claimed again or the asker is gone; then, or once the program
 // is about to end, it stops at its next entry.
 
+#include "NativeNames.h"
+
 #include "platform/AppPaths.h"
 #include "platform/FolderRule.h"
 
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TstPlatformAppPaths : public QObject {
@@ -31,6 +34,8 @@ private slots:
     void searchHandsOverItsFindings();
     void searchStopsOnceItsFindingsAreForNoOne_data();
     void searchStopsOnceItsFindingsAreForNoOne();
+    void aTextReachesItsEntryOrSaysSo_data();
+    void aTextReachesItsEntryOrSaysSo();
 };
 
 void TstPlatformAppPaths::baseFoldersFromTheEnvironment_data()
@@ -200,6 +205,48 @@ void TstPlatformAppPaths::searchStopsOnceItsFindingsAreForNoOne()
     QCOMPARE(calls, 0);
     QVERIFY(!platform::AppPaths::refusedEntriesSearched());
     QVERIFY(platform::AppPaths::refusedEntries().isEmpty());
+}
+
+void TstPlatformAppPaths::aTextReachesItsEntryOrSaysSo_data()
+{
+    QTest::addColumn<QList<QByteArray>>("entries"); // files made, by the bytes of their names
+    QTest::addColumn<QByteArray>("named");          // the path whose text is asked about, read as UTF-8
+    QTest::addColumn<bool>("reaches");
+    const QByteArray latin1 = kvtest::Latin1Cafe();
+    const QByteArray replaced = "caf\xef\xbf\xbd"; // the text "caf\uFFFD" gives these bytes back
+    QTest::newRow("an ASCII name") << QList<QByteArray>{"notes.txt"} << QByteArray("notes.txt") << true;
+    QTest::newRow("a name in UTF-8") << QList<QByteArray>{"caf\xc3\xa9.txt"} << QByteArray("caf\xc3\xa9.txt") << true;
+    QTest::newRow("a Latin-1 name") << QList<QByteArray>{latin1 + ".txt"} << latin1 + ".txt" << false;
+    QTest::newRow("a file in a folder of a Latin-1 name")
+        << QList<QByteArray>{latin1 + "/notes.txt"} << latin1 + "/notes.txt" << false;
+    QTest::newRow("a Latin-1 name beside the name of the text's bytes")
+        << QList<QByteArray>{latin1 + ".txt", replaced + ".txt"} << latin1 + ".txt" << false;
+    QTest::newRow("the name of the text's bytes beside a Latin-1 name")
+        << QList<QByteArray>{latin1 + ".txt", replaced + ".txt"} << replaced + ".txt" << false;
+    QTest::newRow("the name of the text's bytes alone")
+        << QList<QByteArray>{replaced + ".txt"} << replaced + ".txt" << true;
+    QTest::newRow("the text of a Latin-1 name where nothing stands") << QList<QByteArray>{} << latin1 + ".txt" << true;
+    QTest::newRow("the text of a Latin-1 name beside another Latin-1 name")
+        << QList<QByteArray>{"ol\xe9.txt"} << latin1 + ".txt" << true;
+}
+
+// Whether a path's text reaches the entry it stands for: not where a name on the way holds the
+// replacement character and its folder holds an entry of other bytes that reads as that name.
+void TstPlatformAppPaths::aTextReachesItsEntryOrSaysSo()
+{
+    QFETCH(QList<QByteArray>, entries);
+    QFETCH(QByteArray, named);
+    QFETCH(bool, reaches);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const kvtest::RemovedByBytes removed(folder);
+    for (const QByteArray& entry : entries) {
+        if (entry.contains('/'))
+            QCOMPARE(::mkdir((folder + '/' + entry.left(entry.indexOf('/'))).constData(), 0700), 0);
+        QVERIFY(kvtest::WriteNative(folder + '/' + entry, "the user's"));
+    }
+    QCOMPARE(platform::TextReachesItsEntry(QFile::decodeName(folder + '/' + named)), reaches);
 }
 
 QTEST_GUILESS_MAIN(TstPlatformAppPaths)

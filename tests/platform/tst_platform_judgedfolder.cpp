@@ -4,6 +4,8 @@
 // over for another folder, a folder put in its place, a search that stopped, or once the
 // listing went on without it. A listing that asks while the search judges the folder waits for it.
 
+#include "NativeNames.h"
+
 #include "platform/FolderRule.h"
 #include "platform/JudgedFolder.h"
 
@@ -77,6 +79,7 @@ private slots:
     void nothingHandedOver();
     void listingWaitsForTheSearchJudgingTheFolder();
     void folderMadeAgainAfterItsListingIsKeptAgain();
+    void aFolderOfALatin1NameIsKept();
 
 private:
     std::unique_ptr<QTemporaryDir> base_;
@@ -262,6 +265,30 @@ void TstPlatformJudgedFolder::folderMadeAgainAfterItsListingIsKeptAgain()
     const std::optional<JudgedFolder> judged = TakeFor(folder_);
     QVERIFY(judged);
     QCOMPARE(judged->FaultOf("b.ini"), std::optional<PathFault>(PathFault::WritableByOthers));
+}
+
+// The folder expected is the user's link to a folder of a Latin-1 name ("café", é the one byte E9,
+// no UTF-8), which the search judges by the bytes of its real path: its judgement is kept for the
+// listing as any other's.
+void TstPlatformJudgedFolder::aFolderOfALatin1NameIsKept()
+{
+    const kvtest::RemovedByBytes removed(QFile::encodeName(base_->path()));
+    const QByteArray real = QFile::encodeName(base_->path()) + '/' + kvtest::Latin1Cafe();
+    QCOMPARE(::mkdir(real.constData(), 0700), 0);
+    QVERIFY(kvtest::WriteNative(real + "/a.ini", "1\n"));
+    const QDir linked(base_->filePath("root/usersetting/Linked"));
+    QCOMPARE(::symlink(real.constData(), QFile::encodeName(linked.absolutePath()).constData()), 0);
+    JudgedFolder::Expect(linked.absolutePath());
+    {
+        JudgedFolder::Judging judging(QFile::encodeName(linked.absolutePath()), real);
+        struct stat entry { };
+        QCOMPARE(::lstat((real + "/a.ini").constData(), &entry), 0);
+        judging.Note("a.ini", entry, PathFault::None);
+        judging.Done();
+    }
+    const std::optional<JudgedFolder> judged = TakeFor(linked);
+    QVERIFY(judged);
+    QCOMPARE(judged->FaultOf("a.ini"), std::optional<PathFault>(PathFault::None));
 }
 
 QTEST_GUILESS_MAIN(TstPlatformJudgedFolder)

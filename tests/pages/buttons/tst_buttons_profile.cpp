@@ -5,6 +5,7 @@
 #include "CallLog.h"
 #include "DialogAnswers.h"
 #include "FailingWrites.h"
+#include "NativeNames.h"
 #include "PickedOddFile.h"
 #include "SessionSteps.h"
 
@@ -71,12 +72,17 @@ private slots:
     void refusedFile_data();
     void refusedFile();
     void importOffline();
+    void latin1NamesAreTheirFileOrRefused_data();
+    void latin1NamesAreTheirFileOrRefused();
 
 private:
     // Clicks Import with the file dialog answering `path`; `shown` gets the small dialogs
     // that opened, in order (the wait dialog does its work at once).
     void Import(const QString& path, QStringList* shown);
     QString Export();
+    // The export to `path` as the page's button starts it: the class and text of the notice it
+    // raised ("TextNotice: ..."), "" for none.
+    QString ExportNotice(const QString& path);
 
     TestEnvironment m_env{TestEnvironment::ForSession()};
     PagePtr m_page;
@@ -154,6 +160,19 @@ QString ButtonProfileTest::Export()
     return path;
 }
 
+QString ButtonProfileTest::ExportNotice(const QString& path)
+{
+    QString notice;
+    kvtest::AnswerNextWith([&notice](SmallDialog& dialog) {
+        notice = QStringLiteral("%1: %2").arg(dialog.metaObject()->className(),
+                                              dialog.findChild<QLabel*>(QStringLiteral("label"))->text());
+    });
+    FileChooser::QueueAnswerForTesting(path);
+    QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+    kvtest::ClearAnswers();
+    return notice;
+}
+
 void ButtonProfileTest::exportLayout_data()
 {
     QTest::addColumn<QString>("model");
@@ -225,14 +244,9 @@ void ButtonProfileTest::failedExportKeepsTheEarlierFile()
     const QStringList before = QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden);
     g_flashData = ChangedImage();
     QString notice;
-    kvtest::AnswerNextWith([&notice](SmallDialog& dialog) {
-        notice = QStringLiteral("%1: %2").arg(dialog.metaObject()->className(),
-                                              dialog.findChild<QLabel*>(QStringLiteral("label"))->text());
-    });
-    FileChooser::QueueAnswerForTesting(path);
     {
         FailingWrites failing(m_files.path(), FailingWrites::Folder::Writable, 4096);
-        QTest::mouseClick(Find<QToolButton>(m_page.get(), "OutputData"), Qt::LeftButton);
+        notice = ExportNotice(path);
     }
     QCOMPARE(notice, "TextNotice: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
     QCOMPARE(ReadAll(path), cutShort ? earlier : QByteArray());
@@ -376,6 +390,58 @@ void ButtonProfileTest::importOffline()
     QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
     // No file dialog was asked: the queued answer is still there.
     QCOMPARE(FileChooser::ChooseOpenFile(nullptr, QString(), QString()), QStringLiteral("/nonexistent.bin"));
+}
+
+void ButtonProfileTest::latin1NamesAreTheirFileOrRefused_data()
+{
+    QTest::addColumn<bool>("exported"); // else imported
+    QTest::addColumn<bool>("link");     // picked as a link to it, else as the dialog shows its name
+    QTest::newRow("an export through a link to a Latin-1 name") << true << true;
+    QTest::newRow("an export to a Latin-1 name as the dialog shows it") << true << false;
+    QTest::newRow("an import through a link to a Latin-1 name") << false << true;
+    QTest::newRow("an import of a Latin-1 name as the dialog shows it") << false << false;
+}
+
+// A profile file whose name is no UTF-8 text ("café.bin" in Latin-1) picked through a link to it
+// is the one written or read; picked as the file dialog shows its name, whose text gives other
+// bytes back (a file of those bytes beside, holding another profile), it is refused with the
+// page's notice, and neither file is written or read.
+void ButtonProfileTest::latin1NamesAreTheirFileOrRefused()
+{
+    QFETCH(bool, exported);
+    QFETCH(bool, link);
+    const kvtest::RemovedByBytes removed(QFile::encodeName(m_files.path()));
+    const QByteArray file = QFile::encodeName(m_files.path()) + '/' + kvtest::Latin1Cafe() + ".bin";
+    const QByteArray users = exported ? QByteArray("old") : ProfileFile::Bytes(QStringLiteral("3950"), ChangedImage());
+    QVERIFY(kvtest::WriteNative(file, users));
+    const QString path = link ? m_files.filePath(QStringLiteral("picked.bin")) : QFile::decodeName(file);
+    const QByteArray theirs = ProfileFile::Bytes(QStringLiteral("3950"), hidusb::SimBus::mouseRecord(kMouse));
+    QVERIFY(link ? ::symlink(file.constData(), QFile::encodeName(path).constData()) == 0
+                 : kvtest::WriteNative(QFile::encodeName(path), theirs));
+    const QList<QByteArray> before = kvtest::NativeEntriesUnder(QFile::encodeName(m_files.path()));
+
+    QStringList shown;
+    if (exported) {
+        g_flashData = ChangedImage();
+        QCOMPARE(ExportNotice(path),
+                 link ? QString() : "TextNotice: " + LanguageText(g_langMouseKey, g_languageIndex, "DialogExportFail"));
+        QCOMPARE(kvtest::ReadNative(file),
+                 link ? ProfileFile::Bytes(QStringLiteral("3950"), ChangedImage()) : QByteArray("old"));
+    } else {
+        g_flashData = hidusb::SimBus::mouseRecord(kMouse);
+        const QByteArray onMouse = hidusb::SimBus::mouseFlash(kMouse);
+        Import(path, &shown);
+        QCOMPARE(shown, QStringList{QString::fromLatin1(link ? "UpDataParam" : "InportFail")});
+        if (link)
+            QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), ChangedImage()));
+        else
+            QCOMPARE(hidusb::SimBus::mouseFlash(kMouse), onMouse);
+        QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).isEmpty(), !link);
+        QCOMPARE(kvtest::ReadNative(file), users);
+    }
+    QCOMPARE(kvtest::NativeEntriesUnder(QFile::encodeName(m_files.path())), before);
+    if (!link)
+        QCOMPARE(kvtest::ReadNative(QFile::encodeName(path)), theirs);
 }
 
 QTEST_MAIN(ButtonProfileTest)

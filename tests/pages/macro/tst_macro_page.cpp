@@ -5,6 +5,7 @@
 #include "FailingWrites.h"
 #include "MacroBlocks.h"
 #include "MacroTestFiles.h"
+#include "NativeNames.h"
 #include "PickedOddFile.h"
 #include "TestEnvironment.h"
 #include "device/GlobalState.h"
@@ -163,6 +164,8 @@ private slots:
     void exportLeavesWhatIsNoFile();
     void exportUnderALongName_data();
     void exportUnderALongName();
+    void latin1NamesOpenTheirFileOrAreRefused_data();
+    void latin1NamesOpenTheirFileOrAreRefused();
     void exportRefusesAWayOthersMayChange_data();
     void exportRefusesAWayOthersMayChange();
     void insertsStopAtTheLimit_data();
@@ -973,6 +976,69 @@ void TestMacroPage::exportLeavesWhatIsNoFile()
     QCOMPARE(notice, Text("DialogMacroFileFail"));
     QVERIFY(picked.standsAsMade());
     QVERIFY(!picked.waitedOn());
+}
+
+void TestMacroPage::latin1NamesOpenTheirFileOrAreRefused_data()
+{
+    QTest::addColumn<bool>("exported");     // else imported
+    QTest::addColumn<bool>("link");         // picked as a link to it, else as the dialog shows its name
+    QTest::addColumn<bool>("twin");         // a file of the name the shown text gives back stands beside
+    QTest::addColumn<QByteArray>("notice"); // its language key; "" for none
+    QTest::newRow("an export to a link to a Latin-1 name") << true << true << false << QByteArray();
+    QTest::newRow("an export to a Latin-1 name as the dialog shows it")
+        << true << false << false << QByteArray("DialogMacroFileFail");
+    QTest::newRow("an export to a Latin-1 name as the dialog shows it, a file of the text's name beside")
+        << true << false << true << QByteArray("DialogMacroFileFail");
+    QTest::newRow("an import through a link to a Latin-1 name") << false << true << false << QByteArray();
+    QTest::newRow("an import of a Latin-1 name as the dialog shows it, a file of the text's name beside")
+        << false << false << true << QByteArray("DialogMacroImportFail");
+}
+
+// A file whose name is no UTF-8 text ("café.export" in Latin-1), picked through a link to it, is
+// the one exported to or imported; picked as a file dialog shows its name, whose text gives other
+// bytes back, it is refused with the page's notice, and neither that file nor one of the name
+// the text gives is written or read.
+void TestMacroPage::latin1NamesOpenTheirFileOrAreRefused()
+{
+    QFETCH(bool, exported);
+    QFETCH(bool, link);
+    QFETCH(bool, twin);
+    QFETCH(QByteArray, notice);
+    using namespace exportbytes;
+    WriteFile(MacroStore::Folder() + "/x.ini", "1\n0x04 1 0\n0x04 1 1\n");
+    Select("x");
+    const QString folder = env_->UserDir() + "/exports";
+    QVERIFY(QDir().mkpath(folder));
+    const kvtest::RemovedByBytes removed(QFile::encodeName(folder));
+    const QByteArray file = QFile::encodeName(folder) + '/' + kvtest::Latin1Cafe() + ".export";
+    const QByteArray users = exported ? QByteArray("old")
+                                      : Header("cafe", "254", 1) + KeyItem("A", U32(0xFFFFFFFF), false);
+    QVERIFY(kvtest::WriteNative(file, users));
+    const QString path = link ? folder + QStringLiteral("/picked.export") : QFile::decodeName(file);
+    if (link)
+        QCOMPARE(::symlink(file.constData(), QFile::encodeName(path).constData()), 0);
+    const QByteArray theirs = Header("twin", "254", 1) + KeyItem("B", U32(0xFFFFFFFF), false);
+    QVERIFY(!twin || kvtest::WriteNative(QFile::encodeName(path), theirs));
+    const QList<QByteArray> before = kvtest::NativeEntriesUnder(QFile::encodeName(folder));
+
+    QString shown;
+    FileChooser::QueueAnswerForTesting(path);
+    AnswerNotice(&shown);
+    QMetaObject::invokeMethod(&Page(), exported ? "ExPortMacro" : "InPortMacro");
+    QCOMPARE(shown, notice.isEmpty() ? QString()
+                                     : Text(notice.constData(), exported ? QString() : QFileInfo(path).fileName()));
+    kvtest::ClearAnswers();
+    QCOMPARE(kvtest::NativeEntriesUnder(QFile::encodeName(folder)), before);
+    if (twin)
+        QCOMPARE(kvtest::ReadNative(QFile::encodeName(path)), theirs);
+    if (exported) {
+        MacroExport written;
+        QCOMPARE(ReadMacroExport(kvtest::ReadNative(file), &written) == ExportProblem::None, link);
+        QCOMPARE(written.name, link ? QStringLiteral("x") : QString());
+    } else {
+        QCOMPARE(kvtest::ReadNative(file), users);
+        QCOMPARE(MacroNames(), link ? (QStringList{"x", "cafe"}) : QStringList{"x"}); // an import goes last
+    }
 }
 
 void TestMacroPage::exportUnderALongName_data()
