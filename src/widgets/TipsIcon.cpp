@@ -29,11 +29,7 @@ int TipsIconClearX(const QWidget* caption, int placeX)
     return qMax(placeX, TextRight(caption) + TipsIconGap);
 }
 
-void PlaceTipsIconClearOf(QWidget* icon, QWidget* caption, int placeX)
+void PlaceTipsIconClearOf(QWidget* icon, const QWidget* caption, int placeX)
 {
-    // A check box as wide as its form made it would reach under an icon standing beside its
-    // text, and the icon would take the clicks meant for the box: it ends with its text.
-    if (auto* box = qobject_cast<QCheckBox*>(caption))
-        box->resize(box->sizeHint().width(), box->height());
     icon->move(TipsIconClearX(caption, placeX), icon->y());
 }

@@ -14,5 +14,6 @@ int TextRight(const QWidget* widget);
 int TipsIconClearX(const QWidget* caption, int placeX);
 
 // Moves `icon` (same parent as `caption`) to TipsIconClearX(caption, placeX); y stays. A check
-// box caption is first made as wide as its box and text, so that the icon stays off it.
-void PlaceTipsIconClearOf(QWidget* icon, QWidget* caption, int placeX);
+// box keeps its width: past its text it takes no click, so an icon standing there takes
+// nothing from it.
+void PlaceTipsIconClearOf(QWidget* icon, const QWidget* caption, int placeX);

@@ -1,7 +1,8 @@
-// Every control a user sees takes a click at its centre, in every language: on every page of
-// the device page, the hidden ones and every tab of their tab widgets included, and in every
-// dialog the pages open. The widget the window system finds at the centre is the control or a part of it,
-// never a panel, a frame or a page laid over it.
+// Every control a user sees takes a click at its centre (a check box at the centre of its
+// indicator and text), in every language: on every page of the device page, the hidden ones
+// and every tab of their tab widgets included, and in every dialog the pages open. The widget
+// the window system finds at the centre is the control or a part of it, never a panel, a frame
+// or a page laid over it.
 
 #include "tst_e2e_users.h"
 #include "tst_shell_pages.h"
@@ -35,6 +36,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,6 +47,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -78,6 +81,16 @@ bool ShowsThroughParents(const QWidget* widget, QPoint point)
     return true;
 }
 
+// Where a user aims at a control: its centre, or for a check box the centre of what it draws,
+// its indicator and its text (past its text a box takes no click, and a tips icon may stand
+// there, as on the sensor page).
+QPoint Aim(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QCheckBox*>(control))
+        return QRect(0, 0, std::min(box->width(), box->sizeHint().width()), box->height()).center();
+    return control->rect().center();
+}
+
 // The controls under `root` that the user sees and may use, each scrolled into view where a
 // scroll area holds it, whose centre another widget takes, as "<control> under <widget>".
 QStringList CoveredControls(QWidget* root)
@@ -89,7 +102,7 @@ QStringList CoveredControls(QWidget* root)
         for (QWidget* w = control->parentWidget(); w && w != root->window(); w = w->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(w))
                 area->ensureWidgetVisible(control, 0, 0);
-        const QPoint centre = control->rect().center();
+        const QPoint centre = Aim(control);
         if (!ShowsThroughParents(control, centre))
             continue; // scrolled or cut out of sight
         const QPoint global = control->mapToGlobal(centre);

@@ -83,7 +83,6 @@ WarningDialog ConFirmClick.png 90x24
 WarningDialog Close.png 20x20
 WarningDialog CloseHover.png 20x20
 WarningDialog CloseClick.png 20x20
-WarningDialog CloseDisabled.png 20x20
 WarningDialog CheckBox.png free 16x16
 WarningDialog CheckBoxCheck.png free 16x16
 WarningDialog ok_nr.png 120x24

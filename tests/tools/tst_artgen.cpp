@@ -319,7 +319,7 @@ void TestArtgen::statesLookDistinct_data()
         QTest::newRow(qPrintable(paths.join(' '))) << paths;
     };
     row("Dialog", {"Close.png", "CloseHover.png", "CloseClick.png"});
-    row("WarningDialog", {"Close.png", "CloseHover.png", "CloseClick.png", "CloseDisabled.png"});
+    row("WarningDialog", {"Close.png", "CloseHover.png", "CloseClick.png"});
     row("Dialog", {"Home.png", "HomeHover.png", "HomeChecked.png", "HomeDisabled.png"});
     row("Dialog", {"Pre.png", "PreHover.png", "PreDisabled.png"});
     row("Dialog", {"PageChange.png", "PageChangeHover.png", "PageChangeClick.png"});

@@ -13,8 +13,7 @@ using Names = std::initializer_list<const char*>;
 const std::vector<State> kAllStates = {State::Normal, State::Hover, State::Active};
 // Pictures whose one file serves both hover and checked use the checked look.
 const std::vector<State> kNormalAndChecked = {State::Normal, State::Active};
-// The navigation buttons (and the firmware dialog's close button) have a dimmed picture
-// for the time they are disabled.
+// The navigation buttons have a dimmed picture for the time they are disabled.
 const std::vector<State> kNavigationStates = {State::Normal, State::Hover, State::Active, State::Disabled};
 const std::vector<State> kNavigationNormalAndChecked = {State::Normal, State::Active, State::Disabled};
 const std::vector<State> kNormalAndHover = {State::Normal, State::Hover};
@@ -41,10 +40,9 @@ public:
     }
 
     // The shared sets. Each comes from one recipe wherever it appears.
-    void closeSet(const char* folder, Names names, QSize size = {20, 20}, const std::vector<State>& order = kAllStates)
+    void closeSet(const char* folder, Names names, QSize size = {20, 20})
     {
-        states(
-            folder, names, size, [](State s) { return glyphButton(Glyph::Close, s); }, order);
+        states(folder, names, size, [](State s) { return glyphButton(Glyph::Close, s); });
     }
     void minimiseSet(const char* folder)
     {
@@ -172,8 +170,7 @@ void smallDialogs(Table& t)
         f, {"Confirm.png", "ConfirmClick.png"}, {90, 24}, [](State s) { return button(s); }, kNormalAndChecked);
     t.states(
         f, {"ConFirm.png", "ConFirmClick.png"}, {90, 24}, [](State s) { return button(s); }, kNormalAndChecked);
-    // The firmware dialog's close button is disabled while a flash runs.
-    t.closeSet(f, {"Close.png", "CloseHover.png", "CloseClick.png", "CloseDisabled.png"}, {20, 20}, kNavigationStates);
+    t.closeSet(f, {"Close.png", "CloseHover.png", "CloseClick.png"});
     t.checkPair(f, "CheckBox.png", "CheckBoxCheck.png");
     t.states(
         f, {"ok_nr.png", "ok_enter.png"}, {120, 24}, [](State s) { return button(s); }, kNormalAndHover);

@@ -225,9 +225,8 @@ private:
     void SelectRowFromMarker(int row);
     void OpenChooserOnRow(int row);
     void ShowSubList(QWidget* page);
-    // Scrolls a list of the chooser to `position`, or as near it as shows `checked` when the
-    // list holds it, then to the position nearest that at which the list shows whole rows
-    // only.
+    // Scrolls a list of the chooser to `position`, or, where the list holds `checked` and
+    // `position` leaves it wholly out of sight, as near it as shows `checked` whole.
     void PlaceChooserList(QScrollArea* list, int position, const QWidget* checked = nullptr);
     void CloseChooser();
     void ClearRowSelection();

@@ -39,8 +39,6 @@ namespace {
 
 // Short lists are padded with hidden fillers up to this many buttons, so they sit at the top.
 constexpr int kMacroListRows = 7;
-// The gap between two of the list's 22 px rows.
-constexpr int kMacroRowGap = 5;
 // Where the button page places its dialogs.
 constexpr int kDialogDx = -50;
 constexpr int kDialogDy = -70;
@@ -53,9 +51,6 @@ void Buttoninterface::BuildMacroButtons()
 {
     MacroButtonLayout = new QVBoxLayout;
     MacroButtonLayout->setSizeConstraint(QLayout::SetFixedSize);
-    // Rows 27 px apart, as in the chooser's other lists: the 216 px of the list in sight
-    // hold eight whole rows.
-    MacroButtonLayout->setSpacing(kMacroRowGap);
     MacroButtonPanel = new QWidget(this);
     MacroButtonPanel->setFixedSize(205, 220);
     // One sheet for the panel and every macro button in it: a sheet per button would be

@@ -11,7 +11,6 @@
 
 #include <QButtonGroup>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 
 namespace {
@@ -47,9 +46,6 @@ void Buttoninterface::OpenChooserOnRow(int row)
 void Buttoninterface::ShowSubList(QWidget* page)
 {
     Form->stackedWidget_2->setCurrentWidget(page);
-    // Opened from its category, a list shows whole rows from where it was left.
-    if (auto* list = page->findChild<QScrollArea*>())
-        PlaceChooserList(list, list->verticalScrollBar()->sliderPosition());
 }
 
 void Buttoninterface::CloseChooser()

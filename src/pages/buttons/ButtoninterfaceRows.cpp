@@ -13,75 +13,36 @@
 #include "widgets/LeftButtonOnly.h"
 
 #include <QAbstractButton>
-#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 using RowLabelRules::LabelKind;
 
-namespace {
-
-// Where the shown buttons of a chooser list lie in its scrolled contents, top to bottom.
-std::vector<RowChooserRules::RowSpan> ListRows(QScrollArea* list)
-{
-    QWidget* contents = list->widget();
-    if (QLayout* layout = contents->layout())
-        layout->activate(); // a list shown just now lays its rows out first
-    std::vector<RowChooserRules::RowSpan> rows;
-    for (const QAbstractButton* button : contents->findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(contents))
-            rows.push_back({button->mapTo(contents, QPoint(0, 0)).y(), button->height()});
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const RowChooserRules::RowSpan& a, const RowChooserRules::RowSpan& b) { return a.top < b.top; });
-    return rows;
-}
-
-} // namespace
-
 void Buttoninterface::PlaceChooserList(QScrollArea* list, int position, const QWidget* checked)
 {
-    std::vector<RowChooserRules::RowSpan> rows;
-    if (list == Form->scrollArea_7) {
-        // The macro list makes buttons for the macros in view only: every macro's row lies one
-        // pitch below the one before, from the first; the hidden fillers of a short list are
-        // no rows.
-        const QRect first = MacroRowsSpace->isHidden() ? QRect() : MacroButtons.first()->geometry();
-        const int pitch = first.height() + MacroButtonLayout->spacing();
-        for (int i = 0; !first.isNull() && i < MacroButtons.size(); ++i) {
-            if (!MacroButtons[i] || MacroButtons[i]->isVisibleTo(MacroButtonPanel))
-                rows.push_back({first.top() + i * pitch, first.height()});
-        }
-    } else {
-        rows = ListRows(list);
-    }
-    // The panels around the list cut a few pixels off its view: only the part left in sight
-    // counts, and the rows are measured from its top.
-    const QWidget* view = list->viewport();
-    QRect seen = view->rect();
-    for (const QWidget* around = view->parentWidget(); around; around = around->parentWidget()) {
-        seen &= QRect(view->mapFrom(around, QPoint(0, 0)), around->size());
-        if (around == this)
-            break;
-    }
-    for (RowChooserRules::RowSpan& span : rows)
-        span.top -= seen.top();
     // Only a button the list holds is measured in it: the buttons of the lists that do not
     // scroll (DPI switch, wheels, light switches) lie in no list's contents.
     if (checked && list->widget()->isAncestorOf(checked) && checked->isVisibleTo(list->widget())) {
-        // The place goes as far as it must for the checked button to stand in sight.
+        // A place far down a long list (the 30th macro) leaves the checked button wholly out of
+        // sight: the list goes on as far as it must for the button to stand whole in what the
+        // panels around the list leave in sight. A button the place shows in part stays so.
+        const QWidget* view = list->viewport();
+        QRect seen = view->rect();
+        for (const QWidget* around = view->parentWidget(); around; around = around->parentWidget()) {
+            seen &= QRect(view->mapFrom(around, QPoint(0, 0)), around->size());
+            if (around == this)
+                break;
+        }
         const int top = checked->mapTo(list->widget(), QPoint(0, 0)).y() - seen.top();
-        position = std::max(std::min(position, top), top + checked->height() - seen.height());
+        const int bottom = top + checked->height();
+        if (bottom <= position || top >= position + seen.height())
+            position = std::max(std::min(position, top), bottom - seen.height());
     }
-    QScrollBar* bar = list->verticalScrollBar();
-    bar->setSliderPosition(position);
-    bar->setSliderPosition(
-        RowChooserRules::WholeRowsPosition(bar->sliderPosition(), seen.height(), bar->maximum(), rows));
+    list->verticalScrollBar()->setSliderPosition(position);
 }
 
 void Buttoninterface::ShowKeyAssignment(int key, int type, int value1, FlashDataMap DataMap)

@@ -2,10 +2,7 @@
 
 #include "FlashDataMap.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <optional>
 
 namespace RowChooserRules {
 namespace {
@@ -98,47 +95,6 @@ ChooserView ChooserFor(int type, int value1, int mediaEntry, int dpi)
     case KeyFunctionType::VerticalWheel: return WithSub("page_10", "DPI_13", 10, kVerticalWheel, value1);
     }
     return {};
-}
-
-namespace {
-
-bool ShowsOnlyWholeRows(int position, int viewHeight, const std::vector<RowSpan>& rows)
-{
-    const int end = position + viewHeight;
-    return std::all_of(rows.cbegin(), rows.cend(), [position, end](const RowSpan& row) {
-        const int bottom = row.top + row.height;
-        return bottom <= position || row.top >= end || (row.top >= position && bottom <= end);
-    });
-}
-
-} // namespace
-
-int WholeRowsPosition(int position, int viewHeight, int maximum, const std::vector<RowSpan>& rows)
-{
-    if (ShowsOnlyWholeRows(position, viewHeight, rows))
-        return position;
-    // Each row in turn at the top of the view with as many rows below it as fit, and both
-    // ends of the list.
-    std::vector<int> candidates = {0, maximum};
-    for (size_t first = 0; first < rows.size(); ++first) {
-        int used = 0;
-        for (size_t last = first; last < rows.size(); ++last) {
-            const int span = rows[last].top + rows[last].height - rows[first].top;
-            if (span > viewHeight)
-                break;
-            used = span;
-        }
-        if (used > 0)
-            candidates.push_back(rows[first].top - (viewHeight - used) / 2);
-    }
-    std::optional<int> best;
-    for (const int candidate : candidates) {
-        if (candidate < 0 || candidate > maximum || !ShowsOnlyWholeRows(candidate, viewHeight, rows))
-            continue;
-        if (!best || std::abs(candidate - position) < std::abs(*best - position))
-            best = candidate;
-    }
-    return best.value_or(position);
 }
 
 } // namespace RowChooserRules

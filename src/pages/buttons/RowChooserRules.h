@@ -4,8 +4,6 @@
 // checked buttons and the list places for the key's stored function. Buttons and pages are
 // named by their object names; a place n is the scroll position 15 x n.
 
-#include <vector>
-
 namespace RowChooserRules {
 
 constexpr int kPlacePixels = 15;
@@ -24,16 +22,5 @@ struct ChooserView {
 // The view for a stored type and value 1. `mediaEntry` is the media-list entry of a key
 // sequence's first consumer usage (-1 when it is none); `dpi` the DPI value of a DPI lock code.
 ChooserView ChooserFor(int type, int value1, int mediaEntry, int dpi);
-
-// Where a row of a list lies in the list's scrolled contents.
-struct RowSpan {
-    int top;
-    int height;
-};
-
-// The scroll position nearest `position` (0..`maximum`) at which a view `viewHeight` tall cuts
-// none of `rows` (top to bottom) at its edges, every row it shows standing whole and the spare
-// height shared above and below; `position` itself when no position shows only whole rows.
-int WholeRowsPosition(int position, int viewHeight, int maximum, const std::vector<RowSpan>& rows);
 
 } // namespace RowChooserRules

@@ -6,7 +6,6 @@
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
 #include "pages/sensor/SensorRules.h"
-#include "pages/sensor/SensorToggle.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
 #include "widgets/PagePictures.h"
@@ -16,8 +15,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <algorithm>
-#include <array>
 #include <optional>
 
 namespace {
@@ -124,21 +121,8 @@ void Sensor::SlotAllLanguage(int index)
         PlaceTipsIconClearOf(ui->label, ui->label_11, places->Mode);
         PlaceTipsIconClearOf(ui->label_2, ui->Performance, places->Performance);
         ui->frameLOD->PlaceTipsIcon();
-        AlignSwitchTips();
+        ui->frame->PlaceTipsIcon();
+        ui->frame_3->PlaceTipsIcon();
+        ui->frame_4->PlaceTipsIcon();
     }
-}
-
-void Sensor::AlignSwitchTips()
-{
-    // The three switches stand one under another: their icons stand in one column, clear of
-    // the longest caption.
-    const std::array<SensorToggle*, 3> switches = {ui->frame, ui->frame_4, ui->frame_3};
-    std::optional<int> column;
-    for (const SensorToggle* panel : switches)
-        if (const std::optional<int> x = panel->TipsIconClearX())
-            column = std::max(column.value_or(*x + panel->x()), *x + panel->x());
-    if (!column)
-        return;
-    for (SensorToggle* panel : switches)
-        panel->MoveTipsIcon(*column - panel->x());
 }

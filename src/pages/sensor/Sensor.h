@@ -68,8 +68,6 @@ private:
     void ShowStageCount(int count, int current);
     void ShowHighRatesForReceiver();
     void PlaceRowsForModel();
-    // Puts the tips icons of the three switches in one column.
-    void AlignSwitchTips();
     void ShowPerformanceRow();
     // The sensor-mode combo unlocked on the stored mode, or locked on "Corded".
     void UnlockMode();

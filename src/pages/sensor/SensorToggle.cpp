@@ -55,21 +55,9 @@ void SensorToggle::SetTipsText(const QString& text)
 
 void SensorToggle::PlaceTipsIcon()
 {
+    // At its place for the language, or past the caption's text where the text reaches it.
     if (const std::optional<int> x = sensor::TogglePanelTipsX(g_languageCode, tipsPlaces_))
-        MoveTipsIcon(*x);
-}
-
-std::optional<int> SensorToggle::TipsIconClearX() const
-{
-    const std::optional<int> x = sensor::TogglePanelTipsX(g_languageCode, tipsPlaces_);
-    if (!x)
-        return std::nullopt;
-    return ::TipsIconClearX(caption_, *x);
-}
-
-void SensorToggle::MoveTipsIcon(int x)
-{
-    tips_->move(x, TipsIconY);
+        tips_->move(TipsIconClearX(caption_, *x), TipsIconY);
 }
 
 void SensorToggle::Clicked(bool checked)

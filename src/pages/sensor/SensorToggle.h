@@ -11,8 +11,6 @@
 
 #include <QtGlobal>
 
-#include <optional>
-
 class QLabel;
 class QToolButton;
 
@@ -22,13 +20,9 @@ public:
     void SetChecked(bool on);
     void SetTitleText(const QString& text);
     void SetTipsText(const QString& text);
-    // Moves the tips icon for g_languageCode; an unknown language leaves it.
+    // Moves the tips icon for g_languageCode, past the caption's text where the text reaches
+    // its place; an unknown language leaves it.
     void PlaceTipsIcon();
-    // Where the tips icon stands for g_languageCode, clear of the caption's text, in the
-    // panel; none for an unknown language.
-    std::optional<int> TipsIconClearX() const;
-    // Moves the tips icon to `x` in the panel.
-    void MoveTipsIcon(int x);
 
 protected:
     using Setter = bool (*)(quint8);

@@ -213,12 +213,9 @@ void FormSetting::ShowCheckMessage(const QString& key)
         {"WiredMode", &g_wiredModeText},
         {"FlashRunning", &FlashRunningText},
     };
-    // "No newer firmware" is news, not a failure.
-    const UpDateRepair::Tone tone = key == QLatin1String("newTips") ? UpDateRepair::Tone::Normal
-                                                                    : UpDateRepair::Tone::Alarm;
     for (const auto& [name, text] : texts) {
         if (key == QLatin1String(name))
-            g_repairDialog->SetMessageText(*text, tone);
+            g_repairDialog->SetMessageText(*text);
     }
     g_repairDialog->ShowRepairError();
 }

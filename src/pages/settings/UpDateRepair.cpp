@@ -21,8 +21,8 @@ using Row = UpDateRepair::ViewRow;
 constexpr int Off = 0;
 constexpr int On = 1;
 
-const Row ResetRow{{On, -1, Text::Start}, {On}, {On, -1}, On, Text::Empty, Off, 0};
-const Row ReadyRow{{On, -1, Text::Start}, {On, On}, {On, On}, On, Text::Ready, Off};
+const Row ResetRow{{On, -1, Text::Start}, {On, -1, Text::Cancel}, {On, -1}, On, Text::Empty, Off, 0};
+const Row ReadyRow{{On, -1, Text::Start}, {On, On, Text::Cancel}, {On, On}, On, Text::Ready, Off};
 const Row ErrorRow{{On, -1, Text::Ok}, {On, On}, {On, On}, On, Text::Keep, Off};
 // The one view that disables the close button: while it stands, a flash runs.
 const Row RunningRow{{Off}, {Off, Off}, {On, Off}, On, Text::Warning, On};
@@ -72,17 +72,14 @@ UpDateRepair::UpDateRepair(QWidget* parent)
                                                                     pictureDir_ + QStringLiteral("BackGround.png")));
     ui->ToolText->setStyleSheet(StyleSheets::ColourRule(Colour(QStringLiteral("LabelColor")))
                                 + QStringLiteral("background:transparent;"));
-    SetMessageTone(Tone::Alarm);
+    ui->ToolText_2->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);background:transparent;"));
     const QString buttonSheet = QStringLiteral(
                                     "QToolButton{%1border-image: url(%2ok_nr.png);border:none;}"
                                     "QToolButton:hover{border-image: url(%2ok_enter.png);}")
                                     .arg(StyleSheets::ColourRule(Colour(QStringLiteral("ButtonColor"))), pictureDir_);
     StyleSheetOnShow::Apply(ui->NewHong, buttonSheet);
     StyleSheetOnShow::Apply(ui->NewHong_2, buttonSheet);
-    // Disabled while a flash runs: then dimmed (the rule last, over hover and pressed).
-    StyleSheetOnShow::Apply(ui->CloseButton, StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close"))
-                                                 + QStringLiteral("QToolButton:disabled{background-image: url(")
-                                                 + pictureDir_ + QStringLiteral("CloseDisabled.png);}"));
+    StyleSheetOnShow::Apply(ui->CloseButton, StyleSheets::PictureButton(pictureDir_, QStringLiteral("Close")));
     ui->progressBar_2->setStyleSheet(StyleSheets::FirmwareProgressBar());
 
     repairWatch_->setObjectName(QStringLiteral("repairWatch"));
@@ -162,17 +159,9 @@ void UpDateRepair::ShowRepairRunning()
     ApplyView(RunningRow);
 }
 
-void UpDateRepair::SetMessageText(const QString& text, Tone tone)
+void UpDateRepair::SetMessageText(const QString& text)
 {
     ui->ToolText_2->setText(text);
-    SetMessageTone(tone);
-}
-
-void UpDateRepair::SetMessageTone(Tone tone)
-{
-    const QString colour = tone == Tone::Alarm ? QStringLiteral("color: rgb(255, 0, 0);")
-                                               : StyleSheets::ColourRule(Colour(QStringLiteral("LabelColor")));
-    ui->ToolText_2->setStyleSheet(colour + QStringLiteral("background:transparent;"));
 }
 
 QString UpDateRepair::TextOf(Text text) const
@@ -202,18 +191,12 @@ void UpDateRepair::ApplyButton(QAbstractButton* button, const ButtonView& view)
 void UpDateRepair::ApplyView(const ViewRow& row)
 {
     ApplyButton(ui->NewHong_2, row.confirm);
-    // The cancel button has one caption, the language's, in every view that shows it (a
-    // notice or a flash's end may be the first view a dialog shows).
-    ButtonView cancel = row.cancel;
-    if (cancel.shown == On)
-        cancel.caption = Text::Cancel;
-    ApplyButton(ui->NewHong, cancel);
+    // The cancel button keeps the form's caption until the reset or the ready view gives it
+    // the language's.
+    ApplyButton(ui->NewHong, row.cancel);
     ApplyButton(ui->CloseButton, row.close);
-    if (row.message != Text::Keep) {
-        // Ready and done are no alarm: only a failure and the warning of a running flash are red.
-        const bool alarm = row.message == Text::Fail || row.message == Text::Warning;
-        SetMessageText(TextOf(row.message), alarm ? Tone::Alarm : Tone::Normal);
-    }
+    if (row.message != Text::Keep)
+        SetMessageText(TextOf(row.message));
     if (row.messageShown >= 0)
         ui->ToolText_2->setVisible(row.messageShown == On);
     if (row.barValue >= 0)

@@ -30,10 +30,8 @@ public:
     void ShowRepairReady();
     void ShowRepairError();
     void ShowRepairRunning();
-    // The message line is drawn in the theme's text colour, or in red for a failure or a
-    // refusal (Alarm) and for the warning while a flash runs.
-    enum class Tone { Normal, Alarm };
-    void SetMessageText(const QString& text, Tone tone = Tone::Alarm);
+    // The message line, drawn in red whatever it says.
+    void SetMessageText(const QString& text);
     // The end view of a flash (its result over the progress bar) stands and waits for
     // the user; the scans' re-checks leave it alone.
     bool ShowsFlashResult() const;
@@ -79,7 +77,6 @@ private:
     void ShowRunning() override;
     void ApplyView(const ViewRow& row);
     void ApplyButton(QAbstractButton* button, const ButtonView& view);
-    void SetMessageTone(Tone tone);
     QString TextOf(Text text) const;
     void CloseOrLeave();
 

@@ -16,8 +16,6 @@ private slots:
     void combination();
     void chooser_data();
     void chooser();
-    void wholeRows_data();
-    void wholeRows();
 };
 
 void RowRulesTest::labels_data()
@@ -130,36 +128,6 @@ void RowRulesTest::chooser()
 
     for (int unknown : {12, -1, 262})
         QVERIFY(!RowChooserRules::ChooserFor(unknown, 1, -1, 0).known);
-}
-
-void RowRulesTest::wholeRows_data()
-{
-    // The main list as it lies on a desktop: 15 rows 22 px high, some 27 px apart, in a
-    // view 220 px tall over contents 420 px tall.
-    QList<int> mainTops = {9, 37, 64, 91, 118, 145, 173, 200, 227, 254, 282, 309, 336, 363, 391};
-    QTest::addColumn<QList<int>>("tops");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("top: the 8th row is cut by 2 px") << mainTops << 22 << 0 << 6;
-    QTest::newRow("place 1: the first row is cut") << mainTops << 22 << 15 << 6;
-    QTest::newRow("place 7: the nearer of two whole views") << mainTops << 22 << 105 << 115;
-    QTest::newRow("bottom shows whole rows") << mainTops << 22 << 200 << 200;
-    QTest::newRow("whole rows where asked") << mainTops << 22 << 6 << 6;
-    QTest::newRow("a row taller than the view") << QList<int>{0, 230} << 225 << 10 << 10;
-    QTest::newRow("no rows") << QList<int>() << 22 << 15 << 15;
-}
-
-void RowRulesTest::wholeRows()
-{
-    QFETCH(QList<int>, tops);
-    QFETCH(int, height);
-    QFETCH(int, position);
-    QFETCH(int, expected);
-    std::vector<RowChooserRules::RowSpan> rows;
-    for (const int top : tops)
-        rows.push_back({top, height});
-    QCOMPARE(RowChooserRules::WholeRowsPosition(position, 220, 200, rows), expected);
 }
 
 QTEST_GUILESS_MAIN(RowRulesTest)

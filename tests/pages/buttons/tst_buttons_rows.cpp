@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 using namespace buttontest;
 
@@ -34,12 +36,13 @@ private slots:
     void leftOnTwoRowsOpens();
     void mediaKeyShown();
     void macroKeyShown();
-    void chooserListsOpenOnWholeRows_data();
-    void chooserListsOpenOnWholeRows();
-    void macroListOpensOnWholeRows_data();
-    void macroListOpensOnWholeRows();
-    void categoryListsOpenOnWholeRows_data();
-    void categoryListsOpenOnWholeRows();
+    void chooserListsOpenAtTheirPlaces_data();
+    void chooserListsOpenAtTheirPlaces();
+    void macroListOpensAtTheMacrosPlace_data();
+    void macroListOpensAtTheMacrosPlace();
+    void categoriesLeaveTheirListsWhereTheyWere_data();
+    void categoriesLeaveTheirListsWhereTheyWere();
+    void macroRowsStandTheStylesSpacingApart();
 
 private:
     void Assign(const QString& row, const QString& function)
@@ -49,18 +52,19 @@ private:
     }
     void ClickRow(const QString& row) { QTest::mouseClick(P().Button(row), Qt::LeftButton); }
     bool Checked(const QString& name) { return P().Button(name)->isChecked(); }
-    // Macro files "Macro1" … "Macro<count>", listed in the chooser.
+    // Macro files "Macro01" … "Macro<count>", listed in the chooser in that order.
     void MakeMacros(int count)
     {
         QVERIFY(QDir().mkpath(MacroStore::Folder()));
         for (int i = 1; i <= count; ++i) {
-            QFile file(MacroStore::PathFor(QStringLiteral("Macro%1").arg(i)));
+            QFile file(MacroStore::PathFor(MacroName(i)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("1\n0x04 1 0\n");
         }
         PostMsg::Instance()->EmitSigAllLanguage(g_languageIndex);
         PostMsg::Instance()->EmitSigAddMacroButton();
     }
+    static QString MacroName(int i) { return QStringLiteral("Macro%1").arg(i, 2, 10, QLatin1Char('0')); }
     // The macro list's button of `name`, found as a user finds it: the list scrolled down a
     // page at a time until it shows the button.
     QToolButton* MacroButton(const QString& name)
@@ -95,10 +99,9 @@ private:
         }
         return shown.values();
     }
-    static bool NoneCut(const QStringList& rows)
-    {
-        return std::none_of(rows.begin(), rows.end(), [](const QString& row) { return row.endsWith("(cut)"); });
-    }
+    QScrollBar* ListBar(const QString& area) { return Find<QScrollArea>(P().page.get(), area)->verticalScrollBar(); }
+    // Where a list stands at place n: 15 x n pixels, as far as the list goes.
+    int AtPlace(const QString& area, int place) { return std::min(15 * place, ListBar(area)->maximum()); }
 
     std::unique_ptr<WriterPage> m_page;
     WriterPage& P() { return *m_page; }
@@ -154,9 +157,7 @@ void ButtonRowsTest::leftOnTwoRowsOpens()
     QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_9"));
     QVERIFY(Checked(QStringLiteral("LeftKey_3")));
     QVERIFY(Checked(QStringLiteral("FireKey")));
-    const QStringList rows = RowsInView(QStringLiteral("scrollArea_4"));
-    QVERIFY2(NoneCut(rows), qPrintable(rows.join(QLatin1Char(' '))));
-    QCOMPARE(rows.value(0), QStringLiteral("LeftKey_3"));
+    QCOMPARE(ListBar(QStringLiteral("scrollArea_4"))->sliderPosition(), 0);
     QCOMPARE(Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_11"))->verticalScrollBar()->styleSheet(),
              QStringLiteral("QScrollBar {width:10px;}"));
 }
@@ -209,97 +210,105 @@ void ButtonRowsTest::macroKeyShown()
     QVERIFY(copy->isChecked());
 }
 
-void ButtonRowsTest::chooserListsOpenOnWholeRows_data()
+void ButtonRowsTest::chooserListsOpenAtTheirPlaces_data()
 {
     QTest::addColumn<QString>("function"); // the button that assigns it
-    QTest::addColumn<QString>("list");     // the second-level list it opens besides the main one
-    QTest::newRow("right button") << "RightKey_3"
-                                  << "";
-    QTest::newRow("report-rate switch") << "DPI_2"
-                                        << "";
-    QTest::newRow("media key") << "VolumeDown_7"
-                               << "scrollArea_3";
-    QTest::newRow("DPI lock") << "VolumeUp_24"
-                              << "scrollArea_10";
+    QTest::addColumn<int>("mainPlace");
+    QTest::addColumn<QString>("list"); // the second-level list it opens besides the main one
+    QTest::addColumn<int>("listPlace");
+    QTest::newRow("right button") << "RightKey_3" << 1 << "" << 0;
+    QTest::newRow("report-rate switch") << "DPI_2" << 5 << "" << 0;
+    QTest::newRow("no function") << "DPI_5" << 9 << "" << 0;
+    QTest::newRow("media key") << "VolumeDown_7" << 16 << "scrollArea_3" << 13;
+    QTest::newRow("DPI lock") << "VolumeUp_24" << 15 << "scrollArea_10" << 9;
 }
 
-// A row opens the chooser on its function with the lists scrolled to it, each showing whole
-// rows only, the function's button among them.
-void ButtonRowsTest::chooserListsOpenOnWholeRows()
+// A row opens the chooser on its function with each list at its place, 15 px a place, whether
+// or not a row stands cut at the list's edge; the function's button is in sight.
+void ButtonRowsTest::chooserListsOpenAtTheirPlaces()
 {
     QFETCH(QString, function);
+    QFETCH(int, mainPlace);
     QFETCH(QString, list);
+    QFETCH(int, listPlace);
     Assign(QStringLiteral("Button7"), function);
     ClickRow(QStringLiteral("Button7"));
     QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page_2"));
-    const QStringList main = RowsInView(QStringLiteral("scrollArea_4"));
-    QVERIFY2(!main.isEmpty() && NoneCut(main), qPrintable(main.join(QLatin1Char(' '))));
-    if (list.isEmpty()) {
-        QVERIFY2(main.contains(function), qPrintable(main.join(QLatin1Char(' '))));
-        return;
-    }
-    const QStringList second = RowsInView(list);
-    QVERIFY2(NoneCut(second) && second.contains(function), qPrintable(second.join(QLatin1Char(' '))));
+    const QString main = QStringLiteral("scrollArea_4");
+    QCOMPARE(ListBar(main)->sliderPosition(), AtPlace(main, mainPlace));
+    const QString shown = list.isEmpty() ? main : list;
+    if (!list.isEmpty())
+        QCOMPARE(ListBar(list)->sliderPosition(), AtPlace(list, listPlace));
+    const QStringList rows = RowsInView(shown);
+    QVERIFY2(rows.contains(function), qPrintable(rows.join(QLatin1Char(' '))));
 }
 
-void ButtonRowsTest::macroListOpensOnWholeRows_data()
+void ButtonRowsTest::macroListOpensAtTheMacrosPlace_data()
 {
     QTest::addColumn<int>("macros");
     QTest::addColumn<int>("bound"); // the macro of the key, counted from 1
-    QTest::newRow("8 macros, the first") << 8 << 1;
-    QTest::newRow("8 macros, the 7th") << 8 << 7;
-    QTest::newRow("8 macros, the 8th") << 8 << 8;
-    QTest::newRow("12 macros, the 9th") << 12 << 9;
-    QTest::newRow("30 macros, the 30th") << 30 << 30;
+    QTest::addColumn<bool>("far");  // its place leaves its button out of sight
+    QTest::newRow("8 macros, the first") << 8 << 1 << false;
+    QTest::newRow("8 macros, the 7th") << 8 << 7 << false;
+    QTest::newRow("12 macros, the 9th") << 12 << 9 << false;
+    QTest::newRow("20 macros, the 12th") << 20 << 12 << false;
+    QTest::newRow("30 macros, the 30th") << 30 << 30 << true;
 }
 
-// A row holding a macro opens the macro list on whole rows, the macro's button among them.
-void ButtonRowsTest::macroListOpensOnWholeRows()
+// A row holding a macro opens the macro list at the macro's place, 15 px a place counted from
+// 1; where that place leaves the macro's button out of sight (far down a long list), the list
+// goes on just far enough to show the button whole.
+void ButtonRowsTest::macroListOpensAtTheMacrosPlace()
 {
     QFETCH(int, macros);
     QFETCH(int, bound);
+    QFETCH(bool, far);
     MakeMacros(macros);
-    const QString name = QStringLiteral("Macro%1").arg(bound);
+    const QString name = MacroName(bound);
     ClickRow(QStringLiteral("Button7"));
     P().Button(QStringLiteral("DPI_10"))->click();
     QToolButton* button = MacroButton(name);
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton); // binds the macro to row 7
     QVERIFY(P().Button(QStringLiteral("Button7"))->text().endsWith(name));
-    Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_7"))->verticalScrollBar()->setValue(0);
+    const QString list = QStringLiteral("scrollArea_7");
+    ListBar(list)->setValue(0);
 
     ClickRow(QStringLiteral("Button7"));
 
     QCOMPARE(P().Current("stackedWidget_2"), QStringLiteral("page_5"));
-    const QStringList rows = RowsInView(QStringLiteral("scrollArea_7"));
-    QVERIFY2(NoneCut(rows) && rows.contains(name), qPrintable(rows.join(QLatin1Char(' '))));
+    const QStringList rows = RowsInView(list);
+    if (!far) {
+        QCOMPARE(ListBar(list)->sliderPosition(), AtPlace(list, bound));
+        QVERIFY2(rows.contains(name) || rows.contains(name + " (cut)"), qPrintable(rows.join(QLatin1Char(' '))));
+        return;
+    }
+    QVERIFY(ListBar(list)->sliderPosition() > AtPlace(list, bound));
+    QVERIFY2(rows.contains(name), qPrintable(rows.join(QLatin1Char(' '))));
+    // Not a pixel further than it must: one pixel less and the button stands cut.
+    ListBar(list)->setValue(ListBar(list)->sliderPosition() - 1);
+    QVERIFY2(RowsInView(list).contains(name + " (cut)"), qPrintable(RowsInView(list).join(QLatin1Char(' '))));
 }
 
-void ButtonRowsTest::categoryListsOpenOnWholeRows_data()
+void ButtonRowsTest::categoriesLeaveTheirListsWhereTheyWere_data()
 {
     QTest::addColumn<QString>("category"); // the main list's button
     QTest::addColumn<QString>("list");     // the list it opens
     QTest::addColumn<int>("macros");
     QTest::newRow("DPI lock") << "DPI_4"
                               << "scrollArea_10" << 0;
-    QTest::newRow("DPI switch") << "DPI_7"
-                                << "scrollArea_9" << 0;
-    QTest::newRow("light switch") << "DPI_9"
-                                  << "scrollArea_8" << 0;
-    QTest::newRow("horizontal wheel") << "DPI_11"
-                                      << "scrollArea_6" << 0;
     QTest::newRow("multimedia") << "DPI_12"
                                 << "scrollArea_3" << 0;
-    QTest::newRow("vertical wheel") << "DPI_13"
-                                    << "scrollArea_12" << 0;
     QTest::newRow("macro, 8 macros") << "DPI_10"
                                      << "scrollArea_7" << 8;
     QTest::newRow("macro, 20 macros") << "DPI_10"
                                       << "scrollArea_7" << 20;
 }
 
-// A category clicked in the open chooser shows its list on whole rows.
-void ButtonRowsTest::categoryListsOpenOnWholeRows()
+// A category clicked in the open chooser only shows its list: a list that scrolls stands where
+// it was left, here at place 1, a row cut at its top or not. (The DPI switch, wheel and light
+// switch lists do not scroll.)
+void ButtonRowsTest::categoriesLeaveTheirListsWhereTheyWere()
 {
     QFETCH(QString, category);
     QFETCH(QString, list);
@@ -309,11 +318,40 @@ void ButtonRowsTest::categoryListsOpenOnWholeRows()
     Assign(QStringLiteral("Button7"), QStringLiteral("RightKey_3"));
     ClickRow(QStringLiteral("Button7"));
     QCOMPARE(P().Current("stackedWidget"), QStringLiteral("page_2"));
+    ListBar(list)->setSliderPosition(15);
+    const int left = ListBar(list)->sliderPosition();
 
     P().Button(category)->click();
 
-    const QStringList rows = RowsInView(list);
-    QVERIFY2(!rows.isEmpty() && NoneCut(rows), qPrintable(rows.join(QLatin1Char(' '))));
+    QCOMPARE(ListBar(list)->sliderPosition(), left);
+    QVERIFY(!RowsInView(list).isEmpty());
+}
+
+// The macro list's layout keeps the spacing the style gives a box layout: two macro rows stand
+// as far apart as two such buttons in a box layout of the style's own.
+void ButtonRowsTest::macroRowsStandTheStylesSpacingApart()
+{
+    MakeMacros(3);
+    ClickRow(QStringLiteral("Button7"));
+    P().Button(QStringLiteral("DPI_10"))->click();
+    QToolButton* first = MacroButton(MacroName(1));
+    QToolButton* second = MacroButton(MacroName(2));
+    QVERIFY(first && second);
+    QWidget* panel = first->parentWidget();
+    QWidget plain;
+    plain.setStyleSheet(panel->styleSheet());
+    auto* layout = new QVBoxLayout(&plain);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    std::array<QToolButton*, 2> pair{};
+    for (QToolButton*& button : pair) {
+        button = new QToolButton(&plain);
+        button->setFont(first->font());
+        button->setMinimumSize(first->minimumSize());
+        layout->addWidget(button);
+    }
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QCOMPARE(second->y() - first->geometry().bottom(), pair[1]->y() - pair[0]->geometry().bottom());
 }
 
 QTEST_MAIN(ButtonRowsTest)

@@ -1,7 +1,8 @@
 // Where the sensor page's controls stand, in every shipped language: the form's places, no
 // panel draws over another, none runs past the window's right edge, every tips icon stands a
-// gap past the text it explains (measured with the font each text is drawn with), and the
-// switches' icons stand in one column.
+// gap past the text it explains (measured with the font each text is drawn with), each
+// switch's icon at its own place for the language, and the performance box at its form's
+// width, taking clicks on its text.
 
 #include "ShownPage.h"
 
@@ -9,10 +10,14 @@
 #include "device/GlobalState.h"
 #include "pages/sensor/Sensor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QtTest>
+
+#include <algorithm>
+#include <optional>
 
 using namespace kvtest;
 
@@ -64,6 +69,22 @@ int TextRightOnPage(const QWidget* widget, const QWidget* page)
            + QFontMetrics(label->font()).horizontalAdvance(label->text());
 }
 
+// The x of a switch's tips icon in its panel for the language (`icon` by path), none for the
+// other icons.
+std::optional<int> SwitchTipsPlace(const QString& icon, int language)
+{
+    const struct {
+        const char* icon;
+        int english;
+        int chinese;
+    } places[] = {{"frame/label_2", 175, 120}, {"frame_4/label_2", 170, 120}, {"frame_3/label_2", 160, 150}};
+    for (const auto& entry : places) {
+        if (icon == QLatin1String(entry.icon))
+            return language == 0 ? entry.english : entry.chinese;
+    }
+    return std::nullopt;
+}
+
 // Two widgets to compare, by path; `what` names the row (the paths when empty).
 struct Pair {
     const char* what;
@@ -110,8 +131,8 @@ private slots:
     void dpiEditorDrawsNothingOverTheReportRate();
     void tipsIconsStandRightOfTheirText_data();
     void tipsIconsStandRightOfTheirText();
-    void switchTipsIconsStandInOneColumn_data();
-    void switchTipsIconsStandInOneColumn();
+    void performanceBoxKeepsItsWidthAndTakesClicks_data();
+    void performanceBoxKeepsItsWidthAndTakesClicks();
     void panelsDoNotOverlap_data();
     void panelsDoNotOverlap();
     void panelsEndInsideTheWindow_data();
@@ -197,25 +218,46 @@ void TstSensorGeometry::tipsIconsStandRightOfTheirText()
     const QRect iconRect = OnPage(iconWidget, page);
     QVERIFY2(textRight + TipsIconGap <= iconRect.left(),
              qPrintable(QStringLiteral("text ends at %1, icon starts at %2").arg(textRight).arg(iconRect.left())));
+    // A switch's icon stands at its language's place, or just past its own caption where the
+    // caption reaches that place; the other switches' captions do not move it.
+    if (const std::optional<int> place = SwitchTipsPlace(icon, language)) {
+        const int panelLeft = OnPage(iconWidget->parentWidget(), page).left();
+        QCOMPARE(iconWidget->pos(), QPoint(std::max(*place, textRight - panelLeft + TipsIconGap), 3));
+    }
     // The icon shows whole inside its panel.
     QVERIFY2(iconWidget->parentWidget()->rect().contains(iconWidget->geometry()),
              qPrintable(QStringLiteral("icon %1 outside its panel").arg(icon)));
 }
 
-void TstSensorGeometry::switchTipsIconsStandInOneColumn_data()
+void TstSensorGeometry::performanceBoxKeepsItsWidthAndTakesClicks_data()
 {
     AddLanguageRows();
 }
 
-// The icons of the three switches, one under another, share their x.
-void TstSensorGeometry::switchTipsIconsStandInOneColumn()
+// The performance box keeps the form's 231 px in every language, its tips icon standing
+// past its text: a click on the text reaches the box and ticks it.
+void TstSensorGeometry::performanceBoxKeepsItsWidthAndTakesClicks()
 {
     QFETCH(int, language);
     Sensor* page = page_->page.get();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
     ShowLanguage(page, Languages[language]);
-    const int ripple = OnPage(Find(page, QStringLiteral("frame/label_2")), page).left();
-    QCOMPARE(OnPage(Find(page, QStringLiteral("frame_4/label_2")), page).left(), ripple);
-    QCOMPARE(OnPage(Find(page, QStringLiteral("frame_3/label_2")), page).left(), ripple);
+    auto* box = qobject_cast<QCheckBox*>(Find(page, QStringLiteral("Performance")));
+    QVERIFY(box);
+    QCOMPARE(box->geometry(), QRect(430, 403, 231, 31));
+    const QRect icon = OnPage(Find(page, QStringLiteral("label_2")), page);
+    QVERIFY(OnPage(box, page).intersects(icon)); // the icon stands over the box, past its text
+    // The middle of what the box draws: its indicator and its text.
+    const QPoint aim(TextRightOnPage(box, box) / 2, box->height() / 2);
+    QVERIFY2(!icon.contains(box->mapTo(page, aim)),
+             qPrintable(QStringLiteral("icon at %1 over the text").arg(icon.left())));
+    QCOMPARE(QApplication::widgetAt(box->mapToGlobal(aim)), box);
+    const bool was = box->isChecked();
+    const bool editing = g_userEditEnabled;
+    g_userEditEnabled = false; // the click writes nothing to the mouse
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, aim);
+    g_userEditEnabled = editing;
+    QCOMPARE(box->isChecked(), !was);
 }
 
 void TstSensorGeometry::panelsDoNotOverlap_data()

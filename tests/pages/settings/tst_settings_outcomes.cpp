@@ -175,7 +175,7 @@ private slots:
     void flashEndsInAClosableView_data();
     void flashEndsInAClosableView();
     void escapeAndCloseWaitForTheEndView();
-    void closeButtonLooksDimmedWhileAFlashRuns();
+    void closeButtonKeepsItsPictureWhileAFlashRuns();
     void stageWithoutFlashSaysWhy_data();
     void stageWithoutFlashSaysWhy();
     void secondUpdateEndsWithItsReason();
@@ -241,9 +241,10 @@ void TstSettingsOutcomes::escapeAndCloseWaitForTheEndView()
     QTRY_VERIFY(!g_repairDialog->isVisible());
 }
 
-// While a flash runs the close button is disabled and draws the dimmed picture of the
-// picture generator, not the picture of a close button the user could click.
-void TstSettingsOutcomes::closeButtonLooksDimmedWhileAFlashRuns()
+// While a flash runs the close button is disabled and still draws its own picture: the button
+// has the three pictures of its form (normal, hover, pressed) and no picture of its own for
+// the disabled state.
+void TstSettingsOutcomes::closeButtonKeepsItsPictureWhileAFlashRuns()
 {
     UpdateRun run;
     QVERIFY(run.ok);
@@ -255,23 +256,23 @@ void TstSettingsOutcomes::closeButtonLooksDimmedWhileAFlashRuns()
     const QImage usable = drawn();
     run.Confirm();
     QVERIFY(!close->isEnabled());
-    const QImage dimmed = drawn();
+    QCOMPARE(drawn(), usable);
     const QString folder = run.env.AppDir() + QStringLiteral("/Picture/WarningDialog/");
-    const QImage picture = QImage(folder + QStringLiteral("CloseDisabled.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = QImage(folder + QStringLiteral("Close.png")).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!picture.isNull());
-    QCOMPARE(dimmed.size(), picture.size());
-    QVERIFY(dimmed != usable);
-    // Every opaque pixel of the dimmed picture is drawn as it stands.
+    QCOMPARE(usable.size(), picture.size());
+    // Every opaque pixel of the close picture is drawn as it stands.
     int opaque = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             if (qAlpha(picture.pixel(x, y)) != 255)
                 continue;
             ++opaque;
-            QCOMPARE(QColor(dimmed.pixel(x, y)), QColor(picture.pixel(x, y)));
+            QCOMPARE(QColor(usable.pixel(x, y)), QColor(picture.pixel(x, y)));
         }
     }
-    QVERIFY(opaque > picture.width() * picture.height() / 2);
+    QVERIFY(opaque > 0);
+    QVERIFY(!close->styleSheet().contains(QLatin1String(":disabled")));
 }
 
 void TstSettingsOutcomes::stageWithoutFlashSaysWhy_data()

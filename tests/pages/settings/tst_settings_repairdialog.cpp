@@ -99,37 +99,36 @@ void RepairDialogTest::views_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("look");
-    QTest::addColumn<bool>("red"); // the message line drawn in the alarm red
     const QString start = Update("DialogUpgradeStart");
     const QString cancel = Common("Cancel");
+    // The cancel button's caption in the form, kept until the reset or the ready view.
+    const QString formCancel = QStringLiteral("取消");
     const QString ok = Common("OK");
     const QString fail = Update("DialogUpgradeFail");
     const QString success = Update("DialogUpgradeSuccess");
     const auto look = [](const QStringList& parts) { return parts.join(QLatin1Char('|')); };
-    QTest::newRow("reset") << "reset" << look({start, cancel, "", "", "-"}) << false;
-    QTest::newRow("ready") << "ready" << look({start, cancel, "", Home("ReadyUpdate"), "-"}) << false;
-    QTest::newRow("error") << "error" << look({ok, cancel, "", "message", "-"}) << true;
-    QTest::newRow("running") << "running" << look({"-", "-", "*", Home("WarnUpdate"), "0"}) << true;
-    QTest::newRow("progress 37") << "running 37:0" << look({"-", "-", "*", Home("WarnUpdate"), "37"}) << true;
-    QTest::newRow("failed") << "running 37:0 0:1" << look({ok, cancel, "", fail, "37"}) << true;
-    QTest::newRow("done") << "running 37:0 0:2" << look({ok, cancel, "", success, "100"}) << false;
-    QTest::newRow("cancel hidden") << "ready 0:3" << look({start, "-", "", Home("ReadyUpdate"), "-"}) << false;
-    QTest::newRow("cancel hidden, bar 0")
-        << "running 37:0 0:4" << look({"-", "-", "*", Home("WarnUpdate"), "0"}) << true;
-    QTest::newRow("wrong mouse") << "running 0:5" << look({ok, cancel, "", fail, "50"}) << true;
-    QTest::newRow("failure kept open") << "running 0:6" << look({"-", cancel, "", fail, "0"}) << true;
-    QTest::newRow("other kind changes nothing")
-        << "ready 0:9" << look({start, cancel, "", Home("ReadyUpdate"), "-"}) << false;
-    QTest::newRow("repair success") << "running repair:0" << look({"-", cancel + "*", "*", success, "0"}) << false;
-    QTest::newRow("news") << "news" << look({ok, cancel, "", "message", "-"}) << false;
-    QTest::newRow("repair failure") << "ready repair:3" << look({ok, cancel, "", fail, "-"}) << true;
+    QTest::newRow("reset") << "reset" << look({start, cancel, "", "", "-"});
+    QTest::newRow("ready") << "ready" << look({start, cancel, "", Home("ReadyUpdate"), "-"});
+    QTest::newRow("error") << "error" << look({ok, formCancel, "", "message", "-"});
+    QTest::newRow("error after reset") << "reset error" << look({ok, cancel, "", "message", "-"});
+    QTest::newRow("running") << "running" << look({"-", "-", "*", Home("WarnUpdate"), "0"});
+    QTest::newRow("progress 37") << "running 37:0" << look({"-", "-", "*", Home("WarnUpdate"), "37"});
+    QTest::newRow("failed") << "running 37:0 0:1" << look({ok, formCancel, "", fail, "37"});
+    QTest::newRow("done") << "running 37:0 0:2" << look({ok, formCancel, "", success, "100"});
+    QTest::newRow("done after ready") << "ready running 37:0 0:2" << look({ok, cancel, "", success, "100"});
+    QTest::newRow("cancel hidden") << "ready 0:3" << look({start, "-", "", Home("ReadyUpdate"), "-"});
+    QTest::newRow("cancel hidden, bar 0") << "running 37:0 0:4" << look({"-", "-", "*", Home("WarnUpdate"), "0"});
+    QTest::newRow("wrong mouse") << "running 0:5" << look({ok, formCancel, "", fail, "50"});
+    QTest::newRow("failure kept open") << "running 0:6" << look({"-", formCancel, "", fail, "0"});
+    QTest::newRow("other kind changes nothing") << "ready 0:9" << look({start, cancel, "", Home("ReadyUpdate"), "-"});
+    QTest::newRow("repair success") << "running repair:0" << look({"-", formCancel + "*", "*", success, "0"});
+    QTest::newRow("repair failure") << "ready repair:3" << look({ok, cancel, "", fail, "-"});
 }
 
 void RepairDialogTest::views()
 {
     QFETCH(QString, operation);
     QFETCH(QString, look);
-    QFETCH(bool, red);
     // From a dialog just made: a notice or a flash's end may be the first view it shows
     // (the Space key's automatic repair), and the cancel button then has the form's own text.
     UpDateRepair dialog;
@@ -140,10 +139,8 @@ void RepairDialogTest::views()
             dialog.ShowRepairReady();
         else if (step == QLatin1String("running"))
             dialog.ShowRepairRunning();
-        else if (step == QLatin1String("error") || step == QLatin1String("news")) {
-            dialog.SetMessageText(QStringLiteral("message"), step == QLatin1String("error")
-                                                                 ? UpDateRepair::Tone::Alarm
-                                                                 : UpDateRepair::Tone::Normal);
+        else if (step == QLatin1String("error")) {
+            dialog.SetMessageText(QStringLiteral("message"));
             dialog.ShowRepairError();
         } else if (step.startsWith(QLatin1String("repair:"))) {
             QVERIFY(QMetaObject::invokeMethod(&dialog, "SlotAutoRepair", Q_ARG(int, step.mid(7).toInt())));
@@ -153,9 +150,10 @@ void RepairDialogTest::views()
         }
     }
     QCOMPARE(Look(dialog), look);
+    // The message line is red in every view, whatever it says.
     auto* message = dialog.findChild<QLabel*>(QStringLiteral("ToolText_2"));
     message->ensurePolished();
-    QCOMPARE(message->palette().color(QPalette::WindowText) == QColor(255, 0, 0), red);
+    QCOMPARE(message->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(dialog.findChild<QToolButton*>(QStringLiteral("NewHong_2"))->shortcut(), QKeySequence(Qt::Key_Return));
     QCOMPARE(dialog.findChild<QToolButton*>(QStringLiteral("NewHong"))->shortcut(), QKeySequence(Qt::Key_Escape));
 }
@@ -237,8 +235,8 @@ void RepairDialogTest::languageChangesTheNoticeAtOnce()
     UpDateRepair dialog;
     dialog.SetMessageText(QStringLiteral("message"));
     dialog.ShowRepairError();
-    // The first view that shows the cancel button gives it the language's caption.
-    QCOMPARE(dialog.findChild<QToolButton*>(QStringLiteral("NewHong"))->text(), Common("Cancel"));
+    // The cancel button keeps its form caption until a view gives it the language's.
+    QCOMPARE(dialog.findChild<QToolButton*>(QStringLiteral("NewHong"))->text(), QStringLiteral("取消"));
     const int other = g_langMouseHome.size() > 1 ? 1 : 0;
     PostMsg::Instance()->EmitSigAllLanguage(other);
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("ToolText"))->text(),
