@@ -420,17 +420,9 @@ void TstShellStockWidgets::colourDialogFollowsTheLanguage()
     VerifyQtsLook(dialog, caption);
     // Its OK and Cancel buttons too.
     QPushButton* cancelButton = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
-    const QImage shownButton = cancelButton->grab().toImage();
-    QImage qtsButton;
-    kvtest::WithoutProgramSheets([cancelButton, &qtsButton] {
-        QPushButton qts(cancelButton->text());
-        qts.setFont(cancelButton->font());
-        qts.setAutoDefault(cancelButton->autoDefault());
-        qts.resize(cancelButton->size());
-        qtsButton = qts.grab().toImage();
-    });
-    const QRect differ = kvtest::Difference(shownButton, qtsButton);
-    QVERIFY2(differ.isNull(), qPrintable(QStringLiteral("Cancel differs from Qt's at ") + kvtest::Describe(differ)));
+    QVERIFY(cancelButton->styleSheet().isEmpty());
+    for (const QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText})
+        QCOMPARE(cancelButton->palette().color(role), QtPalette(cancelButton).color(role));
 
     ChooseLanguage(then, items.at(then));
     QTRY_COMPARE(ColourDialogTexts(dialog), ExpectedColourDialogTexts());

@@ -45,32 +45,22 @@ void TstWidgetsStyleSheets::builtText_data()
         << QStringLiteral(
                "QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
                "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}");
-    QTest::newRow("combo")
-        << Builder(
-               [dir] { return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9")); })
-        << QStringLiteral(
-               "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: "
-               "url(/app/Picture/Dialog/ComboboxBack.png);}"
-               "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
-               "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
-               "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
-               "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
-               "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
-               "selection-background-color: rgb(7,8,9); }");
+    const QString combo = QStringLiteral(
+        "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: "
+        "url(/app/Picture/Dialog/ComboboxBack.png);}"
+        "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
+        "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
+        "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
+        "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
+        "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
+        "selection-background-color: rgb(7,8,9); }");
+    QTest::newRow("combo") << Builder([dir] {
+        return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9"));
+    }) << combo;
     // Only the boxes given the disabled rule look other than in use while disabled.
-    QTest::newRow("combo, with the disabled rule")
-        << Builder([dir] {
-               return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9"), true);
-           })
-        << QStringLiteral(
-               "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: "
-               "url(/app/Picture/Dialog/ComboboxBack.png);}"
-               "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
-               "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
-               "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
-               "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
-               "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
-               "selection-background-color: rgb(7,8,9); }QComboBox:disabled{color: rgb(0, 0, 0);}");
+    QTest::newRow("combo, with the disabled rule") << Builder([dir] {
+        return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9"), true);
+    }) << combo + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}");
     QTest::newRow("picture button")
         << Builder([dir] { return PictureButton(dir, QStringLiteral("Close")); })
         << QStringLiteral(
