@@ -33,7 +33,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -352,10 +352,12 @@ void TstShellStockWidgets::fileDialogColumnsAreQts()
         QVERIFY(file.setFileTime(QDateTime(QDate(2025, 12, 28), QTime(23, 58, 58)), QFileDevice::FileModificationTime));
         file.close();
     }
+    // Qt lays a file list out as the last dialog closed left it; the row starts from Qt's own.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
     QHeaderView::ResizeMode qtsNameMode = QHeaderView::Custom;
-    bool qtsLastStretches = false;
+    bool qtsLastStretches = true;
     {
-        QFileDialog qts;
+        const QFileDialog qts;
         const QHeaderView* header = qts.findChild<QTreeView*>(QStringLiteral("treeView"))->header();
         qtsNameMode = header->sectionResizeMode(0);
         qtsLastStretches = header->stretchLastSection();
@@ -370,6 +372,7 @@ void TstShellStockWidgets::fileDialogColumnsAreQts()
         QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), empty ? 0 : 1);
         QCoreApplication::processEvents();
         const QHeaderView* header = view->header();
+        // The header as Qt makes a file dialog's.
         QCOMPARE(header->sectionResizeMode(0), qtsNameMode);
         QCOMPARE(header->stretchLastSection(), qtsLastStretches);
         QVERIFY(!header->isSectionHidden(3));
