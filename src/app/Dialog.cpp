@@ -44,18 +44,13 @@ constexpr int kLowBattery = 15;
 // True on the background frame while the summary page shows.
 constexpr char SummaryPageProperty[] = "summaryPage";
 
-// The disabled rule comes last: while a macro records, every navigation button, the
-// current page's too, shows its dimmed picture.
-QString NavigationSheet(const QString& folder, const QString& normal, const QString& hover, const QString& checked,
-                        const QString& disabled)
+QString NavigationSheet(const QString& folder, const QString& normal, const QString& hover, const QString& checked)
 {
     return QStringLiteral(
                "QToolButton{border: 0px;background-position:center;background-repeat:no-repeat;"
                "background-image: url(")
            + folder + normal + QStringLiteral(");}QToolButton:hover{background-image:  url(") + folder + hover
-           + QStringLiteral(");}QToolButton:checked{background-image: url(") + folder + checked
-           + QStringLiteral(");}QToolButton:disabled{background-image: url(") + folder + disabled
-           + QStringLiteral(");}");
+           + QStringLiteral(");}QToolButton:checked{background-image: url(") + folder + checked + QStringLiteral(");}");
 }
 
 } // namespace
@@ -203,20 +198,19 @@ void Dialog::SetSheets()
         const char* normal;
         const char* hover;
         const char* checked;
-        const char* disabled;
     };
     const Pictures navigation[] = {
-        {ui->PreButton, "Pre.png", "PreHover.png", "PreHover.png", "PreDisabled.png"},
-        {ui->ButtonMain, "Home.png", "HomeHover.png", "HomeChecked.png", "HomeDisabled.png"},
-        {ui->SensorButton, "Sensor.png", "SensorHover.png", "SensorChecked.png", "SensorDisabled.png"},
-        {ui->MacroButton, "Macro.png", "MacroHover.png", "MacroChecked.png", "MacroDisabled.png"},
-        {ui->LightsButton, "Light.png", "LightHover.png", "LightChecked.png", "LightDisabled.png"},
-        {ui->Advanced, "Advance.png", "AdvanceHover.png", "AdvanceHover.png", "AdvanceDisabled.png"},
-        {ui->FormSetting, "Setting.png", "SettingHover.png", "SettingClick.png", "SettingDisabled.png"},
+        {ui->PreButton, "Pre.png", "PreHover.png", "PreHover.png"},
+        {ui->ButtonMain, "Home.png", "HomeHover.png", "HomeChecked.png"},
+        {ui->SensorButton, "Sensor.png", "SensorHover.png", "SensorChecked.png"},
+        {ui->MacroButton, "Macro.png", "MacroHover.png", "MacroChecked.png"},
+        {ui->LightsButton, "Light.png", "LightHover.png", "LightChecked.png"},
+        {ui->Advanced, "Advance.png", "AdvanceHover.png", "AdvanceHover.png"},
+        {ui->FormSetting, "Setting.png", "SettingHover.png", "SettingClick.png"},
     };
     for (const Pictures& p : navigation)
-        p.button->setStyleSheet(NavigationSheet(folder, QLatin1String(p.normal), QLatin1String(p.hover),
-                                                QLatin1String(p.checked), QLatin1String(p.disabled)));
+        p.button->setStyleSheet(
+            NavigationSheet(folder, QLatin1String(p.normal), QLatin1String(p.hover), QLatin1String(p.checked)));
     ui->CloseButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Close")));
     ui->MinButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Min")));
     ui->SetButton->setStyleSheet(StyleSheets::PictureButton(folder, QStringLiteral("Setting")));

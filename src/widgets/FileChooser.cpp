@@ -2,7 +2,6 @@
 
 #include "device/GlobalState.h"
 #include "widgets/FileDialogDates.h"
-#include "widgets/StyleSheets.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -33,21 +32,14 @@ QString FilterSuffix(const QString& filter)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-// The save dialog's question before it overwrites a file, asked over the dialog (whose look
-// it takes) for a file whose name the dialog did not see.
+// The save dialog's question before it overwrites a file, asked over the dialog for
+// a file whose name the dialog did not see.
 bool MayReplace(QFileDialog* dialog, const QString& path)
 {
     const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
     return QMessageBox::warning(dialog, dialog->windowTitle(), question.arg(QFileInfo(path).fileName()),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
-}
-
-// The program's dark look, and dates in the chosen language as the dialog's texts are.
-void Dress(QFileDialog& dialog)
-{
-    dialog.setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QFileDialog")));
-    FileDialogDates::Follow(dialog, g_languageIndex);
 }
 
 } // namespace
@@ -64,7 +56,7 @@ QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& f
     if (!QueuedAnswers().isEmpty())
         return WithFilterSuffix(QueuedAnswers().takeFirst(), filter);
     QFileDialog dialog(parent, caption, StartFolder(), filter);
-    Dress(dialog);
+    FileDialogDates::Follow(dialog, g_languageIndex);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(FilterSuffix(filter));
     while (dialog.exec() == QDialog::Accepted) {
@@ -90,7 +82,7 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
     if (!QueuedAnswers().isEmpty())
         return QueuedAnswers().takeFirst();
     QFileDialog dialog(parent, caption, StartFolder(), filter);
-    Dress(dialog);
+    FileDialogDates::Follow(dialog, g_languageIndex);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

@@ -17,8 +17,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     // Gives `dialog` the dates of the language at `languageIndex`, a language without a locale
-    // of its own (English) the system's, in a column wide enough for them; the name column
-    // takes the width the others leave.
+    // of its own (English) the system's, in a column wide enough for them.
     static void Follow(QFileDialog& dialog, int languageIndex);
 
 private:

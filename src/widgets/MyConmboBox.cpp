@@ -1,11 +1,8 @@
 #include "widgets/MyConmboBox.h"
 
-#include "widgets/StyleSheets.h"
-
 #include <QEvent>
 #include <QListView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -54,7 +51,6 @@ void MyConmboBox::BuildPopup()
         // 25 px tall drawn some 15 px apart, in a window sized for the short rows).
         auto* list = new QListView;
         list->setStyleSheet(popupSheet_);
-        list->verticalScrollBar()->setStyleSheet(StyleSheets::PopupScrollBar());
         setView(list);
     }
     // Qt's own list of a box draws its rows with a delegate that takes no height from the

@@ -65,7 +65,7 @@ QString TextArea(const QString& selector, const QString& rgb)
     return selector + QLatin1Char('{') + ColourRule(rgb) + QStringLiteral("background: transparent;border: 0px;}");
 }
 
-QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select)
+QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select, bool disabledRule)
 {
     return QStringLiteral("QComboBox{border: 1px solid gray; color: rgb(") + text
            + QStringLiteral("); border-image: url(") + dir
@@ -77,10 +77,7 @@ QString Combo(const QString& dir, const QString& text, const QString& back, cons
                "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: rgb(")
            + text + QStringLiteral("); border-image: url(") + dir
            + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select
-           + QStringLiteral(
-               "); }QComboBox:disabled{color: rgb(100, 106, 114);border: 1px solid rgb(59, 66, 75);"
-               "border-image: none;background-color: rgb(26, 30, 35);}"
-               "QComboBox::drop-down:disabled{background: transparent;}QComboBox::down-arrow:disabled{image: none;}");
+           + (disabledRule ? QStringLiteral("); }QComboBox:disabled{color: rgb(0, 0, 0);}") : QStringLiteral("); }"));
 }
 
 QString ComboPopup(const QString& select)
@@ -120,62 +117,15 @@ QString FirmwareProgressBar()
         "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}");
 }
 
-QString StockDialog(const QString& dialogClass, const QString& arrowDir)
-{
-    // Styled, a number box's step buttons lose the platform's arrows: they take pictures, in
-    // buttons one above the other, each as tall as the picture and a pixel around it.
-    const QString arrows =
-        arrowDir.isEmpty()
-            ? QString()
-            : QStringLiteral(
-                  "%1 QAbstractSpinBox{min-height: 22px;padding-right: 16px;}"
-                  "%1 QAbstractSpinBox::up-button,%1 QAbstractSpinBox::down-button{subcontrol-origin: border;"
-                  "width: 16px;height: 12px;background-color: rgb(37, 42, 49);border: 1px solid rgb(60, 66, 75);}"
-                  "%1 QAbstractSpinBox::up-button{subcontrol-position: top right;}"
-                  "%1 QAbstractSpinBox::down-button{subcontrol-position: bottom right;}"
-                  "%1 QAbstractSpinBox::up-button:hover,%1 QAbstractSpinBox::down-button:hover{"
-                  "border-color: rgb(0, 145, 213);}"
-                  "%1 QAbstractSpinBox::up-arrow{image: url(%2SpinUp.png);width: 14px;height: 10px;}"
-                  "%1 QAbstractSpinBox::down-arrow{image: url(%2SpinDown.png);width: 14px;height: 10px;}"
-                  "%1 QAbstractSpinBox::up-arrow:off,%1 QAbstractSpinBox::up-arrow:disabled{"
-                  "image: url(%2SpinUpOff.png);}"
-                  "%1 QAbstractSpinBox::down-arrow:off,%1 QAbstractSpinBox::down-arrow:disabled{"
-                  "image: url(%2SpinDownOff.png);}")
-                  .arg(dialogClass, arrowDir);
-    return QStringLiteral(
-               "%1,%1 QMessageBox{background-color: rgb(26, 30, 35);}"
-               "%1 QLabel,%1 QCheckBox{color: rgb(230, 233, 237);}"
-               "%1 QLineEdit,%1 QAbstractSpinBox,%1 QComboBox,%1 QAbstractItemView{"
-               "background-color: rgb(17, 20, 24);color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);"
-               "selection-background-color: rgb(0, 145, 213);selection-color: rgb(255, 255, 255);}"
-               "%1 QPushButton,%1 QToolButton{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
-               "border: 1px solid rgb(60, 66, 75);}"
-               "%1 QPushButton{padding: 3px 10px;}"
-               "%1 QPushButton:hover,%1 QToolButton:hover{border-color: rgb(0, 145, 213);}"
-               "%1 QPushButton:disabled{color: rgb(110, 116, 124);}"
-               "%1 QHeaderView::section{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
-               "border: none;padding: 2px 6px;}"
-               "%1 QScrollBar{background-color: rgb(30, 30, 30);}"
-               "%1 QScrollBar:vertical{width: 10px;}%1 QScrollBar:horizontal{height: 10px;}"
-               "%1 QScrollBar::handle{background-color: rgb(117, 117, 117);border-radius: 3px;}"
-               "%1 QScrollBar::handle:vertical{min-height: 30px;}"
-               "%1 QScrollBar::handle:horizontal{min-width: 30px;}"
-               "%1 QScrollBar::add-line,%1 QScrollBar::sub-line{width: 0px;height: 0px;}"
-               "%1 QScrollBar::add-page,%1 QScrollBar::sub-page{background: none;}"
-               "%1 QAbstractScrollArea::corner{background-color: rgb(30, 30, 30);}")
-               .arg(dialogClass)
-           + arrows;
-}
-
 QString OptionColour(const char* key)
 {
     return ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QLatin1String(key));
 }
 
-QString ComboStyleSheet(const QString& dir)
+QString ComboStyleSheet(const QString& dir, bool disabledRule)
 {
     return Combo(dir, OptionColour("ComboxTextColor"), OptionColour("ComboxBackGroundColor"),
-                 OptionColour("ComboxSelectColor"));
+                 OptionColour("ComboxSelectColor"), disabledRule);
 }
 
 QString ComboPopupStyleSheet()
@@ -216,17 +166,6 @@ QString ScrollBar(const QString& dir)
                  "QScrollBar::down-arrow:vertical{border-image: url(%1Down.png);width:15px;height:15px;"
                  "margin:1px 2px 1px 4px;}")
                  .arg(dir);
-}
-
-QString PopupScrollBar()
-{
-    return QStringLiteral(
-               "QScrollBar:vertical{width:%1px;margin:0px;background:rgb(30,30,30);}"
-               "QScrollBar::handle:vertical{background:rgb(117,117,117);border-radius:3px;min-height:20px;"
-               "margin:2px;}"
-               "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;border:none;}"
-               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgb(30,30,30);}")
-        .arg(PopupScrollBarWidth);
 }
 
 namespace {

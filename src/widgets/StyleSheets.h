@@ -40,9 +40,10 @@ QString TextArea(const QString& selector, const QString& rgb);
 
 // The combo box of the option panels: body, arrows and pop-up background are pictures
 // of `dir`; `text`, `back` and `select` are the Option colours ComboxTextColor,
-// ComboxBackGroundColor and ComboxSelectColor. While disabled it is dimmed: a flat dark body
-// with a dark edge, grey text and no arrow.
-QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select);
+// ComboxBackGroundColor and ComboxSelectColor. `disabledRule` adds black text while disabled;
+// without it a disabled box looks as it does in use.
+QString Combo(const QString& dir, const QString& text, const QString& back, const QString& select,
+              bool disabledRule = false);
 // The sheet of the QListView that such a combo takes as its pop-up view.
 QString ComboPopup(const QString& select);
 // The horizontal slider of the option panels: handle picture HuaKuai.png of `dir`,
@@ -60,7 +61,7 @@ QString FirmwareProgressBar();
 QString OptionColour(const char* key);
 // Combo, its pop-up and Slider in the Option colours of Config.ini (ComboxTextColor,
 // ComboxBackGroundColor, ComboxSelectColor, SliderColor).
-QString ComboStyleSheet(const QString& dir);
+QString ComboStyleSheet(const QString& dir, bool disabledRule);
 QString ComboPopupStyleSheet();
 QString SliderStyleSheet(const QString& dir);
 
@@ -72,20 +73,6 @@ QString Toggle(const QString& selector, const QString& dir);
 // the arrows the pictures Up.png and Down.png of `dir` on dark buttons at both ends.
 constexpr int ScrollBarWidth = 20;
 QString ScrollBar(const QString& dir);
-// The dark vertical scroll bar of a combo box's pop-up list: a grey handle on the pages'
-// dark track, PopupScrollBarWidth wide, without arrows.
-constexpr int PopupScrollBarWidth = 10;
-QString PopupScrollBar();
-
-// The sheet of one of Qt's own dialogs, `dialogClass` (QFileDialog, QColorDialog), and the
-// boxes it asks over itself: the dialogs' dark panel, light texts and the accent for what
-// is selected, instead of the platform's light look. The sheet is the dialog's own: set on
-// the application, its rules, which look at a widget's ancestors, would be tried on every
-// widget of the program. With `arrowDir`, the step buttons of its number boxes show the
-// arrows SpinUp.png and SpinDown.png of that folder (SpinUpOff.png and SpinDownOff.png at the
-// end of the range).
-QString StockDialog(const QString& dialogClass, const QString& arrowDir = QString());
-
 // Which widgets a sheet set on one widget reaches: the widget only (with whatever its own
 // rules name below it, e.g. a combo box's pop-up), or every widget inside it as well.
 enum class Reach { Widget, Inside };

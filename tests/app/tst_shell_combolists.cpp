@@ -1,7 +1,9 @@
 // The drop-down lists of the program's combo boxes, each opened for the first time as a
 // user opens it: rows 25 px apart as the pages' combo sheet sets them, no more rows at once
-// than the box allows, a window that fits them, and a dark scroll bar where the list is longer.
+// than the box allows, a window that fits them, and where the list is longer a scroll bar that
+// Qt draws under the page's sheets, with none of its own.
 
+#include "QtDrawn.h"
 #include "tst_shell_pages.h"
 
 #include "widgets/MyConmboBox.h"
@@ -135,13 +137,19 @@ void TstShellComboLists::listOpensWithItsRowsAndLimit()
     const QList<QWidget*> parts = popup->findChildren<QWidget*>();
     QVERIFY(std::none_of(parts.begin(), parts.end(), IsScrollArrow));
 
-    // Longer lists scroll with the pages' dark bar, not the platform's light one.
+    // Longer lists scroll with the bar Qt draws there: the same as a bar of Qt's beside it.
     QScrollBar* bar = list->verticalScrollBar();
     QCOMPARE(bar->isVisible(), listed > limit);
     if (bar->isVisible()) {
-        const QImage drawn = bar->grab().toImage();
-        const QColor track = drawn.pixelColor(drawn.width() / 2, drawn.height() - 2);
-        QVERIFY2(qGray(track.rgb()) < 60, qPrintable(track.name()));
+        QVERIFY2(bar->styleSheet().isEmpty(), qPrintable(bar->styleSheet()));
+        QScrollBar qts(Qt::Vertical, bar->parentWidget());
+        qts.setRange(bar->minimum(), bar->maximum());
+        qts.setPageStep(bar->pageStep());
+        qts.setValue(bar->value());
+        qts.setGeometry(bar->geometry());
+        const QRect differ = kvtest::Difference(bar->grab().toImage(), qts.grab().toImage());
+        QVERIFY2(differ.isNull(),
+                 qPrintable(QStringLiteral("the bar differs from Qt's at ") + kvtest::Describe(differ)));
     }
     combo->hidePopup();
 }

@@ -1,6 +1,7 @@
 // Texts a user reads on the dark program: every caption of every page stands out of the
-// panel the window shows behind it, and every tooltip is dark like the program with its
-// text readable. Measured on the window's own picture (grab), by relative luminance.
+// panel the window shows behind it, and every tooltip is Qt's, on the ground Qt gives
+// tooltips, with its text readable. Measured on the window's own picture (grab), by relative
+// luminance.
 
 #include "tst_shell_pages.h"
 
@@ -32,6 +33,7 @@ double Luminance(QRgb pixel)
 // Text over its background in `area` of `image`: the background is the area's most common
 // colour, the text the pixel that differs most from it in luminance.
 struct TextOnBackground {
+    QRgb ground = 0;       // the background's colour
     double background = 0; // luminance
     double contrast = 1;   // (lighter + 0.05) / (darker + 0.05), 1 to 21
 };
@@ -52,6 +54,7 @@ TextOnBackground Measure(const QImage& image, const QRect& area)
         }
     }
     TextOnBackground measured;
+    measured.ground = common;
     measured.background = Luminance(common);
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         const double l = Luminance(it.key());
@@ -64,8 +67,6 @@ TextOnBackground Measure(const QImage& image, const QRect& area)
 // Body text asks for a contrast of 4.5, large text and the parts of controls for 3.
 constexpr double TextContrast = 4.5;
 constexpr double CaptionContrast = 3.0;
-// A dark ground, as the program's panels (rgb(26, 30, 35) is 0.013).
-constexpr double DarkGround = 0.05;
 
 // The receiver indicators' legend writes each state in the colour its light shows.
 const QStringList LightColouredTexts = {"label_35", "label_37", "label_38", "label_39", "label_40",
@@ -129,8 +130,8 @@ private slots:
     void initTestCase();
     void captionsStandOutOfTheirPanel_data();
     void captionsStandOutOfTheirPanel();
-    void toolTipsAreDarkAndReadable_data();
-    void toolTipsAreDarkAndReadable();
+    void toolTipsAreQtsAndReadable_data();
+    void toolTipsAreQtsAndReadable();
 
 private:
     StartedProgram program_;
@@ -193,13 +194,14 @@ void TstShellReadable::captionsStandOutOfTheirPanel()
     QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
 }
 
-void TstShellReadable::toolTipsAreDarkAndReadable_data()
+void TstShellReadable::toolTipsAreQtsAndReadable_data()
 {
     captionsStandOutOfTheirPanel_data();
 }
 
-// Every tooltip of a page, shown as a pause of the pointer over its widget shows it.
-void TstShellReadable::toolTipsAreDarkAndReadable()
+// Every tooltip of a page, shown as a pause of the pointer over its widget shows it: on the
+// ground Qt gives tooltips, not one of the program's.
+void TstShellReadable::toolTipsAreQtsAndReadable()
 {
     QFETCH(QString, page);
     QFETCH(QStringList, choices);
@@ -222,10 +224,9 @@ void TstShellReadable::toolTipsAreDarkAndReadable()
             ++tips;
             const QImage image = tip->grab().toImage();
             const TextOnBackground m = Measure(image, image.rect().adjusted(1, 1, -1, -1));
-            if (m.background > DarkGround || m.contrast < TextContrast)
-                faults << QStringLiteral("%1: %2, ground luminance %3, contrast %4")
-                              .arg(where, widget->objectName())
-                              .arg(m.background, 0, 'f', 2)
+            if (m.ground != QToolTip::palette().color(QPalette::ToolTipBase).rgb() || m.contrast < TextContrast)
+                faults << QStringLiteral("%1: %2, ground %3, contrast %4")
+                              .arg(where, widget->objectName(), QColor(m.ground).name())
                               .arg(m.contrast, 0, 'f', 1);
             QToolTip::hideText();
         }

@@ -1,7 +1,9 @@
 // Qt's own widgets in the program: the stock buttons and the file dialogs speak the chosen
-// language (from the translations the system ships for Qt) and switch with it, and the
-// macro list's context menu and the file dialogs wear the program's dark look.
+// language (from the translations the system ships for Qt) and switch with it, and the menus,
+// the file dialogs with their questions and the colour dialog are drawn as Qt draws them,
+// with no sheet of the program's.
 
+#include "QtDrawn.h"
 #include "tst_shell_support.h"
 
 #include "app/ApplicationTheme.h"
@@ -10,9 +12,11 @@
 #include "app/DialogMain.h"
 #include "device/GlobalState.h"
 #include "device/MacroIni.h"
+#include "device/PostMsg.h"
 #include "language/LanguageList.h"
 #include "language/QtTranslation.h"
 #include "pages/macro/Macro.h"
+#include "platform/TrayAvailability.h"
 #include "widgets/FileChooser.h"
 
 #include <QApplication>
@@ -29,7 +33,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -91,19 +95,44 @@ QStringList ExpectedColourDialogTexts()
     return {QColorDialog::tr("Select Color"), QColorDialog::tr("&Basic colors"), StockCancelText()};
 }
 
-// Whether the pixel is dark: the program's panels, not the platform's light grey.
-bool Dark(const QColor& colour)
+// The colours Qt gives a widget of this kind by itself, with no sheet of the program's.
+QPalette QtPalette(const QWidget* widget)
 {
-    return qGray(colour.rgb()) < 80;
+    return QApplication::palette(widget);
 }
 
-// `window` is dark at its left edge and `label` writes on it in a light colour.
-void VerifyLightTextOnDark(QWidget* window, const QLabel* label)
+// `window` takes no sheet and shows Qt's window colour at its left edge, and `label` writes on it
+// in Qt's text colour.
+void VerifyQtsLook(QWidget* window, const QLabel* label)
 {
+    QVERIFY(window->styleSheet().isEmpty());
     const QColor edge = window->grab().toImage().pixelColor(2, window->height() / 2);
-    QVERIFY2(Dark(edge), qPrintable(edge.name()));
+    QCOMPARE(edge, QtPalette(window).color(QPalette::Window));
     QVERIFY(label);
-    QVERIFY(qGray(label->palette().color(label->foregroundRole()).rgb()) > 160);
+    QCOMPARE(label->palette().color(label->foregroundRole()), QtPalette(label).color(QPalette::WindowText));
+}
+
+// The menu as it shows, beside a menu of Qt's with the same entries in the same fonts.
+void VerifyMenuIsQts(QMenu* menu)
+{
+    menu->resize(menu->sizeHint());
+    const QImage shown = menu->grab().toImage();
+    QImage plain;
+    kvtest::WithoutProgramSheets([menu, &plain] {
+        QMenu qts;
+        qts.setFont(menu->font());
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                qts.addSeparator();
+                continue;
+            }
+            qts.addAction(action->text())->setFont(action->font());
+        }
+        qts.resize(qts.sizeHint());
+        plain = qts.grab().toImage();
+    });
+    const QRect differ = kvtest::Difference(shown, plain);
+    QVERIFY2(differ.isNull(), qPrintable(QStringLiteral("the menu differs from Qt's at ") + kvtest::Describe(differ)));
 }
 
 } // namespace
@@ -115,14 +144,15 @@ private slots:
     void cleanup();
     void qtTextsFollowTheChosenLanguage_data();
     void qtTextsFollowTheChosenLanguage();
-    void contextMenuIsDark();
-    void fileDialogIsDark_data();
-    void fileDialogIsDark();
-    void fileDialogQuestionIsDark();
+    void contextMenuIsQts();
+    void trayMenuIsQts();
+    void fileDialogIsQts_data();
+    void fileDialogIsQts();
+    void fileDialogQuestionIsQts();
     void fileDialogDatesFollowTheLanguage_data();
     void fileDialogDatesFollowTheLanguage();
-    void fileDialogDatesStandWhole_data();
-    void fileDialogDatesStandWhole();
+    void fileDialogColumnsAreQts_data();
+    void fileDialogColumnsAreQts();
     void colourDialogFollowsTheLanguage_data();
     void colourDialogFollowsTheLanguage();
 
@@ -187,49 +217,57 @@ void TstShellStockWidgets::qtTextsFollowTheChosenLanguage()
     QCOMPARE(languages->currentText(), items.at(index));
 }
 
-// The macro list's context menu: dark behind its light entries.
-void TstShellStockWidgets::contextMenuIsDark()
+// The macro list's context menu: Qt's menu, with no sheet of the program's.
+void TstShellStockWidgets::contextMenuIsQts()
 {
     Macro page(nullptr);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     const auto menu = page.ContextMenuFor(QPoint(5, 400));
     QCOMPARE(menu->actions().size(), 2);
-    menu->popup(page.mapToGlobal(QPoint(100, 100)));
-    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
-    const QImage image = menu->grab().toImage();
-    const QRect entry = menu->actionGeometry(menu->actions().at(0));
-    QVERIFY2(Dark(image.pixelColor(entry.right() - 3, entry.center().y())),
-             qPrintable(image.pixelColor(entry.right() - 3, entry.center().y()).name()));
-    QVERIFY2(Dark(image.pixelColor(image.width() / 2, 1)), qPrintable(image.pixelColor(image.width() / 2, 1).name()));
-    menu->close();
+    QVERIFY(menu->styleSheet().isEmpty());
+    VerifyMenuIsQts(menu.get());
 }
 
-void TstShellStockWidgets::fileDialogIsDark_data()
+// The tray icon's menu, made as the window hides to the tray: Qt's menu too.
+void TstShellStockWidgets::trayMenuIsQts()
+{
+    platform::SetTrayAvailableForTesting(true);
+    DialogMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PostMsg::Instance()->EmitSigChangeSize(2);
+    QVERIFY(!window.isVisible());
+    QMenu* menu = window.TrayMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 3);
+    VerifyMenuIsQts(menu);
+    platform::SetTrayAvailableForTesting(false);
+}
+
+void TstShellStockWidgets::fileDialogIsQts_data()
 {
     QTest::addColumn<bool>("save");
     QTest::newRow("open") << false;
     QTest::newRow("save") << true;
 }
 
-// The file dialogs: body and file list are dark, texts light.
-void TstShellStockWidgets::fileDialogIsDark()
+// The file dialogs: body, texts and file list in Qt's own colours.
+void TstShellStockWidgets::fileDialogIsQts()
 {
     QFETCH(bool, save);
     Macro page(nullptr);
     WithFileDialog(&page, save ? Chooser::Save : Chooser::Open, [](QFileDialog* dialog) {
-        VerifyLightTextOnDark(dialog, dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel")));
+        VerifyQtsLook(dialog, dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel")));
         auto* list = dialog->findChild<QWidget*>(QStringLiteral("listView"));
         QVERIFY(list);
-        const QPoint inList = list->mapTo(dialog, QPoint(list->width() - 5, list->height() - 5));
-        const QColor listColour = dialog->grab().toImage().pixelColor(inList);
-        QVERIFY2(Dark(listColour), qPrintable(listColour.name()));
+        const QImage drawn = list->grab().toImage();
+        QCOMPARE(drawn.pixelColor(drawn.width() - 5, drawn.height() - 5), QtPalette(list).color(QPalette::Base));
     });
 }
 
-// The file dialog's own question ("… already exists"), a box over the dialog: dark under
-// the dialog's light texts, never light on light.
-void TstShellStockWidgets::fileDialogQuestionIsDark()
+// The file dialog's own question ("… already exists"), a box over the dialog: Qt's colours too.
+void TstShellStockWidgets::fileDialogQuestionIsQts()
 {
     Macro page(nullptr);
     WithOpenFileDialog(&page, [](QFileDialog* dialog) {
@@ -237,7 +275,7 @@ void TstShellStockWidgets::fileDialogQuestionIsDark()
                              QMessageBox::Yes | QMessageBox::No, dialog);
         question.show();
         QVERIFY(QTest::qWaitForWindowExposed(&question));
-        VerifyLightTextOnDark(&question, question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        VerifyQtsLook(&question, question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
         question.close();
     });
 }
@@ -285,7 +323,7 @@ void TstShellStockWidgets::fileDialogDatesFollowTheLanguage()
     QCOMPARE(QLocale(), before);
 }
 
-void TstShellStockWidgets::fileDialogDatesStandWhole_data()
+void TstShellStockWidgets::fileDialogColumnsAreQts_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("save");
@@ -298,10 +336,10 @@ void TstShellStockWidgets::fileDialogDatesStandWhole_data()
     }
 }
 
-// The file list as the dialog opens, in its opening size: the date column, with the widest
-// date and time of the language, stands whole inside the list, and the list does not scroll
-// sideways, under a file or none.
-void TstShellStockWidgets::fileDialogDatesStandWhole()
+// The file list as the dialog opens: its columns are sized as Qt sizes them (the name as wide
+// as the user makes it, the last column taking the rest), and the date column, with the date
+// and time in the language, is wide enough for it.
+void TstShellStockWidgets::fileDialogColumnsAreQts()
 {
     QFETCH(int, index);
     QFETCH(bool, save);
@@ -314,9 +352,19 @@ void TstShellStockWidgets::fileDialogDatesStandWhole()
         QVERIFY(file.setFileTime(QDateTime(QDate(2025, 12, 28), QTime(23, 58, 58)), QFileDevice::FileModificationTime));
         file.close();
     }
+    // Qt lays a file list out as the last dialog closed left it; the row starts from Qt's own.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+    QHeaderView::ResizeMode qtsNameMode = QHeaderView::Custom;
+    bool qtsLastStretches = true;
+    {
+        const QFileDialog qts;
+        const QHeaderView* header = qts.findChild<QTreeView*>(QStringLiteral("treeView"))->header();
+        qtsNameMode = header->sectionResizeMode(0);
+        qtsLastStretches = header->stretchLastSection();
+    }
     g_languageIndex = index;
     Macro page(nullptr);
-    WithFileDialog(&page, save ? Chooser::Save : Chooser::Open, [&folder, empty](QFileDialog* dialog) {
+    WithFileDialog(&page, save ? Chooser::Save : Chooser::Open, [&](QFileDialog* dialog) {
         dialog->setDirectory(folder.path());
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(view);
@@ -324,12 +372,9 @@ void TstShellStockWidgets::fileDialogDatesStandWhole()
         QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), empty ? 0 : 1);
         QCoreApplication::processEvents();
         const QHeaderView* header = view->header();
-        const int dateRight = header->sectionViewportPosition(3) + header->sectionSize(3);
-        QVERIFY2(dateRight <= view->viewport()->width(),
-                 qPrintable(QStringLiteral("the date column ends at %1 in a list %2 wide")
-                                .arg(dateRight)
-                                .arg(view->viewport()->width())));
-        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        // The header as Qt makes a file dialog's.
+        QCOMPARE(header->sectionResizeMode(0), qtsNameMode);
+        QCOMPARE(header->stretchLastSection(), qtsLastStretches);
         QVERIFY(!header->isSectionHidden(3));
         if (!empty) {
             const QString date = view->model()->index(0, 3, view->rootIndex()).data().toString();
@@ -352,7 +397,7 @@ void TstShellStockWidgets::colourDialogFollowsTheLanguage_data()
 }
 
 // The DPI panel's colour dialog, made at the first click on a colour bar, shows Qt's texts in
-// the language chosen then and after a switch, and wears the program's dark look.
+// the language chosen then and after a switch, in Qt's own colours.
 void TstShellStockWidgets::colourDialogFollowsTheLanguage()
 {
     QFETCH(int, first);
@@ -375,12 +420,12 @@ void TstShellStockWidgets::colourDialogFollowsTheLanguage()
     for (QLabel* label : dialog->findChildren<QLabel*>())
         if (label->text() == firstTexts.at(1))
             caption = label;
-    VerifyLightTextOnDark(dialog, caption);
+    VerifyQtsLook(dialog, caption);
     // Its OK and Cancel buttons too.
     QPushButton* cancelButton = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
-    const QImage buttonImage = cancelButton->grab().toImage();
-    const QColor buttonColour = buttonImage.pixelColor(buttonImage.width() - 4, buttonImage.height() / 2);
-    QVERIFY2(Dark(buttonColour), qPrintable(buttonColour.name()));
+    QVERIFY(cancelButton->styleSheet().isEmpty());
+    for (const QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText})
+        QCOMPARE(cancelButton->palette().color(role), QtPalette(cancelButton).color(role));
 
     ChooseLanguage(then, items.at(then));
     QTRY_COMPARE(ColourDialogTexts(dialog), ExpectedColourDialogTexts());

@@ -1,13 +1,17 @@
-// The program's theme sheet on the dark pages: the device page's grouping frames
-// draw no outline of the platform style, its background picture still shows, and
-// the duplicate-devices notice shows no light strip under its frame.
+// The program's theme sheet and the looks it leaves to the platform's style: its one rule
+// reaches only the program's own combo boxes, the frames that are styled panels draw the
+// platform's outline, a disabled control looks as its sheet says (a disabled rule where it
+// has one, else as in use), and the duplicate-devices notice shows its own background under
+// its frame.
 
 #include "ActiveWindow.h"
+#include "QtDrawn.h"
 #include "tst_shell_support.h"
 
 #include "app/ApplicationTheme.h"
 #include "app/Dialog.h"
 #include "device/PostMsg.h"
+#include "widgets/MyConmboBox.h"
 #include "widgets/QuestiondialogB.h"
 
 #include <QCheckBox>
@@ -16,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 
 #include <functional>
@@ -38,39 +43,62 @@ QRect PixelsOtherThan(const QImage& image, const QRect& area, const QColor& colo
     return other;
 }
 
-QString Describe(const QRect& r)
+using kvtest::Describe;
+
+// Whether a sheet names the widget `name` (#<name> not followed by more of a name).
+bool SheetNames(const QString& sheet, const QString& name)
 {
-    return QStringLiteral("%1, %2, %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return sheet.contains(QRegularExpression(QStringLiteral("#%1(?![\\w-])").arg(QRegularExpression::escape(name))));
 }
 
-// Whether `rect` of `image` is ringed by a light one-pixel line: nine in ten pixels of
-// each of its four edges light grey or white on the dark pages.
-bool LightOutline(const QImage& image, const QRect& rect)
+// Whether the frame is drawn by a sheet: one of its own, or a rule that names it on one of
+// its ancestors.
+bool StyledBySheet(const QWidget* frame)
 {
-    const auto lightShare = [&image](QPoint from, QPoint step, int length) {
-        int light = 0;
-        for (int i = 0; i < length; ++i)
-            light += qGray(image.pixel(from + step * i)) >= 120;
-        return light * 10 >= length * 9;
-    };
-    const QRect r = rect & image.rect();
-    return r.width() > 2 && r.height() > 2 && lightShare(r.topLeft(), {1, 0}, r.width())
-           && lightShare(r.bottomLeft(), {1, 0}, r.width()) && lightShare(r.topLeft(), {0, 1}, r.height())
-           && lightShare(r.topRight(), {0, 1}, r.height());
+    if (!frame->styleSheet().isEmpty())
+        return true;
+    for (const QWidget* up = frame->parentWidget(); up; up = up->parentWidget())
+        if (!frame->objectName().isEmpty() && SheetNames(up->styleSheet(), frame->objectName()))
+            return true;
+    return false;
 }
 
-// The mean grey level of `rect` of `image`.
-double MeanGrey(const QImage& image, const QRect& rect)
+// What the platform style draws for plain frames of the same shapes, sizes and palettes.
+QList<QImage> PlatformFrames(const QList<QFrame*>& likes)
 {
-    double sum = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            sum += qGray(image.pixel(x, y));
-    return sum / (rect.width() * rect.height());
+    QList<QImage> drawn;
+    kvtest::WithoutProgramSheets([&drawn, &likes] {
+        for (const QFrame* like : likes) {
+            QFrame frame;
+            frame.setFrameShape(like->frameShape());
+            frame.setFrameShadow(like->frameShadow());
+            frame.setLineWidth(like->lineWidth());
+            frame.setMidLineWidth(like->midLineWidth());
+            frame.setPalette(like->palette());
+            frame.resize(like->size());
+            drawn << kvtest::OwnPainting(&frame, kBase);
+        }
+    });
+    return drawn;
+}
+
+// The frames of `frames` whose own painting is not what the platform style draws for them.
+QStringList OtherThanPlatform(const QList<QFrame*>& frames)
+{
+    const QList<QImage> platform = PlatformFrames(frames);
+    QStringList other;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QRect differ = kvtest::Difference(kvtest::OwnPainting(frames.at(i), kBase), platform.at(i));
+        if (!differ.isNull())
+            other << QStringLiteral("%1 (%2) differs at %3")
+                         .arg(frames.at(i)->objectName(), QLatin1String(frames.at(i)->metaObject()->className()),
+                              Describe(differ));
+    }
+    return other;
 }
 
 // Enables (true) or disables (false) a control of the device page the way the program does.
-using Switch = std::function<void(Dialog&, bool)>;
+using Switch = std::function<void(Dialog&, QWidget* control, bool)>;
 
 } // namespace
 
@@ -82,14 +110,15 @@ private slots:
     void init();
     void cleanup();
     void applicationRulesLookAtTheWidgetAlone();
-    void groupingFramesDrawNoOutline_data();
-    void groupingFramesDrawNoOutline();
+    void applicationSheetReachesOnlyTheProgramsBoxes();
+    void groupingFramesDrawThePlatformOutline_data();
+    void groupingFramesDrawThePlatformOutline();
     void devicePageBackgroundStillShows();
-    void noPanelDrawsALightOutline_data();
-    void noPanelDrawsALightOutline();
-    void disabledControlsLookDimmed_data();
-    void disabledControlsLookDimmed();
-    void duplicateNoticeHasNoLightStrip();
+    void styledPanelsDrawThePlatformOutline_data();
+    void styledPanelsDrawThePlatformOutline();
+    void disabledControlsLookAsTheirSheetsSay_data();
+    void disabledControlsLookAsTheirSheetsSay();
+    void duplicateNoticeShowsItsOwnBackgroundUnderItsFrame();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -124,7 +153,20 @@ void TstShellTheme::applicationRulesLookAtTheWidgetAlone()
     QVERIFY(rules > 0);
 }
 
-void TstShellTheme::groupingFramesDrawNoOutline_data()
+// Every rule of the application's sheet asks for the property only the program's own boxes
+// carry: Qt's dialogs, menus, tooltips, frames and scroll bars take none of it.
+void TstShellTheme::applicationSheetReachesOnlyTheProgramsBoxes()
+{
+    const QString sheet = ApplicationThemeSheet();
+    const QRegularExpression rule(QStringLiteral("([^{}]+)\\{[^}]*\\}"));
+    const QString own = QStringLiteral("QComboBox[%1=\"true\"]").arg(QLatin1String(MyConmboBox::ListPopupProperty));
+    for (auto match = rule.globalMatch(sheet); match.hasNext();) {
+        for (const QString& selector : match.next().captured(1).split(QLatin1Char(',')))
+            QVERIFY2(selector.trimmed().startsWith(own), qPrintable(selector));
+    }
+}
+
+void TstShellTheme::groupingFramesDrawThePlatformOutline_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("title band") << "frame";
@@ -132,7 +174,9 @@ void TstShellTheme::groupingFramesDrawNoOutline_data()
     QTest::newRow("page area") << "frame_4";
 }
 
-void TstShellTheme::groupingFramesDrawNoOutline()
+// The device page's grouping frames are styled panels with no sheet: each draws the outline
+// the platform style draws for such a frame.
+void TstShellTheme::groupingFramesDrawThePlatformOutline()
 {
     QFETCH(QString, name);
     Dialog page(nullptr);
@@ -141,13 +185,12 @@ void TstShellTheme::groupingFramesDrawNoOutline()
     auto* frame = page.findChild<QFrame*>(name);
     QVERIFY(frame);
     QCOMPARE(frame->frameShape(), QFrame::StyledPanel);
-    QVERIFY(frame->styleSheet().isEmpty());
-    // The frame's own painting, without its children, over the dark page.
-    QImage image(frame->size(), QImage::Format_RGB32);
-    image.fill(kBase);
-    frame->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    const QRect drawn = PixelsOtherThan(image, image.rect(), kBase);
-    QVERIFY2(drawn.isNull(), qPrintable(QStringLiteral("the frame draws at ") + Describe(drawn)));
+    QCOMPARE(frame->frameShadow(), QFrame::Raised);
+    QVERIFY(!StyledBySheet(frame));
+    const QImage own = kvtest::OwnPainting(frame, kBase);
+    QVERIFY2(!PixelsOtherThan(own, own.rect(), kBase).isNull(), "the frame draws no outline");
+    const QStringList other = OtherThanPlatform({frame});
+    QVERIFY2(other.isEmpty(), qPrintable(other.join(QStringLiteral("; "))));
 }
 
 void TstShellTheme::devicePageBackgroundStillShows()
@@ -161,7 +204,7 @@ void TstShellTheme::devicePageBackgroundStillShows()
     QCOMPARE(image.pixelColor(500, 400).rgb(), kBase.rgb());
 }
 
-void TstShellTheme::noPanelDrawsALightOutline_data()
+void TstShellTheme::styledPanelsDrawThePlatformOutline_data()
 {
     QTest::addColumn<int>("index");
     const char* const pages[] = {"summary", "buttons", "sensor", "macro", "lighting", "advanced", "settings"};
@@ -169,9 +212,9 @@ void TstShellTheme::noPanelDrawsALightOutline_data()
         QTest::newRow(pages[index]) << index;
 }
 
-// The pages' panels are frames of their own classes with the styled-panel shape: none of
-// them, nor a plain frame, is ringed by the platform style's light outline.
-void TstShellTheme::noPanelDrawsALightOutline()
+// The pages' panels are frames, plain ones or of their own classes, with the styled-panel
+// shape: each that no sheet draws shows the outline the platform style draws for it.
+void TstShellTheme::styledPanelsDrawThePlatformOutline()
 {
     QFETCH(int, index);
     Dialog device(nullptr);
@@ -180,72 +223,101 @@ void TstShellTheme::noPanelDrawsALightOutline()
     device.show();
     QVERIFY(QTest::qWaitForWindowExposed(&device));
     QWidget* page = stack->currentWidget();
-    // The page over the device page's dark background, as the window shows it.
-    const QImage image = device.grab().toImage();
-    QStringList outlined;
-    int panels = 0;
+    int styled = 0;
+    QList<QFrame*> panels;
     for (QFrame* frame : page->findChildren<QFrame*>()) {
         if (frame->frameShape() != QFrame::StyledPanel || !frame->isVisibleTo(page))
             continue;
-        ++panels;
-        const QRect rect(frame->mapTo(&device, QPoint()), frame->size());
-        if (LightOutline(image, rect))
-            outlined << QStringLiteral("%1 (%2) at %3")
-                            .arg(frame->objectName(), QLatin1String(frame->metaObject()->className()), Describe(rect));
+        ++styled;
+        // Frames of Qt's own subclasses (labels, scroll areas) paint more than a frame.
+        const QString kind = QLatin1String(frame->metaObject()->className());
+        if (!StyledBySheet(frame) && (kind == QLatin1String("QFrame") || !kind.startsWith(QLatin1Char('Q'))))
+            panels << frame;
     }
-    QVERIFY(panels > 0);
-    QVERIFY2(outlined.isEmpty(), qPrintable(outlined.join(QStringLiteral("; "))));
+    QVERIFY(styled > 0);
+    const QStringList other = OtherThanPlatform(panels);
+    QVERIFY2(other.isEmpty(), qPrintable(other.join(QStringLiteral("; "))));
 }
 
-void TstShellTheme::disabledControlsLookDimmed_data()
+void TstShellTheme::disabledControlsLookAsTheirSheetsSay_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("control");
     QTest::addColumn<Switch>("enable");
-    const Switch debounceBox = [](Dialog& device, bool on) {
+    QTest::addColumn<QColor>("text"); // the disabled rule's text colour; invalid: as in use
+    const Switch debounceBox = [](Dialog& device, QWidget*, bool on) {
         auto* box = device.findChild<QCheckBox*>(QStringLiteral("KeyDebunce"));
         if (box->isChecked() != on)
             box->click();
     };
-    const Switch sensorMode = [](Dialog& device, bool on) {
-        device.findChild<QComboBox*>(QStringLiteral("ModelChoose"))->setEnabled(on);
-    };
-    const Switch recording = [](Dialog&, bool on) { PostMsg::Instance()->EmitSigStartRecord(on ? 1 : 0); };
+    const Switch setEnabled = [](Dialog&, QWidget* control, bool on) { control->setEnabled(on); };
+    const Switch recording = [](Dialog&, QWidget*, bool on) { PostMsg::Instance()->EmitSigStartRecord(on ? 1 : 0); };
+    const QColor black(0, 0, 0);
     QTest::newRow("debounce while its box is off") << "ButtonMain"
-                                                   << "Debunce" << debounceBox;
+                                                   << "Debunce" << debounceBox << QColor();
+    QTest::newRow("profile") << "ButtonMain"
+                             << "ProjectChoose" << setEnabled << black;
     QTest::newRow("sensor mode locked") << "SensorButton"
-                                        << "ModelChoose" << sensorMode;
+                                        << "ModelChoose" << setEnabled << black;
+    QTest::newRow("sensor sleep time") << "SensorButton"
+                                       << "PerformanceOpen" << setEnabled << black;
+    QTest::newRow("lift-off distance") << "SensorButton"
+                                       << "LOD" << setEnabled << black;
+    QTest::newRow("DPI stage count") << "SensorButton"
+                                     << "ChooseEvent" << setEnabled << QColor();
+    QTest::newRow("settings language") << "FormSetting"
+                                       << "comboBox" << setEnabled << QColor(63, 63, 63);
     QTest::newRow("navigation while a macro records") << "MacroButton"
-                                                      << "SensorButton" << recording;
+                                                      << "SensorButton" << recording << QColor();
     QTest::newRow("current page's navigation while a macro records") << "MacroButton"
-                                                                     << "MacroButton" << recording;
+                                                                     << "MacroButton" << recording << QColor();
 }
 
-// A control the user cannot use is drawn visibly darker than the same control in use.
-void TstShellTheme::disabledControlsLookDimmed()
+// A control the user cannot use: a combo box given the disabled rule writes its text in the
+// rule's colour; every other control, the navigation buttons too, looks as it does in use.
+void TstShellTheme::disabledControlsLookAsTheirSheetsSay()
 {
     QFETCH(QString, page);
     QFETCH(QString, control);
     QFETCH(Switch, enable);
+    QFETCH(QColor, text);
     Dialog device(nullptr);
     KVTEST_SHOW_ACTIVE(&device);
     QTest::mouseClick(device.findChild<QAbstractButton*>(page), Qt::LeftButton);
-    auto* widget = device.findChild<QWidget*>(control);
+    auto* stack = device.findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"));
+    QWidget* widget = stack->currentWidget()->findChild<QWidget*>(control);
+    if (!widget)
+        widget = device.findChild<QWidget*>(control);
     QVERIFY(widget && widget->isVisible());
-    const QRect rect(widget->mapTo(&device, QPoint()), widget->size());
-
-    enable(device, true);
+    // A box the device has not filled yet shows a text all the same.
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && box->count() == 0) {
+        const QSignalBlocker quiet(box);
+        box->addItem(QStringLiteral("1"));
+    }
+    enable(device, widget, true);
     QVERIFY(widget->isEnabled());
-    const double usable = MeanGrey(device.grab().toImage(), rect);
-    enable(device, false);
+    const QImage usable = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    enable(device, widget, false);
     QVERIFY(!widget->isEnabled());
-    const double dimmed = MeanGrey(device.grab().toImage(), rect);
-    enable(device, true);
-    QVERIFY2(dimmed * 3 <= usable * 2,
-             qPrintable(QStringLiteral("grey level %1 in use, %2 disabled").arg(usable).arg(dimmed)));
+    const QImage disabled = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    enable(device, widget, true);
+    const QRect differ = kvtest::Difference(usable, disabled);
+    if (!text.isValid()) {
+        QVERIFY2(differ.isNull(), qPrintable(QStringLiteral("disabled, it differs at ") + Describe(differ)));
+        return;
+    }
+    QVERIFY2(!differ.isNull(), "disabled, it looks as in use");
+    bool written = false;
+    for (int y = differ.top(); y <= differ.bottom(); ++y)
+        for (int x = differ.left(); x <= differ.right(); ++x)
+            written = written || (usable.pixel(x, y) != disabled.pixel(x, y) && disabled.pixel(x, y) == text.rgb());
+    QVERIFY2(written,
+             qPrintable(QStringLiteral("no text in %1 where it differs, at %2").arg(text.name(), Describe(differ))));
 }
 
-void TstShellTheme::duplicateNoticeHasNoLightStrip()
+// The notice is 10 px taller than its background frame: the strip below shows the dialog's
+// own background, the colour its palette gives a window.
+void TstShellTheme::duplicateNoticeShowsItsOwnBackgroundUnderItsFrame()
 {
     QuestiondialogB notice;
     notice.show();
@@ -253,10 +325,13 @@ void TstShellTheme::duplicateNoticeHasNoLightStrip()
     auto* frame = notice.findChild<QFrame*>(QStringLiteral("QuestionB"));
     QCOMPARE(frame->geometry(), QRect(0, 0, 300, 130));
     QCOMPARE(notice.size(), QSize(300, 140));
+    QVERIFY(notice.styleSheet().isEmpty());
     const QImage image = notice.grab().toImage();
     const QRect strip(0, 130, 300, 10);
-    const QRect other = PixelsOtherThan(image, strip, kPanel);
-    QVERIFY2(other.isNull(), qPrintable(QStringLiteral("not panel-coloured: ") + Describe(other)));
+    const QColor own = notice.palette().color(QPalette::Window);
+    QCOMPARE(own, QApplication::palette(&notice).color(QPalette::Window));
+    const QRect other = PixelsOtherThan(image, strip, own);
+    QVERIFY2(other.isNull(), qPrintable(QStringLiteral("not its own background: ") + Describe(other)));
 }
 
 QTEST_MAIN(TstShellTheme)

@@ -11,30 +11,23 @@ Dialog BackGround2.png 1020x700
 Dialog BackGround.png 1020x700
 Dialog Pre.png 30x30
 Dialog PreHover.png 30x30
-Dialog PreDisabled.png 30x30
 Dialog Home.png 30x30
 Dialog HomeHover.png 30x30
 Dialog HomeChecked.png 30x30
-Dialog HomeDisabled.png 30x30
 Dialog Sensor.png 30x30
 Dialog SensorHover.png 30x30
 Dialog SensorChecked.png 30x30
-Dialog SensorDisabled.png 30x30
 Dialog Macro.png 30x30
 Dialog MacroHover.png 30x30
 Dialog MacroChecked.png 30x30
-Dialog MacroDisabled.png 30x30
 Dialog Setting.png 30x30
 Dialog SettingHover.png 30x30
 Dialog SettingClick.png 30x30
-Dialog SettingDisabled.png 30x30
 Dialog Light.png 30x30
 Dialog LightHover.png 30x30
 Dialog LightChecked.png 30x30
-Dialog LightDisabled.png 30x30
 Dialog Advance.png 30x30
 Dialog AdvanceHover.png 30x30
-Dialog AdvanceDisabled.png 30x30
 Dialog Close.png 20x20
 Dialog CloseHover.png 20x20
 Dialog CloseClick.png 20x20
@@ -164,10 +157,6 @@ Sensor Menu.png free
 Sensor MenuClicked.png free
 Sensor LOD.png free 16x16
 Sensor LODCheck.png free 16x16
-Sensor SpinUp.png 14x10
-Sensor SpinDown.png 14x10
-Sensor SpinUpOff.png 14x10
-Sensor SpinDownOff.png 14x10
 Light Title.png 16x10
 Light ComboboxBack.png 308x34 200x34 131x34
 Light ComboboxTextBack.png free

@@ -320,8 +320,8 @@ void TestArtgen::statesLookDistinct_data()
     };
     row("Dialog", {"Close.png", "CloseHover.png", "CloseClick.png"});
     row("WarningDialog", {"Close.png", "CloseHover.png", "CloseClick.png"});
-    row("Dialog", {"Home.png", "HomeHover.png", "HomeChecked.png", "HomeDisabled.png"});
-    row("Dialog", {"Pre.png", "PreHover.png", "PreDisabled.png"});
+    row("Dialog", {"Home.png", "HomeHover.png", "HomeChecked.png"});
+    row("Dialog", {"Pre.png", "PreHover.png"});
     row("Dialog", {"PageChange.png", "PageChangeHover.png", "PageChangeClick.png"});
     row("DialogChange", {"Left.png", "LeftClick.png"});
     row("DialogChange", {"Menu.png", "MenuClicked.png"});

@@ -38,54 +38,6 @@ void TstWidgetsStyleSheets::builtText_data()
     QTest::newRow("text field, no colour")
         << Builder([] { return TextField(QStringLiteral("QSpinBox"), QString()); })
         << QStringLiteral("QSpinBox{background-color: transparent;border: 1px solid rgb(128,128,128);}");
-    QTest::newRow("stock dialog")
-        << Builder([] { return StockDialog(QStringLiteral("QColorDialog")); })
-        << QStringLiteral(
-               "QColorDialog,QColorDialog QMessageBox{background-color: rgb(26, 30, 35);}"
-               "QColorDialog QLabel,QColorDialog QCheckBox{color: rgb(230, 233, 237);}"
-               "QColorDialog QLineEdit,QColorDialog QAbstractSpinBox,QColorDialog QComboBox,"
-               "QColorDialog QAbstractItemView{background-color: rgb(17, 20, 24);color: rgb(230, 233, 237);"
-               "border: 1px solid rgb(60, 66, 75);selection-background-color: rgb(0, 145, 213);"
-               "selection-color: rgb(255, 255, 255);}"
-               "QColorDialog QPushButton,QColorDialog QToolButton{background-color: rgb(37, 42, 49);"
-               "color: rgb(230, 233, 237);border: 1px solid rgb(60, 66, 75);}"
-               "QColorDialog QPushButton{padding: 3px 10px;}"
-               "QColorDialog QPushButton:hover,QColorDialog QToolButton:hover{border-color: rgb(0, 145, 213);}"
-               "QColorDialog QPushButton:disabled{color: rgb(110, 116, 124);}"
-               "QColorDialog QHeaderView::section{background-color: rgb(37, 42, 49);color: rgb(230, 233, 237);"
-               "border: none;padding: 2px 6px;}"
-               "QColorDialog QScrollBar{background-color: rgb(30, 30, 30);}"
-               "QColorDialog QScrollBar:vertical{width: 10px;}QColorDialog QScrollBar:horizontal{height: 10px;}"
-               "QColorDialog QScrollBar::handle{background-color: rgb(117, 117, 117);border-radius: 3px;}"
-               "QColorDialog QScrollBar::handle:vertical{min-height: 30px;}"
-               "QColorDialog QScrollBar::handle:horizontal{min-width: 30px;}"
-               "QColorDialog QScrollBar::add-line,QColorDialog QScrollBar::sub-line{width: 0px;height: 0px;}"
-               "QColorDialog QScrollBar::add-page,QColorDialog QScrollBar::sub-page{background: none;}"
-               "QColorDialog QAbstractScrollArea::corner{background-color: rgb(30, 30, 30);}");
-    QTest::newRow("stock dialog, step arrows")
-        << Builder([dir] {
-               const QString dialog = QStringLiteral("QColorDialog");
-               const QString sheet = StockDialog(dialog, dir);
-               // The rules of the step arrows come after those of the sheet without them.
-               return sheet.startsWith(StockDialog(dialog)) ? sheet.mid(StockDialog(dialog).size()) : sheet;
-           })
-        << QStringLiteral(
-               "QColorDialog QAbstractSpinBox{min-height: 22px;padding-right: 16px;}"
-               "QColorDialog QAbstractSpinBox::up-button,QColorDialog QAbstractSpinBox::down-button{"
-               "subcontrol-origin: border;width: 16px;height: 12px;background-color: rgb(37, 42, 49);"
-               "border: 1px solid rgb(60, 66, 75);}"
-               "QColorDialog QAbstractSpinBox::up-button{subcontrol-position: top right;}"
-               "QColorDialog QAbstractSpinBox::down-button{subcontrol-position: bottom right;}"
-               "QColorDialog QAbstractSpinBox::up-button:hover,QColorDialog QAbstractSpinBox::down-button:hover{"
-               "border-color: rgb(0, 145, 213);}"
-               "QColorDialog QAbstractSpinBox::up-arrow{image: url(/app/Picture/Dialog/SpinUp.png);width: 14px;"
-               "height: 10px;}"
-               "QColorDialog QAbstractSpinBox::down-arrow{image: url(/app/Picture/Dialog/SpinDown.png);width: 14px;"
-               "height: 10px;}"
-               "QColorDialog QAbstractSpinBox::up-arrow:off,QColorDialog QAbstractSpinBox::up-arrow:disabled{"
-               "image: url(/app/Picture/Dialog/SpinUpOff.png);}"
-               "QColorDialog QAbstractSpinBox::down-arrow:off,QColorDialog QAbstractSpinBox::down-arrow:disabled{"
-               "image: url(/app/Picture/Dialog/SpinDownOff.png);}");
     QTest::newRow("separator line") << Builder([] { return SeparatorLine(); })
                                     << QStringLiteral("background-color:  rgb(57, 57, 57);");
     QTest::newRow("firmware progress bar")
@@ -93,21 +45,22 @@ void TstWidgetsStyleSheets::builtText_data()
         << QStringLiteral(
                "QProgressBar{border: 2px solid grey;border-radius: 5px;background: transparent;color: white;"
                "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}");
-    QTest::newRow("combo")
-        << Builder(
-               [dir] { return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9")); })
-        << QStringLiteral(
-               "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: "
-               "url(/app/Picture/Dialog/ComboboxBack.png);}"
-               "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
-               "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
-               "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
-               "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
-               "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
-               "selection-background-color: rgb(7,8,9); }"
-               "QComboBox:disabled{color: rgb(100, 106, 114);border: 1px solid rgb(59, 66, 75);border-image: none;"
-               "background-color: rgb(26, 30, 35);}QComboBox::drop-down:disabled{background: transparent;}"
-               "QComboBox::down-arrow:disabled{image: none;}");
+    const QString combo = QStringLiteral(
+        "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: "
+        "url(/app/Picture/Dialog/ComboboxBack.png);}"
+        "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
+        "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
+        "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
+        "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
+        "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
+        "selection-background-color: rgb(7,8,9); }");
+    QTest::newRow("combo") << Builder([dir] {
+        return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9"));
+    }) << combo;
+    // Only the boxes given the disabled rule look other than in use while disabled.
+    QTest::newRow("combo, with the disabled rule") << Builder([dir] {
+        return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9"), true);
+    }) << combo + QStringLiteral("QComboBox:disabled{color: rgb(0, 0, 0);}");
     QTest::newRow("picture button")
         << Builder([dir] { return PictureButton(dir, QStringLiteral("Close")); })
         << QStringLiteral(
@@ -159,13 +112,6 @@ void TstWidgetsStyleSheets::builtText_data()
                "url(/app/Picture/Light/Up.png);width:15px;height:15px;margin:1px 2px 1px 4px;}"
                "QScrollBar::down-arrow:vertical{border-image: url(/app/Picture/Light/Down.png);"
                "width:15px;height:15px;margin:1px 2px 1px 4px;}");
-    QTest::newRow("pop-up scroll bar")
-        << Builder([] { return PopupScrollBar(); })
-        << QStringLiteral(
-               "QScrollBar:vertical{width:10px;margin:0px;background:rgb(30,30,30);}"
-               "QScrollBar::handle:vertical{background:rgb(117,117,117);border-radius:3px;min-height:20px;margin:2px;}"
-               "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;border:none;}"
-               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:rgb(30,30,30);}");
     QTest::newRow("scoped, bare declarations, inside")
         << Builder([] { return Scoped(QStringLiteral("box"), QStringLiteral("border:none;"), Reach::Inside); })
         << QStringLiteral("#box,#box *{border:none;}");

@@ -13,9 +13,6 @@ using Names = std::initializer_list<const char*>;
 const std::vector<State> kAllStates = {State::Normal, State::Hover, State::Active};
 // Pictures whose one file serves both hover and checked use the checked look.
 const std::vector<State> kNormalAndChecked = {State::Normal, State::Active};
-// The navigation buttons have a dimmed picture for the time they are disabled.
-const std::vector<State> kNavigationStates = {State::Normal, State::Hover, State::Active, State::Disabled};
-const std::vector<State> kNavigationNormalAndChecked = {State::Normal, State::Active, State::Disabled};
 const std::vector<State> kNormalAndHover = {State::Normal, State::Hover};
 
 class Table {
@@ -103,7 +100,7 @@ public:
         for (const auto& preset : presets)
             add(folder, preset.name, size, swatch(preset.colour));
     }
-    void nav(Names names, Glyph glyph, const std::vector<State>& order = kNavigationStates)
+    void nav(Names names, Glyph glyph, const std::vector<State>& order = kAllStates)
     {
         states(
             "Dialog", names, {30, 30}, [glyph](State s) { return glyphButton(glyph, s); }, order);
@@ -121,13 +118,13 @@ void topWindow(Table& t)
     t.add(f, "Logo.png", {64, 64}, logo());
     t.add(f, "BackGround2.png", {1020, 700}, windowBack());
     t.add(f, "BackGround.png", {1020, 700}, windowBack());
-    t.nav({"Pre.png", "PreHover.png", "PreDisabled.png"}, Glyph::Summary, kNavigationNormalAndChecked);
-    t.nav({"Home.png", "HomeHover.png", "HomeChecked.png", "HomeDisabled.png"}, Glyph::Mouse);
-    t.nav({"Sensor.png", "SensorHover.png", "SensorChecked.png", "SensorDisabled.png"}, Glyph::Crosshair);
-    t.nav({"Macro.png", "MacroHover.png", "MacroChecked.png", "MacroDisabled.png"}, Glyph::Keyboard);
-    t.nav({"Setting.png", "SettingHover.png", "SettingClick.png", "SettingDisabled.png"}, Glyph::Gear);
-    t.nav({"Light.png", "LightHover.png", "LightChecked.png", "LightDisabled.png"}, Glyph::Light);
-    t.nav({"Advance.png", "AdvanceHover.png", "AdvanceDisabled.png"}, Glyph::Sliders, kNavigationNormalAndChecked);
+    t.nav({"Pre.png", "PreHover.png"}, Glyph::Summary, kNormalAndChecked);
+    t.nav({"Home.png", "HomeHover.png", "HomeChecked.png"}, Glyph::Mouse);
+    t.nav({"Sensor.png", "SensorHover.png", "SensorChecked.png"}, Glyph::Crosshair);
+    t.nav({"Macro.png", "MacroHover.png", "MacroChecked.png"}, Glyph::Keyboard);
+    t.nav({"Setting.png", "SettingHover.png", "SettingClick.png"}, Glyph::Gear);
+    t.nav({"Light.png", "LightHover.png", "LightChecked.png"}, Glyph::Light);
+    t.nav({"Advance.png", "AdvanceHover.png"}, Glyph::Sliders, kNormalAndChecked);
     t.closeSet(f, {"Close.png", "CloseHover.png", "CloseClick.png"});
     t.minimiseSet(f);
     t.states(f, {"PageChange.png", "PageChangeHover.png", "PageChangeClick.png"}, {34, 30},
@@ -243,11 +240,6 @@ void sensorPage(Table& t)
     t.add(f, "MaxB.png", {66, 14}, barFrame(true));
     t.comboSet(f, {130, 30}, palette::midGrey);
     t.checkPair(f, "LOD.png", "LODCheck.png");
-    // The step arrows of the colour dialog's number boxes, and at the end of their range.
-    t.add(f, "SpinUp.png", {14, 10}, icon(Glyph::TriangleUp, palette::white));
-    t.add(f, "SpinDown.png", {14, 10}, icon(Glyph::TriangleDown, palette::white));
-    t.add(f, "SpinUpOff.png", {14, 10}, icon(Glyph::TriangleUp, palette::muted));
-    t.add(f, "SpinDownOff.png", {14, 10}, icon(Glyph::TriangleDown, palette::muted));
 }
 
 void lightPage(Table& t)

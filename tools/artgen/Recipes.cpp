@@ -203,8 +203,7 @@ Recipe numberMarker(State state)
         const QPointF c = centreOf(size);
         const qreal r = qMin(size.width(), size.height()) / 2.0 - 4;
         switch (state) {
-        case State::Normal:
-        case State::Disabled: disc(p, c, r, palette::muted); break;
+        case State::Normal: disc(p, c, r, palette::muted); break;
         case State::Hover:
             disc(p, c, r + 2, palette::accent);
             disc(p, c, r - 1, palette::muted);

@@ -56,17 +56,12 @@ void stateBody(QPainter& p, const QRect& r, State state, const QColor& fill)
     case State::Normal: edgedBody(p, r, radius, fill, palette::line); break;
     case State::Hover: edgedBody(p, r, radius, fill, palette::accent); break;
     case State::Active: fillRounded(p, QRectF(r), radius, palette::accent); break;
-    case State::Disabled: edgedBody(p, r, radius, palette::panel, palette::panel); break;
     }
 }
 
 QColor glyphColour(State state)
 {
-    switch (state) {
-    case State::Normal: return palette::muted;
-    case State::Disabled: return palette::line;
-    default: return palette::white;
-    }
+    return state == State::Normal ? palette::muted : palette::white;
 }
 
 void drawShape(QPainter& p, const GlyphShape& shape, const QRectF& box, const QColor& colour, qreal strokeWidth)

@@ -9,8 +9,8 @@
 
 namespace artgen {
 
-// Look of a control picture; Disabled is a dimmed Normal for a control the user cannot use.
-enum class State { Normal, Hover, Active, Disabled };
+// Look of a control picture.
+enum class State { Normal, Hover, Active };
 
 // 4 px on controls 24 px and taller, 2 px below that.
 qreal cornerRadius(const QSize& size);

@@ -20,7 +20,7 @@ StopCloseTime::StopCloseTime(QWidget* parent)
     ui->setupUi(this);
     PicturePath = PagePictures::Dir(QStringLiteral("Light"));
     ui->StopClose->setMaxVisibleItems(15);
-    SheetAfterBuild::Note(ui->StopClose, StyleSheets::ComboStyleSheet(PicturePath));
+    SheetAfterBuild::Note(ui->StopClose, StyleSheets::ComboStyleSheet(PicturePath, false));
     ui->StopClose->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
 }
 

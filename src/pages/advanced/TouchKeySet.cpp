@@ -55,7 +55,7 @@ TouchKeySet::TouchKeySet(QWidget* parent)
                           StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Down.png")));
     SheetAfterBuild::Note(ui->label_4,
                           StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Up.png")));
-    const QString combo = StyleSheets::ComboStyleSheet(PicturePath);
+    const QString combo = StyleSheets::ComboStyleSheet(PicturePath, false);
     SheetAfterBuild::Note(ui->comboBoxRL, combo);
     for (MyConmboBox* box : {ui->comboBox, ui->comboBox_2, ui->comboBox_3}) {
         SheetAfterBuild::Note(box, combo);

@@ -50,8 +50,8 @@ QString Buttoninterface::PageSheet() const
     const QString back = config->ColorText(option, QStringLiteral("ComboxBackGroundColor"));
     // Outer widgets first: a rule of an inner widget wins a tie.
     return BorderSheets() + ListSheets() + DebounceSheets(text, select, back) + ButtonSheets()
-           + StyleSheets::Scoped(QStringLiteral("ProjectChoose"), StyleSheets::Combo(PictureDir, text, back, select),
-                                 Reach::Widget);
+           + StyleSheets::Scoped(QStringLiteral("ProjectChoose"),
+                                 StyleSheets::Combo(PictureDir, text, back, select, true), Reach::Widget);
 }
 
 void Buttoninterface::SkinWidgets()

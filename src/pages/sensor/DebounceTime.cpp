@@ -24,7 +24,7 @@ DebounceTime::DebounceTime(QWidget* parent)
     , PicturePath(PagePictures::Dir(QStringLiteral("Buttoninterface")))
 {
     ui->setupUi(this);
-    ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
+    ui->Debunce->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, false));
     ui->Debunce->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
 }
 

@@ -44,7 +44,7 @@ Sensor::~Sensor() = default;
 void Sensor::SetSheets()
 {
     for (MyConmboBox* combo : {ui->ModelChoose, ui->PerformanceOpen}) {
-        combo->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
+        combo->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, true));
         combo->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
     }
     ui->PerformanceOpen->setMaxVisibleItems(SleepItemsVisible);

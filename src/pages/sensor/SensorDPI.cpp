@@ -17,7 +17,6 @@
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QSignalBlocker>
 
 namespace {
@@ -110,18 +109,12 @@ SensorDPI::SensorDPI(QWidget* parent)
 SensorDPI::~SensorDPI() = default;
 
 // Made when a colour bar is first clicked: a stock colour dialog is dozens of widgets that
-// most visits of the page never show. It wears the program's dark look, and its texts,
+// most visits of the page never show. Qt draws it as it draws its own dialogs, and its texts,
 // Qt's own, follow the chosen language.
 QColorDialog* SensorDPI::ColourDialog()
 {
     if (!ColorDialog) {
         ColorDialog = new QColorDialog(this);
-        ColorDialog->setStyleSheet(StyleSheets::StockDialog(QStringLiteral("QColorDialog"), PicturePath));
-        // At a change of sheet the dialog's button box hands its own style to its buttons, a
-        // style of the page's sheets; given the application's again, they take the dialog's.
-        for (const QDialogButtonBox* box : ColorDialog->findChildren<QDialogButtonBox*>())
-            for (QAbstractButton* button : box->buttons())
-                button->setStyle(nullptr);
         connect(ColorDialog, &QColorDialog::colorSelected, this, &SensorDPI::SetColor);
         // The window installs the translation of Qt's texts on the same signal: queued, the
         // dialog takes them after that, whichever answered the signal first.
@@ -153,7 +146,7 @@ void SensorDPI::BuildStyleSheets()
         + QStringLiteral("Level.png);}#label_8:hover{border:0px;background-position:center;background-repeat:no-"
                          "repeat;background-image: url(")
         + p + QStringLiteral("LevelHover.png);}"));
-    ui->ChooseEvent->setStyleSheet(StyleSheets::ComboStyleSheet(p));
+    ui->ChooseEvent->setStyleSheet(StyleSheets::ComboStyleSheet(p, false));
     ui->ChooseEvent->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
     ui->ChooseEvent->setMaxVisibleItems(5);
     const QString slider = StyleSheets::SliderStyleSheet(p);

@@ -27,7 +27,7 @@ SensorLOD::SensorLOD(QWidget* parent)
         ConfigIni::Instance()->ColorText(QStringLiteral("Option"), QStringLiteral("LabelColor"))));
     ui->label_2->setStyleSheet(
         StyleSheets::Background(QStringLiteral("QLabel"), PicturePath + QStringLiteral("Tips.png")));
-    ui->LOD->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath));
+    ui->LOD->setStyleSheet(StyleSheets::ComboStyleSheet(PicturePath, true));
     ui->LOD->SetPopupSheet(StyleSheets::ComboPopupStyleSheet());
 }
 

@@ -173,7 +173,8 @@ void FormSetting::ApplyStyles()
             StyleSheets::Background(QStringLiteral("QToolButton"), PictureDir + QStringLiteral("Title.png")));
     ui->toolButton->setStyleSheet(
         StyleSheets::Background(QStringLiteral("QToolButton"), PictureDir + QStringLiteral("Mouse.png")));
-    ui->comboBox->setStyleSheet(StyleSheets::ComboStyleSheet(PictureDir));
+    ui->comboBox->setStyleSheet(StyleSheets::ComboStyleSheet(PictureDir, false)
+                                + QStringLiteral("QComboBox:disabled{color: rgb(63, 63, 63);}"));
     ui->checkBox->setStyleSheet(QStringLiteral("QCheckBox{color: rgb(255, 255, 255);}"
                                                "QCheckBox::indicator:unchecked{image: url(")
                                 + PictureDir + QStringLiteral("CheckBox.png);}QCheckBox::indicator:checked{image: url(")

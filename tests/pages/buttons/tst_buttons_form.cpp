@@ -287,11 +287,7 @@ void ButtonFormTest::sheets_data()
                             "QAbstractItemView {outline: 0px solid gray; border: 1px  solid gray;color: "
                             "rgb(230,233,237); border-image: url("
                           + p
-                          + "ComboboxTextBack.png);selection-background-color: rgb(0,145,213); }"
-                            "QComboBox:disabled{color: rgb(100, 106, 114);border: 1px solid rgb(59, 66, 75);"
-                            "border-image: none;background-color: rgb(26, 30, 35);}"
-                            "QComboBox::drop-down:disabled{background: transparent;}"
-                            "QComboBox::down-arrow:disabled{image: none;}";
+                          + "ComboboxTextBack.png);selection-background-color: rgb(0,145,213); }";
     const QString category =
         "QToolButton{border:0px;color: rgb(255,255,255);background-position:center;"
         "background-repeat:no-repeat;background-image: url("
@@ -304,7 +300,7 @@ void ButtonFormTest::sheets_data()
     QTest::newRow("page_9") << "page_9" << listPage;
     QTest::newRow("scrollAreaWidgetContents_3") << "scrollAreaWidgetContents_3"
                                                 << "background-color:transparent;border:none;";
-    QTest::newRow("ProjectChoose") << "ProjectChoose" << combo;
+    QTest::newRow("ProjectChoose") << "ProjectChoose" << combo + "QComboBox:disabled{color: rgb(0, 0, 0);}";
     QTest::newRow("DebunceRelease") << "DebunceRelease" << combo;
     QTest::newRow("label_3") << "label_3"
                              << "QLabel{color: rgb(255,255,255;);}";

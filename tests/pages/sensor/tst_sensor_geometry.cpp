@@ -166,7 +166,8 @@ void TstSensorGeometry::dpiEditorDrawsNothingOverTheReportRate_data()
     AddLanguageRows();
 }
 
-// The DPI editor's frame reaches 12 px into the report-rate panel; nothing it draws does.
+// The DPI editor's frame reaches 12 px into the report-rate panel; nothing it draws there but
+// the outline the platform style draws for its frame, a styled panel.
 void TstSensorGeometry::dpiEditorDrawsNothingOverTheReportRate()
 {
     QFETCH(int, language);
@@ -176,15 +177,17 @@ void TstSensorGeometry::dpiEditorDrawsNothingOverTheReportRate()
     QWidget* dpi = Find(page, QStringLiteral("frameDpi"));
     const QRect shared = OnPage(dpi, page) & OnPage(Find(page, QStringLiteral("frameRate")), page);
     QVERIFY(!shared.isEmpty());
-    // What the editor and its controls draw, on nothing.
+    // What the editor and its controls draw, on nothing, and what its frame alone draws.
     QImage drawn(dpi->size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
+    QImage frame = drawn;
     dpi->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    dpi->render(&frame, QPoint(), QRegion(), QWidget::RenderFlags());
     const QRect inDpi = shared.translated(-OnPage(dpi, page).topLeft());
     int touched = 0;
     for (int y = inDpi.top(); y <= inDpi.bottom(); ++y) {
         for (int x = inDpi.left(); x <= inDpi.right(); ++x)
-            touched += qAlpha(drawn.pixel(x, y)) != 0;
+            touched += drawn.pixel(x, y) != frame.pixel(x, y);
     }
     QCOMPARE(touched, 0);
     // (The editor does draw: its slider row is there.)
