@@ -132,8 +132,8 @@ UnsentMacros::Marks LinesOf(const QByteArray& bytes)
 
 // The marks of the lines: one a name, sorted by name, the former names of all its lines each
 // once in the order first met, and so are their digests. Lines as the program writes them,
-// every name after the one before it, need no sort; any other order is sorted once, and repeated former names go in
-// one pass, not by a search of the list for each.
+// every name after the one before it, need no sort; any other order is sorted once, and
+// repeated former names go in one pass, not by a search of the list for each.
 UnsentMacros::Marks MarksOf(UnsentMacros::Marks lines)
 {
     std::vector<UnsentMacros::Mark>& marks = lines.marks;

@@ -18,18 +18,17 @@
 // may hold as it was marked, a tab and "saved:" followed by that file's SHA-256 in hex (two
 // while a save is on its way to the file: the file before it and the saved one). No macro
 // name holds a tab or a colon, so a build that knows no digest takes such a field for no name
-// at all. Every change
-// is saved whole; a name that is no macro name, or a file that cannot be read, gives no
-// entry, a digest that is not one is no digest, and of a file longer than is read the marks
-// read are kept. While a macro is marked, a rebuild from the mouse keeps its file and sends the
-// file to every key that holds the macro, under its name or a former one (unless that key
-// holds, as it was bound, the macro that bears the former name now). A mark stands only while
-// the file holds what it was marked with: once another program changed the file, the mark
-// goes and the file follows the mouse as any other. A mark without a digest (an older
-// build's) stands whatever the file holds, as it did there. A former name goes once the mouse's data shows no key
-// holding it. Whatever program wrote the file, and in whatever order, it is read in a time
-// that grows with its size (and the log of its marks when they are not in order), not with
-// their square.
+// at all. Every change is saved whole; a name that is no macro name, or a file that cannot be
+// read, gives no entry, a digest that is not one is no digest, and of a file longer than is
+// read the marks read are kept. While a macro is marked, a rebuild from the mouse keeps its
+// file and sends the file to every key that holds the macro, under its name or a former one
+// (unless that key holds, as it was bound, the macro that bears the former name now). A mark
+// stands only while the file holds what it was marked with: once another program changed the
+// file, the mark goes and the file follows the mouse as any other. A mark without a digest
+// (an older build's) stands whatever the file holds, as it did there. A former name goes once
+// the mouse's data shows no key holding it. Whatever program wrote the file, and in whatever
+// order, it is read in a time that grows with its size (and the log of its marks when they
+// are not in order), not with their square.
 class UnsentMacros {
 public:
     static QString Path();
