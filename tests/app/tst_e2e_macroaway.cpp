@@ -16,6 +16,7 @@
 #include "ClickCheckBox.h"
 #include "MacroBlocks.h"
 #include "ReadOnlyFile.h"
+#include "tst_e2e_macrorun.h"
 #include "tst_e2e_support.h"
 
 #include "device/PostMsg.h"
@@ -45,27 +46,16 @@
 
 #include <unistd.h>
 
+using namespace macrorun;
 using namespace shelltest;
 
 namespace {
 
-using Files = std::map<QString, QByteArray>; // macro name -> file bytes
-
-const QByteArray kAlpha = "1\n0x04 1 0\n300ms\n0x04 1 1\n";
-// alpha with a pause of 800 ms and a press of B added; alpha repeated until any key is pressed.
-const QByteArray kAlphaEvents = kAlpha + "800ms\n0x05 1 0\n";
+// alpha repeated until any key is pressed.
 const QByteArray kAlphaRepeat = "255\n0x04 1 0\n300ms\n0x04 1 1\n";
 const QByteArray kGamma = "1\n0x05 1 0\n50ms\n0x05 1 1\n";
-constexpr int kKey = 4;             // row 4
 constexpr int kRenameAfterMs = 200; // within the 1.5 s wait before the send
 constexpr int kUnplugAfterMs = 500;
-const QString kMouse = QStringLiteral("M1");
-const QString kReceiver = QStringLiteral("R4");
-
-FlashDataMap Mouse()
-{
-    return hidusb::SimBus::mouseRecord(kMouse);
-}
 
 // What lies outside the program at one instant: the per-user folder and the mouse's memory.
 struct World {
@@ -112,7 +102,7 @@ struct World {
 
 } // namespace
 
-class TstE2eMacroAway : public QObject {
+class TstE2eMacroAway : public QObject, public macrorun::MacroRun {
     Q_OBJECT
 private slots:
     void init() { platform::SetTrayAvailableForTesting(true); }
@@ -133,27 +123,8 @@ private slots:
     void newMacroBoundBeforeItsSave();
 
 private:
-    // The program started on the macro files `files` with the macros of `bound` bound to their
-    // rows (row button -> macro), and the device image kept by the back arrow.
-    void StartWith(const Files& files, const std::vector<std::pair<const char*, QString>>& bound);
-    void ClickTile();
-    void GoAway(const QString& away);
-    void ComeBack(const QString& away);
     // The user's change: alpha opened on the macro page, changed and saved, renamed to gamma.
     void Change(const QString& saved, const QString& away);
-    Macro* MacroPage() const;
-    // The macro page shown with the macro `name` opened.
-    void Open(const QString& name);
-    // A pause of 800 ms and a press of B added to the events shown, not saved yet.
-    static void AddEvents(Macro* page);
-    // Ends the program, and forgets the answers left, when the test function ends.
-    auto EndsWithTheTest()
-    {
-        return qScopeGuard([this] {
-            run_.End();
-            kvtest::ClearAnswers();
-        });
-    }
     // The name dialog that opens next answered with `name`.
     static void AnswerName(const QString& name);
     void Rename(const QString& from = QStringLiteral("alpha"), const QString& to = QStringLiteral("gamma"));
@@ -162,71 +133,9 @@ private:
     // The action `action` of the macro list's context menu opened over the row `name`, or over
     // the empty space below the rows when `name` is empty.
     void MenuAction(const QString& name, int action);
-    // The mouse asleep and awake again, and its data read back.
-    void Wake();
-    // Until the mouse's data, asked for since the call log was cleared, has been taken in.
-    void AwaitReadBack();
     // The saved files, and every key as before but the bound one, which holds `name` from `file`.
     void CheckAsSaved(const Files& files, const QString& name, const QByteArray& file);
-    // Every key as before but those of `changed` (key -> block).
-    void CheckKeys(const std::map<int, QByteArray>& changed);
-    QString RowText(const char* row) const;
-
-    ProgramRun run_;
-    FlashDataMap before_{};
 };
-
-void TstE2eMacroAway::StartWith(const Files& files, const std::vector<std::pair<const char*, QString>>& bound)
-{
-    QVERIFY(QDir().mkpath(MacroStore::Folder()));
-    for (const auto& [name, bytes] : files)
-        QCOMPARE(MacroStore::Write(name, bytes), MacroStore::Result::Ok);
-    QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
-    for (const auto& [row, name] : bound)
-        run_.Bind(row, name);
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
-    for (const auto& [row, name] : bound)
-        QVERIFY(RowText(row).endsWith(name));
-    before_ = Mouse();
-    run_.Show("UpArrow"); // the device image kept for when the mouse is away
-    QVERIFY(kvtest::Settle());
-}
-
-QString TstE2eMacroAway::RowText(const char* row) const
-{
-    return Child<QToolButton>(run_.Device()->findChild<Buttoninterface*>(), row)->text();
-}
-
-void TstE2eMacroAway::ClickTile()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(!g_homeTileButtons.isEmpty() && g_homeTileButtons.first()->isVisible(), 10000);
-    QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(run_.Device()->isVisible(), 5000);
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
-    QVERIFY(kvtest::Settle());
-}
-
-void TstE2eMacroAway::GoAway(const QString& away)
-{
-    if (away == "out of range")
-        hidusb::SimBus::setInRange(kMouse, false);
-    ClickTile();
-    if (away == "asleep")
-        hidusb::SimBus::setPowered(kMouse, false);
-    QVERIFY(kvtest::Settle());
-}
-
-void TstE2eMacroAway::ComeBack(const QString& away)
-{
-    if (away == "asleep") {
-        hidusb::SimBus::setPowered(kMouse, true);
-    } else if (away == "out of range") {
-        hidusb::SimBus::setInRange(kMouse, true);
-    } else {
-        QVERIFY(hidusb::SimBus::plug(kReceiver));
-        QTRY_COMPARE_WITH_TIMEOUT(hidusb::SimBus::state(kMouse).linkedReceiver, kReceiver, 10000);
-    }
-}
 
 void TstE2eMacroAway::AnswerName(const QString& name)
 {
@@ -272,48 +181,6 @@ void TstE2eMacroAway::MenuAction(const QString& name, int action)
     menu->actions().value(action)->trigger();
 }
 
-void TstE2eMacroAway::Wake()
-{
-    hidusb::SimBus::setPowered(kMouse, false);
-    QVERIFY(kvtest::Settle());
-    hidusb::SimBus::clearLog();
-    hidusb::SimBus::setPowered(kMouse, true);
-    AwaitReadBack();
-}
-
-void TstE2eMacroAway::AwaitReadBack()
-{
-    const auto read = [] {
-        const QVector<hidusb::CallLogEntry> log = hidusb::SimBus::callLog();
-        return std::any_of(log.cbegin(), log.cend(), [](const hidusb::CallLogEntry& entry) {
-            return entry.function == QLatin1String("UsbServer_ReadAllFlashData");
-        });
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(read(), 10000);
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
-    QVERIFY(kvtest::Settle());
-}
-
-Macro* TstE2eMacroAway::MacroPage() const
-{
-    return run_.Device()->findChild<Macro*>();
-}
-
-void TstE2eMacroAway::Open(const QString& name)
-{
-    run_.Show("MacroButton");
-    auto* list = Child<QListWidget>(MacroPage(), "listWidgetHong");
-    const QList<QListWidgetItem*> item = list->findItems(name, Qt::MatchExactly);
-    QVERIFY(!item.isEmpty());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item.first()).center());
-}
-
-void TstE2eMacroAway::AddEvents(Macro* page)
-{
-    page->AddDelayItem(800);
-    page->AddKeyEventItem(QStringLiteral("B"), true);
-}
-
 void TstE2eMacroAway::Change(const QString& saved, const QString& away)
 {
     Open(QStringLiteral("alpha"));
@@ -346,22 +213,6 @@ void TstE2eMacroAway::CheckAsSaved(const Files& files, const QString& name, cons
     QTRY_VERIFY_WITH_TIMEOUT(Mouse().KeyAssignments[kKey].Value2 == repeat, 10000);
     CheckKeys({{kKey, MacroFileBlock(name, file)}});
     QCOMPARE(int(Mouse().KeyAssignments[kKey].Type), int(KeyFunctionType::Macro));
-}
-
-void TstE2eMacroAway::CheckKeys(const std::map<int, QByteArray>& changed)
-{
-    const auto blocksOf = [this, &changed](const FlashDataMap& mouse) {
-        QStringList wrong;
-        for (int key = 0; key < 16; ++key) {
-            const auto it = changed.find(key);
-            if (MacroBlockBytes(mouse.MacroBlocks[key])
-                != (it != changed.end() ? it->second : MacroBlockBytes(before_.MacroBlocks[key])))
-                wrong << QStringLiteral("key %1 holds %2").arg(key).arg(MacroBlockName(mouse.MacroBlocks[key]));
-        }
-        return wrong.join(QStringLiteral(", "));
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(blocksOf(Mouse()).isEmpty(), 10000);
-    QVERIFY2(blocksOf(Mouse()).isEmpty(), qPrintable(blocksOf(Mouse())));
 }
 
 void TstE2eMacroAway::savedWhileAwayReachesTheKey_data()

@@ -105,6 +105,9 @@ private:
     // block is the file that bears `held` now as it was bound (KeyHoldsBoundFile), whoever made
     // that file; else `held` itself.
     QString KeyOwner(const QString& held, const MacroBlock& block, int repeat) const;
+    // The mark of `name` goes when its file, `file` as read now, no longer holds what the mark
+    // was made with: another program changed it since.
+    void DropMarkOfChangedFile(const QString& name, const std::optional<QByteArray>& file);
     // True when the key holds `former`, a name the user gave another name before the mouse's
     // data showed it: no file is made for it, and the renamed macro goes to the key once the
     // rebuild is over (through the hub: the key's row then shows the name the key holds).

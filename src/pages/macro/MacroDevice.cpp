@@ -89,6 +89,12 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     const MacroFileContent shown = ParseReadMacroFile(before, g_mouseButtonName);
     const bool held = QFileInfo::exists(MacroStore::PathFor(name))
                       && KeyHoldsFile(block, repeat, name, shown, g_mouseButtonName);
+    // A file another program changed since its mark was made is the file's own now: neither
+    // it nor the macro renamed from the key's name goes to the key, and it follows the mouse.
+    DropMarkOfChangedFile(name, before);
+    const QString renamed = unsentSaves_.RenamedFrom(name);
+    if (!renamed.isEmpty())
+        DropMarkOfChangedFile(renamed, MacroStore::Read(renamed));
     if (TakesRenamedMacro(name, KeyNumer, block, repeat)) {
         PostMsg::Instance()->EmitSigAddMacroButton();
         return;
@@ -129,6 +135,12 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
     QMetaObject::invokeMethod(
         this, [this, name, key] { SlotMacroDownLoadData(name, key); }, Qt::QueuedConnection);
     return true;
+}
+
+void Macro::DropMarkOfChangedFile(const QString& name, const std::optional<QByteArray>& file)
+{
+    if (!unsentSaves_.FileHoldsMark(name, file))
+        unsentSaves_.Remove(name);
 }
 
 QString Macro::KeyOwner(const QString& held, const MacroBlock& block, int repeat) const
@@ -181,14 +193,22 @@ void Macro::SendUnsentSaves()
     const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
     unsentSaves_.RemoveIf([&hasFile](QStringView name) { return !hasFile(name); }); // deleted, or a rename cut short
     // A file the page refuses is neither sent nor unmarked: the rebuild's send of it, queued
-    // for every key that holds the macro, tells the user.
+    // for every key that holds the macro, tells the user. One another program changed since
+    // its mark was made is neither: its mark goes, and it follows the mouse.
     std::map<QString, MacroFileContent> saved;
+    QStringList changed;
     for (const QString& name : unsentSaves_.Names()) {
-        MacroFileContent content = MacroStore::Open(name, g_mouseButtonName);
+        const std::optional<QByteArray> bytes = MacroStore::Read(name);
+        if (!unsentSaves_.FileHoldsMark(name, bytes)) {
+            changed << name;
+            continue;
+        }
+        MacroFileContent content = ParseReadMacroFile(bytes, g_mouseButtonName);
         MacroBlock block;
         if (MacroFileToBlock(name, content, g_mouseButtonName, &block) == MacroBlockProblem::None)
             saved.emplace(name, std::move(content));
     }
+    unsentSaves_.Remove(changed);
     const FlashDataMap image = FlashDataSnapshot();
     QSet<QString> sent;
     QStringList formersHeld; // former names under which a key holds the macro renamed from them
@@ -250,7 +270,8 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
     // The file as the page opens it: one another program changed during the wait, so that the
     // page refuses it, is not sent, and the key keeps what it holds.
-    const MacroFileContent saved = MacroStore::Open(name, g_mouseButtonName);
+    const std::optional<QByteArray> bytes = MacroStore::Read(name);
+    const MacroFileContent saved = ParseReadMacroFile(bytes, g_mouseButtonName);
     // The repeat mode saved with the events goes with them to a key that holds a macro.
     if (saved.hasRepeatLine && assignment.Type == uint8_t(KeyFunctionType::Macro))
         assignment.Value2 = uint8_t(saved.repeatCode);
@@ -258,6 +279,12 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     const MacroBlockProblem problem = MacroFileToBlock(name, saved, g_mouseButtonName, &block);
     if (problem != MacroBlockProblem::None) {
         ShowBlockRefused(name, saved, problem);
+        return;
+    }
+    // Nor is one another program changed since the save in any other way: it is not the save.
+    // Its mark goes, and the file follows the key at the mouse's next data.
+    if (!unsentSaves_.FileHoldsMark(name, bytes)) {
+        unsentSaves_.Remove(name);
         return;
     }
     SetKeyMacro(index, &assignment, &block);

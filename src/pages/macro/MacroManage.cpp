@@ -161,7 +161,7 @@ void Macro::RenameMacro()
     // shows them, also when the mouse cannot take the rename now. A mark that cannot be kept
     // fails the rename: the next start would not know the keys' old name.
     const bool owed = unsentSaves_.Contains(oldName); // a save the mouse has not shown yet
-    if (!unsentSaves_.Rename(oldName, newName)) {
+    if (!unsentSaves_.Rename(oldName, newName, MacroStore::Read(oldName))) {
         ShowMarkFailure();
         return;
     }
@@ -247,15 +247,25 @@ void Macro::on_Save_clicked()
     // replaces them. The mark goes first: a kill at any instant leaves a file that is either
     // the one before (a mark on it is harmless) or the saved one with its mark. A mark that
     // cannot be kept fails the save: the next start would replace the file from the mouse.
+    // The mark keeps what the file holds, so that it stands only while the file holds that:
+    // until the save is on disk the file before it too, when a mark stood on it, so that a save
+    // that fails leaves that mark standing; it takes away one the file no longer held.
     const bool marked = unsentSaves_.Contains(name);
-    if ((EventsChanged || RepeatChanged) && !unsentSaves_.Insert(name)) {
+    const std::optional<QByteArray> before = marked ? MacroStore::Read(name) : std::nullopt;
+    const bool markHeld = marked && unsentSaves_.FileHoldsMark(name, before);
+    QByteArrayList held{bytes};
+    if (markHeld && before)
+        held.prepend(*before);
+    if ((EventsChanged || RepeatChanged || marked) && !unsentSaves_.Insert(name, held)) {
         ShowSaveActive();
         ShowMarkFailure();
         return;
     }
     const MacroStore::Result written = MacroStore::Write(name, bytes);
+    if (written == MacroStore::Result::Ok && held.size() > 1)
+        unsentSaves_.Insert(name, {bytes});
     if (written != MacroStore::Result::Ok) {
-        if (!marked)
+        if (!markHeld)
             unsentSaves_.Remove(name);
         ShowSaveActive();
         ShowFileFailure(written == MacroStore::Result::Refused, {MacroStore::PathFor(name)});

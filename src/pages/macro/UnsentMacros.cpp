@@ -4,10 +4,12 @@
 #include "pages/macro/MacroName.h"
 #include "platform/AppPaths.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -16,6 +18,31 @@ namespace {
 // folder of macros holds. What lies past it is not read: no save of the page makes a file
 // that long, so its tail is damage, not marks.
 constexpr qint64 kMaxReadBytes = 16 * 1024 * 1024;
+
+// The field of a mark that holds the digest of what the macro's file held: this, then the
+// digest in hex. The colon keeps it from ever being read as a macro name.
+constexpr char kDigestField[] = "saved:";
+constexpr int kDigestFieldSize = int(sizeof(kDigestField)) - 1;
+constexpr QCryptographicHash::Algorithm kDigest = QCryptographicHash::Sha256;
+
+QByteArray DigestOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, kDigest);
+}
+
+// The digest the field of `size` bytes at `field` holds, in *digest, when it is a digest field
+// as the file writes it.
+bool TakeDigest(const char* field, int size, QByteArray* digest)
+{
+    const int hexSize = 2 * QCryptographicHash::hashLength(kDigest);
+    if (size != kDigestFieldSize + hexSize || std::memcmp(field, kDigestField, kDigestFieldSize) != 0)
+        return false;
+    const char* const hex = field + kDigestFieldSize;
+    if (!std::all_of(hex, hex + hexSize, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    *digest = QByteArray::fromHex(QByteArray::fromRawData(hex, hexSize));
+    return true;
+}
 
 // The name the field of `size` bytes at `field` holds, in *name, when it is a macro name
 // written as the file writes it: UTF-8 that decodes to the same bytes, and passes the name
@@ -55,7 +82,8 @@ void KeepFirstOfEach(QStringList* names)
 
 // The lines of the file that mark a macro, in the file's order: a line whose first field is
 // a macro name marks it, with the fields after it that are macro names other than its own as
-// its former names. Each byte is looked at once and each field taken out of the bytes once.
+// its former names, and its digest fields as what its file may hold. Each byte is looked at
+// once and each field taken out of the bytes once.
 UnsentMacros::Marks LinesOf(const QByteArray& bytes)
 {
     UnsentMacros::Marks lines;
@@ -63,6 +91,7 @@ UnsentMacros::Marks LinesOf(const QByteArray& bytes)
     lines.marks.reserve(size_t(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1);
     QString name;
     QString former;
+    QByteArray digest;
     const char* const end = bytes.constData() + bytes.size();
     for (const char* line = bytes.constData(); line < end;) {
         const char* lineEnd = EndAt(line, end, '\n');
@@ -75,13 +104,22 @@ UnsentMacros::Marks LinesOf(const QByteArray& bytes)
         if (!marks)
             continue;
         QStringList formers;
+        QByteArrayList digests;
         while (fieldEnd < lineEnd) {
             const char* const field = fieldEnd + 1;
             fieldEnd = EndAt(field, lineEnd, '\t');
-            if (TakeName(field, int(fieldEnd - field), &former) && former != name)
-                formers << former;
+            if (TakeName(field, int(fieldEnd - field), &former)) {
+                if (former != name)
+                    formers << former;
+            } else if (TakeDigest(field, int(fieldEnd - field), &digest) && !digests.contains(digest)) {
+                digests << digest;
+            }
         }
-        UnsentMacros::Mark mark{lines.names.size(), name.size(), -1};
+        UnsentMacros::Mark mark{lines.names.size(), name.size(), -1, -1};
+        if (!digests.isEmpty()) {
+            mark.digests = int(lines.digestLists.size());
+            lines.digestLists.push_back(std::move(digests));
+        }
         lines.names.append(name.constData(), name.size());
         if (!formers.isEmpty()) {
             mark.formers = int(lines.formerLists.size());
@@ -93,9 +131,9 @@ UnsentMacros::Marks LinesOf(const QByteArray& bytes)
 }
 
 // The marks of the lines: one a name, sorted by name, the former names of all its lines each
-// once in the order first met. Lines as the program writes them, every name after the one
-// before it, need no sort; any other order is sorted once, and repeated former names go in
-// one pass, not by a search of the list for each.
+// once in the order first met, and so are their digests. Lines as the program writes them,
+// every name after the one before it, need no sort; any other order is sorted once, and
+// repeated former names go in one pass, not by a search of the list for each.
 UnsentMacros::Marks MarksOf(UnsentMacros::Marks lines)
 {
     std::vector<UnsentMacros::Mark>& marks = lines.marks;
@@ -112,7 +150,18 @@ UnsentMacros::Marks MarksOf(UnsentMacros::Marks lines)
             continue;
         if (lines.NameOf(*it) != lines.NameOf(*kept)) {
             *++kept = *it;
-        } else if (kept->formers < 0) {
+            continue;
+        }
+        if (kept->digests < 0) {
+            kept->digests = it->digests;
+        } else if (it->digests >= 0) {
+            QByteArrayList& digests = lines.digestLists[size_t(kept->digests)];
+            for (const QByteArray& digest : lines.digestLists[size_t(it->digests)]) {
+                if (!digests.contains(digest))
+                    digests << digest;
+            }
+        }
+        if (kept->formers < 0) {
             kept->formers = it->formers;
         } else if (it->formers >= 0) {
             lines.formerLists[size_t(kept->formers)] += lines.formerLists[size_t(it->formers)];
@@ -152,6 +201,10 @@ void DropRemovedNames(UnsentMacros::Marks* marks)
             compact.formerLists.push_back(std::move(marks->formerLists[size_t(mark.formers)]));
             mark.formers = int(compact.formerLists.size()) - 1;
         }
+        if (mark.digests >= 0) {
+            compact.digestLists.push_back(std::move(marks->digestLists[size_t(mark.digests)]));
+            mark.digests = int(compact.digestLists.size()) - 1;
+        }
         compact.marks.push_back(mark);
     }
     *marks = std::move(compact);
@@ -164,6 +217,11 @@ QStringList UnsentMacros::Marks::FormersOf(const Mark& mark) const
     return mark.formers < 0 ? QStringList() : formerLists[size_t(mark.formers)];
 }
 
+QByteArrayList UnsentMacros::Marks::DigestsOf(const Mark& mark) const
+{
+    return mark.digests < 0 ? QByteArrayList() : digestLists[size_t(mark.digests)];
+}
+
 std::vector<UnsentMacros::Mark>::const_iterator UnsentMacros::Marks::Find(QStringView name) const
 {
     const auto it = std::lower_bound(marks.cbegin(), marks.cend(), name,
@@ -171,7 +229,7 @@ std::vector<UnsentMacros::Mark>::const_iterator UnsentMacros::Marks::Find(QStrin
     return it != marks.cend() && NameOf(*it) == name ? it : marks.cend();
 }
 
-void UnsentMacros::Marks::Put(const QString& name, const QStringList& formers)
+void UnsentMacros::Marks::Put(const QString& name, const QStringList& formers, const QByteArrayList& digests)
 {
     const auto it = std::lower_bound(marks.begin(), marks.end(), QStringView(name),
                                      [this](const Mark& mark, QStringView key) { return NameOf(mark) < key; });
@@ -180,11 +238,17 @@ void UnsentMacros::Marks::Put(const QString& name, const QStringList& formers)
         list = int(formerLists.size());
         formerLists.push_back(formers);
     }
+    int held = -1;
+    if (!digests.isEmpty()) {
+        held = int(digestLists.size());
+        digestLists.push_back(digests);
+    }
     if (it != marks.end() && NameOf(*it) == name) {
         it->formers = list;
+        it->digests = held;
         return;
     }
-    marks.insert(it, Mark{names.size(), name.size(), list});
+    marks.insert(it, Mark{names.size(), name.size(), list, held});
     names += name;
 }
 
@@ -235,12 +299,28 @@ QString UnsentMacros::RenamedFrom(const QString& former) const
     return QString();
 }
 
-bool UnsentMacros::Insert(const QString& name)
+bool UnsentMacros::FileHoldsMark(const QString& name, const std::optional<QByteArray>& file) const
 {
-    if (Contains(name))
+    const auto mark = marks_.Find(name);
+    if (!file || mark == marks_.marks.cend() || mark->digests < 0)
+        return true;
+    return marks_.DigestsOf(*mark).contains(DigestOf(*file));
+}
+
+bool UnsentMacros::Insert(const QString& name, const QByteArrayList& files)
+{
+    const auto mark = marks_.Find(name);
+    const bool marked = mark != marks_.marks.cend();
+    QByteArrayList digests;
+    for (const QByteArray& file : files) {
+        const QByteArray digest = DigestOf(file);
+        if (!digests.contains(digest))
+            digests << digest;
+    }
+    if (marked && marks_.DigestsOf(*mark) == digests)
         return true;
     Marks marks = marks_;
-    marks.Put(name, QStringList());
+    marks.Put(name, marked ? marks_.FormersOf(*mark) : QStringList(), digests);
     return StoreAs(std::move(marks));
 }
 
@@ -312,14 +392,18 @@ bool UnsentMacros::Forget(const std::function<bool(QStringView)>& goes)
     return true;
 }
 
-bool UnsentMacros::Rename(const QString& oldName, const QString& newName)
+bool UnsentMacros::Rename(const QString& oldName, const QString& newName, const std::optional<QByteArray>& file)
 {
     QStringList formers = FormerNames(oldName);
     formers.removeAll(newName);
     if (!formers.contains(oldName) && RenamedFrom(oldName).isEmpty())
         formers.append(oldName);
+    const auto old = marks_.Find(oldName);
+    const QByteArrayList digests = old != marks_.marks.cend() ? marks_.DigestsOf(*old)
+                                   : file                     ? QByteArrayList{DigestOf(*file)}
+                                                              : QByteArrayList();
     Marks marks = marks_;
-    marks.Put(newName, formers);
+    marks.Put(newName, formers, digests);
     return StoreAs(std::move(marks));
 }
 
@@ -340,6 +424,8 @@ bool UnsentMacros::Store()
         bytes += marks_.NameOf(mark).toUtf8();
         for (const QString& former : marks_.FormersOf(mark))
             bytes += '\t' + former.toUtf8();
+        for (const QByteArray& digest : marks_.DigestsOf(mark))
+            bytes += '\t' + QByteArray(kDigestField) + digest.toHex();
         bytes += '\n';
     }
     if (!SaveUserFile(Path(), bytes))

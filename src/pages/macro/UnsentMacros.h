@@ -3,24 +3,32 @@
 // The macros saved while the mouse could not take them (events, repeat mode or name), kept on
 // disk so that the next start still knows them.
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The file (usersetting/MacroUnsent.txt of the per-user folder) holds one mark a line, in
 // UTF-8: the macro's name, then for each name the mouse may still hold it under (a rename
-// the mouse has not shown yet) a tab and that name. No macro name holds a tab. Every change
-// is saved whole; a name that is no macro name, or a file that cannot be read, gives no
-// entry, and of a file longer than is read the marks read are kept. While a macro is marked,
-// a rebuild from the mouse keeps its file and sends the file to every key that holds the
-// macro, under its name or a former one (unless that key holds, as it was bound, the macro
-// that bears the former name now). A former name goes once the mouse's data shows no key
-// holding it. Whatever program wrote the file, and in whatever order, it is read in a time
-// that grows with its size (and the log of its marks when they are not in order), not with
-// their square.
+// the mouse has not shown yet) a tab and that name, and last, for each file the macro's file
+// may hold as it was marked, a tab and "saved:" followed by that file's SHA-256 in hex (two
+// while a save is on its way to the file: the file before it and the saved one). No macro
+// name holds a tab or a colon, so a build that knows no digest takes such a field for no name
+// at all. Every change is saved whole; a name that is no macro name, or a file that cannot be
+// read, gives no entry, a digest that is not one is no digest, and of a file longer than is
+// read the marks read are kept. While a macro is marked, a rebuild from the mouse keeps its
+// file and sends the file to every key that holds the macro, under its name or a former one
+// (unless that key holds, as it was bound, the macro that bears the former name now). A mark
+// stands only while the file holds what it was marked with: once another program changed the
+// file, the mark goes and the file follows the mouse as any other. A mark without a digest
+// (an older build's) stands whatever the file holds, as it did there. A former name goes once
+// the mouse's data shows no key holding it. Whatever program wrote the file, and in whatever
+// order, it is read in a time that grows with its size (and the log of its marks when they
+// are not in order), not with their square.
 class UnsentMacros {
 public:
     static QString Path();
@@ -34,14 +42,22 @@ public:
     QStringList FormerNames(const QString& name) const;
     // The marked macro once named `former` (the first by name that lists it); "" when there is none.
     QString RenamedFrom(const QString& former) const;
-    // A mark that cannot be saved is not made: false, and the marks stay as they were, so
-    // that no mark lives in memory alone.
-    bool Insert(const QString& name);
+    // Whether the macro's file, `file` as read now, still holds what the macro was marked with;
+    // true for a mark without a digest, for no mark, and for a file that cannot be read (none),
+    // which tells nothing of what it holds.
+    bool FileHoldsMark(const QString& name, const std::optional<QByteArray>& file) const;
+    // Marks the macro whose file holds one of `files`: the mark keeps their digests in place of
+    // what it kept before; with none it stands whatever the file holds, as an older build's
+    // mark. A mark that cannot be saved is not made: false, and the marks stay as they were,
+    // so that no mark lives in memory alone.
+    bool Insert(const QString& name, const QByteArrayList& files = {});
     // The macro is marked under its new name too, with the old one among its former names
-    // (unless an earlier rename already took that name: a key holding it holds that macro);
-    // a mark the old name had stays until the caller removes it once the file is renamed.
-    // False, and the marks as they were, when this cannot be saved.
-    bool Rename(const QString& oldName, const QString& newName);
+    // (unless an earlier rename already took that name: a key holding it holds that macro),
+    // and with the old name's digests, or where the old name had no mark the digest of `file`,
+    // what the file held as it was renamed; a mark the old name had stays until the caller
+    // removes it once the file is renamed. False, and the marks as they were, when this
+    // cannot be saved.
+    bool Rename(const QString& oldName, const QString& newName, const std::optional<QByteArray>& file = std::nullopt);
     // Marks that cannot be removed on disk are found there again at the next start, where a
     // mark no longer needed goes again.
     void Remove(const QString& name) { Remove(QStringList{name}); }
@@ -70,19 +86,22 @@ public:
         int at = 0;       // where its name starts in `names`
         int size = 0;     // the length of its name
         int formers = -1; // its former names, formerLists[formers]; -1 for none
+        int digests = -1; // the digests of what its file may hold, digestLists[digests]; -1 for none
     };
     struct Marks {
         QString names;
         std::vector<Mark> marks; // sorted by name, each name once
         std::vector<QStringList> formerLists;
+        std::vector<QByteArrayList> digestLists;
 
         QStringView NameOf(const Mark& mark) const { return QStringView(names.constData() + mark.at, mark.size); }
         QStringList FormersOf(const Mark& mark) const;
         // The mark of `name`, or the end of `marks`.
         std::vector<Mark>::const_iterator Find(QStringView name) const;
-        // Adds a mark of `name` with the former names `formers`, or gives its mark those
-        // former names when it has one.
-        void Put(const QString& name, const QStringList& formers);
+        QByteArrayList DigestsOf(const Mark& mark) const;
+        // Adds a mark of `name` with the former names `formers` and the digests `digests`, or
+        // gives its mark those when it has one.
+        void Put(const QString& name, const QStringList& formers, const QByteArrayList& digests);
     };
 
 private:

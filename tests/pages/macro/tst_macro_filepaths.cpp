@@ -1,11 +1,13 @@
 // One macro file, one answer on every road that reads it: the macro page and the button page
 // on a session of the simulated mouse, a macro bound to a key, and its file as another program
 // left it, or something that cannot be read in its place. Opening it (after the mouse's data
-// came in, the key holding what the file says), binding it, the send after a save (the file
-// changed within the wait), the send of a saved macro the mouse has not taken yet (at the
-// device's next data), its export and the import of the same events either take every event
-// the page shows, in its order, with the pause that follows it, or refuse the file with the
-// notice that names it: nothing of a refused file reaches a key, and no file is changed.
+// came in, the key holding what the file says), binding it, its export and the import of the
+// same events either take every event the page shows, in its order, with the pause that
+// follows it, or refuse the file with the notice that names it: nothing of a refused file
+// reaches a key, and no file is changed. The send after a save (the file changed within the
+// wait) and the send of a saved macro the mouse has not taken yet (at the device's next data)
+// take nothing of a file changed since the save: a refused one is told, another left as it
+// is, and at the device's next data such a file follows the key, the difference told.
 
 #include "DialogAnswers.h"
 #include "MacroBlocks.h"
@@ -440,6 +442,29 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
         odd.clear();
     }
 
+    // The key bound to m holds what the page shows of the file, or keeps what it held: a file
+    // another program changed since the save is not the save, and no send takes it. The saved
+    // macro's mark stays while the file is refused, and goes once the file is read as another
+    // program's (a file that cannot be read tells nothing of what it holds).
+    const bool sent = road == "send" || road == "marked send";
+    const bool taken = refusal.isEmpty() && (road == "open" || road == "export");
+    QCOMPARE(Key(kBoundKey), taken ? heldBlock : bound);
+    if (sent) {
+        UnsentMacros marks;
+        marks.Load();
+        const bool readable = odd.isEmpty() && (road == "marked send" || refusal.isEmpty());
+        QCOMPARE(marks.Contains(QStringLiteral("m")), !readable);
+    }
+    // The mouse's data in once the mark has gone: the file follows the key, and what differs
+    // from the macro the page shows is told, after the refusal of the send within the wait.
+    if (road == "marked send" && odd.isEmpty()) {
+        QCOMPARE(ReadFile(path), kSaved);
+        const QString told = MacroFromMouseNotice(ParseMacroFile(file, g_mouseButtonName),
+                                                  ParseMacroFile(kSaved, g_mouseButtonName));
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(notices, (refusal.isEmpty() ? QStringList() : QStringList{named}) << Named(told, QStringLiteral("m")));
+        return;
+    }
     if (refusal.isEmpty()) {
         QVERIFY2(notices.isEmpty(), qPrintable(notices.join('|')));
     } else {
@@ -448,16 +473,6 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
             QCOMPARE(notice, named);
     }
     QVERIFY(LeftAsItWas(path, file, odd)); // never replaced, by the page or by the mouse's copy
-    // The key bound to m holds what the page shows of the file, or keeps what it held; a saved
-    // macro the key did not take stays marked.
-    const bool sent = road == "send" || road == "marked send";
-    const bool taken = refusal.isEmpty() && (sent || road == "open" || road == "export");
-    QCOMPARE(Key(kBoundKey), taken ? heldBlock : bound);
-    if (sent && !refusal.isEmpty()) {
-        UnsentMacros marks;
-        marks.Load();
-        QVERIFY(marks.Contains(QStringLiteral("m")));
-    }
 }
 
 QTEST_MAIN(TstMacroFilePaths)

@@ -8,6 +8,7 @@
 #include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -34,6 +35,9 @@ private slots:
     void manyMarksInAnyOrder();
     void removalsLaterAreSavedOnce();
     void formerNamesForgottenLeaveEveryMark();
+    void markHoldsWhatTheFileHeld_data();
+    void markHoldsWhatTheFileHeld();
+    void markKeepsWhatItWasMadeWith();
 
 private:
     static QByteArray FileBytes();
@@ -436,6 +440,107 @@ void TstMacroUnsent::formerNamesForgottenLeaveEveryMark()
     // A mark renamed again after its former names went takes new ones as any other.
     QVERIFY(marks.Rename(QStringLiteral("c"), QStringLiteral("g")));
     QCOMPARE(marks.FormerNames(QStringLiteral("g")), QStringList{"c"});
+}
+
+namespace {
+
+const QByteArray kSaved = "1\n0x04 1 0\n300ms\n0x04 1 1\n";
+const QByteArray kOther = "255\n0x04 1 0\n300ms\n0x04 1 1\n";
+
+// The field of a mark that keeps what the file held, as the page writes it.
+QByteArray DigestField(const QByteArray& file)
+{
+    return "saved:" + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
+
+// A line of the file, whatever build wrote it: a mark stands while the file holds what the mark
+// was made with; an older build's mark, or one whose digest field is damaged, stands whatever
+// the file holds, as that build's marks did; the digest field is never a former name.
+// `holds`: whether the mark stands on a file holding kSaved, on one holding kOther, and on one
+// that cannot be read (which tells nothing of what it holds), as "yny".
+void TstMacroUnsent::markHoldsWhatTheFileHeld_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("holds");
+    const QByteArray saved = DigestField(kSaved);
+    QTest::newRow("an older build's mark") << QByteArray("alpha\n") << QStringList{"alpha"} << "yyy";
+    QTest::newRow("an older build's rename") << QByteArray("alpha\tbeta\n") << QStringList{"alpha\tbeta"} << "yyy";
+    QTest::newRow("a mark with what its file held") << "alpha\t" + saved + "\n" << QStringList{"alpha"} << "yny";
+    QTest::newRow("a rename with what its file held") << "alpha\tbeta\t" + saved + "\tgamma\r\n"
+                                                      << QStringList{"alpha\tbeta\tgamma"} << "yny";
+    QTest::newRow("two digests, a save on its way to the file") << "alpha\t" + saved + "\t" + DigestField(kOther) + "\n"
+                                                                << QStringList{"alpha"} << "yyy";
+    QTest::newRow("a digest repeated") << "alpha\t" + saved + "\t" + saved + "\n" << QStringList{"alpha"} << "yny";
+    QTest::newRow("the digest on the name's second line") << "alpha\tbeta\nalpha\t" + saved + "\n"
+                                                          << QStringList{"alpha\tbeta"} << "yny";
+    QTest::newRow("a digest cut short") << "alpha\t" + saved.chopped(1) + "\n" << QStringList{"alpha"} << "yyy";
+    QTest::newRow("a digest too long") << "alpha\t" + saved + "0\n" << QStringList{"alpha"} << "yyy";
+    QTest::newRow("a digest that is no hex") << "alpha\t" + saved.chopped(1) + "g\n" << QStringList{"alpha"} << "yyy";
+    QTest::newRow("a digest of another name") << "alpha\tsave:" + saved.mid(6) + "\n" << QStringList{"alpha"} << "yyy";
+    QTest::newRow("a digest alone on a line") << saved + "\n" << QStringList() << "yyy";
+}
+
+void TstMacroUnsent::markHoldsWhatTheFileHeld()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, holds);
+    const UnsentMacros read = LoadedFrom(bytes);
+    QCOMPARE(Lines(read), marks);
+    QString held;
+    for (const std::optional<QByteArray>& file :
+         {std::optional<QByteArray>(kSaved), std::optional<QByteArray>(kOther), std::optional<QByteArray>()})
+        held += read.FileHoldsMark(QStringLiteral("alpha"), file) ? 'y' : 'n';
+    QCOMPARE(held, holds);
+}
+
+// What a save or a rename marks with is written with the mark, each file once, read again at the
+// next start and kept through a rename; a new save replaces it, and one without it leaves none.
+void TstMacroUnsent::markKeepsWhatItWasMadeWith()
+{
+    UnsentMacros marks;
+    marks.Load();
+    QVERIFY(marks.Insert(QStringLiteral("alpha"), {kOther, kSaved}));
+    QCOMPARE(FileBytes(), "alpha\t" + DigestField(kOther) + "\t" + DigestField(kSaved) + "\n");
+    QVERIFY(marks.FileHoldsMark(QStringLiteral("alpha"), kOther));
+    QVERIFY(marks.Insert(QStringLiteral("alpha"), {kSaved, kSaved}));
+    QCOMPARE(FileBytes(), "alpha\t" + DigestField(kSaved) + "\n");
+    int saves = 0;
+    {
+        const auto counted = CountSaves(&saves);
+        QVERIFY(marks.Insert(QStringLiteral("alpha"), {kSaved})); // the same: nothing to save
+    }
+    QCOMPARE(saves, 0);
+    // Renamed: the new name keeps what alpha's mark kept, whatever the file holds by then; a
+    // macro with no mark takes what its file holds.
+    QVERIFY(marks.Rename(QStringLiteral("alpha"), QStringLiteral("gamma"), kOther));
+    marks.Remove(QStringLiteral("alpha"));
+    QVERIFY(marks.Rename(QStringLiteral("beta"), QStringLiteral("delta"), kOther));
+    QVERIFY(marks.Rename(QStringLiteral("zeta"), QStringLiteral("eta"))); // its file could not be read
+    QCOMPARE(FileBytes(),
+             "delta\tbeta\t" + DigestField(kOther) + "\neta\tzeta\ngamma\talpha\t" + DigestField(kSaved) + "\n");
+
+    UnsentMacros next; // the next start
+    next.Load();
+    QVERIFY(next.FileHoldsMark(QStringLiteral("gamma"), kSaved));
+    QVERIFY(!next.FileHoldsMark(QStringLiteral("gamma"), kOther));
+    QVERIFY(next.FileHoldsMark(QStringLiteral("delta"), kOther));
+    QVERIFY(next.FileHoldsMark(QStringLiteral("eta"), kOther));
+    QCOMPARE(next.FormerNames(QStringLiteral("gamma")), QStringList{"alpha"});
+    // Saved again: the former names stay, what the file holds is the new save.
+    QVERIFY(next.Insert(QStringLiteral("gamma"), {kOther}));
+    QVERIFY(next.FileHoldsMark(QStringLiteral("gamma"), kOther));
+    QVERIFY(!next.FileHoldsMark(QStringLiteral("gamma"), kSaved));
+    QCOMPARE(next.FormerNames(QStringLiteral("gamma")), QStringList{"alpha"});
+    QVERIFY(next.Insert(QStringLiteral("gamma")));
+    QVERIFY(next.FileHoldsMark(QStringLiteral("gamma"), kSaved));
+    QVERIFY(next.FileHoldsMark(QStringLiteral("nothing marked"), std::nullopt));
+    // Half the marks gone at once: what the rest hold stays with them.
+    next.Remove(QStringList{"eta", "gamma"});
+    QCOMPARE(FileBytes(), "delta\tbeta\t" + DigestField(kOther) + "\n");
 }
 
 QTEST_GUILESS_MAIN(TstMacroUnsent)
