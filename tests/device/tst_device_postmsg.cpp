@@ -430,10 +430,14 @@ void TstDevicePostMsg::otherSignalsConnectAutomatically()
     PageReceiver settings;
     PostMsg::Connect(&PostMsg::SigLabelText, &settings, &PageReceiver::SlotLabelText);
     bool ranBeforeReturn = true;
-    QVERIFY(runOnOtherThread([&] {
+    // The GUI thread takes no events while the other thread emits and looks: a queued call can
+    // run only after it, and one that ran at once shows.
+    const QScopedPointer<QThread> thread(QThread::create([&] {
         PostMsg::Instance()->EmitSigLabelText(7, QStringLiteral("v1.05"));
         ranBeforeReturn = settings.lastIndex != -1;
     }));
+    thread->start();
+    QVERIFY(thread->wait(10000));
     QVERIFY(!ranBeforeReturn);
     QTRY_COMPARE(settings.lastIndex, 7);
     QCOMPARE(settings.lastText, QStringLiteral("v1.05"));
