@@ -130,23 +130,16 @@ int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
     return stages >= 1 && stages <= maxStages ? ImportAccepted : ImportMismatch;
 }
 
-bool UpDataParam::AcceptImportFile(const QString& path, FlashDataMap* record, const QWidget* over, int dx, int dy)
-{
-    g_importResult = CheckImportFile(path, record);
-    if (g_importResult == ImportAccepted)
-        return true;
-    InportFail notice;
-    PlaceOver(&notice, over, dx, dy);
-    notice.exec();
-    return false;
-}
-
 void UpDataParam::ApplyImport()
 {
-    // Checked again: the file may have changed since the opener checked it.
     FlashDataMap record{};
-    if (!AcceptImportFile(FilePath, &record, this, 0, 0))
+    g_importResult = CheckImportFile(FilePath, &record);
+    if (g_importResult != ImportAccepted) {
+        InportFail notice;
+        PlaceOver(&notice, this, 0, 0);
+        notice.exec();
         return;
+    }
     // The pages and g_flashData take the profile only when the mouse has received it.
     bool received = false;
     {

@@ -7,8 +7,7 @@
 //    caches the image the first time;
 //  - factory reset (ResetMode): waits for the pages the same way;
 //  - profile import (ImportMode): checks FilePath, then applies it to the mouse and the
-//    pages, or shows InportFail. The opener checks the file first (AcceptImportFile), so
-//    that a refused file is told at once, without the wait.
+//    pages, or shows InportFail centred over itself.
 
 #include "widgets/SmallDialog.h"
 
@@ -44,10 +43,6 @@ public:
     //  0 accepted.
     // *record is filled only from bytes the file supplied, and is not for use unless 0.
     static int CheckImportFile(const QString& path, FlashDataMap* record);
-    // CheckImportFile with its result stored in g_importResult; a refused file is told at
-    // once, with the import-failure notice placed over `over` shifted by (dx, dy). True
-    // when the file is accepted.
-    static bool AcceptImportFile(const QString& path, FlashDataMap* record, const QWidget* over, int dx, int dy);
 
     QString FilePath;
     bool ImportMode = false;

@@ -78,8 +78,7 @@ void Buttoninterface::ExportProfile(QString path, FlashDataMap image)
     notice.exec();
 }
 
-// A file that is no profile of this mouse is refused at once; the wait dialog applies an
-// accepted one to the mouse and the pages.
+// The wait dialog checks the file and applies it to the mouse and the pages, or refuses it.
 void Buttoninterface::on_ImportData_clicked()
 {
     if (!UsbFinderC_GetDeviceOnLine(g_devicePath.load())) {
@@ -88,8 +87,7 @@ void Buttoninterface::on_ImportData_clicked()
     }
     g_settingsApplyBusy = true;
     const QString path = FileChooser::ChooseOpenFile(this, QStringLiteral("SelectFile"), kProfileFilter);
-    FlashDataMap record{};
-    if (!path.isEmpty() && UpDataParam::AcceptImportFile(path, &record, this, -75, -65)) {
+    if (!path.isEmpty()) {
         UpDataParam wait;
         wait.StartWait();
         wait.ImportMode = true;

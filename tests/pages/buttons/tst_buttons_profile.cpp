@@ -1,6 +1,7 @@
 // The profile slot reaches the mouse; the whole image exports to a profile file and imports
 // again byte for byte; a refused file reaches nothing.
 
+#include "ActiveWindow.h"
 #include "ButtonPageSupport.h"
 #include "CallLog.h"
 #include "DialogAnswers.h"
@@ -15,11 +16,13 @@
 #include "pages/buttons/ProfileFile.h"
 #include "platform/AppPaths.h"
 #include "widgets/FileChooser.h"
+#include "widgets/InportFail.h"
 #include "widgets/MyConmboBox.h"
 
 #include "HIDUsb.h"
 #include "SimBus.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +30,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace buttontest;
 using kvtest::TestEnvironment;
@@ -52,6 +57,33 @@ FlashDataMap ChangedImage()
     return image;
 }
 
+// A widget's rectangle on the screen.
+QRect OnScreen(const QWidget* widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+// Where a dialog of `size` stands when it is placed over `reference`: centred, shifted by (dx, dy).
+QRect PlacedOver(const QRect& reference, const QSize& size, int dx, int dy)
+{
+    return {QPoint(reference.x() + (reference.width() - size.width()) / 2 + dx,
+                   reference.y() + (reference.height() - size.height()) / 2 + dy),
+            size};
+}
+
+// What a user met on an import, the small dialogs in front as exec() shows them.
+struct ImportSeen {
+    QStringList dialogs;     // the small dialogs that showed, in order
+    QRect page;              // the page Import was clicked on
+    QRect wait;              // the wait dialog
+    bool waitClosed = false; // the wait dialog closed itself once its work ended
+    QRect notice;            // the import-failure notice
+    QString noticeText;
+    bool waitUnderNotice = false; // the wait dialog still showed under the notice
+    bool noticeClosed = false;    // the notice's OK button closed it
+    qint64 checkMs = -1;          // from the wait dialog's work starting to the notice
+};
+
 } // namespace
 
 class ButtonProfileTest : public QObject {
@@ -76,9 +108,10 @@ private slots:
     void latin1NamesAreTheirFileOrRefused();
 
 private:
-    // Clicks Import with the file dialog answering `path`; `shown` gets the small dialogs
-    // that opened, in order (the wait dialog does its work at once).
-    void Import(const QString& path, QStringList* shown);
+    // Clicks Import on the page shown in front, with the file dialog answering `path`; the
+    // wait dialog does its work as soon as it is in front, and the OK button of an
+    // import-failure notice is clicked.
+    void Import(const QString& path, ImportSeen* seen);
     QString Export();
     // The export to `path` as the page's button starts it: the class and text of the notice it
     // raised ("TextNotice: ..."), "" for none.
@@ -277,19 +310,42 @@ void ButtonProfileTest::exportLeavesWhatIsNoFile()
     QVERIFY(!picked.waitedOn());
 }
 
-void ButtonProfileTest::Import(const QString& path, QStringList* shown)
+void ButtonProfileTest::Import(const QString& path, ImportSeen* seen)
 {
-    FileChooser::QueueAnswerForTesting(path);
-    const auto answer = [shown](SmallDialog& dialog) {
-        *shown << QString::fromLatin1(dialog.metaObject()->className());
-        if (auto* wait = qobject_cast<UpDataParam*>(&dialog))
-            wait->onTimeupDestroy();
+    if (!m_page->isVisible()) {
+        m_page->move(120, 90);
+        KVTEST_SHOW_ACTIVE(m_page.get());
+    }
+    seen->page = OnScreen(m_page.get());
+    QElapsedTimer work;
+    const auto answer = [seen, &work](SmallDialog& dialog) {
+        seen->dialogs << QString::fromLatin1(dialog.metaObject()->className());
+        if (auto* wait = qobject_cast<UpDataParam*>(&dialog)) {
+            seen->wait = OnScreen(wait);
+            work.start();
+            wait->onTimeupDestroy(); // its time has come
+            seen->waitClosed = !wait->isVisible();
+        } else if (qobject_cast<InportFail*>(&dialog)) {
+            seen->checkMs = work.isValid() ? work.elapsed() : -1;
+            seen->notice = OnScreen(&dialog);
+            seen->noticeText = Find<QLabel>(&dialog, "label")->text();
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            seen->waitUnderNotice = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+                return window->isVisible() && qobject_cast<const UpDataParam*>(window);
+            });
+            QTest::mouseClick(Find<QToolButton>(&dialog, "NewHong"), Qt::LeftButton);
+            seen->noticeClosed = !dialog.isVisible();
+        }
     };
-    kvtest::AnswerNextWith(answer);
-    kvtest::AnswerNextWith(answer);
+    kvtest::AnswerNextActive(answer);
+    kvtest::AnswerNextActive(answer);
+    FileChooser::QueueAnswerForTesting(path);
     QTest::mouseClick(Find<QToolButton>(m_page.get(), "ImportData"), Qt::LeftButton);
     kvtest::ClearAnswers();
     QVERIFY(!g_settingsApplyBusy);
+    // The wait dialog stands over the page as the page places it.
+    if (!seen->dialogs.isEmpty() && seen->dialogs.first() == QLatin1String("UpDataParam"))
+        QCOMPARE(seen->wait, PlacedOver(seen->page, seen->wait.size(), -75, -65));
 }
 
 // What the page exported reaches the mouse and the page again, byte for byte.
@@ -300,9 +356,10 @@ void ButtonProfileTest::roundTrip()
     g_flashData = hidusb::SimBus::mouseRecord(kMouse);
     QVERIFY(!kvtest::SameImage(g_flashData, ChangedImage()));
 
-    QStringList shown;
-    Import(path, &shown);
-    QCOMPARE(shown, QStringList{QStringLiteral("UpDataParam")});
+    ImportSeen seen;
+    Import(path, &seen);
+    QCOMPARE(seen.dialogs, QStringList{QStringLiteral("UpDataParam")});
+    QVERIFY(seen.waitClosed);
     QCOMPARE(g_importResult, 0);
     QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), ChangedImage()));
     QVERIFY(kvtest::SameImage(g_flashData, ChangedImage()));
@@ -328,14 +385,17 @@ void ButtonProfileTest::refusedFile_data()
     QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << 2;
     QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << 2;
     QTest::newRow("missing") << QByteArray("missing") << 1;
-    // Picked things that are no file: refused at once, a FIFO never waited on.
+    // Picked things that are no file: refused at once by the wait dialog's check, a FIFO never
+    // waited on.
     QTest::newRow("a FIFO") << QByteArray("fifo") << 1;
     QTest::newRow("a folder") << QByteArray("folder") << 1;
     QTest::newRow("/dev/zero") << QByteArray("/dev/zero") << 1;
     QTest::newRow("/dev/null") << QByteArray("/dev/null") << 1;
 }
 
-// The notice, nothing sent, the live image and the model's cache as they were.
+// The wait dialog comes first; its check refuses the file at once, with the import-failure
+// notice standing centred over it. Once the notice's OK closes it, the wait dialog closes
+// too: nothing sent, the live image, the page and the model's cache as they were.
 void ButtonProfileTest::refusedFile()
 {
     QFETCH(QByteArray, bytes);
@@ -361,15 +421,22 @@ void ButtonProfileTest::refusedFile()
     const QByteArray onMouse = hidusb::SimBus::mouseFlash(kMouse);
     const QStringList cacheBefore =
         QDir(platform::AppPaths::userPath(QStringLiteral("Device_Info"))).entryList(QDir::Files);
-    QStringList shown;
-    QElapsedTimer clock;
-    clock.start();
-    Import(path, &shown);
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const int debounce = Find<QComboBox>(m_page.get(), "Debunce")->currentIndex();
+    ImportSeen seen;
+    Import(path, &seen);
+    QCOMPARE(seen.dialogs, (QStringList{QStringLiteral("UpDataParam"), QStringLiteral("InportFail")}));
+    QVERIFY2(seen.checkMs >= 0 && seen.checkMs < 1000, qPrintable(QString::number(seen.checkMs)));
     QVERIFY(!picked.waitedOn());
+    if (picked.made())
+        QVERIFY(picked.standsAsMade());
     QCOMPARE(g_importResult, result);
-    // Told at once: no "please wait" before the refusal.
-    QCOMPARE(shown, QStringList{QStringLiteral("InportFail")});
+    QCOMPARE(seen.noticeText, LanguageText(g_langMouseKey, g_languageIndex,
+                                           result == 1 ? "DialogConfigError" : "DialogEConfigMismatch"));
+    QVERIFY(seen.waitUnderNotice);
+    QCOMPARE(seen.notice, PlacedOver(seen.wait, seen.notice.size(), 0, 0));
+    QVERIFY(seen.noticeClosed);
+    QVERIFY(seen.waitClosed);
+    QCOMPARE(Find<QComboBox>(m_page.get(), "Debunce")->currentIndex(), debounce);
     QCOMPARE(kvtest::CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
     QVERIFY(kvtest::SameImage(g_flashData, live));
     QCOMPARE(hidusb::SimBus::mouseFlash(kMouse), onMouse);
@@ -420,7 +487,7 @@ void ButtonProfileTest::latin1NamesAreTheirFileOrRefused()
                  : kvtest::WriteNative(QFile::encodeName(path), theirs));
     const QList<QByteArray> before = kvtest::NativeEntriesUnder(QFile::encodeName(m_files.path()));
 
-    QStringList shown;
+    ImportSeen seen;
     if (exported) {
         g_flashData = ChangedImage();
         QCOMPARE(ExportNotice(path),
@@ -430,8 +497,11 @@ void ButtonProfileTest::latin1NamesAreTheirFileOrRefused()
     } else {
         g_flashData = hidusb::SimBus::mouseRecord(kMouse);
         const QByteArray onMouse = hidusb::SimBus::mouseFlash(kMouse);
-        Import(path, &shown);
-        QCOMPARE(shown, QStringList{QString::fromLatin1(link ? "UpDataParam" : "InportFail")});
+        Import(path, &seen);
+        const QStringList dialogs = link ? QStringList{QStringLiteral("UpDataParam")}
+                                         : QStringList{QStringLiteral("UpDataParam"), QStringLiteral("InportFail")};
+        QCOMPARE(seen.dialogs, dialogs);
+        QVERIFY(seen.waitClosed);
         if (link)
             QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), ChangedImage()));
         else
