@@ -26,7 +26,8 @@ int TextRight(const QWidget* widget)
 
 int TipsIconClearX(const QWidget* caption, int placeX)
 {
-    return qMax(placeX, TextRight(caption) + TipsIconGap);
+    const int textRight = TextRight(caption);
+    return textRight > placeX ? textRight + TipsIconGap : placeX;
 }
 
 void PlaceTipsIconClearOf(QWidget* icon, const QWidget* caption, int placeX)

@@ -1,16 +1,16 @@
 #pragma once
 
 // Keeps a tips icon clear of the text it explains: the icon stands at its place for the
-// language, or just right of the text when the text, in the font it is drawn with,
-// reaches that far.
+// language wherever the text ends before it, and a gap past the text only where the text,
+// in the font it is drawn with, would reach under the icon.
 
 class QWidget;
 
 // The right end of the text that a label or a check box draws, in its parent's coordinates.
 int TextRight(const QWidget* widget);
 
-// The x, in the caption's parent, of a tips icon meant for `placeX`: that place, or a gap
-// past the caption's text when the text reaches that far.
+// The x, in the caption's parent, of a tips icon meant for `placeX`: that place where the
+// caption's text ends at or before it, else a gap past the text.
 int TipsIconClearX(const QWidget* caption, int placeX);
 
 // Moves `icon` (same parent as `caption`) to TipsIconClearX(caption, placeX); y stays. A check

@@ -15,9 +15,6 @@
 #include <QLineF>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QtMath>
-
-#include <cmath>
 
 AngleMove::AngleMove(QWidget* parent)
     : QFrame(parent)
@@ -47,25 +44,9 @@ AngleMove::AngleMove(QWidget* parent)
         StyleSheets::CentredPicture(QStringLiteral("#widget_2"), PicturePath + QStringLiteral("Component.png")));
     ui->widget->SetImage(PicturePath + QStringLiteral("Back.png"));
     ui->widget_2->SetImage(PicturePath + QStringLiteral("Component.png"));
-    MakeRoomForTheTurnedMouse();
     FitTheBadgeText();
     PostMsg::Connect(&PostMsg::SigAllLanguage, this, &AngleMove::SlotAllLanguage);
     SlotAllLanguage(g_languageIndex);
-}
-
-void AngleMove::MakeRoomForTheTurnedMouse()
-{
-    // The mouse keeps its place and size; its widget grows to the box the picture
-    // sweeps when turned as far as the slider goes, so no corner is cut off. Whole
-    // pixels inward: what stays outside is less than half a pixel of its edge.
-    const QRect picture = ui->widget_2->geometry();
-    const double turn = qDegreesToRadians(double(ui->AngleSet->maximum()));
-    const double sweptWidth = picture.width() * std::cos(turn) + picture.height() * std::sin(turn);
-    const double sweptHeight = picture.width() * std::sin(turn) + picture.height() * std::cos(turn);
-    const int dx = int(std::floor((sweptWidth - picture.width()) / 2));
-    const int dy = int(std::floor((sweptHeight - picture.height()) / 2));
-    ui->widget_2->SetPictureSize(picture.size());
-    ui->widget_2->setGeometry(picture.adjusted(-dx, -dy, dx, dy));
 }
 
 void AngleMove::FitTheBadgeText()

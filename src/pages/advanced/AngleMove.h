@@ -33,8 +33,6 @@ private slots:
 
 private:
     void ShowAngle(int angle);
-    // Grows the turned mouse's widget around its picture to the box the turn sweeps.
-    void MakeRoomForTheTurnedMouse();
     // Sizes the angle badge's text so that every text it shows stands clear of its disc's edge.
     void FitTheBadgeText();
 

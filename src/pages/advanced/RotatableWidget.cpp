@@ -48,12 +48,6 @@ void RotatableWidget::SetImage(const QString& path)
     update();
 }
 
-void RotatableWidget::SetPictureSize(const QSize& size)
-{
-    pictureSize_ = size;
-    update();
-}
-
 void RotatableWidget::SetAngle(int degrees)
 {
     const int rest = degrees % 360;
@@ -111,12 +105,7 @@ void RotatableWidget::DrawPicture(QPainter& painter) const
     const QPixmap picture(imagePath_);
     if (picture.isNull())
         return;
-    QRect target = rect();
-    if (!pictureSize_.isEmpty()) {
-        target.setSize(pictureSize_);
-        target.moveTopLeft(QPoint((width() - pictureSize_.width()) / 2, (height() - pictureSize_.height()) / 2));
-    }
-    painter.drawPixmap(target, picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    painter.drawPixmap(rect(), picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void RotatableWidget::DrawTurnedChildren(QPainter& painter)

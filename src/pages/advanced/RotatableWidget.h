@@ -2,19 +2,15 @@
 
 #include <QWidget>
 
-// A picture scaled to the widget (or to a picture size of its own, centred) and turned
-// about its centre by a whole number of degrees (clockwise on screen), loaded from its
-// file at every paint. Its visible children turn with it: while turned, it draws them
-// itself and they draw nothing upright on their own.
+// A picture scaled to the widget and turned about its centre by a whole number of degrees
+// (clockwise on screen), loaded from its file at every paint. Its visible children turn with
+// it: while turned, it draws them itself and they draw nothing upright on their own.
 class RotatableWidget : public QWidget {
     Q_OBJECT
 public:
     explicit RotatableWidget(QWidget* parent = nullptr);
 
     void SetImage(const QString& path);
-    // Draws the picture at `size`, centred, instead of over the whole widget; an empty
-    // size restores the whole widget.
-    void SetPictureSize(const QSize& size);
     // Stored as 0..359; repaints at once.
     void SetAngle(int degrees);
     int Angle() const { return angle_; }
@@ -37,7 +33,6 @@ private:
 
     int angle_ = 0;
     QString imagePath_;
-    QSize pictureSize_;
     bool drawingChildren_ = false;
     bool paintedWhole_ = false;
 };

@@ -20,6 +20,9 @@
 namespace {
 constexpr int TipsIconY = 412;
 constexpr int SleepItemsVisible = 5;
+// Wider than the lift-off panel's form (131 px): past the English caption's text, its tips
+// icon would be cut off at the form's edge.
+constexpr int LodPanelWidth = 150;
 } // namespace
 
 Sensor::Sensor(QWidget* parent)
@@ -27,6 +30,7 @@ Sensor::Sensor(QWidget* parent)
     , ui(std::make_unique<Ui::Sensor>())
 {
     ui->setupUi(this);
+    ui->frameLOD->resize(LodPanelWidth, ui->frameLOD->height());
     PicturePath = PagePictures::Dir(QStringLiteral("Sensor"));
     SettingsFolder = platform::AppPaths::userPath(QStringLiteral("usersetting/SensorPage"));
     PostMsg::Connect(&PostMsg::SigHideModel, this, &Sensor::SlotHideModel);

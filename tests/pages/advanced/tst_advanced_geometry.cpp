@@ -1,9 +1,10 @@
-// The angle tuning panel's turned mouse: turned as far as the slider goes either way,
-// the whole picture shows; no part of it is cut off at the edges of its widget. What
-// stands on a turned picture turns with it.
+// The angle tuning panel's turned mouse: its widget keeps the form's rectangle at every angle,
+// the picture scaled to it and turned about its centre, so a turn cuts the picture's corners
+// at the widget's edge. What stands on a turned picture turns with it.
 
 #include "TestEnvironment.h"
 
+#include "pages/advanced/AdvancedLook.h"
 #include "pages/advanced/AngleMove.h"
 #include "pages/advanced/RotatableWidget.h"
 
@@ -19,14 +20,23 @@ using namespace kvtest;
 
 namespace {
 
-// Pixels the turned mouse covers in its widget's picture.
-int CoveredPixels(RotatableWidget* mouse)
+// Pixels the turned mouse covers in its widget's picture: all of them, and those on the
+// widget's outermost columns and rows.
+struct Covered {
+    int all = 0;
+    int edge = 0;
+};
+Covered CoveredPixels(RotatableWidget* mouse)
 {
     const QImage image = mouse->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    int covered = 0;
+    Covered covered;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            covered += qAlpha(image.pixel(x, y)) >= 128;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 128)
+                continue;
+            ++covered.all;
+            covered.edge += x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1;
+        }
     }
     return covered;
 }
@@ -65,20 +75,20 @@ QImage OnScreen(QWidget* window)
 class TstAdvancedGeometry : public QObject {
     Q_OBJECT
 private slots:
-    void turnedMouseShowsWhole_data();
-    void turnedMouseShowsWhole();
+    void turnedMouseKeepsTheFormsRectangle_data();
+    void turnedMouseKeepsTheFormsRectangle();
     void angleTextStandsClearOfTheBadgeEdge_data();
     void angleTextStandsClearOfTheBadgeEdge();
     void childrenTurnWithThePicture_data();
     void childrenTurnWithThePicture();
 };
 
-void TstAdvancedGeometry::turnedMouseShowsWhole_data()
+void TstAdvancedGeometry::turnedMouseKeepsTheFormsRectangle_data()
 {
     AddAngleRows();
 }
 
-void TstAdvancedGeometry::turnedMouseShowsWhole()
+void TstAdvancedGeometry::turnedMouseKeepsTheFormsRectangle()
 {
     QFETCH(int, angle);
     ShownAngleMove shown;
@@ -86,15 +96,32 @@ void TstAdvancedGeometry::turnedMouseShowsWhole()
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
     auto* mouse = panel.findChild<RotatableWidget*>(QStringLiteral("widget_2"));
     QCOMPARE(panel.findChild<QSlider*>(QStringLiteral("AngleSet"))->minimum(), -30);
-    const int upright = CoveredPixels(mouse);
-    QVERIFY(upright > 1000); // the picture is there
+    const QRect form(55, 22, 70, 108);
+    QCOMPARE(mouse->geometry(), form);
+    const Covered upright = CoveredPixels(mouse);
+    // The picture is there, scaled to the whole widget.
+    const QImage picture = QImage(advanced::PictureDir() + QStringLiteral("Component.png"))
+                               .scaled(form.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32);
+    int pictureCovers = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            pictureCovers += qAlpha(picture.pixel(x, y)) >= 128;
+    }
+    QVERIFY(pictureCovers > 1000);
+    QVERIFY2(qAbs(upright.all - pictureCovers) * 100 <= pictureCovers,
+             qPrintable(QStringLiteral("%1 px drawn, %2 px in the picture").arg(upright.all).arg(pictureCovers)));
     panel.SetPictureAngle(angle);
-    const int turned = CoveredPixels(mouse);
-    // Turning keeps the area; only the edge's smoothing may differ a little.
-    QVERIFY2(qAbs(turned - upright) * 100 <= upright * 2,
-             qPrintable(QStringLiteral("%1 px upright, %2 px turned").arg(upright).arg(turned)));
-    // The widget stays inside the mouse's background.
-    QVERIFY(mouse->parentWidget()->rect().contains(mouse->geometry()));
+    QCOMPARE(mouse->geometry(), form);
+    const Covered turned = CoveredPixels(mouse);
+    if (angle == 0) {
+        QCOMPARE(turned.all, upright.all);
+        return;
+    }
+    // Turned, the picture reaches past the widget's edges and is cut there: more of its
+    // pixels lie on the outermost columns and rows than the few the upright picture touches.
+    QVERIFY2(turned.edge > upright.edge + 10,
+             qPrintable(QStringLiteral("%1 px on the edges upright, %2 px turned").arg(upright.edge).arg(turned.edge)));
 }
 
 void TstAdvancedGeometry::angleTextStandsClearOfTheBadgeEdge_data()

@@ -1,8 +1,8 @@
 // Where the sensor page's controls stand, in every shipped language: the form's places, no
-// panel draws over another, none runs past the window's right edge, every tips icon stands a
-// gap past the text it explains (measured with the font each text is drawn with), each
-// switch's icon at its own place for the language, and the performance box at its form's
-// width, taking clicks on its text.
+// panel draws over another, none runs past the window's right edge, every tips icon stands at
+// its language's place unless the text it explains would reach under it, then a gap past the
+// text (measured with the font each text is drawn with), and the performance box at its
+// form's width, taking clicks on its text.
 
 #include "ShownPage.h"
 
@@ -69,20 +69,22 @@ int TextRightOnPage(const QWidget* widget, const QWidget* page)
            + QFontMetrics(label->font()).horizontalAdvance(label->text());
 }
 
-// The x of a switch's tips icon in its panel for the language (`icon` by path), none for the
-// other icons.
-std::optional<int> SwitchTipsPlace(const QString& icon, int language)
+// The place of a tips icon in its parent for the language (`icon` by path): the page's two
+// icons, the lift-off panel's and each switch's.
+QPoint TipsPlace(const QString& icon, int language)
 {
     const struct {
         const char* icon;
         int english;
         int chinese;
-    } places[] = {{"frame/label_2", 175, 120}, {"frame_4/label_2", 170, 120}, {"frame_3/label_2", 160, 150}};
+        int y;
+    } places[] = {{"label", 203, 160, 412},       {"label_2", 630, 530, 412},       {"frameLOD/label_2", 50, 50, 1},
+                  {"frame/label_2", 175, 120, 3}, {"frame_4/label_2", 170, 120, 3}, {"frame_3/label_2", 160, 150, 3}};
     for (const auto& entry : places) {
         if (icon == QLatin1String(entry.icon))
-            return language == 0 ? entry.english : entry.chinese;
+            return QPoint(language == 0 ? entry.english : entry.chinese, entry.y);
     }
-    return std::nullopt;
+    qFatal("no place for %s", qPrintable(icon));
 }
 
 // Two widgets to compare, by path; `what` names the row (the paths when empty).
@@ -219,14 +221,14 @@ void TstSensorGeometry::tipsIconsStandRightOfTheirText()
     QVERIFY(!textWidget->property("text").toString().isEmpty());
     const int textRight = TextRightOnPage(textWidget, page);
     const QRect iconRect = OnPage(iconWidget, page);
-    QVERIFY2(textRight + TipsIconGap <= iconRect.left(),
+    QVERIFY2(textRight <= iconRect.left(),
              qPrintable(QStringLiteral("text ends at %1, icon starts at %2").arg(textRight).arg(iconRect.left())));
-    // A switch's icon stands at its language's place, or just past its own caption where the
-    // caption reaches that place; the other switches' captions do not move it.
-    if (const std::optional<int> place = SwitchTipsPlace(icon, language)) {
-        const int panelLeft = OnPage(iconWidget->parentWidget(), page).left();
-        QCOMPARE(iconWidget->pos(), QPoint(std::max(*place, textRight - panelLeft + TipsIconGap), 3));
-    }
+    // The icon stands at its language's place where its own caption's text ends before it,
+    // and a gap past the text only where the text would reach under it; the other captions
+    // do not move it.
+    const int textEnd = textRight - OnPage(iconWidget->parentWidget(), page).left();
+    const QPoint place = TipsPlace(icon, language);
+    QCOMPARE(iconWidget->pos(), textEnd > place.x() ? QPoint(textEnd + TipsIconGap, place.y()) : place);
     // The icon shows whole inside its panel.
     QVERIFY2(iconWidget->parentWidget()->rect().contains(iconWidget->geometry()),
              qPrintable(QStringLiteral("icon %1 outside its panel").arg(icon)));
