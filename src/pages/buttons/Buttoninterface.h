@@ -216,6 +216,9 @@ private:
     void FillMacroButtons(const QStringList& files, const QFont& font);
     void UncheckMacroButtons();
     QToolButton* MacroButtonAt(int index);
+    void SetUpMacroButton(QToolButton* button, const QString& name) const;
+    static QSize MacroButtonHint(const QToolButton* button);
+    QSize MacroButtonHint(const QString& name) const;
     void MakeShownMacroButtons();
     // Navigation.
     std::array<QToolButton*, 16> RowButtons() const;

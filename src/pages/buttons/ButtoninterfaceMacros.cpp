@@ -131,13 +131,18 @@ void Buttoninterface::FillMacroButtons(const QStringList& files, const QFont& fo
     }
     MacroRowsSpace->setVisible(macros > 0);
     if (macros > 0) {
-        // Every macro button has the first one's size: the same font, look and minimum size.
+        // Every row is as high as the first. A vertical box layout of fixed size holding every
+        // macro button is no wider than its last button may grow, and a button grows no wider
+        // than its size hint: the column is as wide as the last macro's button needs, and each
+        // button as its own name needs up to that.
         QToolButton* first = MacroButtonAt(0);
         first->setFont(font);
-        const QSize row = first->sizeHint().expandedTo(first->minimumSize());
+        const QSize row = MacroButtonHint(first);
+        const int column = MacroButtonHint(MacroNames.last()).width();
+        MacroRowsSpace->setFixedSize(column, macros * row.height() + (macros - 1) * MacroButtonLayout->spacing());
         const QMargins margins = MacroButtonLayout->contentsMargins();
-        first->setGeometry(QRect(QPoint(margins.left(), margins.top()), row));
-        MacroRowsSpace->setFixedSize(row.width(), macros * row.height() + (macros - 1) * MacroButtonLayout->spacing());
+        first->setGeometry(
+            QRect(QPoint(margins.left(), margins.top()), QSize(std::min(row.width(), column), row.height())));
         MakeShownMacroButtons();
     }
     if (macros > 0 && macros < kMacroListRows) {
@@ -161,17 +166,41 @@ QToolButton* Buttoninterface::MacroButtonAt(int index)
     if (button)
         return button;
     button = new QToolButton(MacroButtonPanel);
-    button->setText(MacroNames[index]);
-    if (index > 0)
-        button->setFont(MacroButtons.first()->font());
-    button->setCheckable(true);
-    button->setMinimumSize(174, 22);
+    SetUpMacroButton(button, MacroNames[index]);
     FunctionGroup->addButton(button, macroFirstId_ - index);
     connect(button, &QToolButton::clicked, this, &Buttoninterface::slotButtonClicked);
-    const QRect firstRow = MacroButtons.first()->geometry();
-    button->setGeometry(firstRow.translated(0, index * (firstRow.height() + MacroButtonLayout->spacing())));
+    if (index > 0) {
+        // As a fixed-size box layout places it: as wide as its name needs, no wider than the column.
+        const QRect firstRow = MacroButtons.first()->geometry();
+        button->setGeometry(firstRow.x(), firstRow.y() + index * (firstRow.height() + MacroButtonLayout->spacing()),
+                            std::min(MacroButtonHint(button).width(), MacroRowsSpace->width()), firstRow.height());
+    }
     button->show();
     return button;
+}
+
+// A macro button's text, font (the first button's, given by the fill), size and check.
+void Buttoninterface::SetUpMacroButton(QToolButton* button, const QString& name) const
+{
+    button->setText(name);
+    if (const QToolButton* first = MacroButtons.first(); first != button)
+        button->setFont(first->font());
+    button->setCheckable(true);
+    button->setMinimumSize(174, 22);
+}
+
+// The size a fixed-size box layout gives `button` at most: its size hint, its minimum size where larger.
+QSize Buttoninterface::MacroButtonHint(const QToolButton* button)
+{
+    return button->sizeHint().expandedTo(button->minimumSize());
+}
+
+// The same for the button a macro named `name` would have, measured on one never shown.
+QSize Buttoninterface::MacroButtonHint(const QString& name) const
+{
+    QToolButton probe(MacroButtonPanel);
+    SetUpMacroButton(&probe, name);
+    return MacroButtonHint(&probe);
 }
 
 // Makes the buttons of the rows the macro list shows, and of a page's height above and below.

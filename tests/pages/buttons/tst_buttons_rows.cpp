@@ -43,6 +43,9 @@ private slots:
     void categoriesLeaveTheirListsWhereTheyWere_data();
     void categoriesLeaveTheirListsWhereTheyWere();
     void macroRowsStandTheStylesSpacingApart();
+    void macroRowsAsWideAsTheirLayoutMakesThem_data();
+    void macroRowsAsWideAsTheirLayoutMakesThem();
+    void macroRowsFollowAnAddedOrRenamedMacro();
 
 private:
     void Assign(const QString& row, const QString& function)
@@ -55,9 +58,16 @@ private:
     // Macro files "Macro01" … "Macro<count>", listed in the chooser in that order.
     void MakeMacros(int count)
     {
+        QStringList names;
+        for (int i = 1; i <= count; ++i)
+            names << MacroName(i);
+        MakeMacros(names);
+    }
+    void MakeMacros(const QStringList& names)
+    {
         QVERIFY(QDir().mkpath(MacroStore::Folder()));
-        for (int i = 1; i <= count; ++i) {
-            QFile file(MacroStore::PathFor(MacroName(i)));
+        for (const QString& name : names) {
+            QFile file(MacroStore::PathFor(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("1\n0x04 1 0\n");
         }
@@ -65,6 +75,17 @@ private:
         PostMsg::Instance()->EmitSigAddMacroButton();
     }
     static QString MacroName(int i) { return QStringLiteral("Macro%1").arg(i, 2, 10, QLatin1Char('0')); }
+    // The buttons the macro list has made so far, by their texts.
+    QMap<QString, QToolButton*> MadeMacroButtons()
+    {
+        QMap<QString, QToolButton*> buttons;
+        for (QToolButton* button : Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_7"))
+                                       ->widget()
+                                       ->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            buttons.insert(button->text(), button);
+        return buttons;
+    }
+    void CompareMacroRowsWithTheirLayout(const QStringList& names);
     // The macro list's button of `name`, found as a user finds it: the list scrolled down a
     // page at a time until it shows the button.
     QToolButton* MacroButton(const QString& name)
@@ -352,6 +373,124 @@ void ButtonRowsTest::macroRowsStandTheStylesSpacingApart()
     plain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&plain));
     QCOMPARE(second->y() - first->geometry().bottom(), pair[1]->y() - pair[0]->geometry().bottom());
+}
+
+// The macro list's rows against the same names laid out by a vertical box layout of fixed size
+// of every button, beside the page. The list makes a button only as it scrolls near it: the
+// last one is made once the list is scrolled down to it, and shows its whole name.
+void ButtonRowsTest::CompareMacroRowsWithTheirLayout(const QStringList& names)
+{
+    auto* list = Find<QScrollArea>(P().page.get(), QStringLiteral("scrollArea_7"));
+    QWidget* panel = list->widget();
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(0);
+    QVERIFY(MadeMacroButtons().contains(names.first()));
+    QVERIFY(!MadeMacroButtons().contains(names.last()));
+
+    QWidget laidOut(list);
+    laidOut.setStyleSheet(panel->styleSheet());
+    auto* layout = new QVBoxLayout(&laidOut);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const QFont font = MadeMacroButtons().value(names.first())->font();
+    QVector<QToolButton*> rows;
+    for (const QString& name : names) {
+        auto* row = new QToolButton(&laidOut);
+        row->setText(name);
+        row->setFont(font);
+        row->setCheckable(true);
+        row->setMinimumSize(174, 22);
+        layout->addWidget(row);
+        rows << row;
+    }
+    layout->activate();
+    QCOMPARE(panel->size(), laidOut.size());
+
+    for (int top = 0; top < bar->maximum(); top += bar->pageStep())
+        bar->setValue(top);
+    bar->setValue(bar->maximum());
+    const QMap<QString, QToolButton*> buttons = MadeMacroButtons();
+    for (int i = 0; i < names.size(); ++i) {
+        QToolButton* button = buttons.value(names[i]);
+        QVERIFY2(button, qPrintable(names[i]));
+        QCOMPARE(button->geometry(), rows[i]->geometry());
+    }
+    QToolButton* last = buttons.value(names.last());
+    QVERIFY(last->isVisible());
+    QVERIFY(last->width() >= last->sizeHint().width());
+    bar->setValue(0); // where the next rebuild finds the list
+}
+
+void ButtonRowsTest::macroRowsAsWideAsTheirLayoutMakesThem_data()
+{
+    QTest::addColumn<QStringList>("names");
+    const QString wide = QStringLiteral(" ") + QString(16, QLatin1Char('W'));
+    const QString wider = QStringLiteral(" ") + QString(22, QLatin1Char('W'));
+    const auto list = [](const QMap<int, QString>& longer) {
+        QStringList names;
+        for (int i = 1; i <= 30; ++i)
+            names << MacroName(i) + longer.value(i);
+        return names;
+    };
+    QTest::newRow("the last name wider than the first") << list({{30, wide}});
+    QTest::newRow("a wide name, the last one wider") << list({{12, wide}, {30, wider}});
+    // A box layout is no wider than its last button may grow: a wider name before it is cut.
+    QTest::newRow("a wide name, the last one less wide") << list({{12, wider}, {30, wide}});
+    QTest::newRow("the first name wider than the last") << list({{1, wide}});
+}
+
+// Each macro button is as wide as a fixed-size box layout of every button makes it, those the
+// list has not made yet included.
+void ButtonRowsTest::macroRowsAsWideAsTheirLayoutMakesThem()
+{
+    QFETCH(QStringList, names);
+    MakeMacros(names);
+    ClickRow(QStringLiteral("Button7"));
+    P().Button(QStringLiteral("DPI_10"))->click();
+    CompareMacroRowsWithTheirLayout(names);
+}
+
+// A macro added at the end of the list, or renamed there, changes the width of the rows as
+// the layout does; a language change leaves them.
+void ButtonRowsTest::macroRowsFollowAnAddedOrRenamedMacro()
+{
+    QStringList names;
+    for (int i = 1; i <= 30; ++i)
+        names << MacroName(i);
+    names.last() += QStringLiteral(" ") + QString(16, QLatin1Char('W'));
+    MakeMacros(names);
+    ClickRow(QStringLiteral("Button7"));
+    P().Button(QStringLiteral("DPI_10"))->click();
+    CompareMacroRowsWithTheirLayout(names);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString added = MacroName(31) + QStringLiteral(" ") + QString(22, QLatin1Char('W'));
+    MakeMacros({added});
+    names << added;
+    CompareMacroRowsWithTheirLayout(names);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(QFile::rename(MacroStore::PathFor(added), MacroStore::PathFor(MacroName(31))));
+    PostMsg::Instance()->EmitSigAddMacroButton();
+    names.last() = MacroName(31);
+    CompareMacroRowsWithTheirLayout(names);
+    if (QTest::currentTestFailed())
+        return;
+
+    const auto places = [this] {
+        QMap<QString, QRect> rows;
+        for (const QToolButton* button : MadeMacroButtons())
+            rows.insert(button->text(), button->geometry());
+        return rows;
+    };
+    const QMap<QString, QRect> before = places();
+    const int language = g_languageIndex;
+    g_languageIndex = language == 0 ? 1 : 0;
+    PostMsg::Instance()->EmitSigAllLanguage(g_languageIndex);
+    QCOMPARE(places(), before);
+    g_languageIndex = language;
+    PostMsg::Instance()->EmitSigAllLanguage(g_languageIndex);
 }
 
 QTEST_MAIN(ButtonRowsTest)
