@@ -9,13 +9,16 @@
 // with 10,000 macros), the first visit of the macro page (100 and 10,000 macros), and
 // the cost of a page switch to and from the summary page against any other page switch.
 // Last, the file of the macros whose send is owed (MacroUnsent.txt) at two million names,
-// as another program may leave it: its reading with the look-ups a device image makes, and
-// the tile click from the home page to the filled device page over it. And the start, the device
-// page's build and a Save at 10,000 macros of 0664 with 24 and with 100,000 accounts in account
-// databases of the benchmark's own: the process runs itself again under the account wrapper.
+// as another program may leave it, and with one mark of tens of thousands of fields: its
+// reading with the look-ups a device image makes, and the tile click from the home page to
+// the filled device page over it. And the start, the device page's build and a Save at
+// 10,000 macros of 0664 with 24 and with 100,000 accounts in account databases of the
+// benchmark's own: the process runs itself again under the account wrapper.
 
 #include "BenchMacroFolder.h"
+#include "MarkFileShapes.h"
 #include "TestAccounts.h"
+#include "ThreadCpuTime.h"
 #include "app/ApplicationTheme.h"
 #include "app/Dialog.h"
 #include "app/DialogMain.h"
@@ -46,7 +49,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -165,15 +167,6 @@ bool DevicePageReady(DialogMain* window)
     return std::all_of(widgets.cbegin(), widgets.cend(), [page](const QWidget* widget) {
         return widget->window() != page->window() || widget->testAttribute(Qt::WA_WState_Polished);
     });
-}
-
-// The main thread's processor time so far, in ns: unlike the wall clock, it does not count
-// the time other programs of a busy machine take.
-qint64 ThreadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 struct LongestSlice {
@@ -344,18 +337,27 @@ enum class MarkShape {
     Sorted,    // each line a name of its own, sorted as the program writes them
     Scrambled, // the same names in another program's order
     Renamed,   // a hundred names, each on many lines with a former name of its own each time
+    // One macro's mark with many fields (MarkFields, tests/support/MarkFileShapes.h): digests on
+    // its line, a digest on each of many lines of it, former names of one hash on its line, one
+    // on each of many lines of it.
+    DigestsOnOneLine,
+    LinesWithADigest,
+    NamesOfOneHashOnOneLine,
+    LinesWithANameOfOneHash,
 };
 
 // A mark file of `count` lines of twelve bytes (24 MB at two million: the program reads its
-// first 16 MB).
+// first 16 MB), or of `count` fields of one macro's mark.
 void WriteMarkFile(int count, MarkShape shape)
 {
-    QByteArray bytes;
+    const bool oneMark = shape >= MarkShape::DigestsOnOneLine;
+    QByteArray bytes = oneMark ? MarkFileOf(MarkFields(int(shape) - int(MarkShape::DigestsOnOneLine)), count)
+                               : QByteArray();
     bytes.reserve(count * 12);
     // 1,000,003 is a prime other than 2 and 5, the factors of the counts used: i -> i * it mod
     // count visits every name once.
     const qint64 step = shape == MarkShape::Scrambled ? 1000003 : 1;
-    for (qint64 i = 0; i < count; ++i) {
+    for (qint64 i = 0; !oneMark && i < count; ++i) {
         if (shape == MarkShape::Renamed)
             bytes += "m" + QByteArray::number(i % 100).rightJustified(2, '0') + "\tf"
                      + QByteArray::number(i).rightJustified(7, '0') + '\n';
@@ -405,6 +407,12 @@ void BM_MarkFileRead(benchmark::State& state)
 BENCHMARK(BM_MarkFileRead)
     ->ArgNames({"lines", "shape"})
     ->ArgsProduct({{250000, 1000000, 2000000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+// The fields of one mark: 3 digests on its line, 4 a digest on each of its lines, 5 former names
+// of one hash on its line, 6 one on each of its lines (MarkShape).
+BENCHMARK(BM_MarkFileRead)
+    ->ArgNames({"fields", "shape"})
+    ->ArgsProduct({{10000, 40000}, {3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond);
 
 // From the click on the mouse's tile, the program started and its home page painted, to the
@@ -461,6 +469,7 @@ BENCHMARK(BM_TileClickWithMarks)
     ->Args({0, 0})
     ->Args({2000000, 0})
     ->Args({2000000, 1})
+    ->Args({100000, 3}) // one mark of 100,000 digests on its line (7 MB)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -6,11 +6,12 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSet>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -65,19 +66,71 @@ const char* EndAt(const char* from, const char* to, char stop)
     return found ? static_cast<const char*>(found) : to;
 }
 
-// `names` without repeats, each where it first stood.
-void KeepFirstOfEach(QStringList* names)
+// The text of a field as it is compared with others: in place, without its list around it.
+QStringView ViewOf(const QString& text)
 {
-    if (names->size() < 2)
+    return text;
+}
+
+std::string_view ViewOf(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
+// `items` without repeats, each where it first stood. Items out of order have their repeats
+// found by a sort of their places, not by a hash: a hand-made file can give any number of
+// fields one hash, so that a hash set takes the square of their number, a sort their number
+// times its log.
+template <typename List>
+void KeepFirstOfEach(List* items)
+{
+    const List& list = *items;
+    // Items in order, as a mark's few fields mostly are, repeat none.
+    const auto notBefore = [](const auto& a, const auto& b) { return !(a < b); };
+    if (std::adjacent_find(list.cbegin(), list.cend(), notBefore) == list.cend())
         return;
-    QSet<QString> seen;
-    seen.reserve(names->size());
-    const auto repeated = [&seen](const QString& name) {
-        const int before = seen.size();
-        seen.insert(name);
-        return seen.size() == before;
-    };
-    names->erase(std::remove_if(names->begin(), names->end(), repeated), names->end());
+    // Each item's text and place; of equal texts, the first place sorts first.
+    std::vector<std::pair<decltype(ViewOf(list.first())), int>> order;
+    order.reserve(size_t(list.size()));
+    for (int i = 0; i < list.size(); ++i)
+        order.emplace_back(ViewOf(list.at(i)), i);
+    std::sort(order.begin(), order.end());
+    std::vector<bool> repeated(order.size());
+    for (size_t i = 1; i < order.size(); ++i)
+        repeated[size_t(order[i].second)] = order[i].first == order[i - 1].first;
+    List kept;
+    kept.reserve(list.size());
+    for (int i = 0; i < list.size(); ++i) {
+        if (!repeated[size_t(i)])
+            kept << list.at(i);
+    }
+    *items = std::move(kept);
+}
+
+// The list `taken` of a line joins the list `*kept` of the first line of its name.
+template <typename List>
+void TakeInto(std::vector<List>* lists, int* kept, int taken)
+{
+    if (*kept < 0)
+        *kept = taken;
+    else if (taken >= 0)
+        (*lists)[size_t(*kept)] += (*lists)[size_t(taken)];
+}
+
+// The lists `list` of the marks, each without repeats; the lists of the lines taken into others go.
+template <typename List>
+void KeepListsOfMarks(std::vector<UnsentMacros::Mark>* marks, std::vector<List>* lists, int UnsentMacros::Mark::*list)
+{
+    std::vector<List> kept;
+    for (UnsentMacros::Mark& mark : *marks) {
+        int& at = mark.*list;
+        if (at < 0)
+            continue;
+        kept.push_back(std::move((*lists)[size_t(at)]));
+        KeepFirstOfEach(&kept.back());
+        at = int(kept.size()) - 1;
+    }
+    *lists = std::move(kept);
 }
 
 // The lines of the file that mark a macro, in the file's order: a line whose first field is
@@ -111,7 +164,7 @@ UnsentMacros::Marks LinesOf(const QByteArray& bytes)
             if (TakeName(field, int(fieldEnd - field), &former)) {
                 if (former != name)
                     formers << former;
-            } else if (TakeDigest(field, int(fieldEnd - field), &digest) && !digests.contains(digest)) {
+            } else if (TakeDigest(field, int(fieldEnd - field), &digest)) {
                 digests << digest;
             }
         }
@@ -132,8 +185,9 @@ UnsentMacros::Marks LinesOf(const QByteArray& bytes)
 
 // The marks of the lines: one a name, sorted by name, the former names of all its lines each
 // once in the order first met, and so are their digests. Lines as the program writes them,
-// every name after the one before it, need no sort; any other order is sorted once, and
-// repeated former names go in one pass, not by a search of the list for each.
+// every name after the one before it, need no sort; any other order is sorted once. The lines
+// of a name are joined end to end, and repeated former names and digests go once all are in,
+// not by a search of the list for each.
 UnsentMacros::Marks MarksOf(UnsentMacros::Marks lines)
 {
     std::vector<UnsentMacros::Mark>& marks = lines.marks;
@@ -152,33 +206,14 @@ UnsentMacros::Marks MarksOf(UnsentMacros::Marks lines)
             *++kept = *it;
             continue;
         }
-        if (kept->digests < 0) {
-            kept->digests = it->digests;
-        } else if (it->digests >= 0) {
-            QByteArrayList& digests = lines.digestLists[size_t(kept->digests)];
-            for (const QByteArray& digest : lines.digestLists[size_t(it->digests)]) {
-                if (!digests.contains(digest))
-                    digests << digest;
-            }
-        }
-        if (kept->formers < 0) {
-            kept->formers = it->formers;
-        } else if (it->formers >= 0) {
-            lines.formerLists[size_t(kept->formers)] += lines.formerLists[size_t(it->formers)];
-        }
+        TakeInto(&lines.digestLists, &kept->digests, it->digests);
+        TakeInto(&lines.formerLists, &kept->formers, it->formers);
     }
     if (!marks.empty())
         marks.erase(kept + 1, marks.end());
-    // The former names of each mark, each once; the lists of the lines taken into others go.
-    std::vector<QStringList> lists;
-    for (UnsentMacros::Mark& mark : marks) {
-        if (mark.formers < 0)
-            continue;
-        lists.push_back(std::move(lines.formerLists[size_t(mark.formers)]));
-        KeepFirstOfEach(&lists.back());
-        mark.formers = int(lists.size()) - 1;
-    }
-    lines.formerLists = std::move(lists);
+    // The former names and the digests of each mark, each once.
+    KeepListsOfMarks(&marks, &lines.formerLists, &UnsentMacros::Mark::formers);
+    KeepListsOfMarks(&marks, &lines.digestLists, &UnsentMacros::Mark::digests);
     return lines;
 }
 

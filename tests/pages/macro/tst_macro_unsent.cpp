@@ -2,20 +2,26 @@
 // starts, following renames, whatever the file holds read without harm, and never made in
 // memory alone.
 
+#include "MarkFileShapes.h"
 #include "ReadOnlyFile.h"
+#include "ThreadCpuTime.h"
 
 #include "device/SaveWhole.h"
 #include "pages/macro/UnsentMacros.h"
 #include "platform/AppPaths.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <malloc.h>
+
+#include <limits>
 #include <map>
+
+Q_DECLARE_METATYPE(MarkFields)
 
 class TstMacroUnsent : public QObject {
     Q_OBJECT
@@ -38,6 +44,8 @@ private slots:
     void markHoldsWhatTheFileHeld_data();
     void markHoldsWhatTheFileHeld();
     void markKeepsWhatItWasMadeWith();
+    void fileReadInTimeOfItsSize_data();
+    void fileReadInTimeOfItsSize();
 
 private:
     static QByteArray FileBytes();
@@ -447,12 +455,6 @@ namespace {
 const QByteArray kSaved = "1\n0x04 1 0\n300ms\n0x04 1 1\n";
 const QByteArray kOther = "255\n0x04 1 0\n300ms\n0x04 1 1\n";
 
-// The field of a mark that keeps what the file held, as the page writes it.
-QByteArray DigestField(const QByteArray& file)
-{
-    return "saved:" + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex();
-}
-
 } // namespace
 
 // A line of the file, whatever build wrote it: a mark stands while the file holds what the mark
@@ -541,6 +543,77 @@ void TstMacroUnsent::markKeepsWhatItWasMadeWith()
     // Half the marks gone at once: what the rest hold stays with them.
     next.Remove(QStringList{"eta", "gamma"});
     QCOMPARE(FileBytes(), "delta\tbeta\t" + DigestField(kOther) + "\n");
+}
+
+// A file, whatever another program or a hand left in it, is read in a time that grows with its
+// size, times the log of a mark's fields where they are out of order: not with the square of the
+// fields of one mark, on one line or on many lines of its name, nor of former names that share
+// one hash (a set of them by hash looks at each among all the others). Four times the fields
+// take four to five times the processor time here (the log, and caches the larger file
+// outgrows), up to 7 times with twelve such tests at once on eight processors; the square
+// took 12 to 21 times. The bound of ten lies between them. Each size's least of seven reads,
+// the two read in turn, by the thread's processor time, not the clock, so that a busy machine
+// that holds a read back changes nothing, and one that slows a read now and then changes the
+// least little. What is read is what the lines say.
+void TstMacroUnsent::fileReadInTimeOfItsSize_data()
+{
+    QTest::addColumn<MarkFields>("shape");
+    QTest::newRow("digests on one line") << MarkFields::DigestsOnOneLine;
+    QTest::newRow("lines of one name, a digest each") << MarkFields::LinesWithADigest;
+    QTest::newRow("former names of one hash on one line") << MarkFields::NamesOfOneHashOnOneLine;
+    QTest::newRow("lines of one name, a former name of one hash each") << MarkFields::LinesWithANameOfOneHash;
+}
+
+void TstMacroUnsent::fileReadInTimeOfItsSize()
+{
+    QFETCH(MarkFields, shape);
+    constexpr int Few = 10000;
+    constexpr int Many = 40000;
+    const QByteArray few = MarkFileOf(shape, Few);
+    const QByteArray many = MarkFileOf(shape, Many);
+    // The memory of a read stays with the process for the next: the pages the kernel hands out
+    // afresh, at a cost a busy machine makes uneven, are taken once, by a first read not timed.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the most the allocator takes
+    UnsentMacros marks;
+    WriteFile(many);
+    marks.Load();
+    // The least processor time of a read of each size, the two sizes read in turn. A read that
+    // grows with the square shows it plainly in three runs of seconds each: no more are made.
+    constexpr double Bound = 10;
+    std::map<int, qint64> least{{Few, std::numeric_limits<qint64>::max()}, {Many, std::numeric_limits<qint64>::max()}};
+    const auto ratio = [&] { return double(least[Many]) / double(std::max<qint64>(least[Few], 1)); };
+    for (int run = 0; run < 7 && (run < 3 || ratio() < 1.5 * Bound); ++run) {
+        for (const auto& [count, bytes] : {std::make_pair(Few, few), std::make_pair(Many, many)}) {
+            WriteFile(bytes);
+            const qint64 start = ThreadCpuNs();
+            marks.Load();
+            least[count] = std::min(least[count], ThreadCpuNs() - start);
+        }
+    }
+    QVERIFY2(ratio() < Bound, qPrintable(QStringLiteral("%1 fields took %2 ms, %3 took %4 ms: %5 times")
+                                             .arg(Many)
+                                             .arg(least[Many] / 1e6)
+                                             .arg(Few)
+                                             .arg(least[Few] / 1e6)
+                                             .arg(ratio())));
+    QCOMPARE(marks.Names(), QStringList{"alpha"});
+    if (shape == MarkFields::DigestsOnOneLine || shape == MarkFields::LinesWithADigest) {
+        QCOMPARE(marks.FormerNames(QStringLiteral("alpha")), QStringList());
+        for (const QByteArray& file : {QByteArray("file 0"), QByteArray("file 39999")})
+            QVERIFY(marks.FileHoldsMark(QStringLiteral("alpha"), file));
+        QVERIFY(!marks.FileHoldsMark(QStringLiteral("alpha"), QByteArray("file 40000")));
+    } else {
+        const QStringList names = NamesOfOneHash(Many);
+        const uint seed = uint(qGlobalQHashSeed());
+        QVERIFY(std::all_of(names.cbegin(), names.cend(),
+                            [&](const QString& name) { return qHash(name, seed) == qHash(names.first(), seed); }));
+        QStringList sorted = names; // each once: sorted, not by a set of them, which they would flood
+        std::sort(sorted.begin(), sorted.end());
+        QVERIFY(std::adjacent_find(sorted.cbegin(), sorted.cend()) == sorted.cend());
+        QCOMPARE(marks.FormerNames(QStringLiteral("alpha")), names);
+        QVERIFY(marks.FileHoldsMark(QStringLiteral("alpha"), QByteArray("any")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstMacroUnsent)
