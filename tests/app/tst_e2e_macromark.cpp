@@ -1,25 +1,37 @@
 // A macro saved on the macro page is marked as not yet on the mouse only while its file holds
-// the save: the program on the default bus, the macro alpha bound to a key and the device image
-// kept by the back arrow; alpha's new events saved with the mouse answering (the key takes them
-// at once), while it sleeps, or by an older build while it slept; another program then writes
-// other events, another repeat mode or both in alpha's file (or within the wait before the
-// send); and then the mouse wakes, the program starts again or the user chooses the language.
+// the save, and until the mouse's data shows the save: the program on the default bus, the
+// macro alpha bound to a key and the device image kept by the back arrow; alpha's new events
+// saved with the mouse answering (the key takes them at once, and the mouse's data is read
+// back), while it sleeps, by an older build while it slept, or with the mouse refusing the
+// send once; another program then writes other events, another repeat mode or both in alpha's
+// file (or within the wait before the send), a profile is imported on the button page, or
+// another program changes the key in the mouse; and then the mouse wakes, the program starts
+// again or the user chooses the language.
 
 #include "tst_e2e_macrorun.h"
 #include "tst_e2e_support.h"
 
+#include "ClickCheckBox.h"
+
+#include "device/ConfigIni.h"
+#include "device/UpDataParam.h"
 #include "language/LanguageTables.h"
 #include "pages/buttons/AssignmentCodes.h"
+#include "pages/buttons/ProfileFile.h"
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
 #include "pages/macro/UnsentMacros.h"
 #include "pages/settings/FormSetting.h"
 #include "platform/TrayAvailability.h"
+#include "widgets/FileChooser.h"
 #include "widgets/SmallDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
+
+#include <optional>
 
 using namespace macrorun;
 using namespace shelltest;
@@ -35,15 +47,103 @@ bool WriteAlpha(const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The macro file `file` with C pressed in place of A first, as ChangeKeyInMouse leaves the key.
+QByteArray ChangedInMouse(QByteArray file)
+{
+    return file.replace("\n0x04 1 0\n", "\n0x06 1 0\n");
+}
+
+// Another program changes the key in the mouse: its first event presses C in place of A (the
+// key's events follow those of the keys before it in the mouse's event store).
+bool ChangeKeyInMouse()
+{
+    constexpr int kHeads = 0x4A0;
+    constexpr int kHeadSize = 32;
+    constexpr int kEvents = 0x6A0;
+    constexpr int kEventSize = 6;
+    QByteArray flash = hidusb::SimBus::mouseFlash(kMouse);
+    int before = 0;
+    for (int key = 0; key < kKey; ++key)
+        before += quint8(flash.at(kHeads + kHeadSize * key + kHeadSize - 1));
+    flash[kEvents + kEventSize * before + 1] = 0x06;
+    return hidusb::SimBus::setMouseFlash(kMouse, flash);
+}
+
 } // namespace
 
 class TstE2eMacroMark : public QObject, public macrorun::MacroRun {
     Q_OBJECT
 private slots:
-    void init() { platform::SetTrayAvailableForTesting(true); }
-    void cleanup() { platform::ClearTrayAvailableForTesting(); }
+    // Each test function on the default bus of a home of its own; the program it starts ends
+    // with it.
+    void init()
+    {
+        platform::SetTrayAvailableForTesting(true);
+        env_.emplace(TestEnvironment::ForHome());
+        QVERIFY(PrepareDefaultBus(*env_));
+        notices_.emplace(true);
+    }
+    void cleanup()
+    {
+        run_.End();
+        kvtest::ClearAnswers();
+        notices_.reset();
+        env_.reset();
+        platform::ClearTrayAvailableForTesting();
+    }
     void markGoesOnceTheFileIsAnotherProgramsEdit_data();
     void markGoesOnceTheFileIsAnotherProgramsEdit();
+    void markGoesOnceTheMouseShowsTheSave_data();
+    void markGoesOnceTheMouseShowsTheSave();
+
+private:
+    std::optional<TestEnvironment> env_;
+    std::optional<OfflineNotices> notices_; // the offline notice counted, every notice closed
+
+    // The next notice's text goes to `told`, and the notice is answered.
+    static void Tell(QString* told)
+    {
+        kvtest::AnswerNextWith([told](SmallDialog& shown) {
+            *told = shown.findChild<QLabel*>(QStringLiteral("label"))->text();
+            kvtest::ClickIn(&shown, "NewHong");
+        });
+    }
+    // The mouse wakes, the program starts again or the language is chosen (the one shown).
+    void Then(const QString& then)
+    {
+        if (then == "wake") {
+            Wake();
+        } else if (then == "start") {
+            QVERIFY(run_.Restart());
+        } else {
+            run_.Show("FormSetting");
+            auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
+            emit languages->activated(languages->currentIndex());
+        }
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+    }
+    // The profile `image` imported on the button page, the wait dialog doing its work at once;
+    // the notice that follows, if one does, is told to `told`.
+    void Import(const FlashDataMap& image, QString* told)
+    {
+        const QString path = QDir(platform::AppPaths::userPath(QString())).filePath(QStringLiteral("profile.bin"));
+        QFile file(path);
+        const QByteArray bytes = ProfileFile::Bytes(
+            ConfigIni::Instance()->Value(ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("Sensor")),
+            image);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        run_.Show("ButtonMain");
+        FileChooser::QueueAnswerForTesting(path);
+        kvtest::AnswerNextWith([](SmallDialog& wait) { static_cast<UpDataParam&>(wait).onTimeupDestroy(); });
+        Tell(told);
+        QTest::mouseClick(Child<QToolButton>(run_.Device()->findChild<Buttoninterface*>(), "ImportData"),
+                          Qt::LeftButton);
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+    }
 };
 
 void TstE2eMacroMark::markGoesOnceTheFileIsAnotherProgramsEdit_data()
@@ -69,8 +169,10 @@ void TstE2eMacroMark::markGoesOnceTheFileIsAnotherProgramsEdit_data()
     }
     QTest::newRow("the mouse on, nothing written, wake")
         << "mouse on" << QByteArray() << "wake" << kAlphaEvents << QString();
+    // The send after the wait takes the save; the file follows the key as the mouse's data is
+    // read back, and the page, which shows the save, says so.
     QTest::newRow("the mouse on, other events written within the wait, wake")
-        << "within the wait" << events << "wake" << kAlpha << "DialogMacroFromMouse";
+        << "within the wait" << events << "wake" << kAlphaEvents << "DialogMacroFromMouse";
     QTest::newRow("asleep, nothing written, wake") << "asleep" << QByteArray() << "wake" << kAlphaEvents << QString();
     QTest::newRow("asleep, other events written, wake")
         << "asleep" << events << "wake" << kAlpha << "DialogMacroFromMouse";
@@ -92,10 +194,7 @@ void TstE2eMacroMark::markGoesOnceTheFileIsAnotherProgramsEdit()
     QFETCH(QString, then);
     QFETCH(QByteArray, held);
     QFETCH(QString, notice);
-    TestEnvironment env(TestEnvironment::ForHome());
-    QVERIFY(PrepareDefaultBus(env));
-    const auto end = EndsWithTheTest();
-    const OfflineNotices notices(true);
+    const OfflineNotices& notices = *notices_;
     StartWith({{"alpha", kAlpha}}, {{"StartPause", "alpha"}});
     if (saved == "older build") {
         run_.End();
@@ -107,59 +206,48 @@ void TstE2eMacroMark::markGoesOnceTheFileIsAnotherProgramsEdit()
         QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
         QVERIFY(hidusb::SimBus::waitIdle(3000));
         QVERIFY(kvtest::Settle());
+    } else if (saved == "asleep") {
+        GoAway("asleep");
     } else {
-        if (saved == "asleep") {
-            GoAway("asleep");
-        } else {
-            hidusb::SimBus::clearLog();
-            ClickTile();
-            AwaitReadBack();
-        }
+        hidusb::SimBus::clearLog();
+        ClickTile();
+        AwaitReadBack();
+    }
+    QString told;
+    int others = notices.Others();
+    if (saved != "older build") {
         Open(QStringLiteral("alpha"));
         AddEvents(MacroPage());
-        if (saved == "within the wait")
+        if (saved == "within the wait") {
             QTimer::singleShot(kWithinWaitMs, this, [written] { QVERIFY(WriteAlpha(written)); });
+            Tell(&told); // as the mouse's data is read back after the send
+        }
         QTest::mouseClick(Child<QToolButton>(MacroPage(), "Save"), Qt::LeftButton); // returns after the wait
         QVERIFY(kvtest::Settle());
-        if (saved == "mouse on") {
-            QCOMPARE(MacroFolderFiles()["alpha"], kAlphaEvents);
+        if (saved != "asleep") {
+            QVERIFY(hidusb::SimBus::waitIdle(3000));
             CheckKeys({{kKey, MacroFileBlock(QStringLiteral("alpha"), kAlphaEvents)}}); // read back from the mouse
         }
-        if (saved == "within the wait")
-            CheckKeys({}); // the file written within the wait did not go to the key
+        if (saved == "mouse on")
+            QCOMPARE(MacroFolderFiles()["alpha"], kAlphaEvents);
     }
-    if (saved != "within the wait" && !written.isEmpty())
-        QVERIFY(WriteAlpha(written));
-    const int others = notices.Others();
-    // The notice answered; at a start, where none is told, any notice is counted: the start's
-    // own dialogs come first.
-    QString told;
-    if (then != "start") {
-        kvtest::AnswerNextWith([&told](SmallDialog& shown) {
-            told = shown.findChild<QLabel*>(QStringLiteral("label"))->text();
-            kvtest::ClickIn(&shown, "NewHong");
-        });
+    if (saved != "within the wait") {
+        if (!written.isEmpty())
+            QVERIFY(WriteAlpha(written));
+        others = notices.Others();
+        // The notice answered; at a start, where none is told, any notice is counted: the
+        // start's own dialogs come first.
+        if (then != "start")
+            Tell(&told);
     }
-
-    if (then == "wake") {
-        Wake();
-    } else if (then == "start") {
-        QVERIFY(run_.Restart());
-    } else {
-        run_.Show("FormSetting");
-        auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
-        emit languages->activated(languages->currentIndex()); // the language already shown
-    }
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
-    QVERIFY(kvtest::Settle());
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    Then(then);
     CheckKeys({{kKey, MacroFileBlock(QStringLiteral("alpha"), held)}});
     QCOMPARE(uint8_t(Mouse().KeyAssignments[kKey].Value2), uint8_t(held.left(held.indexOf('\n')).toInt()));
     QCOMPARE(MacroFolderFiles(), (Files{{"alpha", held}}));
     QCOMPARE(told, notice.isEmpty()
                        ? QString()
                        : LanguageText(g_langMouseMacro, g_languageIndex, notice).arg(QStringLiteral("alpha")));
-    QCOMPARE(kvtest::PendingAnswers(), notice.isEmpty() && then != "start" ? 1 : 0);
+    QCOMPARE(kvtest::PendingAnswers(), notice.isEmpty() && then != "start" && saved != "within the wait" ? 1 : 0);
     kvtest::ClearAnswers();
     QCOMPARE(notices.Others(), others); // no notice but the one answered
     QCOMPARE(RowText("StartPause"),
@@ -167,6 +255,112 @@ void TstE2eMacroMark::markGoesOnceTheFileIsAnotherProgramsEdit()
     UnsentMacros left;
     left.Load();
     QCOMPARE(left.Names(), QStringList());
+}
+
+void TstE2eMacroMark::markGoesOnceTheMouseShowsTheSave_data()
+{
+    QTest::addColumn<QString>("saved");   // what the save changes: events, repeat mode or both
+    QTest::addColumn<QString>("between"); // what comes between the save and the steps
+    QTest::addColumn<QStringList>("then");
+    QTest::addColumn<QByteArray>("held"); // the file whose events and repeat mode the key holds at the end
+    QTest::addColumn<QString>("notice");  // the language key of the notice; none
+    const QByteArray repeat = "255" + kAlpha.mid(1);
+    const QByteArray both = "255" + kAlphaEvents.mid(1);
+    QTest::newRow("a profile imported at once, then a wake and a start")
+        << "events"
+        << "import" << QStringList{"wake", "start"} << kAlpha << "DialogMacroFromMouse";
+    QTest::newRow("the key changed in the mouse, then a wake")
+        << "events"
+        << "key changed" << QStringList{"wake"} << ChangedInMouse(kAlphaEvents) << "DialogMacroFromMouse";
+    QTest::newRow("the key changed in the mouse, then a start")
+        << "events"
+        << "key changed" << QStringList{"start"} << ChangedInMouse(kAlphaEvents) << QString();
+    QTest::newRow("another repeat mode saved, the key changed in the mouse, then a wake")
+        << "repeat mode"
+        << "key changed" << QStringList{"wake"} << ChangedInMouse(repeat) << "DialogMacroFromMouse";
+    // The repeat mode's send after the events' send takes the save too.
+    QTest::newRow("both saved, both written within the wait, then a wake")
+        << "both"
+        << "written within the wait" << QStringList{"wake"} << both << "DialogMacroFromMouseBoth";
+    QTest::newRow("the send refused once, then a language change")
+        << "events"
+        << "refused" << QStringList{"language"} << kAlphaEvents << QString();
+}
+
+// alpha bound to row 4 and its new events, repeat mode or both saved with the mouse answering:
+// once the mouse has taken the send (the save's own, also where another program wrote the file
+// within the wait), its data is read back and the mark goes, so that what changes the key after
+// (a profile imported on the button page, another program's change of the key in the mouse)
+// stays on the key at the next wake or start, and the file follows the key, told where the
+// macro is shown. A send the mouse refuses keeps the mark: the save goes to the key again at
+// the next look at the keys (here a language change), and its mark goes once the mouse shows it.
+void TstE2eMacroMark::markGoesOnceTheMouseShowsTheSave()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, between);
+    QFETCH(QStringList, then);
+    QFETCH(QByteArray, held);
+    QFETCH(QString, notice);
+    const OfflineNotices& notices = *notices_;
+    StartWith({{"alpha", kAlpha}}, {{"StartPause", "alpha"}});
+    hidusb::SimBus::clearLog();
+    ClickTile();
+    AwaitReadBack();
+    const FlashDataMap profile = Mouse(); // alpha on the key as it was bound
+    Open(QStringLiteral("alpha"));
+    if (saved != "repeat mode")
+        AddEvents(MacroPage());
+    if (saved != "events")
+        kvtest::ClickCheckBox(Child<QCheckBox>(MacroPage(), "ReUntilClick"));
+    const QByteArray file = (saved == "events" ? "1" : "255") + (saved == "repeat mode" ? kAlpha : kAlphaEvents).mid(1);
+    const int offline = notices.Count();
+    const int others = notices.Others();
+    QString told;
+    if (between == "refused")
+        hidusb::SimBus::queueWriteAnswers(kMouse, {false});
+    if (between == "written within the wait") {
+        QTimer::singleShot(kWithinWaitMs, this, [] { QVERIFY(WriteAlpha("254\n0x06 1 0\n")); });
+        Tell(&told); // as the mouse's data is read back after the send
+    }
+    QTest::mouseClick(Child<QToolButton>(MacroPage(), "Save"), Qt::LeftButton); // returns after the send
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QCOMPARE(MacroFolderFiles(), (Files{{"alpha", file}}));
+    UnsentMacros marks;
+    marks.Load();
+    if (between == "refused") {
+        QCOMPARE(notices.Count(), offline + 1); // the mouse did not take it
+        CheckKeys({});
+        QCOMPARE(marks.Names(), QStringList{"alpha"});
+    } else {
+        CheckKeys({{kKey, MacroFileBlock(QStringLiteral("alpha"), file)}});
+        QCOMPARE(Mouse().KeyAssignments[kKey].Value2, uint8_t(file.left(file.indexOf('\n')).toInt()));
+        QCOMPARE(marks.Names(), QStringList()); // the mouse's data read back shows the save
+    }
+    if (between == "import") {
+        Import(profile, &told);
+        CheckKeys({});
+    } else if (between == "key changed") {
+        QVERIFY(ChangeKeyInMouse());
+    }
+    if (!notice.isEmpty() && told.isEmpty() && between != "import")
+        Tell(&told);
+    for (const QString& step : then)
+        Then(step);
+    CheckKeys({{kKey, MacroFileBlock(QStringLiteral("alpha"), held)}});
+    QCOMPARE(Mouse().KeyAssignments[kKey].Value2, uint8_t(held.left(held.indexOf('\n')).toInt()));
+    QCOMPARE(MacroFolderFiles(), (Files{{"alpha", held}}));
+    QCOMPARE(told, notice.isEmpty()
+                       ? QString()
+                       : LanguageText(g_langMouseMacro, g_languageIndex, notice).arg(QStringLiteral("alpha")));
+    QCOMPARE(kvtest::PendingAnswers(), 0);
+    QCOMPARE(notices.Others(), others); // no notice but the one answered
+    QCOMPARE(notices.Count(), offline + (between == "refused" ? 1 : 0));
+    QCOMPARE(RowText("StartPause"),
+             LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond")) + "alpha");
+    marks.Load();
+    QCOMPARE(marks.Names(), QStringList());
 }
 
 QTEST_MAIN(TstE2eMacroMark)

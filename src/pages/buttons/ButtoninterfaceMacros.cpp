@@ -13,6 +13,7 @@
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
+#include "pages/macro/SaveInFlight.h"
 #include "widgets/SameMacro.h"
 #include "widgets/UserFolderNotice.h"
 
@@ -385,9 +386,9 @@ void Buttoninterface::SlotUpDataMacro(QString MacroName, int index)
             return;
         SendToKeysHolding(savedMacros_.take(wait));
     } else if (index == 1) {
-        // The file the page has just written: one it refuses (a write cut short, another
-        // program within the wait of the events' send, which said so) changes no key.
-        const MacroFileContent file = MacroStore::Open(MacroName, g_mouseButtonName);
+        // What the save wrote, as its events' send took it after the wait (SaveInFlight), or
+        // the file the page has just written: one it refuses (a write cut short) changes no key.
+        const MacroFileContent file = ParseReadMacroFile(SaveInFlight::Read(MacroName), g_mouseButtonName);
         if (!RefusalNotice(file).isEmpty())
             return;
         const QStringList texts = RowTexts(true);

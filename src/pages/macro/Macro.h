@@ -123,6 +123,13 @@ private:
     // its name or a former one, with other events or another repeat mode than its file; one
     // that every such key holds as saved loses its mark.
     void SendUnsentSaves();
+    // A send of a marked save the mouse has taken: the mouse's whole image is asked for, so
+    // that the mark goes as soon as its rebuild shows the key holding the save (a key that
+    // does not keeps it). One image at a time: it shows every send taken before it comes.
+    void AskToSeeSend();
+    // Whether a key of the program's image holds the macro `name` as `bytes` say: after a
+    // send, that the mouse took it.
+    bool ImageHoldsSave(const QString& name, const QByteArray& bytes) const;
     void ShowBlockRefused(const QString& name, const MacroFileContent& file, MacroBlockProblem problem);
     void LoadMacroList();
     // The page's own change of the folder, a macro's file made (`present`) or removed, as the
@@ -202,6 +209,11 @@ private:
     QStringList listed_;
     // Macros saved (events, repeat mode, name) that the mouse's data has not shown on its keys yet.
     UnsentMacros unsentSaves_;
+    // The mouse's image asked for to see a marked save's send: asked, or being taken in (its
+    // rebuild, and the sends made from it, which ask for none again, so that a key that never
+    // shows what it takes is not asked about again and again), or none asked.
+    enum class SendSeen { None, Asked, Answering };
+    SendSeen sendSeen_ = SendSeen::None;
     QString ExportText;
     QString RenameText;
     QString DeleteText;

@@ -11,6 +11,9 @@
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
+#include "pages/macro/SaveInFlight.h"
+
+#include "HIDUsb.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -80,6 +83,10 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         PostMsg::Instance()->EmitSigAddMacroButton();
         return;
     }
+    // The mouse's own data (or the program's image of it): the one asked for to see a send,
+    // once asked, is being taken in.
+    if (sendSeen_ == SendSeen::Asked)
+        sendSeen_ = SendSeen::Answering;
     // A file the key holds as it says, however its lines are laid out, stays as the user left it.
     // Any other is rebuilt in one save: the key's repeat code, then the device's events. A save
     // that fails (a full disk) keeps the old file and is told to the user; a macro is listed
@@ -118,9 +125,10 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
 {
     if (!unsentSaves_.Contains(name))
         return false;
-    // The mark goes only once the mouse's own data shows the saved file: a send that seemed
-    // to go through can still be lost to a device that was not ready for it. Keys that may
-    // still hold a former name are looked at once the whole data is in.
+    // The mark goes only once the mouse's own data shows the saved file (the image asked for
+    // once the mouse took a send of it, or the next): a send that seemed to go through can
+    // still be lost to a device that was not ready for it. Keys that may still hold a former
+    // name are looked at once the whole data is in.
     if (mouseHoldsFile) {
         // Unmarked at once, and on disk once the keys of the data are all in: one save
         // however many keys unmark their macros.
@@ -238,6 +246,27 @@ void Macro::SendUnsentSaves()
     // A rename that no key of the mouse holds under its old name (the mouse took it, or no key
     // held the macro) leaves nothing behind: a key given that name later holds what bears it.
     unsentSaves_.ForgetFormerNames([&formersHeld](QStringView former) { return !formersHeld.contains(former); });
+    if (sendSeen_ == SendSeen::Answering)
+        sendSeen_ = SendSeen::None;
+}
+
+void Macro::AskToSeeSend()
+{
+    if (sendSeen_ == SendSeen::None && UsbServer_ReadAllFlashData() != 0)
+        sendSeen_ = SendSeen::Asked;
+}
+
+bool Macro::ImageHoldsSave(const QString& name, const QByteArray& bytes) const
+{
+    const MacroFileContent saved = ParseReadMacroFile(bytes, g_mouseButtonName);
+    const FlashDataMap image = FlashDataSnapshot();
+    for (int key = 0; key < kKeyCount; ++key) {
+        const KeyAssignment& assignment = image.KeyAssignments[key];
+        if (assignment.Type == uint8_t(KeyFunctionType::Macro) && MacroBlockName(image.MacroBlocks[key]) == name
+            && KeyHoldsFile(image.MacroBlocks[key], assignment.Value2, name, saved, g_mouseButtonName))
+            return true;
+    }
+    return false;
 }
 
 void Macro::FollowRebuiltMacro(const QString& name, const MacroFileContent& before, bool rewritten)
@@ -268,9 +297,11 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     if (!IsKeyIndex(index) || !g_userEditEnabled || !ItemNamed(name) || !QFileInfo::exists(MacroStore::PathFor(name)))
         return;
     KeyAssignment assignment = FlashDataSnapshot().KeyAssignments[index];
-    // The file as the page opens it: one another program changed during the wait, so that the
-    // page refuses it, is not sent, and the key keeps what it holds.
-    const std::optional<QByteArray> bytes = MacroStore::Read(name);
+    // The save's own send takes what the save wrote, whatever another program wrote in the file
+    // during the wait; any other send takes the file as the page opens it: one the page refuses
+    // is not sent, and the key keeps what it holds.
+    bool inFlight = false;
+    const std::optional<QByteArray> bytes = SaveInFlight::Read(name, &inFlight);
     const MacroFileContent saved = ParseReadMacroFile(bytes, g_mouseButtonName);
     // The repeat mode saved with the events goes with them to a key that holds a macro.
     if (saved.hasRepeatLine && assignment.Type == uint8_t(KeyFunctionType::Macro))
@@ -283,9 +314,10 @@ void Macro::SlotMacroDownLoadData(QString MacroName, int index)
     }
     // Nor is one another program changed since the save in any other way: it is not the save.
     // Its mark goes, and the file follows the key at the mouse's next data.
-    if (!unsentSaves_.FileHoldsMark(name, bytes)) {
+    if (!inFlight && !unsentSaves_.FileHoldsMark(name, bytes)) {
         unsentSaves_.Remove(name);
         return;
     }
-    SetKeyMacro(index, &assignment, &block);
+    if (SetKeyMacro(index, &assignment, &block) && unsentSaves_.Contains(name))
+        AskToSeeSend();
 }

@@ -7,6 +7,7 @@
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
 #include "pages/macro/QuestionDialog.h"
+#include "pages/macro/SaveInFlight.h"
 #include "platform/AppPaths.h"
 #include "widgets/DeleteConfirm.h"
 #include "widgets/ExeIsRun.h"
@@ -183,6 +184,7 @@ void Macro::RenameMacro()
     ListedFollows(newName, true);
     if (item == ChosenMacro())
         CurrentMacroPath = MacroStore::PathFor(newName);
+    SaveInFlight::Rename(oldName, newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
     // The mouse answering, the keys that held the old name hold the new one now, or none held
     // it: the rename leaves no mark, and the old name is no one's former name; a save the mouse
@@ -271,14 +273,22 @@ void Macro::on_Save_clicked()
         ShowFileFailure(written == MacroStore::Result::Refused, {MacroStore::PathFor(name)});
         return;
     }
-    if (EventsChanged) {
-        EventsChanged = false;
-        PostMsg::Instance()->EmitSigUpDataMacro(name, 0);
+    {
+        // The sends of this save take what it wrote, also after the wait before the events go.
+        const SaveInFlight inFlight(name, bytes);
+        if (EventsChanged) {
+            EventsChanged = false;
+            PostMsg::Instance()->EmitSigUpDataMacro(name, 0);
+        }
+        if (RepeatChanged) {
+            PostMsg::Instance()->EmitSigUpDataMacro(name, 1);
+            RepeatChanged = false;
+        }
     }
-    if (RepeatChanged) {
-        PostMsg::Instance()->EmitSigUpDataMacro(name, 1);
-        RepeatChanged = false;
-    }
+    // A key the program's image shows holding the save took a send of it (the button page sends
+    // a repeat mode alone), or held it already: the mouse's data is asked to show it.
+    if (unsentSaves_.Contains(name) && ImageHoldsSave(name, bytes))
+        AskToSeeSend();
 }
 
 // The actions over a row act on that row, whichever macro the page shows.

@@ -4,10 +4,12 @@
 // came in, the key holding what the file says), binding it, its export and the import of the
 // same events either take every event the page shows, in its order, with the pause that
 // follows it, or refuse the file with the notice that names it: nothing of a refused file
-// reaches a key, and no file is changed. The send after a save (the file changed within the
-// wait) and the send of a saved macro the mouse has not taken yet (at the device's next data)
-// take nothing of a file changed since the save: a refused one is told, another left as it
-// is, and at the device's next data such a file follows the key, the difference told.
+// reaches a key, and no file is changed. The send after a save takes what the save wrote,
+// whatever another program wrote in the file within the wait; the send of a saved macro the
+// mouse has not taken yet (at the device's next data) takes nothing of a file changed since
+// the save: a refused one is told. At the mouse's data that follows (read back at once after
+// the save's send) such a file follows the key, the difference told; one that cannot be read
+// is left as it is.
 
 #include "DialogAnswers.h"
 #include "MacroBlocks.h"
@@ -47,6 +49,8 @@ using Items = QVector<MacroFileItem>;
 
 // m as the page saved it, bound to row 4 (key 4); a bind goes to row 7 (key 6).
 const QByteArray kSaved = "1\n0x04 1 0\n10ms\n0x04 1 1\n";
+// m as EditAndSave saves it.
+const QByteArray kEdited = kSaved + "30ms\n0x05 1 0\n";
 constexpr int kBoundKey = 4;
 constexpr int kBindKey = 6;
 constexpr int kWithinWaitMs = 300; // of the button page's 1.5 s before the send
@@ -376,12 +380,14 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
         if (refusal.isEmpty())
             QCOMPARE(int(buttons_->fixture.MouseRecord().KeyAssignments[kBindKey].Value2), repeat);
     } else if (road == "send") {
-        // Another program writes the file while the button page waits before the send.
+        // Another program writes the file while the button page waits before the send; the
+        // mouse's data is read back once the mouse took it.
         QTimer::singleShot(kWithinWaitMs, this, changeFile);
         notices = NoticesDuring([this] { EditAndSave(); });
     } else if (road == "marked send") {
         // The mouse goes away within the wait, so the saved macro stays marked as not yet on
-        // it; the file changes meanwhile, and the mouse's data comes back.
+        // it; the file changes meanwhile, and the mouse's data comes back: the file is sent
+        // no more.
         QTimer::singleShot(kWithinWaitMs, this, [this, changeFile] {
             buttons_->fixture.SetMouseOnline(false);
             changeFile();
@@ -442,27 +448,28 @@ void TstMacroFilePaths::oneAnswerOnEveryRoad()
         odd.clear();
     }
 
-    // The key bound to m holds what the page shows of the file, or keeps what it held: a file
-    // another program changed since the save is not the save, and no send takes it. The saved
-    // macro's mark stays while the file is refused, and goes once the file is read as another
-    // program's (a file that cannot be read tells nothing of what it holds).
+    // The key bound to m holds what the page shows of the file, the save that the send after
+    // it takes, or keeps what it held: a file another program changed since the save is not the
+    // save, and no other send takes it. The saved macro's mark goes once the file is read as
+    // another program's (a file that cannot be read tells nothing of what it holds).
     const bool sent = road == "send" || road == "marked send";
     const bool taken = refusal.isEmpty() && (road == "open" || road == "export");
-    QCOMPARE(Key(kBoundKey), taken ? heldBlock : bound);
+    const QByteArray keyFile = road == "send" ? kEdited : kSaved;
+    QCOMPARE(Key(kBoundKey), road == "send" ? MacroFileBlock(QStringLiteral("m"), kEdited) : taken ? heldBlock : bound);
     if (sent) {
         UnsentMacros marks;
         marks.Load();
-        const bool readable = odd.isEmpty() && (road == "marked send" || refusal.isEmpty());
-        QCOMPARE(marks.Contains(QStringLiteral("m")), !readable);
+        QCOMPARE(marks.Contains(QStringLiteral("m")), !odd.isEmpty());
     }
     // The mouse's data in once the mark has gone: the file follows the key, and what differs
-    // from the macro the page shows is told, after the refusal of the send within the wait.
-    if (road == "marked send" && odd.isEmpty()) {
-        QCOMPARE(ReadFile(path), kSaved);
+    // from the macro the page shows is told, the one notice: the sends took the save, not the
+    // file, and so refused nothing.
+    if (sent && odd.isEmpty()) {
+        QCOMPARE(ReadFile(path), keyFile);
         const QString told = MacroFromMouseNotice(ParseMacroFile(file, g_mouseButtonName),
-                                                  ParseMacroFile(kSaved, g_mouseButtonName));
+                                                  ParseMacroFile(keyFile, g_mouseButtonName));
         QVERIFY(!told.isEmpty());
-        QCOMPARE(notices, (refusal.isEmpty() ? QStringList() : QStringList{named}) << Named(told, QStringLiteral("m")));
+        QCOMPARE(notices, QStringList{Named(told, QStringLiteral("m"))});
         return;
     }
     if (refusal.isEmpty()) {

@@ -19,6 +19,7 @@
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroStore.h"
+#include "pages/macro/UnsentMacros.h"
 #include "widgets/FileChooser.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ private slots:
     void everyActionTakesItsOwnMacro();
     void savedEditReachesTheKey_data();
     void savedEditReachesTheKey();
+    void saveRenamedWithinTheWaitSendsWhatItWrote();
     void rebuildKeepsTheShownMacro_data();
     void rebuildKeepsTheShownMacro();
     void rebuildNoticeSaysWhatDiffers_data();
@@ -399,6 +401,35 @@ void TstMacroTargets::savedEditReachesTheKey()
     ReadAgain();
     QCOMPARE(ReadFile(MacroStore::PathFor("gamma")), kGammaEdited);
     QCOMPARE(ReadFile(MacroStore::PathFor("alpha")), kAlpha);
+}
+
+// gamma is saved with an edit; during the wait before the send the user renames it delta and
+// another program writes delta's file. The send carries the save to gamma's key under the new
+// name; as the mouse's data is read back after it, the file follows the key, the page (which
+// shows the macro) says so, and no mark is left.
+void TstMacroTargets::saveRenamedWithinTheWaitSendsWhatItWrote()
+{
+    Click("gamma");
+    Edit(40, "C");
+    kvtest::AnswerNextActive([](SmallDialog& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), QStringLiteral("delta"));
+        kvtest::ClickIn(&dialog, "NewHong");
+    });
+    QString notice;
+    AnswerNotice(&notice);
+    QTimer::singleShot(300, this, [this] {
+        MenuAction("gamma", 1)->trigger();
+        WriteFile(MacroStore::PathFor("delta"), "254\n0x04 1 0\n");
+    });
+    QTest::mouseClick(Save(), Qt::LeftButton); // returns after the wait and the send
+    QVERIFY(kvtest::Settle());
+    QTRY_COMPARE(notice, Text("DialogMacroFromMouse").arg("delta"));
+    QCOMPARE(MacroBlockBytes(buttons_->fixture.MouseRecord().MacroBlocks[kGammaKey]),
+             MacroFileBlock("delta", kGammaEdited));
+    QCOMPARE(MacroFolderFiles(), (Files{{"alpha", kAlpha}, {"beta", kBeta}, {"delta", kGammaEdited}}));
+    UnsentMacros marks;
+    marks.Load();
+    QCOMPARE(marks.Names(), QStringList());
 }
 
 void TstMacroTargets::rebuildKeepsTheShownMacro_data()
