@@ -60,7 +60,7 @@ namespace {
 void LogRefusedEntries()
 {
     for (const platform::UserFolderEntry& entry : platform::AppPaths::refusedEntries()) {
-        const QByteArray name = entry.entry.toUtf8();
+        const QByteArray name = platform::ShownPath(QFile::encodeName(entry.entry)).toUtf8();
         const QByteArray fix = entry.fix.toUtf8();
         switch (entry.cause) {
         case platform::UserRootRefusal::OtherOwner:
