@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <QStandardPaths>
 
 #include <functional>
 #include <utility>
@@ -60,7 +61,7 @@ namespace {
 void LogRefusedEntries()
 {
     for (const platform::UserFolderEntry& entry : platform::AppPaths::refusedEntries()) {
-        const QByteArray name = entry.entry.toUtf8();
+        const QByteArray name = platform::ShownPath(QFile::encodeName(entry.entry)).toUtf8();
         const QByteArray fix = entry.fix.toUtf8();
         switch (entry.cause) {
         case platform::UserRootRefusal::OtherOwner:
@@ -114,6 +115,19 @@ protected:
 private:
     std::function<void()> step_;
 };
+
+// The device library keeps the simulated devices' memory in the per-user folder, which it forms
+// from Qt's text of the environment. Where that text names another folder than the program's (a
+// folder named by bytes that are no text, or a relative XDG_DATA_HOME), the library is given
+// the program's own, unless the user chose its folder.
+void TellDeviceLibraryItsFolder()
+{
+    const QString formed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (qEnvironmentVariableIsSet("HIDUSB_DATA")
+        || QDir::cleanPath(formed + QStringLiteral("/KV390X")) == QDir::cleanPath(platform::AppPaths::userRoot()))
+        return;
+    qputenv("HIDUSB_DATA", QFile::encodeName(platform::AppPaths::userPath(QStringLiteral("SimBus"))));
+}
 
 } // namespace
 
@@ -182,6 +196,8 @@ ProgramStart::Outcome ProgramStart::Start()
     if (platform::AppPaths::mayUse(platform::AppPaths::userRoot()))
         RemoveStaleUserTemporaries();
 
+    // Before the window, whose home page starts the device library.
+    TellDeviceLibraryItsFolder();
     window_ = std::make_unique<DialogMain>();
     notice_ = new SaveFailureNotice(window_.get()); // a child of the window
     // Only the top window's closing ends the program: while it hides in the tray,

@@ -35,7 +35,8 @@ enum class UserRootRefusal {
 // with a second name (SecondName) or one that others may write (WritableByOthers), or one
 // leading through a folder others may change (OpenParent, or ForeignParent where that folder
 // is not the user's); `fix` is the entry to remove, the file to mend (which may be where a
-// link of the user's leads) or the folder to close.
+// link of the user's leads) or the folder to close. `entry` is the path every reader and writer
+// reaches it by (userPath()); `fix` the text a notice shows (ShownPath()).
 struct UserFolderEntry {
     QString entry;
     QString fix;
@@ -61,7 +62,8 @@ public:
     // the user cannot own or fix it (UserRootRefusal, refusedFolder() the one to fix); then
     // nothing there is read or written for the rest of the run: mayUse() refuses every path
     // inside it. A folder that cannot be made at all counts as the user's: every read and
-    // write fails there anyway, as on a read-only disk.
+    // write fails there anyway, as on a read-only disk. The way is judged and the folder made by
+    // the bytes the environment names, whatever text they are (WritableLocation).
     static UserRootRefusal claimUserRoot();
     static UserRootRefusal userRootRefusal();
     // The folder to fix of a refused per-user folder: itself, what a link in its place leads
@@ -110,8 +112,19 @@ public:
 };
 
 // QStandardPaths::writableLocation, where a relative XDG_DATA_HOME or XDG_CONFIG_HOME is
-// ignored, as the base-directory rules say, and the default folder beneath home is used.
+// ignored, as the base-directory rules say, and the default folder beneath home is used. A
+// folder the environment names (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, or HOME for the
+// defaults beneath it) by bytes that are no text in the file-name encoding (a Latin-1 "café"
+// under a UTF-8 locale), whose text Qt reads with the replacement character and which then names
+// another folder, is reached by the bytes it is named by: the folder of its last such name is held
+// open for the rest of the run, once it stands and the way to it keeps the rule, and the text is
+// a path through that descriptor (/proc/self/fd/<n>), which every reader and writer follows.
+// The names of today, text as they are, give the text they always gave.
 QString WritableLocation(QStandardPaths::StandardLocation location);
+
+// The text a notice or a log line shows for the native path `native`: a path through a folder
+// held open (WritableLocation) as the folder the environment names, with its name read as text.
+QString ShownPath(const QByteArray& native);
 
 // Whether `path` is a link, or is reached through a folder of the per-user folder that
 // is one. Links are the user's arrangement and every reader and writer follows them, but

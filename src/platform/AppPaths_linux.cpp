@@ -147,21 +147,134 @@ QString AppPaths::userRoot()
     return withoutTrailingSlash(WritableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("/KV390X");
 }
 
+namespace {
+
+// Whether the native name or path `native` is text in the file-name encoding: its text gives
+// its bytes back.
+bool IsText(const QByteArray& native)
+{
+    return QFile::encodeName(QFile::decodeName(native)) == native;
+}
+
+// A folder whose name holds bytes that are no text, held open for the rest of the run, and the
+// text that reaches it through its descriptor.
+struct HeldFolder {
+    QByteArray native;
+    QString text;
+};
+// Every folder held, under a lock of its own: the device library's threads form paths too.
+struct HeldFolders {
+    std::mutex mutex;
+    QList<HeldFolder> folders;
+};
+HeldFolders& Held()
+{
+    static HeldFolders held;
+    return held;
+}
+
+// The folder `native` (absolute, its way keeping the rule) opened and held for the rest of the
+// run; the text of its descriptor, or "" when it does not stand as a folder on such a way or
+// the text does not reach it (no /proc).
+QString Hold(const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const QString text = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    const QByteArray through = QFile::encodeName(text);
+    struct stat opened { };
+    struct stat named { };
+    struct stat reached { };
+    const bool held = fd >= 0 && ::fstat(fd, &opened) == 0 && ::stat(native.constData(), &named) == 0
+                      && ::stat(through.constData(), &reached) == 0 && opened.st_ino == named.st_ino
+                      && opened.st_dev == named.st_dev && opened.st_ino == reached.st_ino
+                      && opened.st_dev == reached.st_dev
+                      && WalkPath(native, QByteArrayLiteral("/"), ::geteuid()).fault == PathFault::None;
+    if (held)
+        return text;
+    if (fd >= 0)
+        ::close(fd);
+    return QString();
+}
+
+// A text that reaches the entry at the absolute native path `native`: its own text where its
+// bytes are text, as ever; otherwise the text of the folder of its last name that is no text,
+// held open for the rest of the run (/proc/self/fd/<n>: every reader and writer of Qt's or
+// ours reaches the folder by it, a walk by the rule follows it to the folder's real path),
+// followed by the names after it, which are text. "" where that folder does not stand (yet), or
+// the way to it breaks the rule.
+QString ReachingText(const QByteArray& native)
+{
+    if (IsText(native))
+        return QFile::decodeName(native);
+    QList<QByteArray> names = native.split('/');
+    int last = int(names.size()) - 1;
+    while (last > 0 && IsText(names.at(last)))
+        --last;
+    const QByteArray folder = names.mid(0, last + 1).join('/');
+    const QString rest = QFile::decodeName(names.mid(last + 1).join('/'));
+    const std::lock_guard<std::mutex> lock(Held().mutex);
+    QString text;
+    for (const HeldFolder& held : Held().folders) {
+        if (held.native == folder)
+            text = held.text;
+    }
+    if (text.isEmpty()) {
+        text = Hold(folder);
+        if (text.isEmpty())
+            return QString();
+        Held().folders.append({folder, text});
+    }
+    return rest.isEmpty() ? text : text + QLatin1Char('/') + rest;
+}
+
+// The bytes of the home folder, as Qt takes them.
+QByteArray HomeNative()
+{
+    const QByteArray home = qgetenv("HOME");
+    return home.isEmpty() ? QByteArrayLiteral("/") : home;
+}
+
+// The base folders the program keeps something in: their variable and default beneath home.
+struct Base {
+    QStandardPaths::StandardLocation location;
+    const char* variable;
+    const char* fallback; // none: Qt's own
+};
+constexpr std::array<Base, 3> Bases{{
+    {QStandardPaths::GenericDataLocation, "XDG_DATA_HOME", "/.local/share"},
+    {QStandardPaths::GenericConfigLocation, "XDG_CONFIG_HOME", "/.config"},
+    {QStandardPaths::RuntimeLocation, "XDG_RUNTIME_DIR", nullptr},
+}};
+
+// The bytes of the folder the environment names for `location`: its variable where that is an
+// absolute path, otherwise its default beneath home; "" where Qt alone forms it.
+QByteArray BaseNative(QStandardPaths::StandardLocation location)
+{
+    for (const Base& base : Bases) {
+        if (base.location != location)
+            continue;
+        const QByteArray value = qgetenv(base.variable);
+        if (value.startsWith('/'))
+            return value;
+        return base.fallback ? HomeNative() + base.fallback : QByteArray();
+    }
+    return QByteArray();
+}
+
+} // namespace
+
 QString WritableLocation(QStandardPaths::StandardLocation location)
 {
-    // The base folders the program keeps something in: their variable and default.
-    struct Base {
-        QStandardPaths::StandardLocation location;
-        const char* variable;
-        const char* fallback;
-    };
-    static constexpr std::array<Base, 2> Bases{{
-        {QStandardPaths::GenericDataLocation, "XDG_DATA_HOME", "/.local/share"},
-        {QStandardPaths::GenericConfigLocation, "XDG_CONFIG_HOME", "/.config"},
-    }};
+    // Where the folder's name is no text, Qt's text of it names another folder.
+    const QByteArray named = BaseNative(location);
+    if (!named.isEmpty() && !IsText(named)) {
+        const QString reaching = ReachingText(named);
+        if (!reaching.isEmpty())
+            return withoutTrailingSlash(reaching);
+    }
     for (const Base& base : Bases) {
         const QString value = qEnvironmentVariable(base.variable);
-        if (base.location == location && !value.isEmpty() && QDir::isRelativePath(value))
+        if (base.location == location && base.fallback && !value.isEmpty() && QDir::isRelativePath(value))
             return QDir::homePath() + QLatin1String(base.fallback);
     }
     return QStandardPaths::writableLocation(location);
@@ -185,12 +298,13 @@ UserRootRefusal OnTheWay(const PathCheck& check, uid_t user)
 
 UserFolderEntry ToUserFolderEntry(const RefusedEntry& found, uid_t user)
 {
+    // The entry as the program reaches it; what to fix as the user knows it.
     const QString entry = QFile::decodeName(found.entry);
-    const QString at = QFile::decodeName(found.check.at);
+    const QString at = ShownPath(found.check.at);
     // An entry of another user is the one to remove; a file of the user's that is not used the
     // one to mend, where a link of the user's may lead; an open folder the one to close.
     switch (found.check.fault) {
-    case PathFault::OtherOwner: return UserFolderEntry{entry, entry, UserRootRefusal::OtherOwner};
+    case PathFault::OtherOwner: return UserFolderEntry{entry, ShownPath(found.entry), UserRootRefusal::OtherOwner};
     case PathFault::SecondName: return UserFolderEntry{entry, at, UserRootRefusal::SecondName};
     case PathFault::WritableByOthers: return UserFolderEntry{entry, at, UserRootRefusal::WritableByOthers};
     case PathFault::OpenFolder:
@@ -217,9 +331,8 @@ QList<UserFolderEntry> RefusedTopLevelEntries(const QByteArray& root, uid_t user
     return refused;
 }
 
-UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
+UserRootRefusal CheckUserRoot(const QByteArray& native) // absolute and clean
 {
-    const QByteArray native = QFile::encodeName(root);
     const uid_t user = ::geteuid();
     // Judged before anything is made; a folder changed while it is made is judged again.
     PathCheck check = WalkPath(native, native, user);
@@ -228,13 +341,15 @@ UserRootRefusal CheckUserRoot(const QString& root) // absolute and clean
     // A file in the folder's place holds nothing of the program's, whatever else it is.
     const bool file = check.fault == PathFault::SecondName || check.fault == PathFault::WritableByOthers;
     if (check.fault != PathFault::None && !file) {
-        refusedFolderFound() = QFile::decodeName(check.at);
+        refusedFolderFound() = ShownPath(check.at);
         return check.onTheWay ? OnTheWay(check, user) : UserRootRefusal::OtherOwner;
     }
     struct stat folder { };
     if (::stat(native.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
         return UserRootRefusal::None; // nothing can be kept there anyway
-    refusedEntriesFound() = RefusedTopLevelEntries(native, user);
+    // Named as every reader and writer reaches them.
+    const QString reaching = ReachingText(native);
+    refusedEntriesFound() = RefusedTopLevelEntries(reaching.isEmpty() ? native : QFile::encodeName(reaching), user);
     return UserRootRefusal::None;
 }
 
@@ -280,7 +395,14 @@ QString CleanAbsolute(const QString& path)
 UserRootRefusal AppPaths::claimUserRoot()
 {
     ForgetFound();
-    const UserRootRefusal refusal = CheckUserRoot(CleanAbsolute(userRoot()));
+    // By the bytes the environment names, whatever text they are: the folder is judged and made
+    // there, and from then on userRoot() reaches it.
+    const QByteArray named = BaseNative(QStandardPaths::GenericDataLocation);
+    const QString root = CleanAbsolute(userRoot());
+    const UserRootRefusal refusal = CheckUserRoot(userRootOverride().isEmpty() && !IsText(named)
+                                                      ? QDir::cleanPath(QString::fromLatin1(named)).toLatin1()
+                                                            + QByteArrayLiteral("/KV390X")
+                                                      : QFile::encodeName(root));
     userRootRefused() = refusal;
     return refusal;
 }
@@ -400,6 +522,17 @@ bool TextReachesItsEntry(const QString& path)
         folder += '/' + bytes;
     }
     return true;
+}
+
+QString ShownPath(const QByteArray& native)
+{
+    const std::lock_guard<std::mutex> lock(Held().mutex);
+    for (const HeldFolder& held : Held().folders) {
+        const QByteArray text = QFile::encodeName(held.text);
+        if (native == text || native.startsWith(text + '/'))
+            return QFile::decodeName(held.native + native.mid(text.size()));
+    }
+    return QFile::decodeName(native);
 }
 
 void AppPaths::setAppDirForTesting(const QString& dir)

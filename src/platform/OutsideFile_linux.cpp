@@ -34,7 +34,7 @@ bool WayPasses(const QByteArray& path, QString* refusedAt)
     qWarning("Nothing is written or removed at %s: %s %s", path.constData(), check.at.constData(),
              check.fault == PathFault::OtherOwner ? "belongs to another user" : "can be changed by others");
     if (refusedAt)
-        *refusedAt = QFile::decodeName(check.at);
+        *refusedAt = ShownPath(check.at);
     return false;
 }
 

@@ -34,7 +34,7 @@ QString DefaultSingleInstanceLockPath()
     const QString lockName = QStringLiteral("/KV390X.lock");
     // The runtime folder lies outside the per-user folder: the lock is made there only when
     // the way to it keeps the one rule for folders.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString runtime = WritableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && WayKeepsTheRule(runtime + lockName))
         return runtime + lockName;
     if (!runtime.isEmpty())

@@ -256,6 +256,18 @@ bool Plant(const Places& at)
            && Write(at.User("registry.ini"), PlantedRecord) && GiveAwayEntry(at.User("registry.ini"));
 }
 
+// XDG_DATA_HOME names the folder above the per-user folder by a Latin-1 name ("café", é the one
+// byte E9, no text under a UTF-8 locale): the program reaches it by those bytes, the test by a
+// link "data" of its own, whose name is text.
+bool Latin1DataHome(const Places& at)
+{
+    const QByteArray data = QFile::encodeName(at.base.filePath("data"));
+    const QByteArray named = QFile::encodeName(at.base.path()) + '/' + kvtest::Latin1Cafe();
+    qputenv("XDG_DATA_HOME", named);
+    return QFile::encodeName(QFile::decodeName(named)) != named && ::rename(data.constData(), named.constData()) == 0
+           && ::symlink(named.constData(), data.constData()) == 0;
+}
+
 // The paths a notice names, one a line, as a row lays them out.
 using Paths = std::function<QStringList(const Places&)>;
 
@@ -629,33 +641,44 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
     linkedFiles.settingsSaved = false;
     const QByteArray theirSettings = "[Language]\nLanguage=3\n";
     const QByteArray theirMarks = "Keep\n";
-    row(
-        "hard links of the user's files as Macro.ini, registry.ini, a macro and the marks",
-        [theirSettings, theirMarks](const Places& at) {
-            return Write(at.outside.filePath("docs/settings.txt"), theirSettings)
-                   && Write(at.outside.filePath("docs/record.txt"), PlantedRecord)
-                   && Write(at.outside.filePath("docs/macro.txt"), SavedMacro)
-                   && Write(at.outside.filePath("docs/marks.txt"), theirMarks)
-                   && HardLink(at.User("Macro.ini"), at.outside.filePath("docs/settings.txt"))
-                   && HardLink(at.User("registry.ini"), at.outside.filePath("docs/record.txt"))
-                   && HardLink(at.User("usersetting/MacroPage/Theirs.ini"), at.outside.filePath("docs/macro.txt"))
-                   && HardLink(at.User("usersetting/MacroUnsent.txt"), at.outside.filePath("docs/marks.txt"));
-        },
-        false, linkedFiles,
-        [theirSettings, theirMarks](const Places& at) {
-            QVERIFY(!MacroStore::Read(QStringLiteral("Theirs")).has_value());
-            UnsentMacros marks;
-            marks.Load();
-            QCOMPARE(marks.Names(), QStringList());
-            const std::pair<const char*, QByteArray> kept[] = {{"docs/settings.txt", theirSettings},
-                                                               {"docs/record.txt", PlantedRecord},
-                                                               {"docs/macro.txt", SavedMacro},
-                                                               {"docs/marks.txt", theirMarks}};
-            for (const auto& [rel, bytes] : kept) {
-                QCOMPARE(Read(at.outside.filePath(rel)), bytes);
-                QCOMPARE(Names(at.outside.filePath(rel)), nlink_t(2));
-            }
-        });
+    const Layout hardLinked = [theirSettings, theirMarks](const Places& at) {
+        return Write(at.outside.filePath("docs/settings.txt"), theirSettings)
+               && Write(at.outside.filePath("docs/record.txt"), PlantedRecord)
+               && Write(at.outside.filePath("docs/macro.txt"), SavedMacro)
+               && Write(at.outside.filePath("docs/marks.txt"), theirMarks)
+               && HardLink(at.User("Macro.ini"), at.outside.filePath("docs/settings.txt"))
+               && HardLink(at.User("registry.ini"), at.outside.filePath("docs/record.txt"))
+               && HardLink(at.User("usersetting/MacroPage/Theirs.ini"), at.outside.filePath("docs/macro.txt"))
+               && HardLink(at.User("usersetting/MacroUnsent.txt"), at.outside.filePath("docs/marks.txt"));
+    };
+    const Check hardLinksKept = [theirSettings, theirMarks](const Places& at) {
+        QVERIFY(!MacroStore::Read(QStringLiteral("Theirs")).has_value());
+        UnsentMacros marks;
+        marks.Load();
+        QCOMPARE(marks.Names(), QStringList());
+        const std::pair<const char*, QByteArray> kept[] = {{"docs/settings.txt", theirSettings},
+                                                           {"docs/record.txt", PlantedRecord},
+                                                           {"docs/macro.txt", SavedMacro},
+                                                           {"docs/marks.txt", theirMarks}};
+        for (const auto& [rel, bytes] : kept) {
+            QCOMPARE(Read(at.outside.filePath(rel)), bytes);
+            QCOMPARE(Names(at.outside.filePath(rel)), nlink_t(2));
+        }
+    };
+    row("hard links of the user's files as Macro.ini, registry.ini, a macro and the marks", hardLinked, false,
+        linkedFiles, hardLinksKept);
+    // The same in a per-user folder the environment names by bytes that are no text: each entry
+    // is named by the folder's name read as text, never by the way the program reaches it.
+    Expect linkedInLatin1 = linkedFiles;
+    linkedInLatin1.fixes = [fixes = linkedFiles.fixes](const Places& at) {
+        QStringList shown = fixes(at);
+        shown.replaceInStrings(at.base.filePath("data/"),
+                               at.base.filePath(QFile::decodeName(kvtest::Latin1Cafe()) + QLatin1Char('/')));
+        return shown;
+    };
+    QTest::newRow("XDG_DATA_HOME names a folder of a Latin-1 name, hard links of the user's files in it")
+        << Layout([hardLinked](const Places& at) { return Latin1DataHome(at) && hardLinked(at); }) << false
+        << linkedInLatin1 << hardLinksKept << true << false;
 
     // The user's own files that others may write, another user's text in them, as the settings,
     // the firmware record, a macro and the marks: by their mode, by a group that holds another
@@ -917,6 +940,19 @@ void TstShellUserLayouts::everyReaderAndWriterTakesTheLayout_data()
                  QStringList{"Macro.ini"});
         QCOMPARE(Read(at.base.filePath("rel/KV390X/Macro.ini")), QByteArray("[Language]\nLanguage=2\n"));
     }) << true << false;
+
+    QTest::newRow("XDG_DATA_HOME names a folder of a Latin-1 name")
+        << Layout(Latin1DataHome) << false << Expect() << Check([](const Places& at) {
+               QVERIFY(!platform::AppPaths::userRoot().contains(QChar::ReplacementCharacter));
+               // Nothing beside the folder, under its name's lossy text or any other.
+               QList<QByteArray> entries;
+               for (const QByteArray& entry : kvtest::NativeEntriesUnder(QFile::encodeName(at.base.path()))) {
+                   if (entry.count('/') == 1)
+                       entries << entry;
+               }
+               QCOMPARE(entries, (QList<QByteArray>{"/caf\xe9", "/data"}));
+           })
+        << true << false;
 
     used(
         "the macro folder links to a synchronised folder",

@@ -8,10 +8,13 @@
 #include "NativeNames.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AutoStart.h"
 #include "platform/FolderRule.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +34,8 @@ class TstPlatformAppPaths : public QObject {
 private slots:
     void baseFoldersFromTheEnvironment_data();
     void baseFoldersFromTheEnvironment();
+    void foldersNamedByBytesAreReachedByThem_data();
+    void foldersNamedByBytesAreReachedByThem();
     void searchHandsOverItsFindings_data();
     void searchHandsOverItsFindings();
     void searchStopsOnceItsFindingsAreForNoOne_data();
@@ -85,6 +91,103 @@ void TstPlatformAppPaths::baseFoldersFromTheEnvironment()
     QCOMPARE(found, expand(expected));
     if (location == QStandardPaths::GenericDataLocation)
         QCOMPARE(root, expand(expected) + QStringLiteral("/KV390X"));
+}
+
+void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem_data()
+{
+    QTest::addColumn<QByteArray>("variable"); // the one that names the folder
+    QTest::addColumn<int>("location");        // QStandardPaths::StandardLocation
+    QTest::addColumn<QByteArray>("name");     // the folder's name, by its bytes
+    QTest::addColumn<QByteArray>("beneath");  // where in it the location lies
+    QTest::addColumn<bool>("stands");         // the folder stands before the start
+    const int data = QStandardPaths::GenericDataLocation;
+    const int config = QStandardPaths::GenericConfigLocation;
+    const int runtime = QStandardPaths::RuntimeLocation;
+    const QList<std::pair<const char*, QByteArray>> names{{"Latin-1", kvtest::Latin1Cafe()},
+                                                          {"UTF-8", QByteArray("caf\xc3\xa9")}};
+    for (const auto& [encoding, name] : names) {
+        const auto row = [encoding = encoding](const char* what) -> QTestData& {
+            return QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(what), QLatin1String(encoding))));
+        };
+        row("XDG_DATA_HOME") << QByteArray("XDG_DATA_HOME") << data << name << QByteArray() << true;
+        row("XDG_DATA_HOME made at the start") << QByteArray("XDG_DATA_HOME") << data << name << QByteArray() << false;
+        row("XDG_CONFIG_HOME") << QByteArray("XDG_CONFIG_HOME") << config << name << QByteArray() << true;
+        row("XDG_RUNTIME_DIR") << QByteArray("XDG_RUNTIME_DIR") << runtime << name << QByteArray() << true;
+        row("data beneath HOME") << QByteArray("HOME") << data << name << QByteArray("/.local/share") << true;
+        row("config beneath HOME") << QByteArray("HOME") << config << name << QByteArray("/.config") << true;
+    }
+}
+
+// A folder the environment names by bytes that are no text (a Latin-1 "café" under a UTF-8
+// locale) is the one every file of the program's goes to, by the text the program forms for it:
+// a file written there lies in that very folder (the autostart entry, and the per-user folder the
+// start makes, with the folder named where that is missing, too), nothing is made beside it under the name's lossy
+// text, and a notice names it by that text. A UTF-8 name gives its own text, as ever.
+void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(int, location);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, beneath);
+    QFETCH(bool, stands);
+    if (name == kvtest::Latin1Cafe() && QFile::encodeName(QFile::decodeName(name)) == name)
+        QSKIP("the file-name encoding takes every byte as text");
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QByteArray folder = QFile::encodeName(base.path());
+    const kvtest::RemovedByBytes removed(folder);
+    const QByteArray named = folder + '/' + name;
+    const QByteArray native = named + beneath;
+    QByteArray made = named;
+    QVERIFY(!stands || ::mkdir(made.constData(), 0700) == 0);
+    for (const QByteArray& step : beneath.split('/').mid(1))
+        QCOMPARE(::mkdir((made += '/' + step).constData(), 0700), 0);
+    QHash<QByteArray, std::optional<QByteArray>> environment;
+    for (const char* each : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        environment.insert(each,
+                           qEnvironmentVariableIsSet(each) ? std::optional<QByteArray>(qgetenv(each)) : std::nullopt);
+    const auto restore = qScopeGuard([&environment] {
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key(), *it.value());
+            else
+                qunsetenv(it.key());
+        }
+    });
+    if (variable == "HOME") {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    qputenv(variable, named);
+
+    if (location == QStandardPaths::GenericDataLocation) {
+        // The start judges and makes the per-user folder, the folder named too where it is missing.
+        platform::AppPaths::setUserRootForTesting(QString());
+        QCOMPARE(platform::AppPaths::claimUserRoot(), platform::UserRootRefusal::None);
+        QVERIFY(QFileInfo(platform::AppPaths::userPath(QStringLiteral("Macro.ini"))).absoluteDir().exists());
+        struct stat root { };
+        QCOMPARE(::stat((native + "/KV390X").constData(), &root), 0);
+        QVERIFY(S_ISDIR(root.st_mode));
+        platform::AppPaths::setUserRootForTesting(QString());
+    }
+    const QString found = platform::WritableLocation(QStandardPaths::StandardLocation(location));
+    QFile probe(found + QStringLiteral("/probe"));
+    QVERIFY2(probe.open(QIODevice::WriteOnly) && probe.write("written") == 7, qPrintable(found));
+    probe.close();
+    QCOMPARE(kvtest::ReadNative(native + "/probe"), QByteArray("written"));
+    if (location == QStandardPaths::GenericConfigLocation) {
+        platform::XdgAutoStart autoStart(found + QStringLiteral("/autostart"));
+        QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), true),
+                 platform::AutoStart::Result::Done);
+        QVERIFY(kvtest::ReadNative(native + "/autostart/KV390X.desktop").contains("Exec=\"/opt/kv/KV390X\""));
+    }
+    for (const QByteArray& entry : kvtest::NativeEntriesUnder(folder))
+        QVERIFY2(entry.startsWith('/' + name), entry.constData());
+    QCOMPARE(platform::ShownPath(QFile::encodeName(found + QStringLiteral("/probe"))),
+             QFile::decodeName(native + "/probe"));
+    if (name == QByteArray("caf\xc3\xa9"))
+        QCOMPARE(found, QFile::decodeName(native));
 }
 
 void TstPlatformAppPaths::searchHandsOverItsFindings_data()

@@ -1,5 +1,5 @@
 // Crash dumps: the file name, and a child process that crashes on purpose and
-// leaves its dump in the per-user Exception folder.
+// leaves its dump in the per-user Exception folder, by the bytes the environment names it.
 
 #include "platform/CrashHandler.h"
 
@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,20 @@ private:
                 run.dump = file.readAll();
         }
         return run;
+    }
+
+    // The names in the native folder `folder`, by their bytes.
+    static QList<QByteArray> NamesIn(const QByteArray& folder)
+    {
+        QList<QByteArray> names;
+        DIR* entries = ::opendir(folder.constData());
+        while (const dirent* entry = entries ? ::readdir(entries) : nullptr) {
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        }
+        if (entries)
+            ::closedir(entries);
+        return names;
     }
 
     // The name belongs to a moment of the run, in local time.
@@ -226,6 +241,39 @@ private slots:
         QCOMPARE(dumps.size(), 1);
         QVERIFY(NamedWithin(dumps.first(), run.started, run.ended));
         QVERIFY2(run.dump.contains("(SIGSEGV)"), run.dump.constData());
+    }
+
+    // XDG_DATA_HOME names the folder above the per-user folder by a Latin-1 name ("café", é the
+    // one byte E9, no text under a UTF-8 locale): the dump goes to the Exception folder of that
+    // very folder, and nothing is made beside it under the name's lossy text.
+    void the_dump_goes_to_a_folder_named_by_bytes_that_are_no_text()
+    {
+        const QByteArray base = QFile::encodeName(home.path());
+        const QByteArray named = base + "/caf\xe9";
+        if (QFile::encodeName(QFile::decodeName(named)) == named)
+            QSKIP("the file-name encoding takes every byte as text");
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        const QByteArray exception = named + "/KV390X/Exception";
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_HOME", before);
+            for (const QByteArray& name : NamesIn(exception))
+                ::unlink((exception + '/' + name).constData());
+            for (const QByteArray& folder : {exception, named + "/KV390X", named})
+                ::rmdir(folder.constData());
+        });
+        QCOMPARE(::mkdir(named.constData(), 0700), 0);
+        qputenv("XDG_DATA_HOME", named); // the child takes the bytes as they are
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 started = QDateTime::currentSecsSinceEpoch();
+        child.start(QCoreApplication::applicationDirPath() + "/kv_crash_helper", {"segv"});
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QList<QByteArray> dumps = NamesIn(exception);
+        QCOMPARE(dumps.size(), 1);
+        QVERIFY(NamedWithin(QString::fromLatin1(dumps.first()), started, QDateTime::currentSecsSinceEpoch()));
+        QVERIFY(!NamesIn(base).contains("caf\xef\xbf\xbd"));
     }
 
     void no_dump_goes_through_another_users_link_in_place_of_the_folder()

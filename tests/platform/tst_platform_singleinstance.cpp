@@ -1,6 +1,7 @@
 // The single-instance claim: a second claim on the same lock fails while the first
 // holds it; the claim of a process that died (even by SIGKILL) is stale; a lock that
-// cannot be written lets the program start.
+// cannot be written lets the program start. The lock lies in the runtime folder the
+// environment names, by its bytes whatever text they are.
 
 #include "platform/AppPaths.h"
 #include "platform/SingleInstanceLock.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@ private slots:
     void unwritableLockLetsTheProgramStart();
     void defaultPathIsInTheRuntimeFolder();
     void runtimeFolderOthersMayChangeHoldsNoLock();
+    void runtimeFolderOfALatin1NameHoldsTheLock();
 
 private:
     QString LockPath() const { return dir_->filePath(QStringLiteral("KV390X.lock")); }
@@ -134,6 +137,45 @@ void TstPlatformSingleInstance::runtimeFolderOthersMayChangeHoldsNoLock()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open + QStringLiteral("/run")));
     QCOMPARE(platform::DefaultSingleInstanceLockPath(), platform::AppPaths::userPath(QStringLiteral("KV390X.lock")));
     QVERIFY(QDir(open + QStringLiteral("/run")).isEmpty());
+}
+
+// XDG_RUNTIME_DIR names a folder of a Latin-1 name ("café", é the one byte E9, no text under a
+// UTF-8 locale): the lock is made there and claimed once, and nothing is made beside it.
+void TstPlatformSingleInstance::runtimeFolderOfALatin1NameHoldsTheLock()
+{
+    const QByteArray named = QFile::encodeName(dir_->path()) + "/caf\xe9";
+    if (QFile::encodeName(QFile::decodeName(named)) == named)
+        QSKIP("the file-name encoding takes every byte as text");
+    const QByteArray lockFile = named + "/KV390X.lock";
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&runtime, &named, &lockFile] {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        ::unlink(lockFile.constData());
+        ::rmdir(named.constData());
+    });
+    QCOMPARE(::mkdir(named.constData(), 0700), 0);
+    qputenv("XDG_RUNTIME_DIR", named);
+
+    const QString path = platform::DefaultSingleInstanceLockPath();
+    {
+        platform::SingleInstanceLock first(path);
+        QCOMPARE(first.acquire(), platform::SingleInstanceLock::Result::Acquired);
+        struct stat lock { };
+        QCOMPARE(::stat(lockFile.constData(), &lock), 0);
+        QVERIFY(S_ISREG(lock.st_mode));
+        platform::SingleInstanceLock second(platform::DefaultSingleInstanceLockPath());
+        QCOMPARE(second.acquire(), platform::SingleInstanceLock::Result::HeldByOther);
+    }
+    // By the bytes of the names: a name that is no text has no QDir entry.
+    QList<QByteArray> names;
+    DIR* folder = ::opendir(QFile::encodeName(dir_->path()).constData());
+    while (const dirent* entry = folder ? ::readdir(folder) : nullptr) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    if (folder)
+        ::closedir(folder);
+    QCOMPARE(names, QList<QByteArray>{"caf\xe9"});
 }
 
 // The helper run of this program takes the lock named by its second argument and
