@@ -169,6 +169,15 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
         struct stat root { };
         QCOMPARE(::stat((native + "/KV390X").constData(), &root), 0);
         QVERIFY(S_ISDIR(root.st_mode));
+        // The user deletes the per-user folder during the run: the next folder the program makes
+        // for a file stands again in the folder named, nowhere else.
+        {
+            const kvtest::RemovedByBytes emptied(native + "/KV390X");
+        }
+        QCOMPARE(::rmdir((native + "/KV390X").constData()), 0);
+        QVERIFY(platform::AppPaths::makeFolder(platform::AppPaths::userPath(QStringLiteral("usersetting/MacroPage"))));
+        QCOMPARE(::stat((native + "/KV390X/usersetting/MacroPage").constData(), &root), 0);
+        QVERIFY(S_ISDIR(root.st_mode));
         platform::AppPaths::setUserRootForTesting(QString());
     }
     const QString found = platform::WritableLocation(QStandardPaths::StandardLocation(location));
