@@ -132,6 +132,9 @@ public:
     // are its images (ProtocolDataUpdate), a receiver's its light bar, indicators, LED
     // information and long range.
     static void queueWriteAnswers(const QString& device, const QVector<bool>& taken);
+    // While `kept` is false the mouse answers the images written to it as taken and keeps what
+    // it held: a flash write that fails without a word.
+    static void setWritesKept(const QString& mouse, bool kept);
     // timing
     static void setLatency(int ms);
     static void setUsbChangeInterval(int ms); // -1 = the caller's value

@@ -35,6 +35,8 @@ HIDUSB_API int ProtocolDataUpdate(const FlashDataMap* rec)
         return call.ret(0, QStringLiteral("unreachable"));
     if (!m->takesWrite())
         return call.ret(0, QStringLiteral("scripted refusal"));
+    if (!m->keepsWrites)
+        return call.ret(1, QStringLiteral("taken, not kept"));
     m->flash = encoded.flash;
     bus.persistFlash(*m);
     if (!encoded.complete()) {

@@ -31,6 +31,7 @@ struct Device : DeviceState {
     int zeroIdentity = 0; // GetDeviceInfo answers still to give with zero ids
     bool refuseBar = false, refuseIndicators = false, refuseLedInfo = false, refuseLongRange = false;
     std::deque<bool> writeAnswers; // SimBus::queueWriteAnswers, the next write's first
+    bool keepsWrites = true;       // SimBus::setWritesKept: an image taken is kept
     // Roster key NextFlash: how the device's next flash ends, whatever the scripted
     // outcome says; used up by that flash, so the flashes after it go as scripted.
     std::optional<UpgradeResult> nextFlash;

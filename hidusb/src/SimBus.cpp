@@ -154,6 +154,13 @@ void SimBus::queueWriteAnswers(const QString& device, const QVector<bool>& taken
         d->writeAnswers.insert(d->writeAnswers.end(), taken.begin(), taken.end());
 }
 
+void SimBus::setWritesKept(const QString& mouse, bool kept)
+{
+    SimBusControl c("SimBus::setWritesKept", QStringLiteral("%1, %2").arg(mouse).arg(kept));
+    if (Device* d = c.device(mouse))
+        d->keepsWrites = kept;
+}
+
 void SimBus::setLatency(int ms)
 {
     SimBusControl c("SimBus::setLatency", QString::number(ms));

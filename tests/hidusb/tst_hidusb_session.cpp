@@ -451,6 +451,7 @@ void TestSession::protocolDataUpdate_data()
     QTest::newRow("mouse powered off") << "powered off" << 0 << false << "unreachable";
     QTest::newRow("13 full macros") << "overflow" << 0 << true << "macro-store-full key=12 dropped=28";
     QTest::newRow("refused by a queued answer") << "refused" << 0 << false << "scripted refusal";
+    QTest::newRow("taken, not kept") << "not kept" << 1 << false << "taken, not kept";
 }
 
 // ProtocolDataUpdate writes through to the mouse's flash at once, without a
@@ -480,6 +481,8 @@ void TestSession::protocolDataUpdate()
         SimBus::setPowered("M1", false);
     if (situation == QLatin1String("refused"))
         SimBus::queueWriteAnswers("M1", {false});
+    if (situation == QLatin1String("not kept"))
+        SimBus::setWritesKept("M1", false);
     SimBus::clearLog();
 
     QCOMPARE(ProtocolDataUpdate(&rec), result);
