@@ -125,9 +125,6 @@ private slots:
 private:
     // The user's change: alpha opened on the macro page, changed and saved, renamed to gamma.
     void Change(const QString& saved, const QString& away);
-    // The name dialog that opens next answered with `name`.
-    static void AnswerName(const QString& name);
-    void Rename(const QString& from = QStringLiteral("alpha"), const QString& to = QStringLiteral("gamma"));
     // A new macro with the events of kGamma, saved.
     void NewMacro(const QString& name);
     // The action `action` of the macro list's context menu opened over the row `name`, or over
@@ -136,25 +133,6 @@ private:
     // The saved files, and every key as before but the bound one, which holds `name` from `file`.
     void CheckAsSaved(const Files& files, const QString& name, const QByteArray& file);
 };
-
-void TstE2eMacroAway::AnswerName(const QString& name)
-{
-    kvtest::AnswerNextWith([name](SmallDialog& dialog) {
-        QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), name);
-        kvtest::ClickIn(&dialog, "NewHong");
-    });
-}
-
-void TstE2eMacroAway::Rename(const QString& from, const QString& to)
-{
-    Macro* page = MacroPage();
-    auto* list = Child<QListWidget>(page, "listWidgetHong");
-    const QList<QListWidgetItem*> item = list->findItems(from, Qt::MatchExactly);
-    QVERIFY(!item.isEmpty());
-    AnswerName(to);
-    const std::unique_ptr<QMenu> menu = page->ContextMenuFor(list->visualItemRect(item.first()).center());
-    menu->actions().value(1)->trigger();
-}
 
 void TstE2eMacroAway::NewMacro(const QString& name)
 {

@@ -10,12 +10,16 @@
 
 #include "pages/macro/Macro.h"
 #include "pages/macro/MacroStore.h"
+#include "widgets/SmallDialog.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -93,6 +97,25 @@ protected:
         const QList<QListWidgetItem*> item = list->findItems(name, Qt::MatchExactly);
         QVERIFY(!item.isEmpty());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item.first()).center());
+    }
+    // The name dialog that opens next answered with `name`.
+    static void AnswerName(const QString& name)
+    {
+        kvtest::AnswerNextWith([name](SmallDialog& dialog) {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit")), name);
+            kvtest::ClickIn(&dialog, "NewHong");
+        });
+    }
+    // The macro `from` renamed `to` through the macro list's context menu.
+    void Rename(const QString& from = QStringLiteral("alpha"), const QString& to = QStringLiteral("gamma"))
+    {
+        Macro* page = MacroPage();
+        auto* list = Child<QListWidget>(page, "listWidgetHong");
+        const QList<QListWidgetItem*> item = list->findItems(from, Qt::MatchExactly);
+        QVERIFY(!item.isEmpty());
+        AnswerName(to);
+        const std::unique_ptr<QMenu> menu = page->ContextMenuFor(list->visualItemRect(item.first()).center());
+        menu->actions().value(1)->trigger();
     }
     // A pause of 800 ms and a press of B added to the events shown, not saved yet.
     static void AddEvents(Macro* page)

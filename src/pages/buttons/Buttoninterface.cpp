@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include <initializer_list>
@@ -194,6 +195,7 @@ void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
     g_buttonPageLoaded = false;
     {
         const RefreshingGuard refreshing(g_buttonPageRefreshing);
+        const QScopedValueRollback<bool> fromMouse(g_takingMouseData, !g_showingCachedImage);
         PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
         SensorModel = DriveValue(QStringLiteral("Sensor"));
         ShowDeviceImage(DataMap);

@@ -11,6 +11,7 @@
 #include "device/PostMsg.h"
 #include "device/WaitProcessingEvents.h"
 #include "pages/buttons/AssignmentCodes.h"
+#include "pages/macro/MacroBindings.h"
 #include "pages/macro/MacroBlockCodec.h"
 #include "pages/macro/MacroStore.h"
 #include "pages/macro/SaveInFlight.h"
@@ -246,6 +247,8 @@ bool Buttoninterface::BindMacro(int key, const QString& name)
         return false;
     RowButtons()[size_t(KeyIndexToRow(key) - 1)]->setText(MacroPrefix + name);
     StoreKeyAssignment(key, int(KeyFunctionType::Macro), key, repeat);
+    // A save the mouse has not shown yet may have gone with it: the macro page asks to see it.
+    MacroBindings::Taken(name);
     return true;
 }
 

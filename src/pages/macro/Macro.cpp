@@ -5,6 +5,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
+#include "pages/macro/MacroBindings.h"
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 #include "widgets/MyConmboBox.h"
@@ -41,9 +42,20 @@ Macro::Macro(QWidget* parent)
     PostMsg::Connect(&PostMsg::SigSetMacroPage, this, &Macro::SlotSetMacroPage);
     PostMsg::Connect(&PostMsg::SigButtonToMacro, this, &Macro::SlotButtonToMacro);
     PostMsg::Connect(&PostMsg::SigMacroDownLoadData, this, &Macro::SlotMacroDownLoadData);
+    // The mouse's own data, never the cached image nor the program's own image after its
+    // sends, is what ends a mark: it is kept for the look at the marks once all is taken in.
+    PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, this, [this](const FlashDataMap& image) {
+        if (!g_showingCachedImage)
+            mouseRead_ = image;
+    });
     // Sent once the device data has been taken in, not from inside it.
     PostMsg::Connect(&PostMsg::SigForm, this,
                      [this] { QMetaObject::invokeMethod(this, &Macro::SendUnsentSaves, Qt::QueuedConnection); });
+    // A marked save bound to a key on the button page: the mouse's data is asked to show it.
+    connect(MacroBindings::Instance(), &MacroBindings::Bound, this, [this](const QString& name) {
+        if (unsentSaves_.Contains(name))
+            AskToSeeSend();
+    });
     ui->EasyDelay->hide();
     ui->ReUntilLooseLabel_2->hide();
     ui->ChooseMode->hide();

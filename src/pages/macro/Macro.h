@@ -10,7 +10,11 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QListWidgetItem;
@@ -97,8 +101,8 @@ private:
     // and Save included, unless the rebuild changed its file (`before` as the page opened it
     // until then): then the page shows the file and says so.
     void FollowRebuiltMacro(const QString& name, const MacroFileContent& before, bool rewritten);
-    // True when `name` was saved and the mouse's data has not shown it yet while the mouse
-    // holds something else: its file stays, and goes to the key `key` once the rebuild is over.
+    // True when `name` was saved and the mouse's data has not shown it yet while the key holds
+    // something else: its file stays, and goes to the key `key` once the rebuild is over.
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
     // The macro a key holding `block`, named `held`, with the repeat code `repeat` belongs to:
     // the marked one renamed from `held` before the mouse's data showed the rename, unless the
@@ -119,10 +123,20 @@ private:
     // it from now on holds that macro, so it leaves every mark's former names, unless the mouse
     // may still hold under it a macro renamed since (a rename made while the mouse was away).
     void NameTakenAgain(const QString& name);
-    // Once the mouse's whole data is in: a marked macro goes to every key that holds it, under
-    // its name or a former one, with other events or another repeat mode than its file; one
-    // that every such key holds as saved loses its mark.
+    // Once the mouse's whole data is in: a marked macro goes to every key of the program's
+    // image that holds it, under its name or a former one, with other events or another repeat
+    // mode than its file. The marks end only as the data read from the mouse shows them met
+    // (EndMarksShownBy), never by the program's image, which holds what it sent.
     void SendUnsentSaves();
+    // The keys of `image` that hold a macro of `saved` (marked, by name) other than as saved,
+    // under its name or a former one, each with that macro; the former names keys hold go to
+    // `formersHeld`.
+    std::vector<std::pair<QString, int>> KeysOwedASave(const FlashDataMap& image,
+                                                       const std::map<QString, MacroFileContent>& saved,
+                                                       QStringList* formersHeld = nullptr) const;
+    // The data `read` from the mouse shows these marks met: a macro of `saved` that no key holds
+    // other than as saved loses its mark, and a former name that no key holds leaves every mark.
+    void EndMarksShownBy(const FlashDataMap& read, const std::map<QString, MacroFileContent>& saved);
     // A send of a marked save the mouse has taken: the mouse's whole image is asked for, so
     // that the mark goes as soon as its rebuild shows the key holding the save (a key that
     // does not keeps it). One image at a time: it shows every send taken before it comes.
@@ -214,6 +228,8 @@ private:
     // shows what it takes is not asked about again and again), or none asked.
     enum class SendSeen { None, Asked, Answering };
     SendSeen sendSeen_ = SendSeen::None;
+    // The whole data last read from the mouse, until the marks have been looked at by it.
+    std::optional<FlashDataMap> mouseRead_;
     QString ExportText;
     QString RenameText;
     QString DeleteText;

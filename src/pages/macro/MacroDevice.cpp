@@ -19,6 +19,8 @@
 #include <QSet>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,9 +85,8 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         PostMsg::Instance()->EmitSigAddMacroButton();
         return;
     }
-    // The mouse's own data (or the program's image of it): the one asked for to see a send,
-    // once asked, is being taken in.
-    if (sendSeen_ == SendSeen::Asked)
+    // The mouse's own data: the one asked for to see a send, once asked, is being taken in.
+    if (g_takingMouseData && sendSeen_ == SendSeen::Asked)
         sendSeen_ = SendSeen::Answering;
     // A file the key holds as it says, however its lines are laid out, stays as the user left it.
     // Any other is rebuilt in one save: the key's repeat code, then the device's events. A save
@@ -123,22 +124,13 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
 
 bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
 {
-    if (!unsentSaves_.Contains(name))
+    // Only the mouse's own data shows the save on the key: the program's image holds what it
+    // sent, kept or not, so the save goes again at any other look at the keys. The mark goes
+    // once the whole data read from the mouse is in, where it shows the saved file on every key
+    // that holds the macro (SendUnsentSaves): a send that seemed to go through can still be lost
+    // to a device that was not ready for it.
+    if (!unsentSaves_.Contains(name) || (mouseHoldsFile && g_takingMouseData))
         return false;
-    // The mark goes only once the mouse's own data shows the saved file (the image asked for
-    // once the mouse took a send of it, or the next): a send that seemed to go through can
-    // still be lost to a device that was not ready for it. Keys that may still hold a former
-    // name are looked at once the whole data is in.
-    if (mouseHoldsFile) {
-        // Unmarked at once, and on disk once the keys of the data are all in: one save
-        // however many keys unmark their macros.
-        if (unsentSaves_.FormerNames(name).isEmpty()) {
-            unsentSaves_.RemoveLater(name);
-            QMetaObject::invokeMethod(
-                this, [this] { unsentSaves_.SaveRemovals(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
     // Sent when the device data has been taken in, not from inside it.
     QMetaObject::invokeMethod(
         this, [this, name, key] { SlotMacroDownLoadData(name, key); }, Qt::QueuedConnection);
@@ -196,6 +188,8 @@ void Macro::NameTakenAgain(const QString& name)
 
 void Macro::SendUnsentSaves()
 {
+    // The mouse's own data taken in since the last look, if that is what came.
+    const std::optional<FlashDataMap> read = std::exchange(mouseRead_, std::nullopt);
     if (!IsDeviceOnline(g_devicePath))
         return;
     const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
@@ -217,9 +211,21 @@ void Macro::SendUnsentSaves()
             saved.emplace(name, std::move(content));
     }
     unsentSaves_.Remove(changed);
-    const FlashDataMap image = FlashDataSnapshot();
-    QSet<QString> sent;
-    QStringList formersHeld; // former names under which a key holds the macro renamed from them
+    // The keys of the program's image that lack a save get it; the image then holds it, sent
+    // or not, so it tells nothing of what the mouse keeps.
+    for (const auto& [owner, key] : KeysOwedASave(FlashDataSnapshot(), saved))
+        PostMsg::Instance()->EmitSigMacroDownLoadData(owner, key);
+    if (read)
+        EndMarksShownBy(*read, saved);
+    if (sendSeen_ == SendSeen::Answering)
+        sendSeen_ = SendSeen::None;
+}
+
+std::vector<std::pair<QString, int>> Macro::KeysOwedASave(const FlashDataMap& image,
+                                                          const std::map<QString, MacroFileContent>& saved,
+                                                          QStringList* formersHeld) const
+{
+    std::vector<std::pair<QString, int>> owed;
     for (int key = 0; key < kKeyCount; ++key) {
         const KeyAssignment& assignment = image.KeyAssignments[key];
         if (assignment.Type != uint8_t(KeyFunctionType::Macro))
@@ -227,27 +233,29 @@ void Macro::SendUnsentSaves()
         const MacroBlock& block = image.MacroBlocks[key];
         const QString holds = MacroBlockName(block);
         const QString owner = KeyOwner(holds, block, assignment.Value2);
-        if (owner != holds)
-            formersHeld << holds;
+        if (owner != holds && formersHeld)
+            *formersHeld << holds;
         const auto file = saved.find(owner);
-        if (file == saved.end()
-            || (owner == holds && KeyHoldsBoundFile(block, assignment.Value2, holds, file->second, g_mouseButtonName)))
-            continue;
-        sent << owner;
-        PostMsg::Instance()->EmitSigMacroDownLoadData(owner, key);
+        if (file != saved.end()
+            && (owner != holds || !KeyHoldsBoundFile(block, assignment.Value2, holds, file->second, g_mouseButtonName)))
+            owed.emplace_back(owner, key);
     }
-    // A marked macro that every key holding it holds as saved (or that no key holds) is unmarked.
-    QStringList held;
+    return owed;
+}
+
+void Macro::EndMarksShownBy(const FlashDataMap& read, const std::map<QString, MacroFileContent>& saved)
+{
+    QStringList formersHeld; // former names under which a key holds the macro renamed from them
+    QSet<QString> owed;
+    for (const auto& entry : KeysOwedASave(read, saved, &formersHeld))
+        owed.insert(entry.first);
+    // A marked macro that every key of the mouse holding it holds as saved (or that no key
+    // holds) is unmarked, and a former name no key holds is no one's; one save of the marks.
     for (const auto& entry : saved) {
-        if (!sent.contains(entry.first))
-            held << entry.first;
+        if (!owed.contains(entry.first))
+            unsentSaves_.RemoveLater(entry.first);
     }
-    unsentSaves_.Remove(held);
-    // A rename that no key of the mouse holds under its old name (the mouse took it, or no key
-    // held the macro) leaves nothing behind: a key given that name later holds what bears it.
     unsentSaves_.ForgetFormerNames([&formersHeld](QStringView former) { return !formersHeld.contains(former); });
-    if (sendSeen_ == SendSeen::Answering)
-        sendSeen_ = SendSeen::None;
 }
 
 void Macro::AskToSeeSend()

@@ -161,7 +161,6 @@ void Macro::RenameMacro()
     // that hold the macro under its old name take it under the new one once the mouse's data
     // shows them, also when the mouse cannot take the rename now. A mark that cannot be kept
     // fails the rename: the next start would not know the keys' old name.
-    const bool owed = unsentSaves_.Contains(oldName); // a save the mouse has not shown yet
     if (!unsentSaves_.Rename(oldName, newName, MacroStore::Read(oldName))) {
         ShowMarkFailure();
         return;
@@ -186,15 +185,12 @@ void Macro::RenameMacro()
         CurrentMacroPath = MacroStore::PathFor(newName);
     SaveInFlight::Rename(oldName, newName);
     PostMsg::Instance()->EmitSigMacroRename(oldName, newName);
-    // The mouse answering, the keys that held the old name hold the new one now, or none held
-    // it: the rename leaves no mark, and the old name is no one's former name; a save the mouse
-    // has not shown yet keeps its mark.
-    if (MouseMayHoldName(oldName))
-        return;
-    if (owed)
-        unsentSaves_.ForgetFormerName(oldName);
-    else
-        unsentSaves_.Remove(newName);
+    // The mouse's data is asked to show the rename: its mark goes, and the old name is no one's
+    // former name, once that data shows no key holding the old name (the keys took the new one,
+    // or none held it), not as the program's image, which holds what it sent, says so. A save
+    // of the macro on its way to the keys asks once it is sent.
+    if (!SaveInFlight::Holds(newName))
+        AskToSeeSend();
 }
 
 void Macro::on_DeleteHong_clicked()

@@ -32,6 +32,12 @@ std::optional<QByteArray> SaveInFlight::Read(const QString& name, bool* inFlight
     return MacroStore::Read(name);
 }
 
+bool SaveInFlight::Holds(const QString& name)
+{
+    const std::list<Save>& saves = Saves();
+    return std::any_of(saves.cbegin(), saves.cend(), [&name](const Save& save) { return save.name == name; });
+}
+
 void SaveInFlight::Rename(const QString& oldName, const QString& newName)
 {
     for (Save& save : Saves()) {

@@ -22,6 +22,8 @@ public:
     // The bytes of the newest save of `name` in flight, else the macro's file as it is read now
     // (MacroStore::Read). `inFlight` tells which.
     static std::optional<QByteArray> Read(const QString& name, bool* inFlight = nullptr);
+    // Whether a save of `name` is in flight.
+    static bool Holds(const QString& name);
     // A rename carries the saves in flight to the new name, as it carries their sends.
     static void Rename(const QString& oldName, const QString& newName);
 
