@@ -14,13 +14,13 @@
 
 #include "HIDUsb.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <mutex>
 
 namespace {
@@ -31,12 +31,45 @@ constexpr int ImportSettleWaits = 5;
 constexpr unsigned long ResetSleepMs = 2000;
 constexpr int MaxDpiStages = 8;
 const QByteArray kProfileTag = QByteArrayLiteral("Tolvu");
+// The length a data stream writes for a null byte array: an empty block.
+constexpr quint32 kNullBlock = 0xFFFFFFFF;
 
 // The text of a block up to its first zero byte.
 QByteArray TextOf(const QByteArray& block)
 {
     const int end = block.indexOf('\0');
     return end < 0 ? block : block.left(end);
+}
+
+// The length of the block that starts at the file's position, as a data stream writes a byte
+// array: 32 bits, big-endian. False when the file ends first.
+bool ReadBlockLength(QFile& file, qint64* length)
+{
+    std::array<char, 4> bytes{};
+    if (file.read(bytes.data(), bytes.size()) != qint64(bytes.size()))
+        return false;
+    const quint32 value = qFromBigEndian<quint32>(bytes.data());
+    *length = value == kNullBlock ? 0 : value;
+    return true;
+}
+
+enum class TextBlock { Holds, Differs, CutShort };
+
+// Whether the next block's text, its bytes up to the first zero byte, is `text`. Only the
+// bytes that tell are read; the rest of the block, however long, is skipped.
+TextBlock ReadTextBlock(QFile& file, const QByteArray& text)
+{
+    qint64 length = 0;
+    if (!ReadBlockLength(file, &length))
+        return TextBlock::CutShort;
+    const qint64 end = file.pos() + length;
+    if (end > file.size())
+        return TextBlock::CutShort;
+    const qint64 telling = std::min(length, qint64(text.size()) + 1);
+    const QByteArray head = file.read(telling);
+    if (head.size() != telling || !file.seek(end))
+        return TextBlock::CutShort;
+    return TextOf(head) == text ? TextBlock::Holds : TextBlock::Differs;
 }
 
 bool PagesLoaded()
@@ -97,32 +130,28 @@ int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
         qCDebug(lcTrace) << "failed";
         return ImportUnreadable;
     }
-    // Every profile has the same size: any other file is refused before a byte of it is read,
-    // so that a huge file costs no memory.
-    if (file.size() != ProfileFile::kFileSize) {
-        qWarning("Profile %s: %lld bytes, not %d; refused", qUtf8Printable(path), file.size(), ProfileFile::kFileSize);
+    // Three blocks, each judged by its length before its bytes are read, so that a block
+    // claiming gigabytes costs nothing; whatever follows the third is not the profile's.
+    if (ReadTextBlock(file, kProfileTag) != TextBlock::Holds)
         return ImportUnreadable;
-    }
-    QDataStream in(&file);
-    QByteArray tag;
-    in >> tag;
-    if (in.status() != QDataStream::Ok || TextOf(tag) != kProfileTag)
-        return ImportUnreadable;
-
-    QByteArray model;
-    QByteArray image;
-    in >> model >> image;
     const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
     ConfigIni* config = ConfigIni::Instance();
-    if (in.status() != QDataStream::Ok
-        || QString::fromLatin1(TextOf(model)) != config->Value(group, QStringLiteral("Sensor")))
-        return ImportMismatch;
-    if (image.size() != int(sizeof(FlashDataMap)) || !in.atEnd()) {
-        qWarning("Profile %s: the image block has %d bytes and %s; refused", qUtf8Printable(path), image.size(),
-                 in.atEnd() ? "nothing follows" : "more data follows");
+    // The export writes the model as UTF-8.
+    switch (ReadTextBlock(file, config->Value(group, QStringLiteral("Sensor")).toUtf8())) {
+    case TextBlock::Holds: break;
+    case TextBlock::Differs: return ImportMismatch;
+    case TextBlock::CutShort: return ImportUnreadable;
+    }
+    qint64 imageLength = 0;
+    if (!ReadBlockLength(file, &imageLength))
+        return ImportUnreadable;
+    if (imageLength != ProfileFile::kImageSize) {
+        qWarning("Profile %s: an image block of %lld bytes, not %d; refused", qUtf8Printable(path), imageLength,
+                 ProfileFile::kImageSize);
         return ImportMismatch;
     }
-    std::memcpy(record, image.constData(), sizeof(FlashDataMap));
+    if (file.read(reinterpret_cast<char*>(record), sizeof(FlashDataMap)) != qint64(sizeof(FlashDataMap)))
+        return ImportUnreadable;
     file.close();
 
     const int maxStages = std::min(config->IntValue(group, QStringLiteral("DPIMaxGrade")), MaxDpiStages);

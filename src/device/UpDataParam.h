@@ -35,13 +35,15 @@ public:
     // Starts the single-shot 2,500 ms timer; call it before exec().
     void StartWait();
 
-    // Checks a profile export file and fills *record from it:
-    //  1 the file cannot be opened, or is no profile (its tag is not "Tolvu");
+    // Checks a profile export file, its three blocks (tag, model, image) read as a data
+    // stream writes byte arrays, and fills *record from it:
+    //  1 the file cannot be opened, is no profile (its tag is not "Tolvu") or is cut short;
     //  2 it does not fit the selected device: another sensor model, an image block that
-    //    is not exactly one FlashDataMap, data after it, or a DPI stage count outside
+    //    is not exactly one FlashDataMap, or a DPI stage count outside
     //    1 .. min(DPIMaxGrade of the model, 8);
     //  0 accepted.
-    // *record is filled only from bytes the file supplied, and is not for use unless 0.
+    // Tag and model are texts up to their first zero byte; nothing after the image block is
+    // read. *record is filled only from bytes the file supplied, and is not for use unless 0.
     static int CheckImportFile(const QString& path, FlashDataMap* record);
 
     QString FilePath;

@@ -173,16 +173,29 @@ void UpDataParamTest::checkImportFile_data()
     const QByteArray tag = Block("Tolvu");
     const QByteArray model = Block("3950");
     QTest::newRow("as exported") << Profile(ProfileImage()) << Changes() << 0;
-    QTest::newRow("tag and model without padding") << tag + model + Block(image) << Changes() << 1;
+    // The tag and the model are texts up to their first zero byte, whatever their blocks' lengths.
+    QTest::newRow("tag and model without padding") << tag + model + Block(image) << Changes() << 0;
+    QTest::newRow("tag and model in long blocks")
+        << Block(QByteArray("Tolvu").leftJustified(4000, '\0')) + Block(QByteArray("3950").leftJustified(300, '\0'))
+               + Block(image)
+        << Changes() << 0;
+    QTest::newRow("null model block, no model configured")
+        << tag + QByteArray::fromHex("FFFFFFFF") + Block(image) << Changes{{"Drive1", "Sensor", ""}} << 0;
+    const QByteArray accented = QStringLiteral("3950\u00e9").toUtf8(); // as the export writes it
+    QTest::newRow("a model beyond ASCII")
+        << Profile(ProfileImage(), accented) << Changes{{"Drive1", "Sensor", QString::fromLatin1(accented.toBase64())}}
+        << 0;
     QTest::newRow("missing file") << QByteArray("missing") << Changes() << 1;
     QTest::newRow("empty file") << QByteArray() << Changes() << 1;
     QTest::newRow("other tag") << Block("Tolvx") + model + Block(image) << Changes() << 1;
     QTest::newRow("tag with more text") << Block("Tolvu2") + model + Block(image) << Changes() << 1;
     QTest::newRow("tag only") << tag << Changes() << 1;
     QTest::newRow("other sensor model") << Profile(ProfileImage(), "3395") << Changes() << 2;
-    QTest::newRow("image one byte short") << tag + model + Block(image.left(image.size() - 1)) << Changes() << 1;
-    QTest::newRow("image one byte long") << tag + model + Block(image + 'x') << Changes() << 1;
-    QTest::newRow("data after the image") << Profile(ProfileImage()) + "tail" << Changes() << 1;
+    QTest::newRow("image one byte short") << tag + model + Block(image.left(image.size() - 1)) << Changes() << 2;
+    QTest::newRow("image one byte long") << tag + model + Block(image + 'x') << Changes() << 2;
+    QTest::newRow("null image block") << tag + model + QByteArray::fromHex("FFFFFFFF") << Changes() << 2;
+    // Nothing after the image block is read.
+    QTest::newRow("data after the image") << Profile(ProfileImage()) + "tail" << Changes() << 0;
     QTest::newRow("cut inside the image") << Profile(ProfileImage()).left(5000) << Changes() << 1;
     // A file of the profile's size whose blocks do not fit it.
     QTest::newRow("image length far beyond the file")
@@ -215,7 +228,8 @@ void UpDataParamTest::checkImportFile()
         QVERIFY(SameImage(record, ProfileImage(record.DpiStageCount)));
 }
 
-// A 512 MiB file whose blocks claim to hold a 512 MiB image: refused by its size, unread.
+// A 512 MiB file whose blocks claim to hold a 512 MiB image: refused by the image block's
+// length, unread.
 void UpDataParamTest::hugeFileRefusedUnread()
 {
     constexpr qint64 Huge = qint64(512) << 20;
@@ -224,7 +238,7 @@ void UpDataParamTest::hugeFileRefusedUnread()
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     FlashDataMap record{};
-    QCOMPARE(UpDataParam::CheckImportFile(path, &record), 1);
+    QCOMPARE(UpDataParam::CheckImportFile(path, &record), 2);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024, // kilobytes
@@ -238,8 +252,8 @@ void UpDataParamTest::refusedProfileReachesNothing_data()
     const QByteArray image = ImageBytes(ProfileImage());
     const QByteArray head = Block("Tolvu") + Block("3950");
     QTest::newRow("no profile") << QByteArray("not a profile") << 1;
-    QTest::newRow("short") << head + Block(image.left(10000)) << 1;
-    QTest::newRow("long") << head + Block(image + QByteArray(16, '\0')) << 1;
+    QTest::newRow("short") << head + Block(image.left(10000)) << 2;
+    QTest::newRow("long") << head + Block(image + QByteArray(16, '\0')) << 2;
     QTest::newRow("other model") << Profile(ProfileImage(), "3395") << 2;
     QTest::newRow("no stage") << Profile(ProfileImage(0)) << 2;
     QTest::newRow("9 stages") << Profile(ProfileImage(9)) << 2;

@@ -1,9 +1,11 @@
 // The profile file the button page writes, read back by the import check: any model text
 // and any image give a file of the fixed size that the check never calls unreadable; the
-// selected model's file with a stage count it allows comes back accepted and unchanged.
+// selected model's file with a stage count it allows comes back accepted and unchanged, also
+// when more bytes follow it.
 //
 // Input: byte 0 picks the model (even: the selected model's, odd: the next up to 20 bytes
-// as text), the rest fills the image (zero-padded, cut at its size).
+// as text), the rest fills the image (zero-padded, cut at its size); what the image leaves
+// follows the file in a second read.
 
 #include "FuzzSupport.h"
 
@@ -54,5 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(result == UpDataParam::ImportAccepted, "the selected model's profile is accepted");
         fuzz::Check(std::memcmp(&read, &image, sizeof image) == 0, "the image comes back unchanged");
     }
+    fuzz::WriteFile(path, bytes + input.mid(int(sizeof image)));
+    FlashDataMap followed{};
+    fuzz::Check(UpDataParam::CheckImportFile(path, &followed) == result, "bytes after the profile change nothing");
+    fuzz::Check(result != UpDataParam::ImportAccepted || std::memcmp(&followed, &image, sizeof image) == 0,
+                "bytes after the profile leave the image");
     return 0;
 }

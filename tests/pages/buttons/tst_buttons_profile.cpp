@@ -9,6 +9,7 @@
 #include "NativeNames.h"
 #include "PickedOddFile.h"
 #include "SessionSteps.h"
+#include "ThreadCpuTime.h"
 
 #include "device/PostMsg.h"
 #include "device/UpDataParam.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,6 +47,31 @@ QByteArray ReadAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The first `count` bytes of the file at `path`.
+QByteArray ReadHead(const QString& path, qint64 count)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
+}
+
+// The bytes this process has read from files so far (rchar of /proc/self/io), or -1.
+qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+constexpr qint64 kThreeGiB = qint64(3) << 30;
+// Far less than any of the large files the rows make, far more than a profile and the
+// pictures and texts the dialogs load.
+constexpr qint64 kLittleRead = qint64(4) << 20;
 
 // The image of the simulated mouse with some keys and options changed.
 FlashDataMap ChangedImage()
@@ -82,6 +109,8 @@ struct ImportSeen {
     bool waitUnderNotice = false; // the wait dialog still showed under the notice
     bool noticeClosed = false;    // the notice's OK button closed it
     qint64 checkMs = -1;          // from the wait dialog's work starting to the notice
+    qint64 workCpuMs = -1;        // the processor time of the wait dialog's work
+    qint64 bytesRead = -1;        // what the program read from files from the click on
 };
 
 } // namespace
@@ -100,6 +129,7 @@ private slots:
     void failedExportKeepsTheEarlierFile();
     void exportLeavesWhatIsNoFile_data();
     void exportLeavesWhatIsNoFile();
+    void roundTrip_data();
     void roundTrip();
     void refusedFile_data();
     void refusedFile();
@@ -323,7 +353,9 @@ void ButtonProfileTest::Import(const QString& path, ImportSeen* seen)
         if (auto* wait = qobject_cast<UpDataParam*>(&dialog)) {
             seen->wait = OnScreen(wait);
             work.start();
+            const qint64 cpu = ThreadCpuNs();
             wait->onTimeupDestroy(); // its time has come
+            seen->workCpuMs = (ThreadCpuNs() - cpu) / 1000000;
             seen->waitClosed = !wait->isVisible();
         } else if (qobject_cast<InportFail*>(&dialog)) {
             seen->checkMs = work.isValid() ? work.elapsed() : -1;
@@ -340,7 +372,9 @@ void ButtonProfileTest::Import(const QString& path, ImportSeen* seen)
     kvtest::AnswerNextActive(answer);
     kvtest::AnswerNextActive(answer);
     FileChooser::QueueAnswerForTesting(path);
+    const qint64 readBefore = BytesReadSoFar();
     QTest::mouseClick(Find<QToolButton>(m_page.get(), "ImportData"), Qt::LeftButton);
+    seen->bytesRead = BytesReadSoFar() - readBefore;
     kvtest::ClearAnswers();
     QVERIFY(!g_settingsApplyBusy);
     // The wait dialog stands over the page as the page places it.
@@ -348,49 +382,87 @@ void ButtonProfileTest::Import(const QString& path, ImportSeen* seen)
         QCOMPARE(seen->wait, PlacedOver(seen->page, seen->wait.size(), -75, -65));
 }
 
-// What the page exported reaches the mouse and the page again, byte for byte.
+void ButtonProfileTest::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // bytes added after the exported profile
+    QTest::addColumn<qint64>("size");     // the file made this long, sparse; 0 leaves it
+    QTest::addColumn<int>("debounce");    // the profile's, another in each row than the mouse holds
+    QTest::newRow("as exported") << QByteArray() << qint64(0) << 11;
+    // Whatever follows the image block is not the profile's, and is not read.
+    QTest::newRow("followed by zero bytes") << QByteArray(16, '\0') << qint64(0) << 12;
+    QTest::newRow("followed by a block claiming 4 GiB") << QByteArray::fromHex("FFFFFFFE0102") << qint64(0) << 13;
+    QTest::newRow("3 GiB, the profile first, sparse") << QByteArray() << kThreeGiB << 14;
+}
+
+// What the page exported reaches the mouse and the page again, byte for byte, whatever
+// follows it in the file; the file is read no further than its profile.
 void ButtonProfileTest::roundTrip()
 {
-    g_flashData = ChangedImage();
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, size);
+    QFETCH(int, debounce);
+    FlashDataMap profile = ChangedImage();
+    profile.KeyDebounce = quint8(debounce);
+    g_flashData = profile;
     const QString path = Export();
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(tail), qint64(tail.size()));
+        QVERIFY(size == 0 || file.resize(size));
+    }
+    const qint64 fileSize = QFileInfo(path).size();
     g_flashData = hidusb::SimBus::mouseRecord(kMouse);
-    QVERIFY(!kvtest::SameImage(g_flashData, ChangedImage()));
+    QVERIFY(!kvtest::SameImage(g_flashData, profile));
 
     ImportSeen seen;
     Import(path, &seen);
     QCOMPARE(seen.dialogs, QStringList{QStringLiteral("UpDataParam")});
     QVERIFY(seen.waitClosed);
     QCOMPARE(g_importResult, 0);
-    QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), ChangedImage()));
-    QVERIFY(kvtest::SameImage(g_flashData, ChangedImage()));
+    QVERIFY(kvtest::SameImage(hidusb::SimBus::mouseRecord(kMouse), profile));
+    QVERIFY(kvtest::SameImage(g_flashData, profile));
     QCOMPARE(Find<QComboBox>(m_page.get(), "WheelDebunce")->currentIndex(), 6);
-    QCOMPARE(Find<QComboBox>(m_page.get(), "Debunce")->currentIndex(), 11);
-    QCOMPARE(ReadAll(path), ProfileFile::Bytes(QStringLiteral("3950"), ChangedImage()));
+    QCOMPARE(Find<QComboBox>(m_page.get(), "Debunce")->currentIndex(), debounce);
+    QVERIFY2(seen.workCpuMs >= 0 && seen.workCpuMs < 1000, qPrintable(QString::number(seen.workCpuMs)));
+    QVERIFY2(seen.bytesRead >= 0 && seen.bytesRead < kLittleRead, qPrintable(QString::number(seen.bytesRead)));
+    const QByteArray exported = ProfileFile::Bytes(QStringLiteral("3950"), profile);
+    QCOMPARE(ReadHead(path, exported.size() + tail.size()), exported + tail);
+    QCOMPARE(QFileInfo(path).size(), fileSize);
 }
 
 void ButtonProfileTest::refusedFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size"); // the file made this long, sparse; 0 leaves it as written
     QTest::addColumn<int>("result");
     const QByteArray good = ProfileFile::Bytes(QStringLiteral("3950"), ChangedImage());
+    const QByteArray blocks = good.left(32); // the tag and the model
+    const QByteArray image = good.mid(36);
     FlashDataMap nineStages = ChangedImage();
     nineStages.DpiStageCount = 9;
-    QTest::newRow("not a profile") << QByteArray("not a profile at all") << 1;
-    QTest::newRow("empty") << QByteArray() << 1;
-    // A file of another size than a profile's is no profile.
-    QTest::newRow("short image") << good.left(10580 - 1) << 1;
-    QTest::newRow("cut off") << good.left(5000) << 1;
-    QTest::newRow("long") << good + QByteArray(16, '\0') << 1;
-    QTest::newRow("3 GiB, sparse") << QByteArray("sparse") << 1;
-    QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << 2;
-    QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << 2;
-    QTest::newRow("missing") << QByteArray("missing") << 1;
+    QTest::newRow("not a profile") << QByteArray("not a profile at all") << qint64(0) << 1;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << 1;
+    // Cut short: the image block holds fewer bytes than it claims.
+    QTest::newRow("short image") << good.left(10580 - 1) << qint64(0) << 1;
+    QTest::newRow("cut off") << good.left(5000) << qint64(0) << 1;
+    // No tag: an empty first block.
+    QTest::newRow("3 GiB, sparse") << QByteArray() << kThreeGiB << 1;
+    // An image block of another length than the image is no image of this mouse.
+    QTest::newRow("image block one byte short")
+        << blocks + QByteArray::fromHex("0000292F") + image.left(image.size() - 1) << qint64(0) << 2;
+    QTest::newRow("image block one byte long")
+        << blocks + QByteArray::fromHex("00002931") + image + 'x' << qint64(0) << 2;
+    QTest::newRow("image block of 3 GiB, sparse") << blocks + QByteArray::fromHex("C0000000") << 36 + kThreeGiB << 2;
+    QTest::newRow("another model") << ProfileFile::Bytes(QStringLiteral("3395"), ChangedImage()) << qint64(0) << 2;
+    QTest::newRow("too many stages") << ProfileFile::Bytes(QStringLiteral("3950"), nineStages) << qint64(0) << 2;
+    QTest::newRow("missing") << QByteArray("missing") << qint64(0) << 1;
     // Picked things that are no file: refused at once by the wait dialog's check, a FIFO never
     // waited on.
-    QTest::newRow("a FIFO") << QByteArray("fifo") << 1;
-    QTest::newRow("a folder") << QByteArray("folder") << 1;
-    QTest::newRow("/dev/zero") << QByteArray("/dev/zero") << 1;
-    QTest::newRow("/dev/null") << QByteArray("/dev/null") << 1;
+    QTest::newRow("a FIFO") << QByteArray("fifo") << qint64(0) << 1;
+    QTest::newRow("a folder") << QByteArray("folder") << qint64(0) << 1;
+    QTest::newRow("/dev/zero") << QByteArray("/dev/zero") << qint64(0) << 1;
+    QTest::newRow("/dev/null") << QByteArray("/dev/null") << qint64(0) << 1;
 }
 
 // The wait dialog comes first; its check refuses the file at once, with the import-failure
@@ -399,6 +471,7 @@ void ButtonProfileTest::refusedFile_data()
 void ButtonProfileTest::refusedFile()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
     QFETCH(int, result);
     QString path = m_files.filePath(QStringLiteral("refused.bin"));
     PickedOddFile picked(bytes, m_files.filePath(QStringLiteral("picked-") + QTest::currentDataTag()));
@@ -407,14 +480,11 @@ void ButtonProfileTest::refusedFile()
         path = picked.path();
     } else if (bytes == "missing") {
         path = m_files.filePath(QStringLiteral("none.bin"));
-    } else if (bytes == "sparse") {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(3) << 30));
     } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        QVERIFY(size == 0 || file.resize(size));
     }
     g_flashData = hidusb::SimBus::mouseRecord(kMouse);
     const FlashDataMap live = g_flashData;
@@ -426,6 +496,7 @@ void ButtonProfileTest::refusedFile()
     Import(path, &seen);
     QCOMPARE(seen.dialogs, (QStringList{QStringLiteral("UpDataParam"), QStringLiteral("InportFail")}));
     QVERIFY2(seen.checkMs >= 0 && seen.checkMs < 1000, qPrintable(QString::number(seen.checkMs)));
+    QVERIFY2(seen.bytesRead >= 0 && seen.bytesRead < kLittleRead, qPrintable(QString::number(seen.bytesRead)));
     QVERIFY(!picked.waitedOn());
     if (picked.made())
         QVERIFY(picked.standsAsMade());
