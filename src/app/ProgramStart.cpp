@@ -117,18 +117,25 @@ private:
     std::function<void()> step_;
 };
 
-// The device library keeps the simulated devices' memory in the per-user folder, which it forms
-// from Qt's text of the environment. Where that text names another folder than the program's (a
-// folder named by bytes that are no text, or a relative XDG_DATA_HOME), the library is given
-// the program's own, unless the user chose its folder; for the library alone: programs the
-// program starts do not get it (GivenEnvironment).
+// The device library keeps the simulated devices' memory in SimBus of the per-user folder, which
+// it forms from Qt's text of the environment; the user may choose another folder (HIDUSB_DATA).
+// Otherwise, where the program may not use that folder (the per-user folder refused, or SimBus
+// in it), the library keeps the memory for the run only, reading and writing nothing there; and
+// where that text names another folder than the program's (a folder named by bytes that are no
+// text, or a relative XDG_DATA_HOME), the library is given the program's own. Either is set for
+// the library alone: programs the program starts get neither (GivenEnvironment).
 void TellDeviceLibraryItsFolder()
 {
-    const QString formed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (qEnvironmentVariableIsSet("HIDUSB_DATA")
-        || QDir::cleanPath(formed + QStringLiteral("/KV390X")) == QDir::cleanPath(platform::AppPaths::userRoot()))
+    if (!qEnvironmentVariableIsEmpty("HIDUSB_DATA"))
         return;
-    platform::SetOwnVariable("HIDUSB_DATA", QFile::encodeName(platform::AppPaths::userPath(QStringLiteral("SimBus"))));
+    const QString own = platform::AppPaths::userPath(QStringLiteral("SimBus"));
+    if (!platform::AppPaths::mayUse(own)) {
+        platform::SetOwnVariable("HIDUSB_USER_FOLDER_REFUSED", "1");
+        return;
+    }
+    const QString formed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (QDir::cleanPath(formed + QStringLiteral("/KV390X")) != QDir::cleanPath(platform::AppPaths::userRoot()))
+        platform::SetOwnVariable("HIDUSB_DATA", QFile::encodeName(own));
 }
 
 } // namespace
