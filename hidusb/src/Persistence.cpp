@@ -228,7 +228,11 @@ DataFolder DataFolder::resolve(const BusSettings& settings, const QString& expli
         f.path = qEnvironmentVariable("HIDUSB_DATA");
     if (f.path.isEmpty())
         f.path = settings.dataDir;
-    if (f.path.isEmpty())
+    // The program refused its per-user folder: the memory lasts for the run, nothing there is
+    // read or written.
+    if (f.path.isEmpty() && qEnvironmentVariableIsSet("HIDUSB_USER_FOLDER_REFUSED"))
+        f.enabled = false;
+    else if (f.path.isEmpty())
         f.path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                  + QStringLiteral("/KV390X/SimBus");
     return f;

@@ -12,8 +12,9 @@ struct DataFolder {
     bool enabled = true;
     QString path;
 
-    // `explicitDir` (SimBus::reset), else HIDUSB_DATA, else [Bus] DataDir,
-    // else <generic data location>/KV390X/SimBus.
+    // `explicitDir` (SimBus::reset), else HIDUSB_DATA, else [Bus] DataDir, else
+    // <generic data location>/KV390X/SimBus; none (the memory lasts for the run) where
+    // HIDUSB_USER_FOLDER_REFUSED is set: the program refused its per-user folder.
     static DataFolder resolve(const BusSettings& settings, const QString& explicitDir);
 };
 

@@ -10,6 +10,7 @@
 #include "pages/macro/MacroStore.h"
 #include "platform/AppPaths.h"
 #include "platform/EndRequests.h"
+#include "platform/GivenEnvironment.h"
 #include "platform/ScreenMetrics.h"
 #include "platform/SingleInstanceLock.h"
 #include "widgets/ExeIsRun.h"
@@ -116,17 +117,25 @@ private:
     std::function<void()> step_;
 };
 
-// The device library keeps the simulated devices' memory in the per-user folder, which it forms
-// from Qt's text of the environment. Where that text names another folder than the program's (a
-// folder named by bytes that are no text, or a relative XDG_DATA_HOME), the library is given
-// the program's own, unless the user chose its folder.
+// The device library keeps the simulated devices' memory in SimBus of the per-user folder, which
+// it forms from Qt's text of the environment; the user may choose another folder (HIDUSB_DATA).
+// Otherwise, where the program may not use that folder (the per-user folder refused, or SimBus
+// in it), the library keeps the memory for the run only, reading and writing nothing there; and
+// where that text names another folder than the program's (a folder named by bytes that are no
+// text, or a relative XDG_DATA_HOME), the library is given the program's own. Either is set for
+// the library alone: programs the program starts get neither (GivenEnvironment).
 void TellDeviceLibraryItsFolder()
 {
-    const QString formed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (qEnvironmentVariableIsSet("HIDUSB_DATA")
-        || QDir::cleanPath(formed + QStringLiteral("/KV390X")) == QDir::cleanPath(platform::AppPaths::userRoot()))
+    if (!qEnvironmentVariableIsEmpty("HIDUSB_DATA"))
         return;
-    qputenv("HIDUSB_DATA", QFile::encodeName(platform::AppPaths::userPath(QStringLiteral("SimBus"))));
+    const QString own = platform::AppPaths::userPath(QStringLiteral("SimBus"));
+    if (!platform::AppPaths::mayUse(own)) {
+        platform::SetOwnVariable("HIDUSB_USER_FOLDER_REFUSED", "1");
+        return;
+    }
+    const QString formed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (QDir::cleanPath(formed + QStringLiteral("/KV390X")) != QDir::cleanPath(platform::AppPaths::userRoot()))
+        platform::SetOwnVariable("HIDUSB_DATA", QFile::encodeName(own));
 }
 
 } // namespace
@@ -155,10 +164,10 @@ void PrepareDisplay()
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, false);
     const QByteArray factor = platform::ScaleFactorForWidth(platform::DesktopWidthBeforeApplication());
     if (!factor.isEmpty())
-        qputenv("QT_SCALE_FACTOR", factor);
+        platform::SetOwnVariable("QT_SCALE_FACTOR", factor);
     // Frameless windows are moved by the program itself, which needs X11.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        platform::SetOwnVariable("QT_QPA_PLATFORM", "xcb");
     LeaveGlIntegrationOut();
 }
 
@@ -168,7 +177,7 @@ void LeaveGlIntegrationOut()
     // integration (and the GL libraries it loads) would only cost start-up time and
     // memory. A choice the user made in the environment wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        platform::SetOwnVariable("QT_XCB_GL_INTEGRATION", "none");
 }
 
 void SetProgramIdentity()

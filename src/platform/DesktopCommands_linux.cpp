@@ -1,6 +1,7 @@
 #include "platform/DesktopCommands.h"
 
 #include "device/DebugLog.h"
+#include "platform/GivenEnvironment.h"
 #include "platform/ServiceInstance.h"
 
 #include <QDesktopServices>
@@ -60,7 +61,13 @@ public:
     {
         for (const SettingsProgram& candidate : MouseSettingsCandidates(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
             const QString program = QStandardPaths::findExecutable(candidate.program);
-            if (!program.isEmpty() && QProcess::startDetached(program, candidate.arguments))
+            if (program.isEmpty())
+                continue;
+            QProcess settings;
+            settings.setProgram(program);
+            settings.setArguments(candidate.arguments);
+            settings.setProcessEnvironment(GivenEnvironment());
+            if (settings.startDetached())
                 return true;
         }
         return false;
@@ -68,6 +75,8 @@ public:
     bool openWebLink(const QUrl& url) override
     {
         const TraceOnlyMessages quiet;
+        // The desktop's opener and the browser it starts inherit the program's environment.
+        const GivenEnvironmentScope given;
         return QDesktopServices::openUrl(url);
     }
 };

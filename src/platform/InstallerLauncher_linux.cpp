@@ -1,5 +1,6 @@
 #include "platform/InstallerLauncher.h"
 
+#include "platform/GivenEnvironment.h"
 #include "platform/InstallerFile.h"
 #include "platform/ServiceInstance.h"
 
@@ -45,6 +46,7 @@ public:
         DescriptorProcess process(installer.descriptor());
         process.setArguments({});
         process.setWorkingDirectory(QFileInfo(installer.path()).absolutePath());
+        process.setProcessEnvironment(GivenEnvironment());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QIODevice::NotOpen);
         if (!process.waitForStarted(-1)) {

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -70,6 +73,8 @@ private slots:
     void damagedFilesAreKeptAside_data();
     void damagedFilesAreKeptAside();
     void persistOffWritesNothing();
+    void aRefusedUserFolderIsNeitherReadNorWritten_data();
+    void aRefusedUserFolderIsNeitherReadNorWritten();
     void staleTemporariesRemovedAtStart();
     void findDevices();
     void identityAndAttributes();
@@ -304,6 +309,50 @@ void TestRoster::persistOffWritesNothing()
     SimBus::pressProfileButton("M1");
     SimBus::setFlashField("M1", FlashField::LiftOff, 3);
     QCOMPARE(QDir(bus.dir()).entryList(QDir::Files), QStringList());
+}
+
+void TestRoster::aRefusedUserFolderIsNeitherReadNorWritten_data()
+{
+    QTest::addColumn<QString>("named"); // who names a folder for the memory: nobody, the roster, the environment
+    QTest::newRow("nothing named: the memory lasts for the run") << QString();
+    QTest::newRow("[Bus] DataDir names a folder") << QStringLiteral("roster");
+    QTest::newRow("HIDUSB_DATA names a folder") << QStringLiteral("environment");
+}
+
+// The program refused its per-user folder: the memory in its SimBus is neither read nor written,
+// and a folder the user named is used as ever.
+void TestRoster::aRefusedUserFolderIsNeitherReadNorWritten()
+{
+    QFETCH(QString, named);
+    QTemporaryDir dataHome;
+    QTemporaryDir chosen;
+    const QString user = dataHome.path() + QStringLiteral("/KV390X/SimBus");
+    const QByteArray earlier(6988, '\x5a');
+    QVERIFY(QDir().mkpath(user) && writeFile(user + "/M1.flash", earlier)
+            && writeFile(chosen.filePath("M1.flash"), earlier));
+    QHash<QByteArray, QByteArray> before;
+    for (const char* name : {"XDG_DATA_HOME", "HIDUSB_DATA", "HIDUSB_USER_FOLDER_REFUSED"})
+        before.insert(name, qgetenv(name));
+    const auto restore = qScopeGuard([&before] {
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            it.value().isNull() ? qunsetenv(it.key()) : qputenv(it.key(), it.value());
+    });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    qputenv("HIDUSB_USER_FOLDER_REFUSED", "1");
+    if (named == QLatin1String("environment"))
+        qputenv("HIDUSB_DATA", QFile::encodeName(chosen.path()));
+    else
+        qunsetenv("HIDUSB_DATA");
+    const QString dataDir = named == QLatin1String("roster") ? "DataDir = " + chosen.path() + "\n" : QString();
+
+    QVERIFY(SimBus::reset("[Bus]\nDevices = M1\n" + dataDir + "[M1]\nKind = mouse\nCable = 1\n", QString()));
+    const bool kept = !named.isEmpty();
+    QCOMPARE(SimBus::mouseFlash("M1") == earlier, kept);
+    SimBus::setFlashField("M1", FlashField::LiftOff, 3);
+    QVERIFY(SimBus::mouseFlash("M1") != earlier);
+    QCOMPARE(QDir(user).entryList(QDir::Files), QStringList{"M1.flash"});
+    QCOMPARE(readFile(user + "/M1.flash"), earlier);
+    QCOMPARE(readFile(chosen.filePath("M1.flash")) == SimBus::mouseFlash("M1"), kept);
 }
 
 // The temporaries that writes killed mid-way leave next to a device's memory files
