@@ -268,9 +268,16 @@ QString WritableLocation(QStandardPaths::StandardLocation location)
     // Where the folder's name is no text, Qt's text of it names another folder.
     const QByteArray named = BaseNative(location);
     if (!named.isEmpty() && !IsText(named)) {
+        // The runtime folder is made where it is missing, as Qt makes its own.
+        if (location == QStandardPaths::RuntimeLocation)
+            ReachNamedLocation(location, true);
         const QString reaching = ReachingText(named);
         if (!reaching.isEmpty())
             return withoutTrailingSlash(reaching);
+        // A configuration or runtime folder that does not stand (yet) has no text: Qt's would
+        // make another folder, or have one made, beside it.
+        if (location != QStandardPaths::GenericDataLocation)
+            return QString();
     }
     for (const Base& base : Bases) {
         const QString value = qEnvironmentVariable(base.variable);
@@ -278,6 +285,28 @@ QString WritableLocation(QStandardPaths::StandardLocation location)
             return QDir::homePath() + QLatin1String(base.fallback);
     }
     return QStandardPaths::writableLocation(location);
+}
+
+OutsideFileResult ReachNamedLocation(QStandardPaths::StandardLocation location, bool make)
+{
+    const QByteArray named = BaseNative(location);
+    if (named.isEmpty() || IsText(named) || !ReachingText(named).isEmpty())
+        return OutsideFileResult::Done;
+    // Judged as the folders on the way to the per-user folder are: the user's or root's, closed to
+    // others.
+    const QByteArray root = QByteArrayLiteral("/");
+    const uid_t user = ::geteuid();
+    if (!make && LookForEntry(named, root, user) == EntryLook::Missing)
+        return OutsideFileResult::Done; // nothing stands there to reach
+    if (make && MakeFolder(named, root, user) && !ReachingText(named).isEmpty())
+        return OutsideFileResult::Done;
+    const PathCheck check = WalkPath(named, root, user);
+    if (check.fault == PathFault::None)
+        return OutsideFileResult::Failed;
+    qWarning("Nothing is made or reached at %s: %s %s", qUtf8Printable(QFile::decodeName(named)),
+             qUtf8Printable(QFile::decodeName(check.at)),
+             check.fault == PathFault::OtherOwner ? "belongs to another user" : "can be changed by others");
+    return OutsideFileResult::Refused;
 }
 
 QString AppPaths::userPath(const QString& rel)

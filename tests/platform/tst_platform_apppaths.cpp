@@ -10,6 +10,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AutoStart.h"
 #include "platform/FolderRule.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,8 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem_data()
     QTest::addColumn<int>("location");        // QStandardPaths::StandardLocation
     QTest::addColumn<QByteArray>("name");     // the folder's name, by its bytes
     QTest::addColumn<QByteArray>("beneath");  // where in it the location lies
-    QTest::addColumn<bool>("stands");         // the folder stands before the start
+    QTest::addColumn<bool>(
+        "stands"); // the folder stands before the start (HOME always does, and this is what lies beneath)
     const int data = QStandardPaths::GenericDataLocation;
     const int config = QStandardPaths::GenericConfigLocation;
     const int runtime = QStandardPaths::RuntimeLocation;
@@ -113,17 +115,25 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem_data()
         row("XDG_DATA_HOME") << QByteArray("XDG_DATA_HOME") << data << name << QByteArray() << true;
         row("XDG_DATA_HOME made at the start") << QByteArray("XDG_DATA_HOME") << data << name << QByteArray() << false;
         row("XDG_CONFIG_HOME") << QByteArray("XDG_CONFIG_HOME") << config << name << QByteArray() << true;
+        row("XDG_CONFIG_HOME made for the entry")
+            << QByteArray("XDG_CONFIG_HOME") << config << name << QByteArray() << false;
         row("XDG_RUNTIME_DIR") << QByteArray("XDG_RUNTIME_DIR") << runtime << name << QByteArray() << true;
+        row("XDG_RUNTIME_DIR made for the lock")
+            << QByteArray("XDG_RUNTIME_DIR") << runtime << name << QByteArray() << false;
         row("data beneath HOME") << QByteArray("HOME") << data << name << QByteArray("/.local/share") << true;
         row("config beneath HOME") << QByteArray("HOME") << config << name << QByteArray("/.config") << true;
+        row("config beneath HOME made for the entry")
+            << QByteArray("HOME") << config << name << QByteArray("/.config") << false;
     }
 }
 
 // A folder the environment names by bytes that are no text (a Latin-1 "café" under a UTF-8
 // locale) is the one every file of the program's goes to, by the text the program forms for it:
-// a file written there lies in that very folder (the autostart entry, and the per-user folder the
-// start makes, with the folder named where that is missing, too), nothing is made beside it under the name's lossy
-// text, and a notice names it by that text. A UTF-8 name gives its own text, as ever.
+// a file written there lies in that very folder (the autostart entry, the single-instance lock,
+// and the per-user folder the start makes, with the folder named where that is missing, too; the
+// configuration folder made where it is missing as the entry goes in, the runtime folder as the
+// lock's path is formed, 0700), nothing is made beside it under the name's lossy text, and a
+// notice names it by that text. A UTF-8 name gives its own text, as ever.
 void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
 {
     QFETCH(QByteArray, variable);
@@ -140,9 +150,9 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
     const QByteArray named = folder + '/' + name;
     const QByteArray native = named + beneath;
     QByteArray made = named;
-    QVERIFY(!stands || ::mkdir(made.constData(), 0700) == 0);
+    QVERIFY(!(stands || variable == "HOME") || ::mkdir(made.constData(), 0700) == 0);
     for (const QByteArray& step : beneath.split('/').mid(1))
-        QCOMPARE(::mkdir((made += '/' + step).constData(), 0700), 0);
+        QVERIFY(!stands || ::mkdir((made += '/' + step).constData(), 0700) == 0);
     QHash<QByteArray, std::optional<QByteArray>> environment;
     for (const char* each : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
         environment.insert(each,
@@ -180,16 +190,27 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
         QVERIFY(S_ISDIR(root.st_mode));
         platform::AppPaths::setUserRootForTesting(QString());
     }
+    if (location == QStandardPaths::GenericConfigLocation) {
+        // The program's own entry, in the folder the environment names as the box is ticked.
+        QCOMPARE(platform::AutoStart::instance().setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"),
+                                                            true),
+                 platform::AutoStart::Result::Done);
+        QVERIFY(kvtest::ReadNative(native + "/autostart/KV390X.desktop").contains("Exec=\"/opt/kv/KV390X\""));
+    }
     const QString found = platform::WritableLocation(QStandardPaths::StandardLocation(location));
     QFile probe(found + QStringLiteral("/probe"));
     QVERIFY2(probe.open(QIODevice::WriteOnly) && probe.write("written") == 7, qPrintable(found));
     probe.close();
     QCOMPARE(kvtest::ReadNative(native + "/probe"), QByteArray("written"));
-    if (location == QStandardPaths::GenericConfigLocation) {
-        platform::XdgAutoStart autoStart(found + QStringLiteral("/autostart"));
-        QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), true),
-                 platform::AutoStart::Result::Done);
-        QVERIFY(kvtest::ReadNative(native + "/autostart/KV390X.desktop").contains("Exec=\"/opt/kv/KV390X\""));
+    if (location == QStandardPaths::RuntimeLocation) {
+        platform::SingleInstanceLock lock(platform::DefaultSingleInstanceLockPath());
+        QCOMPARE(lock.acquire(), platform::SingleInstanceLock::Result::Acquired);
+        QCOMPARE(::access((native + "/KV390X.lock").constData(), F_OK), 0);
+    }
+    if (!stands) {
+        struct stat folder { };
+        QCOMPARE(::stat(native.constData(), &folder), 0);
+        QCOMPARE(folder.st_mode & 07777, mode_t(0700));
     }
     for (const QByteArray& entry : kvtest::NativeEntriesUnder(folder))
         QVERIFY2(entry.startsWith('/' + name), entry.constData());
