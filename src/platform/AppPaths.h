@@ -125,7 +125,8 @@ public:
 // folders are then "", so that nothing is made beside it under the name's lossy text (the runtime
 // folder is first made by its bytes, as Qt makes its own: ReachNamedLocation); the data folder,
 // which the start makes, gives Qt's text as before. The names of today, text as they are, give
-// the text they always gave.
+// the text they always gave. The answer for the data and configuration folders is kept while the
+// environment reads the same.
 QString WritableLocation(QStandardPaths::StandardLocation location);
 
 // Reaches the folder the environment names for `location` by bytes that are no text, for a

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
@@ -35,6 +36,7 @@ class TstPlatformAppPaths : public QObject {
 private slots:
     void baseFoldersFromTheEnvironment_data();
     void baseFoldersFromTheEnvironment();
+    void answerFollowsTheEnvironment();
     void foldersNamedByBytesAreReachedByThem_data();
     void foldersNamedByBytesAreReachedByThem();
     void searchHandsOverItsFindings_data();
@@ -92,6 +94,78 @@ void TstPlatformAppPaths::baseFoldersFromTheEnvironment()
     QCOMPARE(found, expand(expected));
     if (location == QStandardPaths::GenericDataLocation)
         QCOMPARE(root, expand(expected) + QStringLiteral("/KV390X"));
+}
+
+// The path asked again and again follows every change of the environment it comes from, on every
+// thread: the variable, HOME for the default beneath it, and Qt's test mode; a folder of a Latin-1
+// name, left and named again, is reached by the same held folder.
+void TstPlatformAppPaths::answerFollowsTheEnvironment()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QByteArray folder = QFile::encodeName(base.path());
+    const kvtest::RemovedByBytes removed(folder);
+    const QByteArray latin1 = folder + '/' + kvtest::Latin1Cafe();
+    QCOMPARE(::mkdir(latin1.constData(), 0700), 0);
+    QHash<QByteArray, std::optional<QByteArray>> environment;
+    for (const char* each : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.insert(each,
+                           qEnvironmentVariableIsSet(each) ? std::optional<QByteArray>(qgetenv(each)) : std::nullopt);
+    const auto restore = qScopeGuard([&environment] {
+        QStandardPaths::setTestModeEnabled(false);
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
+            if (it.value())
+                qputenv(it.key(), *it.value());
+            else
+                qunsetenv(it.key());
+        }
+    });
+    const auto data = [] { return platform::WritableLocation(QStandardPaths::GenericDataLocation); };
+    const auto config = [] { return platform::WritableLocation(QStandardPaths::GenericConfigLocation); };
+    const QString a = base.filePath(QStringLiteral("a"));
+    const QString b = base.filePath(QStringLiteral("b"));
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(a));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(b));
+    QCOMPARE(data(), a);
+    QCOMPARE(config(), b);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(b));
+    QCOMPARE(data(), b);
+    QCOMPARE(platform::AppPaths::userRoot(), b + QStringLiteral("/KV390X"));
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(a));
+    QCOMPARE(data(), a + QStringLiteral("/.local/share"));
+    qputenv("HOME", QFile::encodeName(b));
+    QCOMPARE(data(), b + QStringLiteral("/.local/share"));
+    QCOMPARE(config(), b);
+    qputenv("XDG_CONFIG_HOME", "relative");
+    QCOMPARE(config(), b + QStringLiteral("/.config"));
+    QStandardPaths::setTestModeEnabled(true);
+    QCOMPARE(data(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QVERIFY(data() != b + QStringLiteral("/.local/share"));
+    QStandardPaths::setTestModeEnabled(false);
+    QCOMPARE(data(), b + QStringLiteral("/.local/share"));
+
+    qputenv("XDG_DATA_HOME", latin1);
+    const QString held = data();
+    QVERIFY(held != QFile::decodeName(latin1) || QFile::encodeName(QFile::decodeName(latin1)) == latin1);
+    QCOMPARE(platform::ShownPath(QFile::encodeName(held)), QFile::decodeName(latin1));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(a));
+    QCOMPARE(data(), a);
+    qputenv("XDG_DATA_HOME", latin1);
+    QCOMPARE(data(), held);
+    // Another thread asks as this one does, and follows as well.
+    QString there;
+    QThread* other = QThread::create([&] {
+        there = data();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(b));
+        there += QLatin1Char('|') + data();
+    });
+    other->start();
+    QVERIFY(other->wait(10000));
+    delete other;
+    QCOMPARE(there, held + QLatin1Char('|') + b);
+    QCOMPARE(data(), b);
 }
 
 void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem_data()
