@@ -6,16 +6,15 @@
 
 #include "AutoStartBox.h"
 #include "NativeNames.h"
+#include "SavedEnvironment.h"
 #include "tst_e2e_support.h"
 
 #include "device/MacroIni.h"
 #include "platform/AutoStart.h"
 
-#include <QHash>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,7 +33,7 @@ private:
     ProgramRun run_;
     std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<OfflineNotices> others_;
-    QHash<QByteArray, std::optional<QByteArray>> environment_; // as it was before a row changed it
+    kvtest::SavedEnvironment environment_; // as it was before a row changed it
 };
 
 // The program's name, as its start gives it: the entry is named after it.
@@ -51,13 +50,7 @@ void TstE2eAutoStartNames::cleanup()
     others_.reset();
     env_.reset();
     kvtest::ClearAnswers();
-    for (auto it = environment_.cbegin(); it != environment_.cend(); ++it) {
-        if (it.value())
-            qputenv(it.key(), *it.value());
-        else
-            qunsetenv(it.key());
-    }
-    environment_.clear();
+    environment_.Restore();
 }
 
 void TstE2eAutoStartNames::entryInTheConfigFolderTheEnvironmentNames_data()
@@ -95,8 +88,7 @@ void TstE2eAutoStartNames::entryInTheConfigFolderTheEnvironmentNames()
     QVERIFY(variable != "HOME" || ::mkdir(named.constData(), 0700) == 0);
     QVERIFY(!fileInItsPlace || kvtest::WriteNative(config, notes));
     for (const char* each : {"HOME", "XDG_CONFIG_HOME"})
-        environment_.insert(each,
-                            qEnvironmentVariableIsSet(each) ? std::optional<QByteArray>(qgetenv(each)) : std::nullopt);
+        environment_.Keep(each);
     if (variable == "HOME")
         qunsetenv("XDG_CONFIG_HOME");
     qputenv(variable, named);

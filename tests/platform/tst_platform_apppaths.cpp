@@ -6,6 +6,7 @@
 // is about to end, it stops at its next entry.
 
 #include "NativeNames.h"
+#include "SavedEnvironment.h"
 
 #include "platform/AppPaths.h"
 #include "platform/AutoStart.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -26,7 +26,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,19 +106,10 @@ void TstPlatformAppPaths::answerFollowsTheEnvironment()
     const kvtest::RemovedByBytes removed(folder);
     const QByteArray latin1 = folder + '/' + kvtest::Latin1Cafe();
     QCOMPARE(::mkdir(latin1.constData(), 0700), 0);
-    QHash<QByteArray, std::optional<QByteArray>> environment;
+    kvtest::SavedEnvironment environment;
     for (const char* each : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-        environment.insert(each,
-                           qEnvironmentVariableIsSet(each) ? std::optional<QByteArray>(qgetenv(each)) : std::nullopt);
-    const auto restore = qScopeGuard([&environment] {
-        QStandardPaths::setTestModeEnabled(false);
-        for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
-            if (it.value())
-                qputenv(it.key(), *it.value());
-            else
-                qunsetenv(it.key());
-        }
-    });
+        environment.Keep(each);
+    const auto testMode = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
     const auto data = [] { return platform::WritableLocation(QStandardPaths::GenericDataLocation); };
     const auto config = [] { return platform::WritableLocation(QStandardPaths::GenericConfigLocation); };
     const QString a = base.filePath(QStringLiteral("a"));
@@ -227,18 +217,9 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
     QVERIFY(!(stands || variable == "HOME") || ::mkdir(made.constData(), 0700) == 0);
     for (const QByteArray& step : beneath.split('/').mid(1))
         QVERIFY(!stands || ::mkdir((made += '/' + step).constData(), 0700) == 0);
-    QHash<QByteArray, std::optional<QByteArray>> environment;
+    kvtest::SavedEnvironment environment;
     for (const char* each : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        environment.insert(each,
-                           qEnvironmentVariableIsSet(each) ? std::optional<QByteArray>(qgetenv(each)) : std::nullopt);
-    const auto restore = qScopeGuard([&environment] {
-        for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
-            if (it.value())
-                qputenv(it.key(), *it.value());
-            else
-                qunsetenv(it.key());
-        }
-    });
+        environment.Keep(each);
     if (variable == "HOME") {
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("XDG_CONFIG_HOME");
