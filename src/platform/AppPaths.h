@@ -3,6 +3,8 @@
 // The program's two folders, the gate every reader and writer of the per-user folder
 // passes, and the opening of a per-user file for reading.
 
+#include "platform/OutsideFile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStandardPaths>
@@ -119,8 +121,22 @@ public:
 // another folder, is reached by the bytes it is named by: the folder of its last such name is held
 // open for the rest of the run, once it stands and the way to it keeps the rule, and the text is
 // a path through that descriptor (/proc/self/fd/<n>), which every reader and writer follows.
-// The names of today, text as they are, give the text they always gave.
+// Where such a folder does not stand (yet), no text reaches it: the configuration and runtime
+// folders are then "", so that nothing is made beside it under the name's lossy text (the runtime
+// folder is first made by its bytes, as Qt makes its own: ReachNamedLocation); the data folder,
+// which the start makes, gives Qt's text as before. The names of today, text as they are, give
+// the text they always gave. The answer for the data and configuration folders is kept while the
+// environment reads the same.
 QString WritableLocation(QStandardPaths::StandardLocation location);
+
+// Reaches the folder the environment names for `location` by bytes that are no text, for a
+// writer there: with `make`, one that does not stand yet is made by those bytes, with the folders
+// missing on the way (0700, each judged by the one rule once made: MakeFolder in FolderRule.h), as
+// the start makes the data folder; WritableLocation then reaches it. Done where it is reached, or
+// nothing of it stands and `make` is not asked, and for a name that is text, which is left to Qt
+// and to the writer as ever; Refused where the way to it breaks the rule (nothing made); Failed
+// where the system refuses (no permission, a file in its place).
+OutsideFileResult ReachNamedLocation(QStandardPaths::StandardLocation location, bool make);
 
 // The text a notice or a log line shows for the native path `native`: a path through a folder
 // held open (WritableLocation) as the folder the environment names, with its name read as text.

@@ -261,23 +261,97 @@ QByteArray BaseNative(QStandardPaths::StandardLocation location)
     return QByteArray();
 }
 
+// The base folder of `location`, or none where Qt alone forms it.
+const Base* BaseOf(QStandardPaths::StandardLocation location)
+{
+    for (const Base& base : Bases) {
+        if (base.location == location)
+            return &base;
+    }
+    return nullptr;
+}
+
+// The folder the environment names for `location`, reached by its bytes where they are no text,
+// as the environment and the folders stand now. `kept` tells whether the answer follows from the
+// environment alone, and holds while it reads the same: a name that is text, or a folder held.
+QString LocationNow(QStandardPaths::StandardLocation location, bool* kept)
+{
+    *kept = true;
+    // Where the folder's name is no text, Qt's text of it names another folder.
+    const QByteArray named = BaseNative(location);
+    if (!named.isEmpty() && !IsText(named)) {
+        // The runtime folder is made where it is missing, as Qt makes its own.
+        if (location == QStandardPaths::RuntimeLocation)
+            ReachNamedLocation(location, true);
+        const QString reaching = ReachingText(named);
+        if (!reaching.isEmpty())
+            return withoutTrailingSlash(reaching);
+        *kept = false;
+        // A configuration or runtime folder that does not stand (yet) has no text: Qt's would
+        // make another folder, or have one made, beside it.
+        if (location != QStandardPaths::GenericDataLocation)
+            return QString();
+    }
+    const Base* base = BaseOf(location);
+    if (base && base->fallback) {
+        const QString value = qEnvironmentVariable(base->variable);
+        if (!value.isEmpty() && QDir::isRelativePath(value))
+            return QDir::homePath() + QLatin1String(base->fallback);
+    }
+    return QStandardPaths::writableLocation(location);
+}
+
+// The answer for a data or configuration folder, kept while its variable, HOME and Qt's test
+// mode read the same: every reader and writer asks for the per-user folder's path, and the
+// environment is read far more cheaply than the path is formed. Each thread keeps its own.
+struct KeptLocation {
+    QByteArray variable;
+    QByteArray home;
+    bool testMode = false;
+    QString answer; // none kept while empty
+};
+
 } // namespace
 
 QString WritableLocation(QStandardPaths::StandardLocation location)
 {
-    // Where the folder's name is no text, Qt's text of it names another folder.
+    const Base* base = BaseOf(location);
+    bool kept = false;
+    // The runtime folder is looked at afresh at every ask, as Qt looks at it.
+    if (!base || !base->fallback)
+        return LocationNow(location, &kept);
+    thread_local std::array<KeptLocation, Bases.size()> keptLocations;
+    KeptLocation& mine = keptLocations.at(size_t(base - Bases.data()));
+    QByteArray variable = qgetenv(base->variable);
+    QByteArray home = qgetenv("HOME");
+    const bool testMode = QStandardPaths::isTestModeEnabled();
+    if (!mine.answer.isEmpty() && mine.variable == variable && mine.home == home && mine.testMode == testMode)
+        return mine.answer;
+    const QString answer = LocationNow(location, &kept);
+    mine = kept ? KeptLocation{std::move(variable), std::move(home), testMode, answer} : KeptLocation{};
+    return answer;
+}
+
+OutsideFileResult ReachNamedLocation(QStandardPaths::StandardLocation location, bool make)
+{
     const QByteArray named = BaseNative(location);
-    if (!named.isEmpty() && !IsText(named)) {
-        const QString reaching = ReachingText(named);
-        if (!reaching.isEmpty())
-            return withoutTrailingSlash(reaching);
-    }
-    for (const Base& base : Bases) {
-        const QString value = qEnvironmentVariable(base.variable);
-        if (base.location == location && base.fallback && !value.isEmpty() && QDir::isRelativePath(value))
-            return QDir::homePath() + QLatin1String(base.fallback);
-    }
-    return QStandardPaths::writableLocation(location);
+    if (named.isEmpty() || IsText(named) || !ReachingText(named).isEmpty())
+        return OutsideFileResult::Done;
+    // Judged as the folders on the way to the per-user folder are: the user's or root's, closed to
+    // others.
+    const QByteArray root = QByteArrayLiteral("/");
+    const uid_t user = ::geteuid();
+    if (!make && LookForEntry(named, root, user) == EntryLook::Missing)
+        return OutsideFileResult::Done; // nothing stands there to reach
+    if (make && MakeFolder(named, root, user) && !ReachingText(named).isEmpty())
+        return OutsideFileResult::Done;
+    const PathCheck check = WalkPath(named, root, user);
+    if (check.fault == PathFault::None)
+        return OutsideFileResult::Failed;
+    qWarning("Nothing is made or reached at %s: %s %s", qUtf8Printable(QFile::decodeName(named)),
+             qUtf8Printable(QFile::decodeName(check.at)),
+             check.fault == PathFault::OtherOwner ? "belongs to another user" : "can be changed by others");
+    return OutsideFileResult::Refused;
 }
 
 QString AppPaths::userPath(const QString& rel)

@@ -18,7 +18,7 @@ public:
     // entry is fine).
     virtual Result setEnabled(const QString& appName, const QString& appFilePath, bool on) = 0;
 
-    static AutoStart& instance();                            // XdgAutoStart(<config home>/autostart)
+    static AutoStart& instance(); // XdgAutoStart(<config home>/autostart), the folder named at each call
     static void setInstanceForTesting(AutoStart* autoStart); // nullptr restores
 };
 

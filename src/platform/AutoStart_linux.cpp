@@ -10,11 +10,22 @@
 namespace platform {
 namespace {
 
-class DefaultAutoStart : public XdgAutoStart {
+// The autostart folder of the configuration folder the environment names at each click. One named
+// by bytes that are no text is made by them when the entry first goes in, and reached by them.
+class DefaultAutoStart : public AutoStart {
 public:
-    DefaultAutoStart()
-        : XdgAutoStart(WritableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart"))
+    Result setEnabled(const QString& appName, const QString& appFilePath, bool on) override
     {
+        const Result reached = ReachNamedLocation(QStandardPaths::GenericConfigLocation, on);
+        const QString config = WritableLocation(QStandardPaths::GenericConfigLocation);
+        if (reached == Result::Done && !config.isEmpty())
+            return XdgAutoStart(config + QStringLiteral("/autostart")).setEnabled(appName, appFilePath, on);
+        // Off where no folder of that name stands: no entry stands there either.
+        if (reached == Result::Done && !on)
+            return Result::Done;
+        qWarning() << (on ? "could not write the autostart entry" : "could not remove the autostart entry")
+                   << "in the configuration folder";
+        return reached == Result::Refused ? Result::Refused : Result::Failed;
     }
 };
 

@@ -9,6 +9,7 @@
 // removed or replaced, wherever it leads. A click that cannot be kept raises the box's
 // notice alone.
 
+#include "AutoStartBox.h"
 #include "ClickCheckBox.h"
 #include "FailingWrites.h"
 #include "OtherUserLayouts.h"
@@ -48,36 +49,6 @@ QByteArray Read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-// The settings page's box, reached through the page's button.
-QCheckBox* ShowBox(const ProgramRun& run)
-{
-    run.Show("FormSetting");
-    return Child<QCheckBox>(run.Device()->findChild<FormSetting*>(), "checkBox");
-}
-
-// Ticks the box as a user does; the text of the notice it raised, "" for none.
-QString Tick(QCheckBox* box)
-{
-    QString shown;
-    kvtest::AnswerNextWith([&shown](SmallDialog& notice) {
-        shown = notice.findChild<QLabel*>(QStringLiteral("label"))->text();
-        kvtest::ClickIn(&notice, "NewHong");
-    });
-    kvtest::ClickCheckBox(box);
-    kvtest::ClearAnswers();
-    return shown;
-}
-
-QString SettingsText(const char* key)
-{
-    return LanguageText(g_langMouseSettings, g_languageIndex, QLatin1String(key));
-}
-
-QString MacroIniPath()
-{
-    return platform::AppPaths::userPath(QStringLiteral("Macro.ini"));
-}
-
 // Macro.ini as an earlier run left it: start with the system switched on.
 bool StoredOn()
 {
@@ -85,12 +56,6 @@ bool StoredOn()
     QFile file(MacroIniPath());
     const QByteArray text = "[AutoStart]\nEnable=1\n";
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-// The choice as Macro.ini holds it on the disk.
-QString StoredChoice()
-{
-    return QSettings(MacroIniPath(), QSettings::IniFormat).value(QStringLiteral("AutoStart/Enable")).toString();
 }
 
 } // namespace

@@ -4,17 +4,16 @@
 // environment names by bytes that are no text.
 
 #include "NativeNames.h"
+#include "SavedEnvironment.h"
 #include "tst_e2e_support.h"
 
 #include "device/MacroIni.h"
 #include "pages/settings/FormSetting.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +46,7 @@ private:
     std::unique_ptr<TestEnvironment> env_;
     std::unique_ptr<OfflineNotices> others_;
     // The variables a test changes, as they were.
-    QHash<QByteArray, std::optional<QByteArray>> environment_;
+    kvtest::SavedEnvironment environment_;
 };
 
 void TstE2eSettingsFile::initTestCase()
@@ -58,13 +57,7 @@ void TstE2eSettingsFile::initTestCase()
 void TstE2eSettingsFile::cleanup()
 {
     run_.End();
-    for (auto it = environment_.cbegin(); it != environment_.cend(); ++it) {
-        if (it.value())
-            qputenv(it.key(), *it.value());
-        else
-            qunsetenv(it.key());
-    }
-    environment_.clear();
+    environment_.Restore();
     MacroIni::Instance()->ReloadForTesting();
     others_.reset();
     env_.reset();
@@ -163,8 +156,7 @@ void TstE2eSettingsFile::languageInTheFolderTheEnvironmentNamesIsKept()
         QVERIFY(::mkdir((root += '/' + step).constData(), 0700) == 0);
     QVERIFY(kvtest::WriteNative(root + "/Macro.ini", "[Language]\nLanguage=1\n"));
     for (const char* each : {"HOME", "XDG_DATA_HOME", "HIDUSB_DATA"})
-        environment_.insert(each,
-                            qEnvironmentVariableIsSet(each) ? std::optional<QByteArray>(qgetenv(each)) : std::nullopt);
+        environment_.Keep(each);
     if (variable == "HOME" && dataHome.isEmpty())
         qunsetenv("XDG_DATA_HOME");
     else if (variable == "HOME")

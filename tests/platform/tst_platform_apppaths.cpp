@@ -6,25 +6,26 @@
 // is about to end, it stops at its next entry.
 
 #include "NativeNames.h"
+#include "SavedEnvironment.h"
 
 #include "platform/AppPaths.h"
 #include "platform/AutoStart.h"
 #include "platform/FolderRule.h"
+#include "platform/SingleInstanceLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ class TstPlatformAppPaths : public QObject {
 private slots:
     void baseFoldersFromTheEnvironment_data();
     void baseFoldersFromTheEnvironment();
+    void answerFollowsTheEnvironment();
     void foldersNamedByBytesAreReachedByThem_data();
     void foldersNamedByBytesAreReachedByThem();
     void searchHandsOverItsFindings_data();
@@ -93,13 +95,77 @@ void TstPlatformAppPaths::baseFoldersFromTheEnvironment()
         QCOMPARE(root, expand(expected) + QStringLiteral("/KV390X"));
 }
 
+// The path asked again and again follows every change of the environment it comes from, on every
+// thread: the variable, HOME for the default beneath it, and Qt's test mode; a folder of a Latin-1
+// name, left and named again, is reached by the same held folder.
+void TstPlatformAppPaths::answerFollowsTheEnvironment()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QByteArray folder = QFile::encodeName(base.path());
+    const kvtest::RemovedByBytes removed(folder);
+    const QByteArray latin1 = folder + '/' + kvtest::Latin1Cafe();
+    QCOMPARE(::mkdir(latin1.constData(), 0700), 0);
+    kvtest::SavedEnvironment environment;
+    for (const char* each : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        environment.Keep(each);
+    const auto testMode = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
+    const auto data = [] { return platform::WritableLocation(QStandardPaths::GenericDataLocation); };
+    const auto config = [] { return platform::WritableLocation(QStandardPaths::GenericConfigLocation); };
+    const QString a = base.filePath(QStringLiteral("a"));
+    const QString b = base.filePath(QStringLiteral("b"));
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(a));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(b));
+    QCOMPARE(data(), a);
+    QCOMPARE(config(), b);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(b));
+    QCOMPARE(data(), b);
+    QCOMPARE(platform::AppPaths::userRoot(), b + QStringLiteral("/KV390X"));
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(a));
+    QCOMPARE(data(), a + QStringLiteral("/.local/share"));
+    qputenv("HOME", QFile::encodeName(b));
+    QCOMPARE(data(), b + QStringLiteral("/.local/share"));
+    QCOMPARE(config(), b);
+    qputenv("XDG_CONFIG_HOME", "relative");
+    QCOMPARE(config(), b + QStringLiteral("/.config"));
+    QStandardPaths::setTestModeEnabled(true);
+    QCOMPARE(data(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QVERIFY(data() != b + QStringLiteral("/.local/share"));
+    QStandardPaths::setTestModeEnabled(false);
+    QCOMPARE(data(), b + QStringLiteral("/.local/share"));
+
+    qputenv("XDG_DATA_HOME", latin1);
+    const QString held = data();
+    QVERIFY(held != QFile::decodeName(latin1) || QFile::encodeName(QFile::decodeName(latin1)) == latin1);
+    QCOMPARE(platform::ShownPath(QFile::encodeName(held)), QFile::decodeName(latin1));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(a));
+    QCOMPARE(data(), a);
+    qputenv("XDG_DATA_HOME", latin1);
+    QCOMPARE(data(), held);
+    // Another thread asks as this one does, and follows as well.
+    QString there;
+    QThread* other = QThread::create([&] {
+        there = data();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(b));
+        there += QLatin1Char('|') + data();
+    });
+    other->start();
+    QVERIFY(other->wait(10000));
+    delete other;
+    QCOMPARE(there, held + QLatin1Char('|') + b);
+    QCOMPARE(data(), b);
+}
+
 void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem_data()
 {
     QTest::addColumn<QByteArray>("variable"); // the one that names the folder
     QTest::addColumn<int>("location");        // QStandardPaths::StandardLocation
     QTest::addColumn<QByteArray>("name");     // the folder's name, by its bytes
     QTest::addColumn<QByteArray>("beneath");  // where in it the location lies
-    QTest::addColumn<bool>("stands");         // the folder stands before the start
+    QTest::addColumn<bool>(
+        "stands"); // the folder stands before the start (HOME always does, and this is what lies beneath)
     const int data = QStandardPaths::GenericDataLocation;
     const int config = QStandardPaths::GenericConfigLocation;
     const int runtime = QStandardPaths::RuntimeLocation;
@@ -113,17 +179,25 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem_data()
         row("XDG_DATA_HOME") << QByteArray("XDG_DATA_HOME") << data << name << QByteArray() << true;
         row("XDG_DATA_HOME made at the start") << QByteArray("XDG_DATA_HOME") << data << name << QByteArray() << false;
         row("XDG_CONFIG_HOME") << QByteArray("XDG_CONFIG_HOME") << config << name << QByteArray() << true;
+        row("XDG_CONFIG_HOME made for the entry")
+            << QByteArray("XDG_CONFIG_HOME") << config << name << QByteArray() << false;
         row("XDG_RUNTIME_DIR") << QByteArray("XDG_RUNTIME_DIR") << runtime << name << QByteArray() << true;
+        row("XDG_RUNTIME_DIR made for the lock")
+            << QByteArray("XDG_RUNTIME_DIR") << runtime << name << QByteArray() << false;
         row("data beneath HOME") << QByteArray("HOME") << data << name << QByteArray("/.local/share") << true;
         row("config beneath HOME") << QByteArray("HOME") << config << name << QByteArray("/.config") << true;
+        row("config beneath HOME made for the entry")
+            << QByteArray("HOME") << config << name << QByteArray("/.config") << false;
     }
 }
 
 // A folder the environment names by bytes that are no text (a Latin-1 "café" under a UTF-8
 // locale) is the one every file of the program's goes to, by the text the program forms for it:
-// a file written there lies in that very folder (the autostart entry, and the per-user folder the
-// start makes, with the folder named where that is missing, too), nothing is made beside it under the name's lossy
-// text, and a notice names it by that text. A UTF-8 name gives its own text, as ever.
+// a file written there lies in that very folder (the autostart entry, the single-instance lock,
+// and the per-user folder the start makes, with the folder named where that is missing, too; the
+// configuration folder made where it is missing as the entry goes in, the runtime folder as the
+// lock's path is formed, 0700), nothing is made beside it under the name's lossy text, and a
+// notice names it by that text. A UTF-8 name gives its own text, as ever.
 void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
 {
     QFETCH(QByteArray, variable);
@@ -140,21 +214,12 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
     const QByteArray named = folder + '/' + name;
     const QByteArray native = named + beneath;
     QByteArray made = named;
-    QVERIFY(!stands || ::mkdir(made.constData(), 0700) == 0);
+    QVERIFY(!(stands || variable == "HOME") || ::mkdir(made.constData(), 0700) == 0);
     for (const QByteArray& step : beneath.split('/').mid(1))
-        QCOMPARE(::mkdir((made += '/' + step).constData(), 0700), 0);
-    QHash<QByteArray, std::optional<QByteArray>> environment;
+        QVERIFY(!stands || ::mkdir((made += '/' + step).constData(), 0700) == 0);
+    kvtest::SavedEnvironment environment;
     for (const char* each : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        environment.insert(each,
-                           qEnvironmentVariableIsSet(each) ? std::optional<QByteArray>(qgetenv(each)) : std::nullopt);
-    const auto restore = qScopeGuard([&environment] {
-        for (auto it = environment.cbegin(); it != environment.cend(); ++it) {
-            if (it.value())
-                qputenv(it.key(), *it.value());
-            else
-                qunsetenv(it.key());
-        }
-    });
+        environment.Keep(each);
     if (variable == "HOME") {
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("XDG_CONFIG_HOME");
@@ -180,16 +245,27 @@ void TstPlatformAppPaths::foldersNamedByBytesAreReachedByThem()
         QVERIFY(S_ISDIR(root.st_mode));
         platform::AppPaths::setUserRootForTesting(QString());
     }
+    if (location == QStandardPaths::GenericConfigLocation) {
+        // The program's own entry, in the folder the environment names as the box is ticked.
+        QCOMPARE(platform::AutoStart::instance().setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"),
+                                                            true),
+                 platform::AutoStart::Result::Done);
+        QVERIFY(kvtest::ReadNative(native + "/autostart/KV390X.desktop").contains("Exec=\"/opt/kv/KV390X\""));
+    }
     const QString found = platform::WritableLocation(QStandardPaths::StandardLocation(location));
     QFile probe(found + QStringLiteral("/probe"));
     QVERIFY2(probe.open(QIODevice::WriteOnly) && probe.write("written") == 7, qPrintable(found));
     probe.close();
     QCOMPARE(kvtest::ReadNative(native + "/probe"), QByteArray("written"));
-    if (location == QStandardPaths::GenericConfigLocation) {
-        platform::XdgAutoStart autoStart(found + QStringLiteral("/autostart"));
-        QCOMPARE(autoStart.setEnabled(QStringLiteral("KV390X"), QStringLiteral("/opt/kv/KV390X"), true),
-                 platform::AutoStart::Result::Done);
-        QVERIFY(kvtest::ReadNative(native + "/autostart/KV390X.desktop").contains("Exec=\"/opt/kv/KV390X\""));
+    if (location == QStandardPaths::RuntimeLocation) {
+        platform::SingleInstanceLock lock(platform::DefaultSingleInstanceLockPath());
+        QCOMPARE(lock.acquire(), platform::SingleInstanceLock::Result::Acquired);
+        QCOMPARE(::access((native + "/KV390X.lock").constData(), F_OK), 0);
+    }
+    if (!stands) {
+        struct stat folder { };
+        QCOMPARE(::stat(native.constData(), &folder), 0);
+        QCOMPARE(folder.st_mode & 07777, mode_t(0700));
     }
     for (const QByteArray& entry : kvtest::NativeEntriesUnder(folder))
         QVERIFY2(entry.startsWith('/' + name), entry.constData());

@@ -33,7 +33,9 @@ private slots:
     void unwritableLockLetsTheProgramStart();
     void defaultPathIsInTheRuntimeFolder();
     void runtimeFolderOthersMayChangeHoldsNoLock();
+    void runtimeFolderOfALatin1NameHoldsTheLock_data();
     void runtimeFolderOfALatin1NameHoldsTheLock();
+    void runtimeFolderOfALatin1NameOthersMayChangeIsNotMade();
 
 private:
     QString LockPath() const { return dir_->filePath(QStringLiteral("KV390X.lock")); }
@@ -139,10 +141,19 @@ void TstPlatformSingleInstance::runtimeFolderOthersMayChangeHoldsNoLock()
     QVERIFY(QDir(open + QStringLiteral("/run")).isEmpty());
 }
 
+void TstPlatformSingleInstance::runtimeFolderOfALatin1NameHoldsTheLock_data()
+{
+    QTest::addColumn<bool>("stands");
+    QTest::newRow("standing") << true;
+    QTest::newRow("made for the lock") << false;
+}
+
 // XDG_RUNTIME_DIR names a folder of a Latin-1 name ("café", é the one byte E9, no text under a
-// UTF-8 locale): the lock is made there and claimed once, and nothing is made beside it.
+// UTF-8 locale), made there (0700) where it does not stand yet: the lock is made there and
+// claimed once, and nothing is made beside it.
 void TstPlatformSingleInstance::runtimeFolderOfALatin1NameHoldsTheLock()
 {
+    QFETCH(bool, stands);
     const QByteArray named = QFile::encodeName(dir_->path()) + "/caf\xe9";
     if (QFile::encodeName(QFile::decodeName(named)) == named)
         QSKIP("the file-name encoding takes every byte as text");
@@ -153,10 +164,13 @@ void TstPlatformSingleInstance::runtimeFolderOfALatin1NameHoldsTheLock()
         ::unlink(lockFile.constData());
         ::rmdir(named.constData());
     });
-    QCOMPARE(::mkdir(named.constData(), 0700), 0);
+    QVERIFY(!stands || ::mkdir(named.constData(), 0700) == 0);
     qputenv("XDG_RUNTIME_DIR", named);
 
     const QString path = platform::DefaultSingleInstanceLockPath();
+    struct stat made { };
+    QCOMPARE(::stat(named.constData(), &made), 0);
+    QCOMPARE(made.st_mode & 07777, mode_t(0700));
     {
         platform::SingleInstanceLock first(path);
         QCOMPARE(first.acquire(), platform::SingleInstanceLock::Result::Acquired);
@@ -176,6 +190,23 @@ void TstPlatformSingleInstance::runtimeFolderOfALatin1NameHoldsTheLock()
     if (folder)
         ::closedir(folder);
     QCOMPARE(names, QList<QByteArray>{"caf\xe9"});
+}
+
+// The same, beneath a folder others may change: the folder is not made there, nor one beside it
+// under the name's lossy text; the lock goes to the per-user folder.
+void TstPlatformSingleInstance::runtimeFolderOfALatin1NameOthersMayChangeIsNotMade()
+{
+    const QString open = dir_->filePath(QStringLiteral("open"));
+    const QByteArray named = QFile::encodeName(open) + "/caf\xe9";
+    if (QFile::encodeName(QFile::decodeName(named)) == named)
+        QSKIP("the file-name encoding takes every byte as text");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&runtime] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    QVERIFY(QDir().mkpath(open));
+    QVERIFY(::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+    qputenv("XDG_RUNTIME_DIR", named);
+    QCOMPARE(platform::DefaultSingleInstanceLockPath(), platform::AppPaths::userPath(QStringLiteral("KV390X.lock")));
+    QVERIFY(QDir(open).isEmpty());
 }
 
 // The helper run of this program takes the lock named by its second argument and
