@@ -1,6 +1,6 @@
 // The macro export reader: any bytes are refused without touching the result,
 // or give a macro with a valid name and repeat code that is written back and
-// read again to the same macro.
+// read again to the same macro; bytes after the last item change neither.
 
 #include "pages/macro/MacroExport.h"
 #include "pages/macro/MacroFile.h"
@@ -27,11 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     MacroExport read{QStringLiteral("untouched"), 7, {}};
-    if (ReadMacroExport(bytes, &read) != ExportProblem::None) {
+    const ExportProblem problem = ReadMacroExport(bytes, &read);
+    // A file read to its last item is judged the same whatever follows that item.
+    MacroExport followed;
+    if (problem == ExportProblem::None || problem == ExportProblem::TooManyItems)
+        Check(ReadMacroExport(bytes + bytes, &followed) == problem, "bytes after the last item change nothing");
+    if (problem != ExportProblem::None) {
         Check(read.name == QLatin1String("untouched") && read.repeatCode == 7 && read.items.isEmpty(),
               "a refused file leaves the result alone");
         return 0;
     }
+    Check(followed.name == read.name && followed.repeatCode == read.repeatCode && followed.items == read.items,
+          "bytes after the last item leave the macro");
     Check(CheckMacroName(read.name) == MacroNameProblem::None, "the name is a valid macro name");
     Check(IsValidRepeatCode(read.repeatCode), "the repeat code is valid");
     Check(read.items.size() <= MaxExportItems, "at most the item limit");

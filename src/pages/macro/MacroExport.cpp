@@ -3,6 +3,7 @@
 #include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroName.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 namespace {
@@ -15,6 +16,11 @@ constexpr quint32 kNullString = 0xFFFFFFFF;
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 const QString kPixmapEngine = QStringLiteral("QPixmapIconEngine");
 constexpr int kMaxFileNameBytes = 1024;
+// The longest field text read: a macro name of MaxMacroNameBytes characters in UTF-8.
+constexpr int kMaxFieldText = 4 * MaxMacroNameBytes;
+// Items past the item limit are checked only within this many bytes of the file's start, so that
+// a huge file stating a huge count is never read whole.
+constexpr qint64 kMaxScannedBytes = 4 << 20;
 
 void AppendU32(QByteArray& out, quint32 value)
 {
@@ -49,21 +55,33 @@ QByteArray NameField(const QString& name)
     return bytes.left(size);
 }
 
-// A cursor that never reads past the end of the file.
+struct Failure {
+    ExportProblem problem;
+};
+
+// A cursor that never reads past the end of the file: every length is checked against what
+// the file still holds before a byte of it is read.
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes)
-        : bytes_(bytes)
+    explicit Reader(QIODevice* device)
+        : device_(device)
+        , size_(device->size())
+        , pos_(device->pos())
     {
     }
 
-    int Left() const { return bytes_.size() - pos_; }
-    bool Take(int n, QByteArray* out = nullptr)
+    qint64 Left() const { return size_ - pos_; }
+    // Reads `n` bytes into `out`, or steps over them unread.
+    bool Take(qint64 n, QByteArray* out = nullptr)
     {
         if (n < 0 || n > Left())
             return false;
-        if (out)
-            *out = bytes_.mid(pos_, n);
+        if (out) {
+            *out = device_->read(n);
+            if (out->size() != n)
+                return false;
+        } else if (!device_->seek(pos_ + n))
+            return false;
         pos_ += n;
         return true;
     }
@@ -75,35 +93,38 @@ public:
         *value = qFromBigEndian<quint32>(be.constData());
         return true;
     }
-    int Pos() const { return pos_; }
-    QByteArray Slice(int from) const { return bytes_.mid(from, pos_ - from); }
+    qint64 Pos() const { return pos_; }
+    // The bytes from `from` up to here, read again (an icon record, bounded by its reader).
+    QByteArray Slice(qint64 from)
+    {
+        QByteArray out;
+        if (!device_->seek(from) || (out = device_->read(pos_ - from)).size() != pos_ - from || !device_->seek(pos_))
+            throw Failure{ExportProblem::Short};
+        return out;
+    }
 
 private:
-    const QByteArray& bytes_;
-    int pos_ = 0;
+    QIODevice* device_;
+    qint64 size_;
+    qint64 pos_;
 };
 
-struct Failure {
-    ExportProblem problem;
-};
-
-// Reads a length-prefixed field of exactly `size` bytes: its text up to the
-// first zero, zeros only after it.
-QByteArray ReadField(Reader& in, int size)
+// Reads a length-prefixed field of whatever length the file states and returns its text: its
+// bytes up to the first zero, or to its end. Only as many bytes as the longest text any check
+// takes are read; the rest is stepped over unread. A longer text is refused as `problem`.
+QByteArray ReadField(Reader& in, ExportProblem problem)
 {
     quint32 length = 0;
+    QByteArray head;
     if (!in.U32(&length))
         throw Failure{ExportProblem::Short};
-    if (length != quint32(size))
-        throw Failure{ExportProblem::FieldLength};
-    QByteArray field;
-    if (!in.Take(size, &field))
+    const qint64 read = qMin<qint64>(length, kMaxFieldText + 1);
+    if (qint64(length) > in.Left() || !in.Take(read, &head) || !in.Take(length - read))
         throw Failure{ExportProblem::Short};
-    const int end = field.indexOf('\0');
-    const QByteArray text = end < 0 ? field : field.left(end);
-    if (end >= 0 && field.mid(end).count('\0') != field.size() - end)
-        throw Failure{ExportProblem::FieldLength};
-    return text;
+    const int end = head.indexOf('\0');
+    if (end < 0 && head.size() > kMaxFieldText)
+        throw Failure{problem};
+    return end < 0 ? head : head.left(end);
 }
 
 // A data-stream string of at most `maxBytes`; a null string reads as "".
@@ -129,7 +150,7 @@ QString ReadString(Reader& in, int maxBytes, ExportProblem problem)
 // header states a small picture.
 QByteArray ReadPng(Reader& in, bool* small)
 {
-    const int start = in.Pos();
+    const qint64 start = in.Pos();
     QByteArray signature;
     if (!in.Take(8, &signature))
         throw Failure{ExportProblem::Short};
@@ -229,17 +250,25 @@ QByteArray WriteMacroExport(const MacroExport& data)
 
 ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
 {
-    Reader in(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadMacroExport(&buffer, out);
+}
+
+ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out)
+{
+    Reader in(file);
     MacroExport data;
     quint32 count = 0;
     try {
-        if (ReadField(in, kTagBytes) != kTag)
+        if (ReadField(in, ExportProblem::Tag) != kTag)
             return ExportProblem::Tag;
-        const QByteArray name = ReadField(in, kNameBytes);
+        const QByteArray name = ReadField(in, ExportProblem::Name);
         data.name = QString::fromUtf8(name);
         if (data.name.toUtf8() != name || CheckMacroName(data.name) != MacroNameProblem::None)
             return ExportProblem::Name;
-        const QByteArray repeat = ReadField(in, kRepeatBytes);
+        const QByteArray repeat = ReadField(in, ExportProblem::Repeat);
         bool digits = !repeat.isEmpty() && repeat.size() <= 3;
         for (const char c : repeat)
             digits = digits && c >= '0' && c <= '9';
@@ -252,11 +281,13 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
         if (qint64(count) * 8 > in.Left())
             return ExportProblem::Count;
         for (quint32 i = 0; i < count; ++i) {
+            if (i >= quint32(MaxExportItems) && in.Pos() > kMaxScannedBytes)
+                break;
             MacroExportItem item;
             item.text = ReadString(in, MaxExportTextBytes, ExportProblem::Item);
             if (!IsMacroText(item.text))
                 return ExportProblem::Item;
-            const int iconStart = in.Pos();
+            const qint64 iconStart = in.Pos();
             item.png = ReadIcon(in);
             if (in.Pos() - iconStart > 4) // a null icon is kept as no record
                 item.iconRecord = in.Slice(iconStart);
@@ -277,8 +308,6 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
     } catch (const Failure& failure) {
         return failure.problem;
     }
-    if (in.Left() != 0)
-        return ExportProblem::Long;
     if (count > quint32(MaxExportItems))
         return ExportProblem::TooManyItems;
     *out = data;

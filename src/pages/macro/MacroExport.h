@@ -3,6 +3,7 @@
 #include "pages/macro/MacroFile.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QVector>
 
@@ -27,20 +28,25 @@ struct MacroExport {
 
 // Why an export file was refused. TooManyItems: a sound export of more items than a macro
 // file holds; every other problem is a file that is no export or is damaged.
-enum class ExportProblem { None, Short, Long, Tag, FieldLength, Name, Repeat, Count, Item, Icon, TooManyItems };
+enum class ExportProblem { None, Short, Tag, Name, Repeat, Count, Item, Icon, TooManyItems };
 
 // The export file (a big-endian data stream, version 17): three length-prefixed
 // fields (tag "Tolvu" in 12 bytes, name in 48, repeat code in 12), the item
 // count, then per item its text, its icon and, for key items, "0" or "1".
 QByteArray WriteMacroExport(const MacroExport& data);
 
-// Reads the whole file or nothing: every length is checked against what is
-// left before it is used, and no stored icon is handed to a picture reader
-// except a bounded PNG. `out` is changed only when the result is None.
+// Reads every item the file states or nothing, and nothing after the last item: whatever
+// follows it is neither read nor judged. A field may be of any length; its text is its bytes up
+// to the first zero. Every length is checked against what the file still holds before anything
+// is read, a field's bytes past the longest text any check takes are stepped over unread, and no
+// stored icon is handed to a picture reader except a bounded PNG. `out` is changed only when the
+// result is None. `file` is open for reading and not sequential; reading starts at its position.
+ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out);
 ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out);
 
-// No more items than a macro file holds (MaxMacroItems): a longer export is read to its end,
-// its items past the limit checked and dropped, and refused as too long.
+// No more items than a macro file holds (MaxMacroItems): a longer export is read to its last
+// item, its items past the limit checked (within the file's first 4 MiB) and dropped, and
+// refused as too long.
 constexpr int MaxExportItems = MaxMacroItems;
 // An item's text in the stream, in bytes of UTF-16: a line of a macro file holds at most
 // MaxMacroLineBytes of UTF-8, never more code units than that, so whatever the page opens goes

@@ -18,7 +18,6 @@
 namespace {
 
 const QString kFilter = QStringLiteral("File(*.ini)");
-constexpr qint64 kMaxImportBytes = 4 << 20;
 // The import's duplicate notice is placed as if it were 110 pixels high.
 constexpr int kImportNoticeDy = -50 + (140 - 110) / 2;
 
@@ -33,14 +32,14 @@ QByteArray IconRecordOf(const QIcon& icon)
     return record;
 }
 
-// The export at `path`; a file that does not open, no regular file (a FIFO is never waited
-// on) or one larger than any export is damaged.
+// The export at `path`, read up to its last item whatever follows it; a file that does not open
+// or no regular file (a FIFO is never waited on) is damaged.
 ExportProblem ReadExportFile(const QString& path, MacroExport* data)
 {
     QFile file(path);
-    if (platform::OpenRegularFileForReading(&file) != platform::UserFileOpen::Opened || file.size() > kMaxImportBytes)
+    if (platform::OpenRegularFileForReading(&file) != platform::UserFileOpen::Opened)
         return ExportProblem::Short;
-    return ReadMacroExport(file.read(kMaxImportBytes + 1), data);
+    return ReadMacroExport(&file, data);
 }
 
 } // namespace

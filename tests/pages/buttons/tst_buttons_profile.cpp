@@ -3,6 +3,7 @@
 
 #include "ActiveWindow.h"
 #include "ButtonPageSupport.h"
+#include "BytesRead.h"
 #include "CallLog.h"
 #include "DialogAnswers.h"
 #include "FailingWrites.h"
@@ -53,19 +54,6 @@ QByteArray ReadHead(const QString& path, qint64 count)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(count) : QByteArray();
-}
-
-// The bytes this process has read from files so far (rchar of /proc/self/io), or -1.
-qint64 BytesReadSoFar()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
 }
 
 constexpr qint64 kThreeGiB = qint64(3) << 30;

@@ -35,6 +35,8 @@ private slots:
     void write();
     void readBack_data();
     void readBack();
+    void fieldsOfAnyLengthAndMoreBytes_data();
+    void fieldsOfAnyLengthAndMoreBytes();
     void hostile_data();
     void hostile();
     void bigPictureIsNotHandedOn();
@@ -99,6 +101,41 @@ void TestMacroExport::readBack()
     QCOMPARE(read.items, data.items);
 }
 
+void TestMacroExport::fieldsOfAnyLengthAndMoreBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray good = ExampleBytes("m", "254");
+    const QByteArray tag = good.left(16);
+    const QByteArray name = good.mid(16, 52);
+    const QByteArray rest = good.mid(68);
+    QTest::newRow("as written") << good;
+    QTest::newRow("a trailing byte") << good + '\0';
+    QTest::newRow("another export after it") << good + ExampleBytes("x", "1");
+    QTest::newRow("a field claiming 4 GiB after it") << good + U32(0xFFFFFFFE) + "x";
+    QTest::newRow("tag field 13") << Field("Tolvu", 13) + good.mid(16);
+    QTest::newRow("tag field 5, no zero") << Field("Tolvu", 5) + good.mid(16);
+    QTest::newRow("junk after the tag's zero") << Field(QByteArray("Tolvu\0x", 7), 12) + good.mid(16);
+    QTest::newRow("name field 47") << tag + Field("m", 47) + rest;
+    QTest::newRow("name field 1, no zero") << tag + Field("m", 1) + rest;
+    QTest::newRow("name field 4000") << tag + Field("m", 4000) + rest;
+    QTest::newRow("junk after the name's zero") << tag + Field(QByteArray("m\0/..\xff", 6), 48) + rest;
+    QTest::newRow("repeat field 3, no zero") << tag + name + Field("254", 3) + good.mid(84);
+    QTest::newRow("repeat field 100") << tag + name + Field("254", 100) + good.mid(84);
+}
+
+// The three fields are read at whatever length the file states, each as its text up to the first
+// zero; whatever follows the last item is neither read nor judged.
+void TestMacroExport::fieldsOfAnyLengthAndMoreBytes()
+{
+    QFETCH(QByteArray, bytes);
+    MacroExport read;
+    QCOMPARE(ReadMacroExport(bytes, &read), ExportProblem::None);
+    const MacroExport example = Example("m", 254);
+    QCOMPARE(read.name, example.name);
+    QCOMPARE(read.repeatCode, example.repeatCode);
+    QCOMPARE(read.items, example.items);
+}
+
 void TestMacroExport::hostile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -111,11 +148,15 @@ void TestMacroExport::hostile_data()
     QTest::newRow("cut in the tag") << good.left(9) << P::Short;
     QTest::newRow("cut in the last record") << good.left(good.size() - 3) << P::Short;
     QTest::newRow("cut after the count") << good.left(88) << P::Count;
-    QTest::newRow("trailing byte") << good + '\0' << P::Long;
     QTest::newRow("foreign tag") << Field("Tolvx", 12) + good.mid(16) << P::Tag;
-    QTest::newRow("tag field 13") << Field("Tolvu", 13) + good.mid(16) << P::FieldLength;
-    QTest::newRow("junk after the tag") << Field(QByteArray("Tolvu\0x", 7), 12) + good.mid(16) << P::FieldLength;
-    QTest::newRow("name field 47") << good.left(16) + Field("m", 47) + good.mid(68) << P::FieldLength;
+    // A field's stated length is checked against what the file holds before it is read; a text
+    // longer than any name is refused as a name, whatever the field's length.
+    QTest::newRow("tag field past the end") << U32(0x7FFFFFF0) + QByteArray("Tolvu", 6) << P::Short;
+    QTest::newRow("name field past the end") << good.left(16) + U32(0xFFFFFFFF) + good.mid(20) << P::Short;
+    QTest::newRow("tag field without a zero, longer") << Field("Tolvux", 6) + good.mid(16) << P::Tag;
+    QTest::newRow("name of 200 bytes") << good.left(16) + Field(QByteArray(200, 'a'), 200) + good.mid(68) << P::Name;
+    QTest::newRow("name of 121 bytes, past any cut")
+        << good.left(16) + Field(QByteArray(121, 'a'), 130) + good.mid(68) << P::Name;
     QTest::newRow("name with slash") << ExampleBytes("a/b", "254") << P::Name;
     QTest::newRow("name with backslash") << ExampleBytes("..\\x", "254") << P::Name;
     QTest::newRow("name dotdot") << ExampleBytes("..", "254") << P::Name;
@@ -140,7 +181,7 @@ void TestMacroExport::hostile_data()
     QTest::newRow("one item more, no icon")
         << Header("m", "1", MaxExportItems + 1) + KeyItem("A", U32(0xFFFFFFFF), false).repeated(MaxExportItems + 1)
         << P::TooManyItems;
-    QTest::newRow("one item more, a trailing byte") << tooMany + '\0' << P::Long;
+    QTest::newRow("one item more, a trailing byte") << tooMany + '\0' << P::TooManyItems;
     QTest::newRow("one item more, the last cut") << tooMany.left(tooMany.size() - 1) << P::Short;
     QTest::newRow("one item more, a bad icon last")
         << Header("m", "1", MaxExportItems + 1) + KeyItem("A", kIcon, false).repeated(MaxExportItems)

@@ -1,4 +1,5 @@
 #include "ActiveWindow.h"
+#include "BytesRead.h"
 #include "ClickCheckBox.h"
 #include "DialogAnswers.h"
 #include "ExportBytes.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -117,6 +119,13 @@ LabelLines LaidOut(const QLabel& label)
     return lines;
 }
 
+// What an import clicked as a user does showed and cost.
+struct ImportSeen {
+    QString notice;   // the notice's text; empty when none showed
+    qint64 ms = -1;   // from the click to the end of the import
+    qint64 read = -1; // the bytes read from files meanwhile
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(ExportLayout)
@@ -157,6 +166,8 @@ private slots:
     void roundTrip();
     void importRefused_data();
     void importRefused();
+    void importTakesFieldsOfAnyLengthAndMoreBytes_data();
+    void importTakesFieldsOfAnyLengthAndMoreBytes();
     void longMacroFilesStayClosed_data();
     void longMacroFilesStayClosed();
     void fullLengthExportImports();
@@ -191,6 +202,7 @@ private:
     void Choose(int entry);
     void FocusAwayAndBack();
     QStringList MacroNames();
+    ImportSeen ImportAsClicked(const QString& path);
     QStringList FolderFiles() { return QDir(MacroStore::Folder()).entryList(QDir::Files | QDir::Hidden); }
 
     std::unique_ptr<kvtest::TestEnvironment> env_;
@@ -282,6 +294,22 @@ QStringList TestMacroPage::MacroNames()
     for (int row = 0; row < list->count(); ++row)
         names << list->item(row)->text();
     return names;
+}
+
+ImportSeen TestMacroPage::ImportAsClicked(const QString& path)
+{
+    Page();
+    ImportSeen seen;
+    FileChooser::QueueAnswerForTesting(path);
+    AnswerNotice(&seen.notice);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 readBefore = BytesReadSoFar();
+    QMetaObject::invokeMethod(&Page(), "InPortMacro");
+    seen.read = BytesReadSoFar() - readBefore;
+    seen.ms = clock.elapsed();
+    kvtest::ClearAnswers(); // the notice's answer, when none showed
+    return seen;
 }
 
 void TestMacroPage::standsInEveryLanguage_data()
@@ -904,7 +932,6 @@ void TestMacroPage::importRefused_data()
     QTest::newRow("empty") << QByteArray() << damaged;
     QTest::newRow("short") << good.left(40) << damaged;
     QTest::newRow("cut-off") << good.left(good.size() - 1) << damaged;
-    QTest::newRow("long") << good + "x" << damaged;
     QTest::newRow("foreign") << Field("Other", 12) + good.mid(16) << damaged;
     QTest::newRow("path name") << Header("../imp", "254", 0) << damaged;
     QTest::newRow("line feed in a text") << Header("imp", "1", 1) + DelayItem("5ms\n0x04 1 0", U32(0xFFFFFFFF))
@@ -916,6 +943,11 @@ void TestMacroPage::importRefused_data()
         tooLong += i % 2 ? DelayItem("10ms", U32(0xFFFFFFFF)) : KeyItem("A", U32(0xFFFFFFFF), i % 4 == 2);
     QTest::newRow("one event more than a key holds") << tooLong << QByteArray("DialogMacroTooLong");
     QTest::newRow("one event more, cut off") << tooLong.left(tooLong.size() - 1) << damaged;
+    // Stating far more items than a key holds, 8 MiB of sound ones: too long, told without reading
+    // the file whole.
+    QTest::newRow("8 MiB of events") << Header("imp", "1", 1 << 19)
+                                            + KeyItem("A", U32(0xFFFFFFFF), false).repeated(1 << 19)
+                                     << QByteArray("DialogMacroTooLong");
     // 102 characters are 204 bytes in the export, 302 in the macro file.
     QTest::newRow("a text longer than a file's line")
         << Header("imp", "1", 1) + DelayItem(QString(100, QChar(0x5b8f)) + "ms", U32(0xFFFFFFFF))
@@ -939,18 +971,52 @@ void TestMacroPage::importRefused()
         path = picked.path();
     } else
         WriteFile(path, bytes);
-    Page();
-    QString shown;
-    FileChooser::QueueAnswerForTesting(path);
-    AnswerNotice(&shown);
-    QElapsedTimer clock;
-    clock.start();
-    QMetaObject::invokeMethod(&Page(), "InPortMacro");
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const ImportSeen seen = ImportAsClicked(path);
+    QVERIFY2(seen.ms < 1000, qPrintable(QString::number(seen.ms)));
+    // No file is read whole: at most the first 4 MiB of one stating too many events.
+    QVERIFY2(seen.read >= 0 && seen.read < (qint64(5) << 20), qPrintable(QString::number(seen.read)));
     QVERIFY(!picked.waitedOn());
-    QCOMPARE(shown, Text(notice.constData(), QFileInfo(path).fileName()));
+    QCOMPARE(seen.notice, Text(notice.constData(), QFileInfo(path).fileName()));
     QCOMPARE(MacroNames(), QStringList{"keep"});
     QCOMPARE(FolderFiles(), QStringList{"keep.ini"});
+}
+
+void TestMacroPage::importTakesFieldsOfAnyLengthAndMoreBytes_data()
+{
+    using namespace exportbytes;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size"); // the file made this long, sparse; 0 leaves it
+    const QByteArray good = Header("imp", "254", 1) + KeyItem("A", U32(0xFFFFFFFF), false);
+    QTest::newRow("a byte after the export") << good + "x" << qint64(0);
+    QTest::newRow("another export after it") << good + Header("x", "1", 0) << qint64(0);
+    QTest::newRow("tag field of 16 bytes") << Field("Tolvu", 16) + good.mid(16) << qint64(0);
+    QTest::newRow("bytes after the tag's zero") << Field(QByteArray("Tolvu\0\1\2", 8), 12) + good.mid(16) << qint64(0);
+    QTest::newRow("name field of 3 bytes, no zero") << good.left(16) + Field("imp", 3) + good.mid(68) << qint64(0);
+    QTest::newRow("name field of 300 bytes") << good.left(16) + Field("imp", 300) + good.mid(68) << qint64(0);
+    QTest::newRow("repeat field of 3 bytes, no zero") << good.left(68) + Field("254", 3) + good.mid(84) << qint64(0);
+    QTest::newRow("3 GiB, the export first, sparse") << good << (qint64(3) << 30);
+}
+
+// A file is taken as its fields say, at whatever length each states, and read no further than
+// its last item: whatever follows is neither read nor judged, so a huge file is taken at once.
+void TestMacroPage::importTakesFieldsOfAnyLengthAndMoreBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    const QString path = env_->UserDir() + "/taken.export";
+    WriteFile(path, bytes);
+    if (size) {
+        QFile file(path);
+        QVERIFY(file.resize(size));
+    }
+    QCOMPARE(QFileInfo(path).size(), size ? size : qint64(bytes.size()));
+    const ImportSeen seen = ImportAsClicked(path);
+    QCOMPARE(seen.notice, QString());
+    QVERIFY2(seen.ms < 1000, qPrintable(QString::number(seen.ms)));
+    QVERIFY2(seen.read >= 0 && seen.read < (qint64(1) << 20), qPrintable(QString::number(seen.read)));
+    QCOMPARE(MacroNames(), QStringList{"imp"});
+    QCOMPARE(ShownEvents(), (Events{{"A", false}}));
+    QCOMPARE(ReadFile(MacroStore::Folder() + "/imp.ini"), SerializeMacroFile(254, {{"A", false}}, g_mouseButtonName));
 }
 
 void TestMacroPage::exportLeavesWhatIsNoFile_data()
