@@ -54,7 +54,6 @@ inline bool ChangeKeyInMouse()
     return hidusb::SimBus::setMouseFlash(kMouse, flash);
 }
 
-
 class MarkRun : public MacroRun {
 protected:
     // Each test function on the default bus of a home of its own; the program it starts ends

@@ -72,7 +72,8 @@ private:
         CheckKeys({{kKey, MacroFileBlock(name, held)}});
         QCOMPARE(Mouse().KeyAssignments[kKey].Value2, uint8_t(held.left(held.indexOf('\n')).toInt()));
         QCOMPARE(MacroFolderFiles(), (Files{{name, held}}));
-        QCOMPARE(told, notice.isEmpty() ? QString() : LanguageText(g_langMouseMacro, g_languageIndex, notice).arg(name));
+        QCOMPARE(told,
+                 notice.isEmpty() ? QString() : LanguageText(g_langMouseMacro, g_languageIndex, notice).arg(name));
         QCOMPARE(kvtest::PendingAnswers(), 0);
         QCOMPARE(notices_->Others(), others_);
         QCOMPARE(notices_->Count(), offline_);
