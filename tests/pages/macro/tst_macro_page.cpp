@@ -972,7 +972,10 @@ void TestMacroPage::importRefused()
     } else
         WriteFile(path, bytes);
     const ImportSeen seen = ImportAsClicked(path);
-    QVERIFY2(seen.ms < 1000, qPrintable(QString::number(seen.ms)));
+    // At once; the first 4 MiB of one stating too many events are looked through, which takes
+    // longer on a sanitizer build.
+    const qint64 within = QByteArray(QTest::currentDataTag()) == "8 MiB of events" ? 5000 : 1000;
+    QVERIFY2(seen.ms < within, qPrintable(QString::number(seen.ms)));
     // No file is read whole: at most the first 4 MiB of one stating too many events.
     QVERIFY2(seen.read >= 0 && seen.read < (qint64(5) << 20), qPrintable(QString::number(seen.read)));
     QVERIFY(!picked.waitedOn());
