@@ -64,7 +64,7 @@ Dialog::Dialog(QWidget* parent, Building building)
     ui->line_8->hide();
     ui->Advanced->hide();
     ui->line_9->hide();
-    picturePath_ = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
+    picturePath_ = StyleSheets::PictureDir(QStringLiteral("Dialog"));
     if (building == Building::AtOnce) {
         while (BuildStep()) { }
         return;

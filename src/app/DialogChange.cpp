@@ -12,7 +12,6 @@
 #include "language/LanguageList.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/UpDateRepair.h"
-#include "platform/AppPaths.h"
 #include "widgets/RePair.h"
 #include "widgets/SmallDialog.h"
 #include "widgets/StyleSheetOnShow.h"
@@ -62,7 +61,7 @@ DialogChange::DialogChange(QWidget* parent)
 {
     ui->setupUi(this);
     g_homePage = this;
-    g_homePictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/DialogChange/");
+    g_homePictureDir = StyleSheets::PictureDir(QStringLiteral("DialogChange"));
     SetSheets();
 
     const QString select = Colour("ComboxSelectColor");
@@ -138,7 +137,7 @@ void DialogChange::SetSheets()
         + text + QStringLiteral("); border-image: url(") + p
         + QStringLiteral("ComboboxTextBack.png);selection-background-color: rgb(") + select + QStringLiteral("); }"));
 
-    const QString w = platform::AppPaths::appDir() + QStringLiteral("/Picture/WarningDialog/");
+    const QString w = StyleSheets::PictureDir(QStringLiteral("WarningDialog"));
     const QString label = Colour("LabelColor");
     const QString button = Colour("ButtonColor");
     ui->FindVerlaebl->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), label));

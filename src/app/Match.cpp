@@ -6,7 +6,6 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
-#include "platform/AppPaths.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheets.h"
 
@@ -67,7 +66,7 @@ Match::Match(QWidget* parent)
     ui->setupUi(this);
     SessionPath = g_selectedDevice.Path;
     ScaleWidgetFonts(this, ScreenFontFactor());
-    g_matchPictureDir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Setting/");
+    g_matchPictureDir = StyleSheets::PictureDir(QStringLiteral("Setting"));
     setWindowFlags(Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint);
     setFixedSize(size());

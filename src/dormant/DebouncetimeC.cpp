@@ -6,7 +6,6 @@
 
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
-#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 DebouncetimeC::DebouncetimeC(QWidget* parent)
@@ -15,7 +14,7 @@ DebouncetimeC::DebouncetimeC(QWidget* parent)
 {
     ui->setupUi(this);
     dormant::StyleTimePanel(nullptr, ui->spinBoxA);
-    const QString dir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    const QString dir = StyleSheets::PictureDir(QStringLiteral("Sensor"));
     ui->AddLevelA->setStyleSheet(StyleSheets::CentredPicture(QStringLiteral("#AddLevelA"), dir + "Add.png"));
     ui->ReduceLevelA->setStyleSheet(StyleSheets::CentredPicture(QStringLiteral("#ReduceLevelA"), dir + "Reduce.png"));
 }

@@ -1,6 +1,5 @@
 #include "dormant/DormantSheets.h"
 
-#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 #include <QSlider>
@@ -62,8 +61,8 @@ void StyleTimePanel(QSlider* slider, QSpinBox* box)
 {
     box->setStyleSheet(FramedNumberBox(StyleSheets::OptionColour("LinEditColorSecond")));
     if (slider)
-        slider->setStyleSheet(ThinSlider(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"),
-                                         StyleSheets::OptionColour("SliderColor")));
+        slider->setStyleSheet(
+            ThinSlider(StyleSheets::PictureDir(QStringLiteral("Sensor")), StyleSheets::OptionColour("SliderColor")));
 }
 
 } // namespace dormant

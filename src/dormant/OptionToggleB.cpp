@@ -2,7 +2,6 @@
 
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
-#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 #include <QLabel>
@@ -18,7 +17,7 @@ void OptionToggleB::SetUpToggle(QToolButton* toggle, QLabel* label, Setter sette
     Toggle = toggle;
     Label = label;
     Write = setter;
-    const QString dir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    const QString dir = StyleSheets::PictureDir(QStringLiteral("Sensor"));
     Label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), StyleSheets::OptionColour("LabelColor")));
     Toggle->setStyleSheet(StyleSheets::Toggle(QLatin1Char('#') + Toggle->objectName(), dir));
 }

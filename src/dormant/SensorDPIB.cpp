@@ -11,7 +11,6 @@
 #include "device/PostMsg.h"
 #include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/DpiStageRules.h"
-#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -48,7 +47,7 @@ SensorDPIB::SensorDPIB(QWidget* parent)
              {ui->MF, ui->PurpleButtonA, ui->horizontalSliderF, ui->spinBoxF},
              {ui->MG, ui->LightBlueButtonA, ui->horizontalSliderG, ui->spinBoxG},
              {ui->MH, ui->LightYellowButtonA, ui->horizontalSliderH, ui->spinBoxH}}};
-    PicturePath = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    PicturePath = StyleSheets::PictureDir(QStringLiteral("Sensor"));
     for (int k = 0; k < kDpiStageCount; ++k)
         StageColors[size_t(k)] = QLatin1String(kStartColours[size_t(k)]);
     StageGroup = new QButtonGroup(this);

@@ -8,7 +8,6 @@
 #include "device/GlobalState.h"
 #include "device/LightRecords.h"
 #include "device/PageFlags.h"
-#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -20,7 +19,7 @@ SensorEffectB::SensorEffectB(QWidget* parent)
 {
     ui->setupUi(this);
     Effects = {ui->MM3, ui->MM1, ui->MM2};
-    const QString dir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    const QString dir = StyleSheets::PictureDir(QStringLiteral("Sensor"));
     const QString colour = StyleSheets::OptionColour("LabelColor");
     for (QLabel* caption : {ui->label, ui->label_14, ui->label_15})
         caption->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));

@@ -7,7 +7,6 @@
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PageFlags.h"
-#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -22,7 +21,7 @@ SensorLODB::SensorLODB(QWidget* parent)
 {
     ui->setupUi(this);
     Levels = {ui->MM1, ui->MM2, ui->MM0};
-    const QString dir = platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/");
+    const QString dir = StyleSheets::PictureDir(QStringLiteral("Sensor"));
     const QString colour = StyleSheets::OptionColour("LabelColor");
     ui->label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
     const QString levelLook = dormant::LevelCheckBox(dir, colour);

@@ -7,7 +7,6 @@
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
-#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
 #include <QButtonGroup>
@@ -25,8 +24,7 @@ SensorRateB::SensorRateB(QWidget* parent)
              ui->Button2000HZ, ui->Button4000HZ, ui->Button8000HZ};
     const QString colour = StyleSheets::OptionColour("LabelColor");
     ui->label->setStyleSheet(StyleSheets::TextColour(QStringLiteral("QLabel"), colour));
-    const QString look = dormant::LevelCheckBox(platform::AppPaths::appDir() + QStringLiteral("/Picture/Sensor/"),
-                                                colour);
+    const QString look = dormant::LevelCheckBox(StyleSheets::PictureDir(QStringLiteral("Sensor")), colour);
     auto* group = new QButtonGroup(this);
     for (QCheckBox* box : Rates) {
         box->setStyleSheet(look);

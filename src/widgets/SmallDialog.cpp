@@ -3,7 +3,6 @@
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
-#include "platform/AppPaths.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheetOnShow.h"
@@ -30,7 +29,7 @@ QString Colour(const QString& key)
 
 SmallDialog::SmallDialog(QWidget* parent)
     : QDialog(parent, Qt::WindowFlags())
-    , pictureDir_(platform::AppPaths::appDir() + QStringLiteral("/Picture/WarningDialog/"))
+    , pictureDir_(StyleSheets::PictureDir(QStringLiteral("WarningDialog")))
 {
     setWindowFlags(Qt::SubWindow | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint);

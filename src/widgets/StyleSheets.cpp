@@ -1,10 +1,20 @@
 #include "widgets/StyleSheets.h"
 
 #include "device/ConfigIni.h"
+#include "platform/AppPaths.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace StyleSheets {
+
+QString PictureDir(const QString& folder)
+{
+    static const QString prefix = QStringLiteral("shippedpictures");
+    // Pointed anew at each call: the program's folder may be another by now (a test's).
+    QDir::setSearchPaths(prefix, {platform::AppPaths::appDir() + QStringLiteral("/Picture")});
+    return prefix + QLatin1Char(':') + folder + QLatin1Char('/');
+}
 
 QString ColourRule(const QString& rgb)
 {

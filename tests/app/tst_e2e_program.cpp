@@ -842,7 +842,7 @@ void TstE2eProgram::headerShowsAMouseThatStopsAnsweringOffline()
     QVERIFY(window);
     Dialog* page = window->DevicePage();
     auto* connection = page->findChild<QLabel*>(QStringLiteral("label_4"));
-    const QString folder = platform::AppPaths::appDir() + QStringLiteral("/Picture/Dialog/");
+    const QString folder = QStringLiteral("shippedpictures:Dialog/");
     // The connection picture and the battery gauge's parts that show.
     const auto header = [&] {
         QStringList shown;

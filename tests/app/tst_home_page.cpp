@@ -66,7 +66,7 @@ void HomePageTest::formStandsWithItsWidgets()
     QCOMPARE(g_homePage, page.get());
     QCOMPARE(page->minimumSize(), QSize(1020, 700));
     QCOMPARE(page->maximumSize(), QSize(1020, 700));
-    QCOMPARE(g_homePictureDir, QCoreApplication::applicationDirPath() + QStringLiteral("/Picture/DialogChange/"));
+    QCOMPARE(g_homePictureDir, QStringLiteral("shippedpictures:DialogChange/"));
     QCOMPARE(g_homeDeviceTotal, 1);
     QVERIFY(dynamic_cast<MyConmboBox*>(ui.comboBox));
     QCOMPARE(ui.comboBox->maxVisibleItems(), 5);

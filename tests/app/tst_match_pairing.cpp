@@ -118,7 +118,7 @@ void MatchPairingTest::formStands()
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QVERIFY(dialog->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(dialog->testAttribute(Qt::WA_TranslucentBackground));
-    QCOMPARE(g_matchPictureDir, QCoreApplication::applicationDirPath() + QStringLiteral("/Picture/Setting/"));
+    QCOMPARE(g_matchPictureDir, QStringLiteral("shippedpictures:Setting/"));
     QCOMPARE(g_matchTextColor, QStringLiteral("255,255,255"));
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), Text("StartPair"));

@@ -66,7 +66,7 @@ void TstShellDialog::init()
     QVERIFY(env_->ResetBus(hometest::DefaultRoster()));
     QDir().mkpath(platform::AppPaths::userPath(QStringLiteral("Device_Info")));
     page_ = std::make_unique<Dialog>(nullptr);
-    pictures_ = QCoreApplication::applicationDirPath() + QStringLiteral("/Picture/Dialog/");
+    pictures_ = QStringLiteral("shippedpictures:Dialog/");
 }
 
 void TstShellDialog::cleanup()

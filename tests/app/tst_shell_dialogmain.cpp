@@ -221,7 +221,7 @@ void TstShellDialogMain::backgroundsPaintTheirPixels()
         QVERIFY(unshown);
         // Built ahead of use, it takes the summary page's background before anything polishes.
         QVERIFY(!unshown->isVisible());
-        QVERIFY(unshown->styleSheet().contains(QStringLiteral("/Picture/Dialog/BackGround2.png")));
+        QVERIFY(unshown->styleSheet().contains(QStringLiteral("shippedpictures:Dialog/BackGround2.png")));
         // No rule of the sheet picks a picture until the page shows: the build decodes neither.
         QVERIFY(!unshown->property("summaryPage").isValid());
         PostMsg::Instance()->EmitSigChangeMainDialog(1);
@@ -230,7 +230,7 @@ void TstShellDialogMain::backgroundsPaintTheirPixels()
     }
     auto* background = window_->findChild<QFrame*>(frame);
     QVERIFY(background);
-    QVERIFY(background->styleSheet().contains(QCoreApplication::applicationDirPath() + "/Picture/" + picture));
+    QVERIFY(background->styleSheet().contains("shippedpictures:" + picture));
     const QImage shipped = window_->grab().toImage();
 
     const artgen::Picture* entry = nullptr;

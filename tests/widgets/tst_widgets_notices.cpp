@@ -290,7 +290,7 @@ private slots:
         QFETCH(QString, frame);
         QFETCH(QString, okPicture);
         auto dialog = MakeNotice(notice);
-        const QString folder = QCoreApplication::applicationDirPath() + "/Picture/WarningDialog/";
+        const QString folder = "shippedpictures:WarningDialog/";
 
         QCOMPARE(dialog->objectName(), notice);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Dialog"));

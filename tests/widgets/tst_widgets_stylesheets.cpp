@@ -1,7 +1,16 @@
 // The shared style-sheet builders, pinned to the byte: the forms' looks depend on the text.
+// The program's pictures named through PictureDir() from a folder of any name: each builder's
+// sheet parses and draws its picture.
 
+#include "WarningCatcher.h"
+
+#include "platform/AppPaths.h"
 #include "widgets/StyleSheets.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -14,6 +23,8 @@ class TstWidgetsStyleSheets : public QObject {
 private slots:
     void builtText_data();
     void builtText();
+    void pictureDirUnderAnyFolderName_data();
+    void pictureDirUnderAnyFolderName();
 };
 
 void TstWidgetsStyleSheets::builtText_data()
@@ -146,5 +157,80 @@ void TstWidgetsStyleSheets::builtText()
     QCOMPARE(build(), expected);
 }
 
-QTEST_GUILESS_MAIN(TstWidgetsStyleSheets)
+void TstWidgetsStyleSheets::pictureDirUnderAnyFolderName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("apostrophe") << QStringLiteral("Bob's apps");
+    QTest::newRow("ampersand") << QStringLiteral("R&D");
+    QTest::newRow("dollar") << QStringLiteral("$x");
+    QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
+    QTest::newRow("backslash and hex digits") << QStringLiteral("back\\slash \\41");
+    QTest::newRow("bracket, semicolon, braces") << QStringLiteral("a) b; {c}");
+    QTest::newRow("all at once") << QStringLiteral("Bob's & R\"D $x");
+    QTest::newRow("plain UTF-8") << QStringLiteral("Programme für Mäuse 鼠标");
+}
+
+// The program standing in the folder `name`: the folder text names the pictures whatever the
+// name, and every kind of sheet built from it parses and draws its picture at its place.
+void TstWidgetsStyleSheets::pictureDirUnderAnyFolderName()
+{
+    using namespace StyleSheets;
+    QFETCH(QString, name);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString folder = base.path() + QLatin1Char('/') + name;
+    const QString pictures = folder + QStringLiteral("/Picture/Dialog/");
+    QVERIFY(QDir().mkpath(pictures));
+    // Every picture a builder below names: one opaque colour, its own for each.
+    const QList<QPair<QString, QColor>> drawn = {
+        {QStringLiteral("Mark.png"), QColor(200, 30, 40)},
+        {QStringLiteral("MarkHover.png"), Qt::black},
+        {QStringLiteral("MarkClick.png"), Qt::black},
+        {QStringLiteral("Close.png"), QColor(20, 180, 60)},
+        {QStringLiteral("Open.png"), Qt::black},
+        {QStringLiteral("CheckBoxCheck.png"), Qt::black},
+        {QStringLiteral("CheckBox.png"), QColor(40, 60, 220)},
+    };
+    for (const auto& [file, colour] : drawn) {
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(colour);
+        QVERIFY(picture.save(pictures + file));
+    }
+    platform::AppPaths::setAppDirForTesting(folder);
+    const auto restore = qScopeGuard([] { platform::AppPaths::setAppDirForTesting(QString()); });
+
+    const QString dir = PictureDir(QStringLiteral("Dialog"));
+    QCOMPARE(dir, QStringLiteral("shippedpictures:Dialog/"));
+    struct Case {
+        QWidget* widget;
+        QString sheet;
+        QColor centre;
+    };
+    QLabel stretched, centred, edged;
+    QToolButton button, ok, toggle;
+    QCheckBox box;
+    const QList<Case> cases = {
+        {&stretched, Background(QStringLiteral("QLabel"), dir + QStringLiteral("Mark.png")), QColor(200, 30, 40)},
+        {&centred, CentredPicture(QStringLiteral("QLabel"), dir + QStringLiteral("Close.png")), QColor(20, 180, 60)},
+        {&edged, EdgedPicture(QStringLiteral("QLabel"), dir + QStringLiteral("Mark.png")), QColor(200, 30, 40)},
+        {&button, PictureButton(dir, QStringLiteral("Mark")), QColor(200, 30, 40)},
+        {&ok, OkButton(dir, QStringLiteral("Mark"), QStringLiteral("1,2,3")), QColor(200, 30, 40)},
+        {&toggle, Toggle(QStringLiteral("QToolButton"), dir), QColor(20, 180, 60)},
+        {&box,
+         QStringLiteral("QCheckBox::indicator{width:20px;height:20px;}QCheckBox::indicator:checked{image: url(") + dir
+             + QStringLiteral("CheckBoxCheck.png);}QCheckBox::indicator:unchecked{image: url(") + dir
+             + QStringLiteral("CheckBox.png);}"),
+         QColor(40, 60, 220)},
+    };
+    const WarningCatcher catcher;
+    for (const Case& shown : cases) {
+        shown.widget->setFixedSize(20, 20);
+        shown.widget->setStyleSheet(shown.sheet);
+        const QImage grabbed = shown.widget->grab().toImage();
+        QCOMPARE(QColor(grabbed.pixel(10, 10)), shown.centre);
+    }
+    QCOMPARE(catcher.messages(), QStringList());
+}
+
+QTEST_MAIN(TstWidgetsStyleSheets)
 #include "tst_widgets_stylesheets.moc"

@@ -5,7 +5,6 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "language/LanguageTables.h"
-#include "platform/AppPaths.h"
 #include "widgets/ScaleWidgetFonts.h"
 #include "widgets/StyleSheetOnShow.h"
 #include "widgets/StyleSheets.h"
@@ -57,7 +56,7 @@ QString Colour(const QString& key)
 UpDateRepair::UpDateRepair(QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::UpDateRepair>())
-    , pictureDir_(platform::AppPaths::appDir() + QStringLiteral("/Picture/WarningDialog/"))
+    , pictureDir_(StyleSheets::PictureDir(QStringLiteral("WarningDialog")))
     , repairWatch_(new QTimer(this))
 {
     ui->setupUi(this);
