@@ -1,8 +1,8 @@
 // The staged program copied whole into folders whose names a style sheet would read as its own
-// (an apostrophe, '&', '$', '"', '\'), and into one of a plain UTF-8 name, then started there as
-// a user starts it, in private folders on a simulated bus with the default devices: it prints no
-// sheet it cannot parse, and on an X server its window is drawn as from a plain folder (not as
-// from a folder without pictures).
+// (an apostrophe, '&', '$', '"', '\', letters such as 'ü'), and into one of a plain UTF-8 name,
+// then started there as a user starts it, in private folders on a simulated bus with the default
+// devices: it prints no sheet it cannot parse and no picture it cannot load, and on an X server
+// its window is drawn as from a plain folder (not as from a folder without pictures).
 
 #include "SimBus.h"
 
@@ -65,6 +65,14 @@ struct Run {
     QImage screen; // null unless on an X server
 };
 
+// Whether the program printed nothing of a sheet it could not read, or of a picture a sheet
+// names that it could not load.
+bool SheetsRead(const Run& run)
+{
+    return !run.printed.contains(QLatin1String("Could not parse stylesheet"))
+           && !run.printed.contains(QLatin1String("Could not create pixmap"));
+}
+
 } // namespace
 
 class TstE2eFolderNames : public QObject {
@@ -91,7 +99,7 @@ void TstE2eFolderNames::initTestCase()
     onXServer_ = QGuiApplication::platformName() == QLatin1String("xcb");
     plain_ = Start(QStringLiteral("plain"));
     QVERIFY(plain_.started);
-    QVERIFY2(!plain_.printed.contains(QLatin1String("Could not parse stylesheet")), qPrintable(plain_.printed));
+    QVERIFY2(SheetsRead(plain_), qPrintable(plain_.printed));
     if (onXServer_) {
         QVERIFY(!plain_.screen.isNull());
         const Run bare = Start(QStringLiteral("bare"), false);
@@ -156,10 +164,12 @@ void TstE2eFolderNames::sheetsParseAndPicturesDraw_data()
     QTest::newRow("apostrophe") << QStringLiteral("Bob's apps");
     QTest::newRow("ampersand") << QStringLiteral("R&D");
     QTest::newRow("dollar") << QStringLiteral("$x");
-    QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
+    QTest::newRow("double quote") << QStringLiteral("the 12\" ones");
     QTest::newRow("backslash") << QStringLiteral("back\\slash \\41");
+    QTest::newRow("accented letters") << QStringLiteral("Programme für Mäuse");
     QTest::newRow("all at once") << QStringLiteral("Bob's & R\"D $x");
-    QTest::newRow("plain UTF-8") << QStringLiteral("Programme für Mäuse 鼠标");
+    // A name today's sheets already took: it stays as it was.
+    QTest::newRow("plain UTF-8") << QStringLiteral("鼠标 apps");
 }
 
 void TstE2eFolderNames::sheetsParseAndPicturesDraw()
@@ -167,7 +177,7 @@ void TstE2eFolderNames::sheetsParseAndPicturesDraw()
     QFETCH(QString, name);
     const Run run = Start(name);
     QVERIFY(run.started);
-    QVERIFY2(!run.printed.contains(QLatin1String("Could not parse stylesheet")), qPrintable(run.printed));
+    QVERIFY2(SheetsRead(run), qPrintable(run.printed));
     if (onXServer_)
         QVERIFY(run.screen == plain_.screen);
 }

@@ -1,8 +1,8 @@
 // The program standing in a folder whose name holds characters a style sheet reads as its own
-// (an apostrophe, '&', '$', '"', '\'), and in one of a plain UTF-8 name: every sheet of its
-// windows parses, and the top window with the home page, the device page and the small dialogs
-// (a notice, a confirm dialog, the apply-wait dialog, the repair dialog) draw the pictures they
-// draw from a plain folder.
+// (an apostrophe, '&', '$', '"', '\', letters such as 'ü'), and in one of a plain UTF-8 name:
+// every sheet of its windows parses and loads its pictures, and the top window with the home page, the device page and
+// the small dialogs (a notice, a confirm dialog, the apply-wait dialog, the repair dialog) draw the pictures they draw
+// from a plain folder.
 
 #include "WarningCatcher.h"
 #include "tst_e2e_support.h"
@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -23,7 +24,19 @@ using namespace shelltest;
 
 namespace {
 
-const QString ParseFailure = QStringLiteral("Could not parse stylesheet");
+// What Qt prints of a sheet it cannot read, or of a picture a sheet names that it cannot load.
+const QStringList SheetFailures = {QStringLiteral("Could not parse stylesheet"),
+                                   QStringLiteral("Could not create pixmap")};
+
+QStringList SheetFailuresIn(const QStringList& messages)
+{
+    QStringList failures;
+    for (const QString& message : messages)
+        if (std::any_of(SheetFailures.cbegin(), SheetFailures.cend(),
+                        [&message](const QString& failure) { return message.startsWith(failure); }))
+            failures << message;
+    return failures;
+}
 
 // The program's folder `name` inside `base`, holding the shipped data as the staged folder
 // does (made at the first call); null text when it cannot be made. An empty `name` gives a
@@ -56,10 +69,12 @@ QList<QPair<const char*, QString>> Names()
     return {{"apostrophe", QStringLiteral("Bob's apps")},
             {"ampersand", QStringLiteral("R&D")},
             {"dollar", QStringLiteral("$x")},
-            {"double quote", QStringLiteral("say \"hi\"")},
+            {"double quote", QStringLiteral("the 12\" ones")},
             {"backslash", QStringLiteral("back\\slash \\41")},
+            {"accented letters", QStringLiteral("Programme für Mäuse")},
             {"all at once", QStringLiteral("Bob's & R\"D $x")},
-            {"plain UTF-8", QStringLiteral("Programme für Mäuse 鼠标")}};
+            // A name today's sheets already took: it stays as it was.
+            {"plain UTF-8", QStringLiteral("鼠标 apps")}};
 }
 
 using Opener = std::function<std::unique_ptr<QDialog>()>;
@@ -134,7 +149,7 @@ TstShellFolderNames::Drawn TstShellFolderNames::RunProgram(const QString& folder
         QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
     if (NoUpdateDialog(window))
         drawn.device = window->grab().toImage();
-    drawn.failures = catcher.messages().filter(ParseFailure);
+    drawn.failures = SheetFailuresIn(catcher.messages());
     return drawn;
 }
 
@@ -188,7 +203,7 @@ void TstShellFolderNames::dialogsDrawTheirPictures()
         const std::unique_ptr<QDialog> dialog = open();
         const QImage drawn = Shown(dialog.get());
         if (failures)
-            *failures = catcher.messages().filter(ParseFailure);
+            *failures = SheetFailuresIn(catcher.messages());
         return drawn;
     };
     QStringList failures;

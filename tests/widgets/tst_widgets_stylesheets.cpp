@@ -163,11 +163,12 @@ void TstWidgetsStyleSheets::pictureDirUnderAnyFolderName_data()
     QTest::newRow("apostrophe") << QStringLiteral("Bob's apps");
     QTest::newRow("ampersand") << QStringLiteral("R&D");
     QTest::newRow("dollar") << QStringLiteral("$x");
-    QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
+    QTest::newRow("double quote") << QStringLiteral("the 12\" ones");
     QTest::newRow("backslash and hex digits") << QStringLiteral("back\\slash \\41");
     QTest::newRow("bracket, semicolon, braces") << QStringLiteral("a) b; {c}");
+    QTest::newRow("accented letters") << QStringLiteral("Programme für Mäuse");
     QTest::newRow("all at once") << QStringLiteral("Bob's & R\"D $x");
-    QTest::newRow("plain UTF-8") << QStringLiteral("Programme für Mäuse 鼠标");
+    QTest::newRow("plain UTF-8") << QStringLiteral("鼠标 apps");
 }
 
 // The program standing in the folder `name`: the folder text names the pictures whatever the
