@@ -9,10 +9,11 @@ namespace StyleSheets {
 
 // The folder `folder` (as "Dialog") of the program's pictures, with the trailing slash, as
 // every sheet names it: "shippedpictures:<folder>/", a search-path prefix that leads to
-// <appdir>/Picture. The name of the folder the program stands in never enters a sheet, so
-// the sheets parse whatever characters it holds (an apostrophe, '&', '$', '"', '\'); an
-// unquoted url() of the path itself stops at the first of them. The device page's pages
-// name theirs through PagePictures::Dir, which holds them back until a device is opened.
+// <appdir>/Picture. The path of the folder the program stands in never enters a sheet, so the
+// sheets parse and find their pictures whatever its name holds: an unquoted url() of the path
+// itself is refused at an apostrophe, '&', '$', a lone '"' or a letter such as 'ü', and reads a
+// '\' as an escape. The device page's pages name theirs through PagePictures::Dir, which holds
+// them back until a device is opened.
 QString PictureDir(const QString& folder);
 
 // "color: rgb(<rgb>;);", or "" (no colour rule) when `rgb` is empty (an unconfigured colour).

@@ -4,7 +4,8 @@
 // devices: it prints no sheet it cannot parse and no picture it cannot load, and on an X server
 // its window is drawn as from a plain folder (not as from a folder without pictures).
 
-#include "SimBus.h"
+#include "SheetFolderNames.h"
+#include "tst_e2e_support.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -128,12 +129,7 @@ Run TstE2eFolderNames::Start(const QString& name, bool withPictures)
         return run;
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), at.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), at.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), at.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), at.filePath(QStringLiteral("run")));
-    environment.insert(QStringLiteral("HIDUSB_DATA"), at.filePath(QStringLiteral("simbus")));
+    QProcessEnvironment environment = shelltest::PrivateProgramEnvironment(at);
     environment.remove(QStringLiteral("HIDUSB_ROSTER"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
@@ -161,15 +157,8 @@ Run TstE2eFolderNames::Start(const QString& name, bool withPictures)
 void TstE2eFolderNames::sheetsParseAndPicturesDraw_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("apostrophe") << QStringLiteral("Bob's apps");
-    QTest::newRow("ampersand") << QStringLiteral("R&D");
-    QTest::newRow("dollar") << QStringLiteral("$x");
-    QTest::newRow("double quote") << QStringLiteral("the 12\" ones");
-    QTest::newRow("backslash") << QStringLiteral("back\\slash \\41");
-    QTest::newRow("accented letters") << QStringLiteral("Programme für Mäuse");
-    QTest::newRow("all at once") << QStringLiteral("Bob's & R\"D $x");
-    // A name today's sheets already took: it stays as it was.
-    QTest::newRow("plain UTF-8") << QStringLiteral("鼠标 apps");
+    for (const auto& [row, name] : kvtest::SheetFolderNames())
+        QTest::newRow(row) << name;
 }
 
 void TstE2eFolderNames::sheetsParseAndPicturesDraw()

@@ -193,13 +193,7 @@ void TstE2eProgramEnd::endDoesNotWaitForTheSearchOfTheUserFolder()
         QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0770) == 0);
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), at.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), at.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), at.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), at.filePath(QStringLiteral("run")));
-    environment.insert(QStringLiteral("HIDUSB_DATA"), at.filePath(QStringLiteral("simbus")));
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(PrivateProgramEnvironment(at));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(KV390X_EXE), QStringList());
     QVERIFY(program.waitForStarted(10000));

@@ -29,12 +29,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 namespace shelltest {
+
+// The environment of the program started as a process of its own: its home, per-user, settings
+// and runtime folders and its simulated bus in `at` ("home", "data", "config", "run", "simbus").
+inline QProcessEnvironment PrivateProgramEnvironment(const QDir& at)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), at.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), at.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), at.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), at.filePath(QStringLiteral("run")));
+    environment.insert(QStringLiteral("HIDUSB_DATA"), at.filePath(QStringLiteral("simbus")));
+    return environment;
+}
 
 // The built-in default bus, with the mouse's version read by an earlier run: the tile
 // opens the device page.

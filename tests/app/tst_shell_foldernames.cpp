@@ -4,6 +4,7 @@
 // the small dialogs (a notice, a confirm dialog, the apply-wait dialog, the repair dialog) draw the pictures they draw
 // from a plain folder.
 
+#include "SheetFolderNames.h"
 #include "WarningCatcher.h"
 #include "tst_e2e_support.h"
 
@@ -63,20 +64,6 @@ void StandIn(const QString& folder)
     ConfigIni::Instance()->ReloadForTesting();
 }
 
-// The folder names tried, each under the name of its row.
-QList<QPair<const char*, QString>> Names()
-{
-    return {{"apostrophe", QStringLiteral("Bob's apps")},
-            {"ampersand", QStringLiteral("R&D")},
-            {"dollar", QStringLiteral("$x")},
-            {"double quote", QStringLiteral("the 12\" ones")},
-            {"backslash", QStringLiteral("back\\slash \\41")},
-            {"accented letters", QStringLiteral("Programme für Mäuse")},
-            {"all at once", QStringLiteral("Bob's & R\"D $x")},
-            // A name today's sheets already took: it stays as it was.
-            {"plain UTF-8", QStringLiteral("鼠标 apps")}};
-}
-
 using Opener = std::function<std::unique_ptr<QDialog>()>;
 
 // `dialog` shown and drawn.
@@ -120,7 +107,7 @@ void TstShellFolderNames::initTestCase()
 void TstShellFolderNames::startDrawsEveryPicture_data()
 {
     QTest::addColumn<QString>("name");
-    for (const auto& [row, name] : Names())
+    for (const auto& [row, name] : kvtest::SheetFolderNames())
         QTest::newRow(row) << name;
 }
 
@@ -183,7 +170,7 @@ void TstShellFolderNames::dialogsDrawTheirPictures_data()
         {"repair dialog", [] { return std::unique_ptr<QDialog>(std::make_unique<UpDateRepair>()); }},
     };
     for (const auto& [kind, open] : dialogs) {
-        for (const auto& [row, name] : Names())
+        for (const auto& [row, name] : kvtest::SheetFolderNames())
             QTest::addRow("%s, %s", kind, row) << name << open;
     }
 }

@@ -48,8 +48,8 @@ void TstDormantTimes::forms()
     const QString box = Child<QSpinBox>(&sleep, "spinBoxA")->styleSheet();
     QVERIFY(box.contains("border: 1px solid gray") && box.contains("QSpinBox:hover"));
     QVERIFY(Child<QSlider>(&slider, "Debunce")->styleSheet().contains("HuaKuai.png"));
-    QVERIFY(Child<QToolButton>(&buttons, "AddLevelA")->styleSheet().contains("Picture/Sensor/Add.png"));
-    QVERIFY(Child<QToolButton>(&buttons, "ReduceLevelA")->styleSheet().contains("Picture/Sensor/Reduce.png"));
+    QVERIFY(Child<QToolButton>(&buttons, "AddLevelA")->styleSheet().contains("shippedpictures:Sensor/Add.png"));
+    QVERIFY(Child<QToolButton>(&buttons, "ReduceLevelA")->styleSheet().contains("shippedpictures:Sensor/Reduce.png"));
     slider.SetUnitText(7, QStringLiteral("ms"));
     QCOMPARE(Child<QSpinBox>(&slider, "spinBoxA")->text(), QStringLiteral("1ms"));
 }

@@ -81,7 +81,7 @@ void TstDormantToggles::form()
     QVERIFY(button->isCheckable() && !button->isChecked());
     QCOMPARE(label->text(), caption);
     QVERIFY(label->alignment() & Qt::AlignRight);
-    QVERIFY(button->styleSheet().contains("Picture/Sensor/Close.png"));
+    QVERIFY(button->styleSheet().contains("shippedpictures:Sensor/Close.png"));
     QVERIFY(button->styleSheet().contains(":checked {background-image: url(")
             && button->styleSheet().contains("Open.png"));
 

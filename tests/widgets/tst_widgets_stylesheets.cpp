@@ -2,6 +2,7 @@
 // The program's pictures named through PictureDir() from a folder of any name: each builder's
 // sheet parses and draws its picture.
 
+#include "SheetFolderNames.h"
 #include "WarningCatcher.h"
 
 #include "platform/AppPaths.h"
@@ -32,7 +33,7 @@ void TstWidgetsStyleSheets::builtText_data()
     using namespace StyleSheets;
     QTest::addColumn<Builder>("build");
     QTest::addColumn<QString>("expected");
-    const QString dir = QStringLiteral("/app/Picture/Dialog/");
+    const QString dir = QStringLiteral("shippedpictures:Dialog/");
 
     QTest::newRow("colour rule") << Builder([] { return ColourRule(QStringLiteral("255,255,255")); })
                                  << QStringLiteral("color: rgb(255,255,255;);");
@@ -58,12 +59,12 @@ void TstWidgetsStyleSheets::builtText_data()
                "text-align: center;}QProgressBar::chunk{background-color: rgb(80, 240, 0);width: 20px;}");
     const QString combo = QStringLiteral(
         "QComboBox{border: 1px solid gray; color: rgb(1,2,3); border-image: "
-        "url(/app/Picture/Dialog/ComboboxBack.png);}"
+        "url(shippedpictures:Dialog/ComboboxBack.png);}"
         "QComboBox::drop-down:button{border-radius:5px; background:rgb(4,5,6);} "
-        "QComboBox::down-arrow{image: url(/app/Picture/Dialog/Menu.png); right: 8px; }"
-        "QComboBox::down-arrow:on{ image: url(/app/Picture/Dialog/MenuClicked.png);}"
+        "QComboBox::down-arrow{image: url(shippedpictures:Dialog/Menu.png); right: 8px; }"
+        "QComboBox::down-arrow:on{ image: url(shippedpictures:Dialog/MenuClicked.png);}"
         "QComboBox QAbstractItemView::item{height:25px;}QComboBox QAbstractItemView {outline: 0px solid gray; "
-        "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(/app/Picture/Dialog/ComboboxTextBack.png);"
+        "border: 1px  solid gray;color: rgb(1,2,3); border-image: url(shippedpictures:Dialog/ComboboxTextBack.png);"
         "selection-background-color: rgb(7,8,9); }");
     QTest::newRow("combo") << Builder([dir] {
         return Combo(dir, QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("7,8,9"));
@@ -75,30 +76,30 @@ void TstWidgetsStyleSheets::builtText_data()
     QTest::newRow("picture button")
         << Builder([dir] { return PictureButton(dir, QStringLiteral("Close")); })
         << QStringLiteral(
-               "QToolButton{border:0px;background-image: url(/app/Picture/Dialog/Close.png);"
+               "QToolButton{border:0px;background-image: url(shippedpictures:Dialog/Close.png);"
                "background-position:center;background-repeat:no-repeat;}"
-               "QToolButton:hover{background-image: url(/app/Picture/Dialog/CloseHover.png);}"
-               "QToolButton:pressed{background-image: url(/app/Picture/Dialog/CloseClick.png);}");
-    QTest::newRow("ok button") << Builder(
-        [dir] { return OkButton(dir, QStringLiteral("Confirm"), QStringLiteral("1,2,3")); })
-                               << QStringLiteral(
-                                      "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-                                      "color: rgb(1,2,3;);border-image: url(/app/Picture/Dialog/Confirm.png);}"
-                                      "QToolButton:pressed{border-image: url(/app/Picture/Dialog/ConfirmClick.png); }");
+               "QToolButton:hover{background-image: url(shippedpictures:Dialog/CloseHover.png);}"
+               "QToolButton:pressed{background-image: url(shippedpictures:Dialog/CloseClick.png);}");
+    QTest::newRow("ok button")
+        << Builder([dir] { return OkButton(dir, QStringLiteral("Confirm"), QStringLiteral("1,2,3")); })
+        << QStringLiteral(
+               "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
+               "color: rgb(1,2,3;);border-image: url(shippedpictures:Dialog/Confirm.png);}"
+               "QToolButton:pressed{border-image: url(shippedpictures:Dialog/ConfirmClick.png); }");
     QTest::newRow("ok button, no colour")
         << Builder([dir] { return OkButton(dir, QStringLiteral("Cancel"), QString()); })
         << QStringLiteral(
                "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-               "border-image: url(/app/Picture/Dialog/Cancel.png);}"
-               "QToolButton:pressed{border-image: url(/app/Picture/Dialog/CancelClick.png); }");
+               "border-image: url(shippedpictures:Dialog/Cancel.png);}"
+               "QToolButton:pressed{border-image: url(shippedpictures:Dialog/CancelClick.png); }");
     QTest::newRow("background") << Builder([dir] {
         return Background(QStringLiteral("#frame_2"), dir + QStringLiteral("BackGround2.png"));
-    }) << QStringLiteral("#frame_2{border-image: url(/app/Picture/Dialog/BackGround2.png);}");
+    }) << QStringLiteral("#frame_2{border-image: url(shippedpictures:Dialog/BackGround2.png);}");
     QTest::newRow("centred picture")
         << Builder([dir] { return CentredPicture(QStringLiteral("#FindVer"), dir + QStringLiteral("BackGround.png")); })
         << QStringLiteral(
                "#FindVer{border:0px;background-position:center;background-repeat:no-repeat;"
-               "background-image: url(/app/Picture/Dialog/BackGround.png);}");
+               "background-image: url(shippedpictures:Dialog/BackGround.png);}");
     QTest::newRow("centred picture with more rules")
         << Builder([dir] {
                return CentredPicture(QStringLiteral("QToolButton"), dir + QStringLiteral("OnLine1.png"),
@@ -106,9 +107,9 @@ void TstWidgetsStyleSheets::builtText_data()
            })
         << QStringLiteral(
                "QToolButton{border:0px;background-position:center;background-repeat:no-repeat;"
-               "background-image: url(/app/Picture/Dialog/OnLine1.png);color: rgb(255, 255, 255);}");
+               "background-image: url(shippedpictures:Dialog/OnLine1.png);color: rgb(255, 255, 255);}");
     QTest::newRow("scroll bar")
-        << Builder([] { return ScrollBar(QStringLiteral("/app/Picture/Light/")); })
+        << Builder([] { return ScrollBar(QStringLiteral("shippedpictures:Light/")); })
         << QStringLiteral(
                "QScrollBar:vertical{width:20px;margin:22px 0px 22px 0px;background:rgb(30,30,30);"
                "color:rgb(30,30,30);}QScrollBar::handle:vertical{background:rgb(117,117,117);"
@@ -120,8 +121,8 @@ void TstWidgetsStyleSheets::builtText_data()
                "subcontrol-position:top;subcontrol-origin:margin;}"
                "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
                "background:rgb(30,30,30);}QScrollBar::up-arrow:vertical{border-image: "
-               "url(/app/Picture/Light/Up.png);width:15px;height:15px;margin:1px 2px 1px 4px;}"
-               "QScrollBar::down-arrow:vertical{border-image: url(/app/Picture/Light/Down.png);"
+               "url(shippedpictures:Light/Up.png);width:15px;height:15px;margin:1px 2px 1px 4px;}"
+               "QScrollBar::down-arrow:vertical{border-image: url(shippedpictures:Light/Down.png);"
                "width:15px;height:15px;margin:1px 2px 1px 4px;}");
     QTest::newRow("scoped, bare declarations, inside")
         << Builder([] { return Scoped(QStringLiteral("box"), QStringLiteral("border:none;"), Reach::Inside); })
@@ -160,15 +161,9 @@ void TstWidgetsStyleSheets::builtText()
 void TstWidgetsStyleSheets::pictureDirUnderAnyFolderName_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("apostrophe") << QStringLiteral("Bob's apps");
-    QTest::newRow("ampersand") << QStringLiteral("R&D");
-    QTest::newRow("dollar") << QStringLiteral("$x");
-    QTest::newRow("double quote") << QStringLiteral("the 12\" ones");
-    QTest::newRow("backslash and hex digits") << QStringLiteral("back\\slash \\41");
+    for (const auto& [row, name] : kvtest::SheetFolderNames())
+        QTest::newRow(row) << name;
     QTest::newRow("bracket, semicolon, braces") << QStringLiteral("a) b; {c}");
-    QTest::newRow("accented letters") << QStringLiteral("Programme für Mäuse");
-    QTest::newRow("all at once") << QStringLiteral("Bob's & R\"D $x");
-    QTest::newRow("plain UTF-8") << QStringLiteral("鼠标 apps");
 }
 
 // The program standing in the folder `name`: the folder text names the pictures whatever the
