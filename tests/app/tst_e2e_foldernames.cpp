@@ -7,7 +7,6 @@
 #include "SheetFolderNames.h"
 #include "tst_e2e_support.h"
 
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
