@@ -89,7 +89,7 @@ private slots:
 
 private:
     struct Drawn {
-        QImage home, device;
+        QImage home, homeAtTimes, device;
         QStringList failures;
     };
     Drawn RunProgram(const QString& folderName);
@@ -112,8 +112,8 @@ void TstShellFolderNames::startDrawsEveryPicture_data()
 }
 
 // The program started from the folder `folderName` (without pictures when empty), the home page
-// drawn once the device page is built, the mouse's tile clicked and the device page drawn once
-// the session is up.
+// drawn once the device page is built, again with what it shows only at times, the mouse's tile
+// clicked and the device page drawn once the session is up.
 TstShellFolderNames::Drawn TstShellFolderNames::RunProgram(const QString& folderName)
 {
     Drawn drawn;
@@ -132,6 +132,18 @@ TstShellFolderNames::Drawn TstShellFolderNames::RunProgram(const QString& folder
         return drawn;
     kvtest::Flush();
     drawn.home = window->grab().toImage();
+    // What the home page shows only at times: the firmware notice, the repair button, the page arrows.
+    QList<QWidget*> atTimes;
+    for (const char* name : {"FindVer", "Repair", "LeftButton", "RightButton"})
+        atTimes << window->HomePage()->findChild<QWidget*>(QLatin1String(name));
+    if (atTimes.contains(nullptr))
+        return drawn;
+    for (QWidget* widget : atTimes)
+        widget->show();
+    kvtest::Flush();
+    drawn.homeAtTimes = window->grab().toImage();
+    for (QWidget* widget : atTimes)
+        widget->hide();
     if (!g_homeTileButtons.isEmpty())
         QTest::mouseClick(g_homeTileButtons.first(), Qt::LeftButton);
     if (NoUpdateDialog(window))
@@ -146,15 +158,16 @@ void TstShellFolderNames::startDrawsEveryPicture()
     QFETCH(QString, name);
     if (plain_.home.isNull()) {
         plain_ = RunProgram(QStringLiteral("plain"));
-        QVERIFY(!plain_.home.isNull() && !plain_.device.isNull());
+        QVERIFY(!plain_.home.isNull() && !plain_.homeAtTimes.isNull() && !plain_.device.isNull());
         QVERIFY2(plain_.failures.isEmpty(), qPrintable(plain_.failures.join(QLatin1Char('\n'))));
         const Drawn bare = RunProgram(QString());
-        QVERIFY(bare.home != plain_.home && bare.device != plain_.device);
+        QVERIFY(bare.home != plain_.home && bare.homeAtTimes != plain_.homeAtTimes && bare.device != plain_.device);
     }
     const Drawn odd = RunProgram(name);
     QVERIFY2(odd.failures.isEmpty(), qPrintable(odd.failures.join(QLatin1Char('\n'))));
     QVERIFY(!odd.home.isNull() && !odd.device.isNull());
     QVERIFY(odd.home == plain_.home);
+    QVERIFY(odd.homeAtTimes == plain_.homeAtTimes);
     QVERIFY(odd.device == plain_.device);
 }
 
