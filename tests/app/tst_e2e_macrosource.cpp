@@ -162,8 +162,11 @@ void TstE2eMacroSource::sendAtAWakeIsReadBack()
         CheckNotKept({{"alpha", kAlphaEvents}}, QStringLiteral("alpha"));
         run_.Show("FormSetting");
         auto* languages = Child<QComboBox>(run_.Device()->findChild<FormSetting*>(), "comboBox");
+        const int reads = ImageReads();
         emit languages->activated(languages->currentIndex());
-        QCoreApplication::processEvents();
+        // The mouse falls asleep the moment the relabel's send has been read back for.
+        for (int turn = 0; turn < 100 && ImageReads() == reads; ++turn)
+            QCoreApplication::processEvents();
         hidusb::SimBus::setPowered(kMouse, false);
         QVERIFY(kvtest::Settle());
         hidusb::SimBus::setWritesKept(kMouse, true);
