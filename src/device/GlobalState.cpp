@@ -76,7 +76,7 @@ std::atomic<int> g_sessionActive{0};
 std::atomic<bool> g_sessionRestartRequest{false};
 std::atomic<bool> g_offlinePending{false};
 std::atomic<bool> g_showingCachedImage{false};
-bool g_takingMouseData = false;
+std::atomic<unsigned> g_mouseReturns{0};
 std::atomic<bool> g_settingsApplyBusy{false};
 std::atomic<bool> g_reconnectClearMacros{false};
 std::atomic<bool> g_skipReceiverQuery{false};

@@ -109,9 +109,9 @@ extern std::atomic<int> g_sessionActive; // 1 while the device pages are shown
 extern std::atomic<bool> g_sessionRestartRequest;
 extern std::atomic<bool> g_offlinePending;
 extern std::atomic<bool> g_showingCachedImage; // while the worker hands its cached image to the pages
-// GUI thread: while the button page takes a whole image read from the mouse (neither the cached
-// image nor one the program made itself, such as an imported profile or a relabel).
-extern bool g_takingMouseData;
+// The mouse's returns: each reconnect report and each device session opened counts one. An
+// image asked of the mouse before a return is not answered after it.
+extern std::atomic<unsigned> g_mouseReturns;
 extern std::atomic<bool> g_settingsApplyBusy;
 extern std::atomic<bool> g_reconnectClearMacros;
 extern std::atomic<bool> g_skipReceiverQuery;

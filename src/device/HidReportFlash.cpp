@@ -181,6 +181,7 @@ void HandleReconnect()
         UsbFinderC_SetLongRangeMode(path.constData(), longRange == 1);
         hub->EmitSigLongRangeMode(longRange == 1);
     }
+    ++g_mouseReturns;
     UsbServer_ReadAllFlashData();
     g_reconnectClearMacros = true;
     g_skipReceiverQuery = true;

@@ -6,6 +6,7 @@
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 #include "device/WaitProcessingEvents.h"
 #include "language/LanguageTables.h"
 #include "pages/buttons/ProfileFile.h"
@@ -193,8 +194,10 @@ void UpDataParam::ShowCachedImageOffline()
 {
     qCDebug(lcTrace) << "x";
     FlashDataMap cached{};
-    if (ReadDeviceCache(g_selectedCacheName, &cached))
+    if (ReadDeviceCache(g_selectedCacheName, &cached)) {
+        const TakenImage taken(ImageSource::Cached);
         EmitAppliedImage(cached);
+    }
     PostMsg::Instance()->EmitSigMouseOffLineo(0);
     close();
 }

@@ -198,6 +198,7 @@ void Worker::run()
             UsbServerC_Start(path, path, HidReportCallback);
             qCDebug(lcTrace) << "OnlinA";
             UsbServer_SetPCDriverStatus(true);
+            ++g_mouseReturns;
             UsbServer_ReadAllFlashData();
             g_onlineAtSessionStart = g_deviceOnline.load();
             qCDebug(lcTrace) << "OnlinB";

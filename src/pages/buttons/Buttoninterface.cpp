@@ -7,6 +7,7 @@
 #include "device/GlobalState.h"
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 #include "device/Worker.h"
 #include "pages/buttons/ButtonPageRules.h"
 #include "pages/sensor/DebounceTime.h"
@@ -19,7 +20,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 #include <initializer_list>
@@ -195,7 +195,7 @@ void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
     g_buttonPageLoaded = false;
     {
         const RefreshingGuard refreshing(g_buttonPageRefreshing);
-        const QScopedValueRollback<bool> fromMouse(g_takingMouseData, !g_showingCachedImage);
+        const TakenImage taken(TakenImage::OfDeviceSignal());
         PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
         SensorModel = DriveValue(QStringLiteral("Sensor"));
         ShowDeviceImage(DataMap);

@@ -8,6 +8,7 @@
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 #include "language/LanguageTables.h"
 #include "pages/buttons/ButtonPageRules.h"
 #include "pages/sensor/DebounceTime.h"
@@ -117,14 +118,18 @@ void Buttoninterface::ShowDebounceUnits()
 }
 
 // The rows from the live image (mouse online) or the cached one, and the profile items with
-// the new prefix; nothing when the model has no cached image.
+// the new prefix; nothing when the model has no cached image. The macro page is told which of
+// the two it takes: the cached image is cached also when the mouse answers again by now.
 void Buttoninterface::RelabelFromDeviceImage()
 {
     FlashDataMap cached{};
     if (!ReadDeviceCache(g_selectedCacheName, &cached))
         return;
     const bool online = g_deviceOnline;
-    MirrorAndShowKeys(online ? FlashDataSnapshot() : cached);
+    {
+        const TakenImage taken(online ? ImageSource::Program : ImageSource::Cached);
+        MirrorAndShowKeys(online ? FlashDataSnapshot() : cached);
+    }
 
     MyConmboBox* profiles = Form->ProjectChoose;
     const int count = profiles->count();

@@ -4,6 +4,7 @@
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 #include "language/LanguageTables.h"
 #include "pages/macro/MacroBindings.h"
 #include "pages/macro/MacroStore.h"
@@ -45,8 +46,10 @@ Macro::Macro(QWidget* parent)
     // The mouse's own data, never the cached image nor the program's own image after its
     // sends, is what ends a mark: it is kept for the look at the marks once all is taken in.
     PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, this, [this](const FlashDataMap& image) {
-        if (!g_showingCachedImage)
-            mouseRead_ = image;
+        if (TakenImage::OfDeviceSignal() != ImageSource::Mouse)
+            return;
+        TakingMouseRead();
+        mouseRead_ = image;
     });
     // Sent once the device data has been taken in, not from inside it.
     PostMsg::Connect(&PostMsg::SigForm, this,

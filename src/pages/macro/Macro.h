@@ -101,8 +101,9 @@ private:
     // and Save included, unless the rebuild changed its file (`before` as the page opened it
     // until then): then the page shows the file and says so.
     void FollowRebuiltMacro(const QString& name, const MacroFileContent& before, bool rewritten);
-    // True when `name` was saved and the mouse's data has not shown it yet while the key holds
-    // something else: its file stays, and goes to the key `key` once the rebuild is over.
+    // True when `name` was saved and the mouse's data has not shown it yet: its file stays, and
+    // goes to the key `key` once the rebuild is over, unless `mouseHoldsFile` (the mouse's own
+    // data being taken in shows the key holding the file).
     bool KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile);
     // The macro a key holding `block`, named `held`, with the repeat code `repeat` belongs to:
     // the marked one renamed from `held` before the mouse's data showed the rename, unless the
@@ -139,8 +140,13 @@ private:
     void EndMarksShownBy(const FlashDataMap& read, const std::map<QString, MacroFileContent>& saved);
     // A send of a marked save the mouse has taken: the mouse's whole image is asked for, so
     // that the mark goes as soon as its rebuild shows the key holding the save (a key that
-    // does not keeps it). One image at a time: it shows every send taken before it comes.
+    // does not keeps it). One image at a time: one asked while another is out is asked once
+    // that answer is in; a send made while the answer is taken in asks none.
     void AskToSeeSend();
+    void MakeOwedAsk();
+    // The mouse's own whole data is being taken in: at the first look at it (the rebuild of a
+    // key, or the page's own copy of it), whether it is the answer to the image asked for.
+    void TakingMouseRead();
     // Whether a key of the program's image holds the macro `name` as `bytes` say: after a
     // send, that the mouse took it.
     bool ImageHoldsSave(const QString& name, const QByteArray& bytes) const;
@@ -228,6 +234,9 @@ private:
     // shows what it takes is not asked about again and again), or none asked.
     enum class SendSeen { None, Asked, Answering };
     SendSeen sendSeen_ = SendSeen::None;
+    unsigned askedAtReturn_ = 0; // g_mouseReturns when the image was asked for
+    bool askOwed_ = false;       // an image to ask for once none is out
+    bool readJudged_ = false;    // the mouse's data being taken in has been judged an answer or not
     // The whole data last read from the mouse, until the marks have been looked at by it.
     std::optional<FlashDataMap> mouseRead_;
     QString ExportText;

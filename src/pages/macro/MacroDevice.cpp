@@ -8,6 +8,7 @@
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
 #include "device/SaveFailures.h"
+#include "device/TakenImage.h"
 #include "pages/buttons/AssignmentCodes.h"
 #include "pages/macro/MacroName.h"
 #include "pages/macro/MacroStore.h"
@@ -16,9 +17,11 @@
 #include "HIDUsb.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,19 @@ QByteArray KeyMacroFile(const FlashDataMap& image, int key)
 {
     return SerializeMacroFile(image.KeyAssignments[key].Value2,
                               MacroBlockItems(image.MacroBlocks[key], g_mouseButtonName), g_mouseButtonName);
+}
+
+// True when the mouse's data this run read of the model shown (with the program's own sends
+// since) has key `key` holding another function than the macro `name`: the cached image, as old
+// as the session that wrote it, shows there what the mouse no longer holds (a macro renamed or
+// bound over since). False before any read of the model.
+bool ReadSinceHoldsOther(int key, const QString& name)
+{
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    if (g_loadedCacheName.isEmpty() || g_loadedCacheName != g_selectedCacheName)
+        return false;
+    return g_flashData.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro)
+           || MacroBlockName(g_flashData.MacroBlocks[key]) != name;
 }
 
 } // namespace
@@ -67,13 +83,17 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     // be typed as a macro name (a path, "..", an empty name) is not taken.
     if (CheckMacroName(name) != MacroNameProblem::None)
         return;
-    // An image shown while the mouse does not answer is the cached one. It is as old as the end
-    // of the session that wrote it, whatever came after (a save, a rename, a session ended by
-    // a kill): no file is written over from it, also when the mouse answers again by the time
-    // it is shown. A key's macro whose file is gone gets it back, so that
-    // the macro the key shows is listed, unless the user gave it another name since.
-    if (g_showingCachedImage || !IsDeviceOnline(g_devicePath)) {
-        if (!QFileInfo::exists(MacroStore::PathFor(name)) && unsentSaves_.RenamedFrom(name).isEmpty()) {
+    // The cached image, said so by the road that hands it over, is as old as the end of the
+    // session that wrote it, whatever came after (a save, a rename, a session ended by a kill):
+    // no file is written over from it, no mark ends and no former name is forgotten, also when
+    // the mouse answers again by the time it is shown; nor from any image while the mouse does
+    // not answer. A key's macro whose file is gone gets it back, so that the macro the key shows
+    // is listed, unless the user gave it another name since (a mark still says so, or the
+    // mouse's data read since shows the key holding another).
+    const ImageSource source = TakenImage::Source();
+    if (source == ImageSource::Cached || !IsDeviceOnline(g_devicePath)) {
+        if (!QFileInfo::exists(MacroStore::PathFor(name)) && unsentSaves_.RenamedFrom(name).isEmpty()
+            && !ReadSinceHoldsOther(KeyNumer, name)) {
             const MacroStore::Result made = MacroStore::CreateWith(name, KeyMacroFile(DataMap, KeyNumer));
             SaveFailures::NoteFile(SaveCause::MacroFile,
                                    made == MacroStore::Result::Ok || made == MacroStore::Result::Exists,
@@ -85,9 +105,8 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
         PostMsg::Instance()->EmitSigAddMacroButton();
         return;
     }
-    // The mouse's own data: the one asked for to see a send, once asked, is being taken in.
-    if (g_takingMouseData && sendSeen_ == SendSeen::Asked)
-        sendSeen_ = SendSeen::Answering;
+    if (source == ImageSource::Mouse)
+        TakingMouseRead();
     // A file the key holds as it says, however its lines are laid out, stays as the user left it.
     // Any other is rebuilt in one save: the key's repeat code, then the device's events. A save
     // that fails (a full disk) keeps the old file and is told to the user; a macro is listed
@@ -109,7 +128,7 @@ void Macro::SlotButtonToMacro(FlashDataMap DataMap, int KeyNumer)
     }
     bool fileThere = true;
     bool rewritten = false;
-    if (!KeepsUnsentSave(name, KeyNumer, held) && !held) {
+    if (!KeepsUnsentSave(name, KeyNumer, held && source == ImageSource::Mouse) && !held) {
         const QByteArray rebuilt = KeyMacroFile(DataMap, KeyNumer);
         const MacroStore::Result saved = MacroStore::Write(name, rebuilt);
         SaveFailures::NoteFile(SaveCause::MacroFile, saved == MacroStore::Result::Ok, MacroStore::PathFor(name));
@@ -129,7 +148,7 @@ bool Macro::KeepsUnsentSave(const QString& name, int key, bool mouseHoldsFile)
     // once the whole data read from the mouse is in, where it shows the saved file on every key
     // that holds the macro (SendUnsentSaves): a send that seemed to go through can still be lost
     // to a device that was not ready for it.
-    if (!unsentSaves_.Contains(name) || (mouseHoldsFile && g_takingMouseData))
+    if (!unsentSaves_.Contains(name) || mouseHoldsFile)
         return false;
     // Sent when the device data has been taken in, not from inside it.
     QMetaObject::invokeMethod(
@@ -188,8 +207,17 @@ void Macro::NameTakenAgain(const QString& name)
 
 void Macro::SendUnsentSaves()
 {
-    // The mouse's own data taken in since the last look, if that is what came.
+    // The mouse's own data taken in since the last look, if that is what came. Once it is in,
+    // the asked image is answered (the sends made here ask none) and one asked for meanwhile
+    // is asked for now.
     const std::optional<FlashDataMap> read = std::exchange(mouseRead_, std::nullopt);
+    readJudged_ = false;
+    const auto answered = qScopeGuard([this] {
+        if (sendSeen_ == SendSeen::Answering)
+            sendSeen_ = SendSeen::None;
+        if (askOwed_)
+            MakeOwedAsk();
+    });
     if (!IsDeviceOnline(g_devicePath))
         return;
     const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
@@ -217,8 +245,6 @@ void Macro::SendUnsentSaves()
         PostMsg::Instance()->EmitSigMacroDownLoadData(owner, key);
     if (read)
         EndMarksShownBy(*read, saved);
-    if (sendSeen_ == SendSeen::Answering)
-        sendSeen_ = SendSeen::None;
 }
 
 std::vector<std::pair<QString, int>> Macro::KeysOwedASave(const FlashDataMap& image,
@@ -260,8 +286,36 @@ void Macro::EndMarksShownBy(const FlashDataMap& read, const std::map<QString, Ma
 
 void Macro::AskToSeeSend()
 {
-    if (sendSeen_ == SendSeen::None && UsbServer_ReadAllFlashData() != 0)
+    // A send made while the asked image is taken in asks none.
+    if (sendSeen_ == SendSeen::Answering || askOwed_)
+        return;
+    askOwed_ = true;
+    // Asked once the sends of this turn are made (a rebuild's, to every key of the macro): one
+    // image shows them all.
+    QMetaObject::invokeMethod(this, &Macro::MakeOwedAsk, Qt::QueuedConnection);
+}
+
+void Macro::MakeOwedAsk()
+{
+    // An image asked already may have been read before the send: this one is asked once its
+    // answer is in (SendUnsentSaves).
+    if (!askOwed_ || sendSeen_ != SendSeen::None)
+        return;
+    askOwed_ = false;
+    if (UsbServer_ReadAllFlashData() != 0) {
         sendSeen_ = SendSeen::Asked;
+        askedAtReturn_ = g_mouseReturns;
+    }
+}
+
+void Macro::TakingMouseRead()
+{
+    if (std::exchange(readJudged_, true))
+        return;
+    // An image asked before the mouse was away (asleep, out of reach) is lost with it: the read
+    // at its return is not the answer, and the sends made from it ask for theirs.
+    if (sendSeen_ == SendSeen::Asked)
+        sendSeen_ = g_mouseReturns == askedAtReturn_ ? SendSeen::Answering : SendSeen::None;
 }
 
 bool Macro::ImageHoldsSave(const QString& name, const QByteArray& bytes) const

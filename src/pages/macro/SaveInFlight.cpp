@@ -13,6 +13,10 @@ std::list<SaveInFlight::Save>& SaveInFlight::Saves()
 SaveInFlight::SaveInFlight(const QString& name, const QByteArray& bytes)
     : save_(Saves().insert(Saves().end(), Save{name, bytes}))
 {
+    for (Save& save : Saves()) {
+        if (save.name == name)
+            save.bytes = bytes;
+    }
 }
 
 SaveInFlight::~SaveInFlight()

@@ -13,7 +13,8 @@
 
 class SaveInFlight {
 public:
-    // The save of `bytes` for the macro `name` is in flight for the life of this object.
+    // The save of `bytes` for the macro `name` is in flight for the life of this object. It
+    // supersedes the saves of `name` still in flight: their sends carry `bytes` from now on.
     SaveInFlight(const QString& name, const QByteArray& bytes);
     ~SaveInFlight();
     SaveInFlight(const SaveInFlight&) = delete;
