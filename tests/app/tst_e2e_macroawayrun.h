@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -110,6 +111,26 @@ protected:
         QCOMPARE(int(Mouse().KeyAssignments[kKey].Type), int(KeyFunctionType::Macro));
     }
 
+    // The mouse woken, and the calls to the device library logged from then on.
+    static void WakeAndLog()
+    {
+        hidusb::SimBus::clearLog();
+        hidusb::SimBus::setPowered(kMouse, true);
+    }
+    // Until a whole image of the mouse's data, read since the log was cleared, has been taken in.
+    void AwaitMouseData()
+    {
+        const auto read = [] {
+            const QVector<hidusb::CallLogEntry> log = hidusb::SimBus::callLog();
+            return std::any_of(log.cbegin(), log.cend(), [](const hidusb::CallLogEntry& entry) {
+                return entry.function == QLatin1String("ProtocolDataParser");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(read(), 10000);
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+    }
+
     // The rows of what the user saves while the mouse is away (events, repeat mode, events then
     // a rename, a rename alone) by how it is away (asleep, out of range at the tile click, the
     // receiver unplugged within the wait before the send), for those of `thens` among what
@@ -195,24 +216,25 @@ protected:
             QCOMPARE(QCoreApplication::exec(), 0);
             run_.End();
             hidusb::SimBus::setPowered(kMouse, false);
-            // The mouse wakes the moment the start hands the older device image to the pages.
-            QMetaObject::Connection wake;
-            const auto unwatch = qScopeGuard([&wake] { QObject::disconnect(wake); });
-            if (then == "tray exit, waking start") {
-                wake = PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, &context_, [&wake](FlashDataMap) {
-                    QObject::disconnect(wake);
-                    hidusb::SimBus::setPowered(kMouse, true);
-                });
-            }
+            // The start hands the older device image to the pages while the mouse sleeps; at the
+            // waking start the mouse wakes the moment it does.
+            const bool waking = then == "tray exit, waking start";
+            QMetaObject::Connection shown;
+            const auto unwatch = qScopeGuard([&shown] { QObject::disconnect(shown); });
+            shown = PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, &context_, [&shown, waking](FlashDataMap) {
+                QObject::disconnect(shown);
+                if (waking)
+                    WakeAndLog();
+            });
             QVERIFY(run_.Start());
             QTRY_VERIFY_WITH_TIMEOUT(run_.Device()->isVisible(), 5000);
-            QVERIFY(hidusb::SimBus::waitIdle(3000));
-            QVERIFY(kvtest::Settle());
-            QTRY_VERIFY(!wake); // the older device image was shown
+            QTRY_VERIFY_WITH_TIMEOUT(!shown, 10000); // the older device image was shown
             QVERIFY(hidusb::SimBus::waitIdle(3000));
             QVERIFY(kvtest::Settle());
             QCOMPARE(MacroFolderFiles(), files); // the older device image wrote nothing
-            hidusb::SimBus::setPowered(kMouse, true);
+            if (!waking)
+                WakeAndLog();
+            AwaitMouseData();
         } else if (then == "kill") {
             QVERIFY(killed);
             run_.End();
