@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -116,19 +115,6 @@ protected:
     {
         hidusb::SimBus::clearLog();
         hidusb::SimBus::setPowered(kMouse, true);
-    }
-    // Until a whole image of the mouse's data, read since the log was cleared, has been taken in.
-    void AwaitMouseData()
-    {
-        const auto read = [] {
-            const QVector<hidusb::CallLogEntry> log = hidusb::SimBus::callLog();
-            return std::any_of(log.cbegin(), log.cend(), [](const hidusb::CallLogEntry& entry) {
-                return entry.function == QLatin1String("ProtocolDataParser");
-            });
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(read(), 10000);
-        QVERIFY(hidusb::SimBus::waitIdle(3000));
-        QVERIFY(kvtest::Settle());
     }
 
     // The rows of what the user saves while the mouse is away (events, repeat mode, events then
