@@ -141,15 +141,20 @@ protected:
         AwaitReadBack();
     }
     // Until the mouse's data, asked for since the call log was cleared, has been taken in.
-    void AwaitReadBack()
+    void AwaitReadBack() { AwaitTakenIn("UsbServer_ReadAllFlashData"); }
+    // Until a whole image of the mouse's data, read since the call log was cleared, has been taken in.
+    void AwaitMouseData() { AwaitTakenIn("ProtocolDataParser"); }
+    // Until the device library's `function` has been called since the call log was cleared, and
+    // what the call brought has been taken in.
+    void AwaitTakenIn(const char* function)
     {
-        const auto read = [] {
+        const auto called = [function] {
             const QVector<hidusb::CallLogEntry> log = hidusb::SimBus::callLog();
-            return std::any_of(log.cbegin(), log.cend(), [](const hidusb::CallLogEntry& entry) {
-                return entry.function == QLatin1String("UsbServer_ReadAllFlashData");
+            return std::any_of(log.cbegin(), log.cend(), [function](const hidusb::CallLogEntry& entry) {
+                return entry.function == QLatin1String(function);
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(read(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(called(), 10000);
         QVERIFY(hidusb::SimBus::waitIdle(3000));
         QVERIFY(kvtest::Settle());
     }
