@@ -97,15 +97,21 @@ struct Session {
     {
         bench::FillMacroFolder(MacroCount());
         start = StartPainted(state);
-        if (!start || g_homeTileButtons.isEmpty())
+        if (!start)
+            return false; // StartPainted told why
+        if (!g_homeTileButtons.isEmpty())
+            g_homeTileButtons.first()->click();
+        if (g_homeTileButtons.isEmpty() || !reads.Await(0)) {
+            state.SkipWithError("the device page was not filled from the mouse");
             return false;
-        g_homeTileButtons.first()->click();
-        if (!reads.Await(0))
-            return false;
+        }
         page = start->Window()->DevicePage();
         macros = page->findChild<Macro*>();
         buttons = page->findChild<Buttoninterface*>();
-        return macros && buttons && Bind(kBound);
+        if (macros && buttons && Bind(kBound))
+            return true;
+        state.SkipWithError("the device page was not filled from the mouse, or the macro not bound");
+        return false;
     }
     QToolButton* Button(QWidget* in, const char* name) const
     {
@@ -174,22 +180,27 @@ struct Session {
     return reads.Await(before);
 }
 
+// The timing resumed for the click on `button` and its read-back; false, the case told why, when
+// there is no such button or no read-back came.
+bool TimedClick(benchmark::State& state, const Session& session, QToolButton* button, const char* failure)
+{
+    state.ResumeTiming();
+    if (button && ClickReadBack(button, session.reads))
+        return true;
+    state.SkipWithError(failure);
+    return false;
+}
+
 void BM_SaveOfBoundMacro(benchmark::State& state)
 {
     Session session;
-    if (!session.Open(state)) {
-        state.SkipWithError("the device page was not filled from the mouse");
+    if (!session.Open(state))
         return;
-    }
     int saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QToolButton* save = session.Changed(kBound, true, saves++);
-        state.ResumeTiming();
-        if (!save || !ClickReadBack(save, session.reads)) {
-            state.SkipWithError("the save was not read back");
+        if (!TimedClick(state, session, session.Changed(kBound, true, saves++), "the save was not read back"))
             break;
-        }
     }
     session.End();
 }
@@ -198,10 +209,8 @@ BENCHMARK(BM_SaveOfBoundMacro)->Iterations(2)->Unit(benchmark::kMillisecond);
 void BM_BindOfMarkedSave(benchmark::State& state)
 {
     Session session;
-    if (!session.Open(state)) {
-        state.SkipWithError("the device page was not filled from the mouse");
+    if (!session.Open(state))
         return;
-    }
     int saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -211,12 +220,9 @@ void BM_BindOfMarkedSave(benchmark::State& state)
             save->click();
         Session::Settle();
         QToolButton* macro = session.ChooserButton(kMarked);
-        const bool marked = save && macro && Marks() == 1;
-        state.ResumeTiming();
-        if (!marked || !ClickReadBack(macro, session.reads)) {
-            state.SkipWithError("the marked save was not bound and read back");
+        if (!TimedClick(state, session, save && Marks() == 1 ? macro : nullptr,
+                        "the marked save was not bound and read back"))
             break;
-        }
         state.PauseTiming();
         const bool back = session.Bind(kBound);
         state.ResumeTiming();
