@@ -13,9 +13,11 @@
 // reading with the look-ups a device image makes, and the tile click from the home page to
 // the filled device page over it. And the start, the device page's build and a Save at
 // 10,000 macros of 0664 with 24 and with 100,000 accounts in account databases of the
-// benchmark's own: the process runs itself again under the account wrapper.
+// benchmark's own: the process runs itself again under the account wrapper. A Save of a bound
+// macro and the bind of a marked save, each with its read-back, are in bench_macroreadback.cpp.
 
 #include "BenchMacroFolder.h"
+#include "BenchProgramStart.h"
 #include "MarkFileShapes.h"
 #include "TestAccounts.h"
 #include "ThreadCpuTime.h"
@@ -57,25 +59,9 @@
 
 namespace {
 
-// Notes the first paint of a top-level window.
-class PaintWatch : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->inherits("DialogMain"))
-            painted = true;
-        return false;
-    }
-    bool painted = false;
-};
-
-void EndProgram(std::unique_ptr<ProgramStart> start)
-{
-    start.reset();
-    StopUsbChanged();
-    UsbServer_Exit();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using bench::EndProgram;
+using bench::PaintWatch;
+using bench::StartPainted;
 
 void BM_StartToFirstPaint(benchmark::State& state)
 {
@@ -121,28 +107,6 @@ double HeapMb()
 {
     const struct mallinfo2 info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-// The program started and painted, its device page not yet begun.
-std::unique_ptr<ProgramStart> StartPainted(benchmark::State& state)
-{
-    PaintWatch watch;
-    qApp->installEventFilter(&watch);
-    auto start = std::make_unique<ProgramStart>();
-    if (start->Start() != ProgramStart::Outcome::WindowShown) {
-        state.SkipWithError("the top window was not shown");
-        start.reset();
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (start && !watch.painted && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    qApp->removeEventFilter(&watch);
-    if (start && !watch.painted) {
-        state.SkipWithError("the top window was never painted");
-        start.reset();
-    }
-    return start;
 }
 
 // The timing paused, the program started and painted with no picture decoded before it:

@@ -1,10 +1,17 @@
 #include "pages/macro/MacroExport.h"
 
+#include "pages/macro/FolderStamp.h"
 #include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroName.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QtEndian>
+
+#include <ctime>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -60,7 +67,9 @@ struct Failure {
 };
 
 // A cursor that never reads past the end of the file: every length is checked against what
-// the file still holds before a byte of it is read.
+// the file still holds before a byte of it is read. The file is read front to back in pieces of
+// at least kPieceBytes, each byte at most once; bytes stepped over that no piece holds yet are
+// sought past, never read.
 class Reader {
 public:
     explicit Reader(QIODevice* device)
@@ -71,18 +80,28 @@ public:
     }
 
     qint64 Left() const { return size_ - pos_; }
-    // Reads `n` bytes into `out`, or steps over them unread.
+    qint64 Pos() const { return pos_; }
+    // Reads `n` bytes into `out`, or steps over them (read all the same while a Record stands).
     bool Take(qint64 n, QByteArray* out = nullptr)
     {
         if (n < 0 || n > Left())
             return false;
-        if (out) {
-            *out = device_->read(n);
-            if (out->size() != n)
+        if (!out && records_.empty())
+            return Skip(n);
+        QByteArray bytes;
+        bytes.reserve(int(n));
+        while (bytes.size() < n) {
+            if (at_ == piece_.size() && !Fill(pos_ + bytes.size(), n - bytes.size()))
                 return false;
-        } else if (!device_->seek(pos_ + n))
-            return false;
+            const int part = int(qMin<qint64>(n - bytes.size(), piece_.size() - at_));
+            bytes.append(piece_.constData() + at_, part);
+            at_ += part;
+        }
         pos_ += n;
+        for (QByteArray* record : records_)
+            *record += bytes;
+        if (out)
+            *out = std::move(bytes);
         return true;
     }
     bool U32(quint32* value)
@@ -93,20 +112,54 @@ public:
         *value = qFromBigEndian<quint32>(be.constData());
         return true;
     }
-    qint64 Pos() const { return pos_; }
-    // The bytes from `from` up to here, read again (an icon record, bounded by its reader).
-    QByteArray Slice(qint64 from)
-    {
-        QByteArray out;
-        if (!device_->seek(from) || (out = device_->read(pos_ - from)).size() != pos_ - from || !device_->seek(pos_))
-            throw Failure{ExportProblem::Short};
-        return out;
-    }
+
+    // While it stands, every byte taken is appended to `into` (an icon record, bounded by its reader).
+    class Record {
+    public:
+        Record(Reader& in, QByteArray* into)
+            : in_(in)
+        {
+            in_.records_.push_back(into);
+        }
+        ~Record() { in_.records_.pop_back(); }
+        Record(const Record&) = delete;
+        Record& operator=(const Record&) = delete;
+
+    private:
+        Reader& in_;
+    };
 
 private:
+    static constexpr qint64 kPieceBytes = 64 << 10;
+
+    // The next piece of the file, from `from` on, where the device stands: at least `need` bytes.
+    bool Fill(qint64 from, qint64 need)
+    {
+        const qint64 n = qMin(size_ - from, qMax(need, kPieceBytes));
+        piece_ = device_->read(n);
+        at_ = 0;
+        return piece_.size() == n;
+    }
+    bool Skip(qint64 n)
+    {
+        if (n <= piece_.size() - at_) {
+            at_ += int(n);
+        } else {
+            if (!device_->seek(pos_ + n))
+                return false;
+            piece_.clear();
+            at_ = 0;
+        }
+        pos_ += n;
+        return true;
+    }
+
     QIODevice* device_;
     qint64 size_;
     qint64 pos_;
+    QByteArray piece_; // the file's bytes read last, from pos_ - at_ on
+    int at_ = 0;
+    std::vector<QByteArray*> records_;
 };
 
 // Reads a length-prefixed field of whatever length the file states and returns its text: its
@@ -151,6 +204,8 @@ QString ReadString(Reader& in, int maxBytes, ExportProblem problem)
 QByteArray ReadPng(Reader& in, bool* small)
 {
     const qint64 start = in.Pos();
+    QByteArray png;
+    const Reader::Record record(in, &png);
     QByteArray signature;
     if (!in.Take(8, &signature))
         throw Failure{ExportProblem::Short};
@@ -176,7 +231,7 @@ QByteArray ReadPng(Reader& in, bool* small)
             first = false;
         }
         if (type == "IEND")
-            return in.Slice(start);
+            return png;
     }
 }
 
@@ -256,7 +311,10 @@ ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out)
     return ReadMacroExport(&buffer, out);
 }
 
-ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out)
+namespace {
+
+// One reading of the file from where `file` stands; `out` is changed only when the result is None.
+ExportProblem ReadOnce(QIODevice* file, MacroExport* out)
 {
     Reader in(file);
     MacroExport data;
@@ -287,10 +345,13 @@ ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out)
             item.text = ReadString(in, MaxExportTextBytes, ExportProblem::Item);
             if (!IsMacroText(item.text))
                 return ExportProblem::Item;
-            const qint64 iconStart = in.Pos();
-            item.png = ReadIcon(in);
-            if (in.Pos() - iconStart > 4) // a null icon is kept as no record
-                item.iconRecord = in.Slice(iconStart);
+            QByteArray icon;
+            {
+                const Reader::Record record(in, &icon);
+                item.png = ReadIcon(in);
+            }
+            if (icon.size() > 4) // a null icon is kept as no record
+                item.iconRecord = icon;
             if (!item.text.contains(QLatin1String("ms"))) {
                 quint32 length = 0;
                 QByteArray action;
@@ -312,4 +373,106 @@ ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out)
         return ExportProblem::TooManyItems;
     *out = data;
     return ExportProblem::None;
+}
+
+// What a reading of the file gave.
+struct Reading {
+    ExportProblem problem = ExportProblem::None;
+    MacroExport data;
+
+    bool operator==(const Reading& o) const
+    {
+        return problem == o.problem && data.name == o.data.name && data.repeatCode == o.data.repeatCode
+               && data.items == o.data.items;
+    }
+};
+
+// Every write to the open file moves its change and modification times, whether it truncates the
+// file first or writes over it in place, through any descriptor; `settled` tells whether a write
+// from now on would move them from what they are now. (A file another program puts in its place
+// under the name is another file: the one open stays as it is.)
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool settled = false;
+
+    bool operator==(const FileStamp& o) const
+    {
+        return size == o.size && modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+
+qint64 Ns(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// A file system stamps a write with the clock's tick it falls in (the coarse clock), or in whole
+// seconds (two on FAT): a write within the tick of the times seen may leave them as they were.
+std::optional<FileStamp> StampOf(int fd)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    FileStamp stamp{qint64(info.st_size), Ns(info.st_mtim), Ns(info.st_ctim), false};
+    const qint64 latest = qMax(stamp.modifiedNs, stamp.changedNs);
+    const bool wholeSeconds = info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0;
+    stamp.settled = wholeSeconds ? Ns(now) - latest > FolderTimeTickNs : latest < Ns(now);
+    return stamp;
+}
+
+// The file's stamp once a write would move its times, waiting a tick or two of the clock for a
+// file written just now; a file written within the last seconds on a file system of whole
+// seconds is not waited for.
+std::optional<FileStamp> SettledStampOf(int fd)
+{
+    timespec tick{};
+    clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    std::optional<FileStamp> stamp = StampOf(fd);
+    for (int wait = 0; wait < 2 && stamp && !stamp->settled; ++wait) {
+        tick.tv_nsec = qMin<long>(tick.tv_nsec + 1'000'000, 20'000'000);
+        nanosleep(&tick, nullptr);
+        stamp = StampOf(fd);
+    }
+    return stamp;
+}
+
+// A file that keeps changing is not read more often than this.
+constexpr int kMaxReadings = 4;
+
+} // namespace
+
+// Each reading goes to the last item, and what it gave is taken only when the file did not change
+// meanwhile: its stamp the same before and after, and either settled before (any write would
+// have moved it) or two readings alike. A file changed while it was read is read again.
+ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out)
+{
+    const auto* opened = qobject_cast<QFileDevice*>(file);
+    const int fd = opened ? opened->handle() : -1;
+    if (fd < 0)
+        return ReadOnce(file, out);
+    const qint64 start = file->pos();
+    std::optional<Reading> earlier;
+    for (int reading = 0; reading < kMaxReadings; ++reading) {
+        const std::optional<FileStamp> before = SettledStampOf(fd);
+        if (!before || !file->seek(start))
+            return ExportProblem::Short;
+        Reading now;
+        now.problem = ReadOnce(file, &now.data);
+        if (before != StampOf(fd)) {
+            earlier.reset();
+            continue;
+        }
+        if (before->settled || earlier == now) {
+            if (now.problem == ExportProblem::None)
+                *out = std::move(now.data);
+            return now.problem;
+        }
+        earlier = std::move(now);
+    }
+    return ExportProblem::Changed;
 }

@@ -27,8 +27,9 @@ struct MacroExport {
 };
 
 // Why an export file was refused. TooManyItems: a sound export of more items than a macro
-// file holds; every other problem is a file that is no export or is damaged.
-enum class ExportProblem { None, Short, Tag, Name, Repeat, Count, Item, Icon, TooManyItems };
+// file holds; every other problem is a file that is no export or is damaged (Changed: one that
+// changed at every reading, another program writing it meanwhile).
+enum class ExportProblem { None, Short, Tag, Name, Repeat, Count, Item, Icon, TooManyItems, Changed };
 
 // The export file (a big-endian data stream, version 17): three length-prefixed
 // fields (tag "Tolvu" in 12 bytes, name in 48, repeat code in 12), the item
@@ -39,8 +40,12 @@ QByteArray WriteMacroExport(const MacroExport& data);
 // follows it is neither read nor judged. A field may be of any length; its text is its bytes up
 // to the first zero. Every length is checked against what the file still holds before anything
 // is read, a field's bytes past the longest text any check takes are stepped over unread, and no
-// stored icon is handed to a picture reader except a bounded PNG. `out` is changed only when the
+// stored icon is handed to a picture reader except a bounded PNG. The bytes a check takes are read
+// once, front to back; the bytes stepped over are sought past. `out` is changed only when the
 // result is None. `file` is open for reading and not sequential; reading starts at its position.
+// An open file (a QFileDevice) that changes while it is read is read again: what another program
+// writes over it meanwhile is never taken mixed with what it held; one changing at every reading
+// is refused (Changed).
 ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out);
 ExportProblem ReadMacroExport(const QByteArray& bytes, MacroExport* out);
 

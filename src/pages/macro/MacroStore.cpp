@@ -28,6 +28,8 @@ namespace {
 
 // A macro file is a few hundred bytes; anything far larger is not one of ours.
 constexpr qint64 kMaxMacroFileBytes = 1 << 20;
+// Names FileCheck looks up on the disk one by one before it reads the folder's entries.
+constexpr int kNamesLookedUpAlone = 64;
 
 std::function<void(const QString&)>& AfterChange()
 {
@@ -185,14 +187,15 @@ QString MacroStore::PathFor(const QString& name)
 std::function<bool(QStringView)> MacroStore::FileCheck()
 {
     struct Entries {
-        bool read = false;
+        int asked = 0;
         bool listed = false; // false: each name is looked up on the disk
         QStringList names;   // sorted
     };
-    // Read at the first name asked about: a check that is never asked reads nothing.
+    // A few names are looked up on the disk each: a read of the mouse checks its few marks
+    // without listing a folder of thousands. The entries are read once more names are asked about.
     const auto entries = std::make_shared<Entries>();
     return [entries](QStringView name) {
-        if (!std::exchange(entries->read, true))
+        if (++entries->asked == kNamesLookedUpAlone + 1)
             entries->names = IniEntryNames(&entries->listed);
         const QStringList& names = entries->names;
         const bool entry = std::binary_search(names.cbegin(), names.cend(), name,

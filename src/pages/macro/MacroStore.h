@@ -53,9 +53,10 @@ public:
     // program read and write (AppPaths::mayUse): a macro the program lists.
     static bool Usable(const QString& name);
     // Whether a macro has a file, as QFileInfo::exists(PathFor(name)) finds it (a folder or a
-    // FIFO of that name is there; a link that leads nowhere is not), for many names: the
-    // folder's entries are read once, at the first name asked about, and only a name one of
-    // them bears is looked up on the disk. Marks left by another program can name millions.
+    // FIFO of that name is there; a link that leads nowhere is not), for few or many names: the
+    // first few asked about are looked up on the disk; past them the folder's entries are read
+    // once, and only a name one of them bears is looked up. Marks left by another program can
+    // name millions.
     static std::function<bool(QStringView)> FileCheck();
 
     // A new empty file; never touches an existing one.

@@ -25,6 +25,56 @@ QByteArray ExampleBytes(const QByteArray& name, const QByteArray& repeat)
     return Header(name, repeat, 3) + KeyItem("A", kIcon, false) + DelayItem("50ms", kIcon) + KeyItem("A", kIcon, true);
 }
 
+// An export of `key`'s press and release `count` times, its name field `nameField` bytes long:
+// two of them of the same key count and field differ at every item, and byte for byte only in
+// their names and keys.
+QByteArray KeysExport(const QByteArray& name, const QString& key, int count, int nameField = 48)
+{
+    QByteArray bytes = Field("Tolvu", 12) + Field(name, nameField) + Field("1", 12) + U32(quint32(2 * count));
+    for (int i = 0; i < count; ++i)
+        bytes += KeyItem(key, kIcon, false) + KeyItem(key, kIcon, true);
+    return bytes;
+}
+
+// A file another program writes over while the reader reads it: after the reader's
+// `after`-th read of the file (and, when `always`, after each read from there on), the file is
+// written again through a descriptor of its own, in turn with each of `versions`, truncated
+// first, or written over in place when `inPlace`.
+class FileWrittenOver : public QFile {
+public:
+    FileWrittenOver(const QString& path, const QVector<QByteArray>& versions, int after, bool always, bool inPlace)
+        : QFile(path)
+        , versions_(versions)
+        , after_(after)
+        , always_(always)
+        , inPlace_(inPlace)
+    {
+    }
+    int Writes() const { return writes_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 read = QFile::readData(data, maxSize);
+        ++reads_;
+        if (reads_ == after_ || (always_ && reads_ > after_)) {
+            QFile other(fileName());
+            if (other.open(inPlace_ ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate)
+                && other.write(versions_[writes_ % versions_.size()]) > 0)
+                ++writes_;
+        }
+        return read;
+    }
+
+private:
+    const QVector<QByteArray> versions_;
+    const int after_;
+    const bool always_;
+    const bool inPlace_;
+    int reads_ = 0;
+    int writes_ = 0;
+};
+
 } // namespace
 
 class TestMacroExport : public QObject {
@@ -41,6 +91,8 @@ private slots:
     void hostile();
     void bigPictureIsNotHandedOn();
     void anyOtherActionIsRelease();
+    void fileWrittenOverWhileRead_data();
+    void fileWrittenOverWhileRead();
 };
 
 void TestMacroExport::landmarks()
@@ -255,6 +307,62 @@ void TestMacroExport::anyOtherActionIsRelease()
     QVERIFY(out.items[0].release);
     QVERIFY(out.items[1].release);
     QVERIFY(!out.items[2].release);
+}
+
+void TestMacroExport::fileWrittenOverWhileRead_data()
+{
+    QTest::addColumn<QByteArray>("first");  // what the file holds when the reading starts
+    QTest::addColumn<QByteArray>("second"); // what another program writes over it
+    QTest::addColumn<int>("after");         // after this many reads of the file
+    QTest::addColumn<bool>("always");       // and after every read from there on, the two in turn
+    QTest::addColumn<bool>("inPlace");      // written over without truncating it first
+    QTest::addColumn<bool>("taken");        // else refused
+    const QByteArray alpha = KeysExport("alpha", "A", 69);
+    const QByteArray gamma = KeysExport("gamma", "B", 69);
+    QTest::newRow("written again after the first read") << alpha << gamma << 1 << false << false << true;
+    QTest::newRow("written over in place after the first read") << alpha << gamma << 1 << false << true << true;
+    // The name's field is stepped over past its text: the items lie in the file's next read.
+    QTest::newRow("a long name field, written again after the first read")
+        << KeysExport("alpha", "A", 69, 200000) << KeysExport("gamma", "B", 69, 200000) << 1 << false << false << true;
+    QTest::newRow("written again after a later read")
+        << KeysExport("alpha", "A", 69, 200000) << KeysExport("gamma", "B", 69, 200000) << 2 << false << false << true;
+    QTest::newRow("written again at every read") << alpha << gamma << 1 << true << false << false;
+}
+
+// Another program writing another export over the file while it is read: the reader takes one of
+// the two whole, the one the file holds once it is done, or refuses the file, and never a macro
+// mixing them.
+void TestMacroExport::fileWrittenOverWhileRead()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(int, after);
+    QFETCH(bool, always);
+    QFETCH(bool, inPlace);
+    QFETCH(bool, taken);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("written-over.ini");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(first), qint64(first.size()));
+    }
+    MacroExport whole;
+    QCOMPARE(ReadMacroExport(second, &whole), ExportProblem::None);
+    FileWrittenOver file(path, {second, first}, after, always, inPlace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    MacroExport read{"untouched", 7, {}};
+    const ExportProblem problem = ReadMacroExport(&file, &read);
+    QVERIFY(file.Writes() > 0);
+    if (taken) {
+        QCOMPARE(problem, ExportProblem::None);
+        QCOMPARE(read.name, whole.name);
+        QCOMPARE(read.items, whole.items);
+    } else {
+        QVERIFY(problem != ExportProblem::None);
+        QCOMPARE(read.name, QString("untouched"));
+        QVERIFY(read.items.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMacroExport)

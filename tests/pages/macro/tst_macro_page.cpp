@@ -168,6 +168,8 @@ private slots:
     void importRefused();
     void importTakesFieldsOfAnyLengthAndMoreBytes_data();
     void importTakesFieldsOfAnyLengthAndMoreBytes();
+    void importReadsTheFileOnce_data();
+    void importReadsTheFileOnce();
     void longMacroFilesStayClosed_data();
     void longMacroFilesStayClosed();
     void fullLengthExportImports();
@@ -1020,6 +1022,36 @@ void TestMacroPage::importTakesFieldsOfAnyLengthAndMoreBytes()
     QCOMPARE(MacroNames(), QStringList{"imp"});
     QCOMPARE(ShownEvents(), (Events{{"A", false}}));
     QCOMPARE(ReadFile(MacroStore::Folder() + "/imp.ini"), SerializeMacroFile(254, {{"A", false}}, g_mouseButtonName));
+}
+
+void TestMacroPage::importReadsTheFileOnce_data()
+{
+    using namespace exportbytes;
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QByteArray>("notice"); // its language key; "" for none
+    QTest::newRow("the longest export") << MaxMacroItems << QByteArray();
+    QTest::newRow("8,340 events, too long") << 8340 << QByteArray("DialogMacroTooLong");
+}
+
+// Each item with a picture, as the page exports them: the file is read once, front to back,
+// whatever the reader steps over.
+void TestMacroPage::importReadsTheFileOnce()
+{
+    using namespace exportbytes;
+    QFETCH(int, items);
+    QFETCH(QByteArray, notice);
+    const QByteArray icon = Icon(Png(16, 16));
+    QByteArray bytes = Header("imp", "1", items);
+    for (int i = 0; i < items; ++i)
+        bytes += i % 2 ? DelayItem("10ms", icon) : KeyItem("A", icon, i % 4 == 2);
+    const QString path = env_->UserDir() + "/pictures.export";
+    WriteFile(path, bytes);
+    const ImportSeen seen = ImportAsClicked(path);
+    QCOMPARE(seen.notice, notice.isEmpty() ? QString() : Text(notice.constData(), QFileInfo(path).fileName()));
+    QVERIFY2(seen.read >= bytes.size() && seen.read < bytes.size() + (64 << 10),
+             qPrintable(QStringLiteral("%1 bytes read of %2").arg(seen.read).arg(bytes.size())));
+    QCOMPARE(MacroNames(), notice.isEmpty() ? QStringList{"imp"} : QStringList());
+    QCOMPARE(ShownEvents().size(), notice.isEmpty() ? items : 0);
 }
 
 void TestMacroPage::exportLeavesWhatIsNoFile_data()
