@@ -1,16 +1,12 @@
 #include "pages/macro/MacroExport.h"
 
-#include "pages/macro/FolderStamp.h"
+#include "device/SteadyFileRead.h"
 #include "pages/macro/MacroFile.h"
 #include "pages/macro/MacroName.h"
 
 #include <QBuffer>
-#include <QFileDevice>
 #include <QtEndian>
 
-#include <ctime>
-#include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -387,92 +383,23 @@ struct Reading {
     }
 };
 
-// Every write to the open file moves its change and modification times, whether it truncates the
-// file first or writes over it in place, through any descriptor; `settled` tells whether a write
-// from now on would move them from what they are now. (A file another program puts in its place
-// under the name is another file: the one open stays as it is.)
-struct FileStamp {
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    bool settled = false;
-
-    bool operator==(const FileStamp& o) const
-    {
-        return size == o.size && modifiedNs == o.modifiedNs && changedNs == o.changedNs;
-    }
-    bool operator!=(const FileStamp& o) const { return !(*this == o); }
-};
-
-qint64 Ns(const timespec& time)
-{
-    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-// A file system stamps a write with the clock's tick it falls in (the coarse clock), or in whole
-// seconds (two on FAT): a write within the tick of the times seen may leave them as they were.
-std::optional<FileStamp> StampOf(int fd)
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    struct stat info { };
-    if (::fstat(fd, &info) != 0)
-        return std::nullopt;
-    FileStamp stamp{qint64(info.st_size), Ns(info.st_mtim), Ns(info.st_ctim), false};
-    const qint64 latest = qMax(stamp.modifiedNs, stamp.changedNs);
-    const bool wholeSeconds = info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0;
-    stamp.settled = wholeSeconds ? Ns(now) - latest > FolderTimeTickNs : latest < Ns(now);
-    return stamp;
-}
-
-// The file's stamp once a write would move its times, waiting a tick or two of the clock for a
-// file written just now; a file written within the last seconds on a file system of whole
-// seconds is not waited for.
-std::optional<FileStamp> SettledStampOf(int fd)
-{
-    timespec tick{};
-    clock_getres(CLOCK_REALTIME_COARSE, &tick);
-    std::optional<FileStamp> stamp = StampOf(fd);
-    for (int wait = 0; wait < 2 && stamp && !stamp->settled; ++wait) {
-        tick.tv_nsec = qMin<long>(tick.tv_nsec + 1'000'000, 20'000'000);
-        nanosleep(&tick, nullptr);
-        stamp = StampOf(fd);
-    }
-    return stamp;
-}
-
-// A file that keeps changing is not read more often than this.
-constexpr int kMaxReadings = 4;
-
 } // namespace
 
-// Each reading goes to the last item, and what it gave is taken only when the file did not change
-// meanwhile: its stamp the same before and after, and either settled before (any write would
-// have moved it) or two readings alike. A file changed while it was read is read again.
+// Each reading goes to the last item; a file that changes while it is read is read again.
 ExportProblem ReadMacroExport(QIODevice* file, MacroExport* out)
 {
-    const auto* opened = qobject_cast<QFileDevice*>(file);
-    const int fd = opened ? opened->handle() : -1;
-    if (fd < 0)
-        return ReadOnce(file, out);
-    const qint64 start = file->pos();
-    std::optional<Reading> earlier;
-    for (int reading = 0; reading < kMaxReadings; ++reading) {
-        const std::optional<FileStamp> before = SettledStampOf(fd);
-        if (!before || !file->seek(start))
-            return ExportProblem::Short;
+    Reading taken;
+    const auto readOnce = [file] {
         Reading now;
         now.problem = ReadOnce(file, &now.data);
-        if (before != StampOf(fd)) {
-            earlier.reset();
-            continue;
-        }
-        if (before->settled || earlier == now) {
-            if (now.problem == ExportProblem::None)
-                *out = std::move(now.data);
-            return now.problem;
-        }
-        earlier = std::move(now);
+        return now;
+    };
+    switch (ReadSteadily(file, readOnce, &taken)) {
+    case SteadyRead::Taken: break;
+    case SteadyRead::Unreadable: return ExportProblem::Short;
+    case SteadyRead::Changed: return ExportProblem::Changed;
     }
-    return ExportProblem::Changed;
+    if (taken.problem == ExportProblem::None)
+        *out = std::move(taken.data);
+    return taken.problem;
 }

@@ -1,4 +1,5 @@
 #include "ExportBytes.h"
+#include "FileWrittenOver.h"
 #include "pages/macro/MacroExport.h"
 
 #include <QtTest>
@@ -35,45 +36,6 @@ QByteArray KeysExport(const QByteArray& name, const QString& key, int count, int
         bytes += KeyItem(key, kIcon, false) + KeyItem(key, kIcon, true);
     return bytes;
 }
-
-// A file another program writes over while the reader reads it: after the reader's
-// `after`-th read of the file (and, when `always`, after each read from there on), the file is
-// written again through a descriptor of its own, in turn with each of `versions`, truncated
-// first, or written over in place when `inPlace`.
-class FileWrittenOver : public QFile {
-public:
-    FileWrittenOver(const QString& path, const QVector<QByteArray>& versions, int after, bool always, bool inPlace)
-        : QFile(path)
-        , versions_(versions)
-        , after_(after)
-        , always_(always)
-        , inPlace_(inPlace)
-    {
-    }
-    int Writes() const { return writes_; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 read = QFile::readData(data, maxSize);
-        ++reads_;
-        if (reads_ == after_ || (always_ && reads_ > after_)) {
-            QFile other(fileName());
-            if (other.open(inPlace_ ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate)
-                && other.write(versions_[writes_ % versions_.size()]) > 0)
-                ++writes_;
-        }
-        return read;
-    }
-
-private:
-    const QVector<QByteArray> versions_;
-    const int after_;
-    const bool always_;
-    const bool inPlace_;
-    int reads_ = 0;
-    int writes_ = 0;
-};
 
 } // namespace
 
@@ -311,12 +273,8 @@ void TestMacroExport::anyOtherActionIsRelease()
 
 void TestMacroExport::fileWrittenOverWhileRead_data()
 {
-    QTest::addColumn<QByteArray>("first");  // what the file holds when the reading starts
-    QTest::addColumn<QByteArray>("second"); // what another program writes over it
-    QTest::addColumn<int>("after");         // after this many reads of the file
-    QTest::addColumn<bool>("always");       // and after every read from there on, the two in turn
-    QTest::addColumn<bool>("inPlace");      // written over without truncating it first
-    QTest::addColumn<bool>("taken");        // else refused
+    AddWrittenOverColumns();
+    QTest::addColumn<bool>("taken"); // else refused
     const QByteArray alpha = KeysExport("alpha", "A", 69);
     const QByteArray gamma = KeysExport("gamma", "B", 69);
     QTest::newRow("written again after the first read") << alpha << gamma << 1 << false << false << true;
