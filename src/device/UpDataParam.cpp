@@ -6,6 +6,7 @@
 #include "device/DeviceCache.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "device/SteadyFileRead.h"
 #include "device/TakenImage.h"
 #include "device/WaitProcessingEvents.h"
 #include "language/LanguageTables.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -71,6 +73,47 @@ TextBlock ReadTextBlock(QFile& file, const QByteArray& text)
     if (head.size() != telling || !file.seek(end))
         return TextBlock::CutShort;
     return TextOf(head) == text ? TextBlock::Holds : TextBlock::Differs;
+}
+
+// What one reading of a profile gave: the result as far as the file's blocks tell it (the DPI
+// stages are judged once a reading is taken), the image block's length when it was reached, and
+// the image when the blocks hold one of its length whole.
+struct ProfileReading {
+    int result = UpDataParam::ImportUnreadable;
+    qint64 imageLength = -1;
+    QByteArray image;
+
+    bool operator==(const ProfileReading& o) const
+    {
+        return result == o.result && imageLength == o.imageLength && image == o.image;
+    }
+};
+
+// Three blocks from where `file` stands, each judged by its length before its bytes are read,
+// so that a block claiming gigabytes costs nothing; whatever follows the third is not the
+// profile's.
+ProfileReading ReadProfileOnce(QFile& file, const QByteArray& model)
+{
+    ProfileReading reading;
+    if (ReadTextBlock(file, kProfileTag) != TextBlock::Holds)
+        return reading;
+    switch (ReadTextBlock(file, model)) {
+    case TextBlock::Holds: break;
+    case TextBlock::Differs: reading.result = UpDataParam::ImportMismatch; return reading;
+    case TextBlock::CutShort: return reading;
+    }
+    if (!ReadBlockLength(file, &reading.imageLength))
+        return reading;
+    if (reading.imageLength != ProfileFile::kImageSize) {
+        reading.result = UpDataParam::ImportMismatch;
+        return reading;
+    }
+    reading.image = file.read(sizeof(FlashDataMap));
+    if (reading.image.size() != int(sizeof(FlashDataMap)))
+        reading.image.clear();
+    else
+        reading.result = UpDataParam::ImportAccepted;
+    return reading;
 }
 
 bool PagesLoaded()
@@ -125,35 +168,38 @@ void UpDataParam::SlotAllLanguage(int index)
 
 int UpDataParam::CheckImportFile(const QString& path, FlashDataMap* record)
 {
-    // A FIFO, a device or a folder is never waited on or read.
+    // A FIFO, a device or a folder is never waited on or read. Unbuffered: the blocks' bytes
+    // are read once, in order, and what is stepped over is sought past, never read.
     QFile file(path);
-    if (platform::OpenRegularFileForReading(&file) != platform::UserFileOpen::Opened) {
+    if (platform::OpenRegularFileForReading(&file, QIODevice::Unbuffered) != platform::UserFileOpen::Opened) {
         qCDebug(lcTrace) << "failed";
         return ImportUnreadable;
     }
-    // Three blocks, each judged by its length before its bytes are read, so that a block
-    // claiming gigabytes costs nothing; whatever follows the third is not the profile's.
-    if (ReadTextBlock(file, kProfileTag) != TextBlock::Holds)
-        return ImportUnreadable;
+    return CheckImportFile(&file, record);
+}
+
+int UpDataParam::CheckImportFile(QFile* file, FlashDataMap* record)
+{
     const QString group = ConfigIni::DriveGroup(g_selectedDevice.DriveIndex);
     ConfigIni* config = ConfigIni::Instance();
     // The export writes the model as UTF-8.
-    switch (ReadTextBlock(file, config->Value(group, QStringLiteral("Sensor")).toUtf8())) {
-    case TextBlock::Holds: break;
-    case TextBlock::Differs: return ImportMismatch;
-    case TextBlock::CutShort: return ImportUnreadable;
-    }
-    qint64 imageLength = 0;
-    if (!ReadBlockLength(file, &imageLength))
+    const QByteArray model = config->Value(group, QStringLiteral("Sensor")).toUtf8();
+    ProfileReading reading;
+    // Tag, model and image from one and the same file: one another program writes over while it
+    // is read is read again, and refused when it changes at every reading.
+    const SteadyRead steady = ReadSteadily(
+        file, [file, &model] { return ReadProfileOnce(*file, model); }, &reading);
+    if (steady != SteadyRead::Taken) {
+        qWarning("Profile %s: it changed while it was read, or could not be read again; refused",
+                 qUtf8Printable(file->fileName()));
         return ImportUnreadable;
-    if (imageLength != ProfileFile::kImageSize) {
-        qWarning("Profile %s: an image block of %lld bytes, not %d; refused", qUtf8Printable(path), imageLength,
-                 ProfileFile::kImageSize);
-        return ImportMismatch;
     }
-    if (file.read(reinterpret_cast<char*>(record), sizeof(FlashDataMap)) != qint64(sizeof(FlashDataMap)))
-        return ImportUnreadable;
-    file.close();
+    if (reading.imageLength >= 0 && reading.imageLength != ProfileFile::kImageSize)
+        qWarning("Profile %s: an image block of %lld bytes, not %d; refused", qUtf8Printable(file->fileName()),
+                 reading.imageLength, ProfileFile::kImageSize);
+    if (reading.result != ImportAccepted)
+        return reading.result;
+    std::memcpy(record, reading.image.constData(), sizeof(FlashDataMap));
 
     const int maxStages = std::min(config->IntValue(group, QStringLiteral("DPIMaxGrade")), MaxDpiStages);
     const int stages = record->DpiStageCount;

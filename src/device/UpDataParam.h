@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class QFile;
 class QTimer;
 
 namespace Ui {
@@ -45,6 +46,11 @@ public:
     // Tag and model are texts up to their first zero byte; nothing after the image block is
     // read. *record is filled only from bytes the file supplied, and is not for use unless 0.
     static int CheckImportFile(const QString& path, FlashDataMap* record);
+    // The same for a profile open for reading (unbuffered, so that each byte is read once), read
+    // from where it stands: a file another program writes over while it is read is read again, and one
+    // that changes at every reading is refused with 1; tag, model and image always come from one
+    // and the same content.
+    static int CheckImportFile(QFile* file, FlashDataMap* record);
 
     QString FilePath;
     bool ImportMode = false;

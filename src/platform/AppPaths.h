@@ -6,6 +6,7 @@
 #include "platform/OutsideFile.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QStandardPaths>
 #include <QString>
@@ -190,7 +191,8 @@ UserFileOpen OpenUserFileForReading(QFile* file);
 // The same for a file anywhere, one the user picks (an import): regular files only, never
 // waited on, whoever owns the folder. The caller checks file->size() before it reads. A name
 // that does not reach its entry (TextReachesItsEntry: a name chosen in a file dialog whose bytes
-// are not text) is Failed, and nothing is opened.
-UserFileOpen OpenRegularFileForReading(QFile* file);
+// are not text) is Failed, and nothing is opened. `extra` is added to the read-only mode
+// (Unbuffered: each read goes to the file, and bytes sought past are never read).
+UserFileOpen OpenRegularFileForReading(QFile* file, QIODevice::OpenMode extra = {});
 
 } // namespace platform

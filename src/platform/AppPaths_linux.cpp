@@ -669,7 +669,7 @@ UserFileOpen OpenUserFileForReading(QFile* file)
     return OpenRegularFileForReading(file);
 }
 
-UserFileOpen OpenRegularFileForReading(QFile* file)
+UserFileOpen OpenRegularFileForReading(QFile* file, QIODevice::OpenMode extra)
 {
     if (!TextReachesItsEntry(file->fileName()))
         return UserFileOpen::Failed;
@@ -698,8 +698,8 @@ UserFileOpen OpenRegularFileForReading(QFile* file)
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // The handle is the file's from here on, even when the open fails.
-    return file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? UserFileOpen::Opened
-                                                                             : UserFileOpen::Failed;
+    return file->open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle) ? UserFileOpen::Opened
+                                                                                     : UserFileOpen::Failed;
 }
 
 } // namespace platform

@@ -2,7 +2,9 @@
 // the session-start wait with and without the pages, the offline case and a factory
 // reset end to end.
 
+#include "BytesRead.h"
 #include "CallLog.h"
+#include "FileWrittenOver.h"
 #include "HubRecorder.h"
 #include "ResetGlobals.h"
 #include "SessionSteps.h"
@@ -101,6 +103,10 @@ private slots:
     void checkImportFile_data();
     void checkImportFile();
     void hugeFileRefusedUnread();
+    void checkReadsTheProfileOnce_data();
+    void checkReadsTheProfileOnce();
+    void fileWrittenOverWhileChecked_data();
+    void fileWrittenOverWhileChecked();
     void refusedProfileReachesNothing_data();
     void refusedProfileReachesNothing();
     void profileApplied();
@@ -243,6 +249,77 @@ void UpDataParamTest::hugeFileRefusedUnread()
     getrusage(RUSAGE_SELF, &after);
     QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024, // kilobytes
              qPrintable(QStringLiteral("the check took %1 kB").arg(after.ru_maxrss - before.ru_maxrss)));
+}
+
+void UpDataParamTest::checkReadsTheProfileOnce_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("result");
+    const QByteArray ours = Profile(ProfileImage());
+    const QByteArray tag = Block(QByteArray("Tolvu").leftJustified(12, '\0'));
+    const QByteArray rest = ours.mid(tag.size());
+    QTest::newRow("followed by 1 MiB") << ours + QByteArray(1 << 20, 'x') << 0;
+    QTest::newRow("a tag block of 1 MiB") << Block(QByteArray("Tolvu").leftJustified(1 << 20, '\0')) + rest << 0;
+    QTest::newRow("a model block of 1 MiB")
+        << tag + Block(QByteArray("3950").leftJustified(1 << 20, '\0')) + Block(ImageBytes(ProfileImage())) << 0;
+    QTest::newRow("another model") << Profile(ProfileImage(), "3395") << 2;
+}
+
+// The bytes the check needs (the blocks' lengths, the texts' telling bytes and the image) are
+// read once, in order; the bytes it steps over are sought past, never read.
+void UpDataParamTest::checkReadsTheProfileOnce()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, result);
+    const QString path = WriteFile(file);
+    FlashDataMap record{};
+    const qint64 before = BytesReadSoFar();
+    QCOMPARE(UpDataParam::CheckImportFile(path, &record), result);
+    const qint64 read = BytesReadSoFar() - before;
+    const qint64 needed = result == 0 ? 4 + 6 + 4 + 5 + 4 + qint64(sizeof(FlashDataMap)) : 4 + 6 + 4 + 5;
+    QVERIFY2(before >= 0 && read >= needed && read < needed + 1024,
+             qPrintable(QStringLiteral("%1 bytes read, %2 needed").arg(read).arg(needed)));
+}
+
+void UpDataParamTest::fileWrittenOverWhileChecked_data()
+{
+    AddWrittenOverColumns();
+    QTest::addColumn<int>("result");
+    // The file is read in order: the tag's length and text, the model's length and text, the
+    // image's length and the image, one read each.
+    const QByteArray ours = Profile(ProfileImage(6));
+    const QByteArray other = Profile(ProfileImage(3), "3395");
+    QTest::newRow("another model's profile written again once the model is read")
+        << ours << other << 4 << false << false << 2;
+    QTest::newRow("another model's profile written over in place once the model is read")
+        << ours << other << 4 << false << true << 2;
+    QTest::newRow("this model's profile written again over another model's")
+        << other << ours << 4 << false << false << 0;
+    QTest::newRow("written again at every read") << ours << other << 1 << true << false << 1;
+}
+
+// Another program writing another profile over the file while it is checked: the check judges
+// the one the file holds once it is done, whole, or refuses the file as unreadable, and never
+// takes one file's image under the other's model.
+void UpDataParamTest::fileWrittenOverWhileChecked()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(int, after);
+    QFETCH(bool, always);
+    QFETCH(bool, inPlace);
+    QFETCH(int, result);
+    const QString path = WriteFile(first);
+    FileWrittenOver file(path, {second, first}, after, always, inPlace);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const FlashDataMap untouched = ProfileImage(2);
+    FlashDataMap record = untouched;
+    QCOMPARE(UpDataParam::CheckImportFile(&file, &record), result);
+    QVERIFY(file.Writes() > 0);
+    if (result == 0)
+        QVERIFY(SameImage(record, ProfileImage(6)));
+    else if (result == 1)
+        QVERIFY(SameImage(record, untouched));
 }
 
 void UpDataParamTest::refusedProfileReachesNothing_data()
