@@ -35,14 +35,20 @@ bool InRange(int value, int count)
 }
 
 // One transfer of the whole image, under the image lock: the report thread neither
-// changes the image while it is sent nor sends an older one after it.
+// changes the image while it is sent nor sends an older one after it. Until the session's
+// first full image of the mouse is in, the image is not the mouse's: it is not sent.
 bool SendLocked()
 {
+    if (!g_flashDataRead) {
+        qWarning("The mouse's data is not read yet; nothing is sent to it");
+        return false;
+    }
     return ProtocolDataUpdate(&g_flashData) != 0;
 }
 
 // The common protocol: online check, change, one transfer of the whole image.
-// A transfer the library dropped counts as offline and undoes the change.
+// A transfer the library dropped, or one not made because the mouse's data is not read yet,
+// counts as offline and undoes the change.
 template <typename Change>
 bool Apply(Change change)
 {
@@ -147,7 +153,7 @@ bool CopyXToYAllStages(const StageCodes<Code>& codes)
 
 bool CheckDeviceOnline()
 {
-    return IsDeviceOnline(g_devicePath) || ReportOffline();
+    return (IsDeviceOnline(g_devicePath) && FlashDataRead()) || ReportOffline();
 }
 
 bool PushFlashData()

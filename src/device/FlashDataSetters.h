@@ -10,8 +10,9 @@
 //  - the mouse at g_devicePath is asked whether it is online;
 //  - online: the field(s) change and the whole image goes to the mouse once; true
 //    when the library stored it;
-//  - offline, or the library did not deliver the image (no session, a replaced
-//    session, the mouse became unreachable): g_flashData keeps the values it had
+//  - offline, the mouse's data not read yet in this session (g_flashDataRead: the image is
+//    not the mouse's and is never sent), or the library did not deliver the image (no
+//    session, a replaced session, the mouse became unreachable): g_flashData keeps the values it had
 //    before the call, SigMouseOffLineo(0) is emitted unless a page is filling itself
 //    (g_buttonPageRefreshing, g_lightPageRefreshing, g_sensorPageRefreshing), and the
 //    result is false, so the caller puts its control back;
@@ -24,10 +25,11 @@
 
 #include <QtGlobal>
 
-// Online check alone: steps 1 and 3 of the rule above, no write. True when online.
+// Online check alone: steps 1 and 3 of the rule above, no write. True when online and the
+// mouse's data is read.
 bool CheckDeviceOnline();
-// Sends g_flashData at once, without the online check and without the notice;
-// true when the library stored it.
+// Sends g_flashData at once, without the online check and without the notice, once the
+// mouse's data is read (nothing before); true when the library stored it.
 bool PushFlashData();
 // Sends g_flashData by the common rule after the caller changed it directly.
 // Nothing is rolled back on failure: the caller owns its change.

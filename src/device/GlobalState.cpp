@@ -62,6 +62,7 @@ QElapsedTimer g_statusRereadClock;
 std::mutex g_flashDataMutex;
 FlashDataMap g_flashData{};
 QString g_loadedCacheName;
+bool g_flashDataRead = false;
 std::atomic<const char*> g_devicePath{""};
 std::string g_devicePathStore;
 QList<DeviceAllInfo> g_scannedDevices;
@@ -181,6 +182,12 @@ FlashDataMap FlashDataSnapshot()
 {
     std::lock_guard<std::mutex> locker(g_flashDataMutex);
     return g_flashData;
+}
+
+bool FlashDataRead()
+{
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    return g_flashDataRead;
 }
 
 void SetSelectedDevice(const DeviceAllInfo& device)

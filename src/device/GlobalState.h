@@ -13,13 +13,14 @@
 //    SelectedCacheNameSnapshot) and hand their changes (the mouse version from the
 //    report thread, the online state from the worker) to the GUI thread through the
 //    hub (PostSelectedDeviceChange).
-//  - The live image g_flashData and g_loadedCacheName are written by the GUI thread
-//    (setters, profile import) and the report thread (device reports). Every access
-//    takes g_flashDataMutex: writers change the image and hand it to the library while
-//    holding it, so the library always receives the latest whole image; readers copy
-//    it out (FlashDataSnapshot, WriteLiveImageToCache). The report thread parses a
-//    full image into a record of its own and publishes it whole. Never hold the mutex
-//    while emitting a hub signal: the blocking ones wait for the GUI thread.
+//  - The live image g_flashData, g_loadedCacheName and g_flashDataRead are written by the
+//    GUI thread (setters, profile import), the worker (g_flashDataRead, at a session's start)
+//    and the report thread (device reports). Every access takes g_flashDataMutex:
+//    writers change the image and hand it to the library while holding it, so the
+//    library always receives the latest whole image; readers copy it out
+//    (FlashDataSnapshot, WriteLiveImageToCache). The report thread parses a full image
+//    into a record of its own and publishes it whole, g_flashDataRead with it. Never
+//    hold the mutex while emitting a hub signal: the blocking ones wait for the GUI thread.
 //  - g_devicePath is an atomic pointer to text that is never freed; only the GUI
 //    thread re-points it.
 //  - The report thread alone uses g_sequenceDefaultKeys, g_batteryStatus and
@@ -78,9 +79,15 @@ extern QTimer* g_onlineCheckTimer;        // the worker's 1300 ms online poll
 extern QElapsedTimer g_statusRereadClock; // a status report restarts the session at most once per 3000 ms
 
 // Selected device and device session.
-extern std::mutex g_flashDataMutex; // guards g_flashData and g_loadedCacheName
+extern std::mutex g_flashDataMutex; // guards g_flashData, g_loadedCacheName and g_flashDataRead
 extern FlashDataMap g_flashData;    // the one live device image, all bytes 0 at start
 extern QString g_loadedCacheName;   // image cache file of the last full image (write)
+// True once the session's first full image of the mouse is taken into g_flashData (the report
+// thread); false at start and from the start of each session (the worker) until then. Before it,
+// g_flashData is not the mouse's (all 0, or another session's): nothing sends it to the mouse.
+extern bool g_flashDataRead;
+// g_flashDataRead, read under g_flashDataMutex; any thread.
+bool FlashDataRead();
 // A copy of g_flashData taken under g_flashDataMutex; any thread.
 FlashDataMap FlashDataSnapshot();
 

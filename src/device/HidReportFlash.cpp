@@ -75,6 +75,7 @@ void HandleFullImage(const ReportBytes& payload)
         std::lock_guard<std::mutex> locker(g_flashDataMutex);
         g_flashData = image;
         g_loadedCacheName = DeviceCacheName(selected.Cid, selected.Mid);
+        g_flashDataRead = true;
     }
 
     UsbServer_ReadDPILed();
@@ -109,6 +110,7 @@ void HandleFullImage(const ReportBytes& payload)
 
 // One field changed on the mouse: store it, let the page show it, then hand the image
 // back to the library (SetDllProtocolData for the DPI stage, which the mouse changed itself).
+// Before the session's first full image the rest of the image is not the mouse's: it goes nowhere.
 enum class HandBack { Update, HostCopy, None };
 
 void StoreField(uint8_t FlashDataMap::*field, unsigned char value, void (PostMsg::*emitter)(int), HandBack handBack)
@@ -119,6 +121,8 @@ void StoreField(uint8_t FlashDataMap::*field, unsigned char value, void (PostMsg
     }
     (PostMsg::Instance()->*emitter)(value);
     std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    if (!g_flashDataRead)
+        return;
     if (handBack == HandBack::Update)
         ProtocolDataUpdate(&g_flashData);
     else if (handBack == HandBack::HostCopy)

@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 constexpr int OnlineCheckIntervalMs = 1300;
 constexpr unsigned long StopPollMs = 10;
@@ -177,6 +179,11 @@ void Worker::run()
     const bool sameSession = selected.Path == LastDevicePath && selected.DeviceType == LastDeviceType
                              && g_onlineAtSessionStart == g_deviceOnline && !g_forceParamReload;
     if (!sameSession && g_sessionActive == 1 && !Stopping()) {
+        // A new session: the live image is not this mouse's until its first full image is in.
+        {
+            std::lock_guard<std::mutex> locker(g_flashDataMutex);
+            g_flashDataRead = false;
+        }
         PostMsg* hub = PostMsg::Instance();
         if (IsDeviceOnline(g_devicePath)) {
             setOnline(true);

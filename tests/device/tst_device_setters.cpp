@@ -1,7 +1,7 @@
 // The one-field setters against the simulated mouse, as one table of cases: online
-// the field changes and the mouse receives the whole image once; offline, or when
-// the library drops the transfer, nothing changes and the offline notice follows
-// unless a page is filling itself.
+// the field changes and the mouse receives the whole image once; offline, before the
+// session's first image of the mouse is in, or when the library drops the transfer,
+// nothing changes and the offline notice follows unless a page is filling itself.
 
 #include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
@@ -122,6 +122,8 @@ private slots:
     void offlineChangesNothing();
     void droppedTransferChangesNothing_data() { setterTable(); }
     void droppedTransferChangesNothing();
+    void beforeTheMouseDataIsReadChangesNothing_data() { setterTable(); }
+    void beforeTheMouseDataIsReadChangesNothing();
     void outOfRangeIndexIsRefused_data();
     void outOfRangeIndexIsRefused();
 
@@ -397,6 +399,7 @@ void TstDeviceSetters::init()
     QVERIFY(UsbServerC_Start(g_devicePath, g_devicePath, &ignoreReports));
     m_base = baseImage();
     g_flashData = m_base;
+    g_flashDataRead = true; // the session's first image of the mouse taken in, as the report thread does
     QVERIFY(ProtocolDataUpdate(&g_flashData));
     COMPARE_IMAGE(SimBus::mouseRecord(QStringLiteral("M1")), m_base);
     SimBus::clearLog();
@@ -405,6 +408,7 @@ void TstDeviceSetters::init()
 
 void TstDeviceSetters::cleanup()
 {
+    g_flashDataRead = false;
     UsbServer_Exit();
     g_devicePath = "";
     g_buttonPageRefreshing = g_lightPageRefreshing = g_sensorPageRefreshing = false;
@@ -471,6 +475,39 @@ void TstDeviceSetters::droppedTransferChangesNothing()
     COMPARE_IMAGE(g_flashData, m_base);
     QCOMPARE(m_notices, QVector<int>{0});
     QCOMPARE(updateCalls(), 2);
+    COMPARE_IMAGE(SimBus::mouseRecord(QStringLiteral("M1")), m_base);
+}
+
+// The mouse answers, but the session's first image of it is not in yet: the live image is not
+// the mouse's (all 0 at an offline start, or another session's), so nothing of it is sent, the
+// change is undone and the offline notice follows as when the mouse is away, unless a page is
+// filling itself. The calls that hand the image on without a change send nothing either.
+void TstDeviceSetters::beforeTheMouseDataIsReadChangesNothing()
+{
+    QFETCH(Call, call);
+    g_flashDataRead = false;
+    const QRegularExpression notRead("not read yet; nothing is sent");
+    const QRegularExpression undone("did not receive the change; it is undone");
+    for (bool* flag : {static_cast<bool*>(nullptr), &g_sensorPageRefreshing}) {
+        if (flag)
+            *flag = true;
+        m_notices.clear();
+        QTest::ignoreMessage(QtWarningMsg, notRead);
+        QTest::ignoreMessage(QtWarningMsg, undone);
+        QVERIFY(!call());
+        COMPARE_IMAGE(g_flashData, m_base);
+        QCOMPARE(m_notices, flag ? QVector<int>() : QVector<int>{0});
+        if (flag)
+            *flag = false;
+    }
+    m_notices.clear();
+    QVERIFY(!CheckDeviceOnline());
+    QTest::ignoreMessage(QtWarningMsg, notRead);
+    QVERIFY(!PushFlashData());
+    QTest::ignoreMessage(QtWarningMsg, notRead);
+    QVERIFY(!PushFlashDataIfOnline());
+    QCOMPARE(m_notices, (QVector<int>{0, 0}));
+    QCOMPARE(updateCalls(), 0);
     COMPARE_IMAGE(SimBus::mouseRecord(QStringLiteral("M1")), m_base);
 }
 

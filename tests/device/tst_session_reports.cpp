@@ -103,8 +103,10 @@ private slots:
     void init();
     void cleanup();
 
-    void singleFieldReports_data();
+    void singleFieldReports_data() { FieldReportRows(false); }
     void singleFieldReports();
+    void fieldReportBeforeTheFirstImageHandsNothingBack_data() { FieldReportRows(true); }
+    void fieldReportBeforeTheFirstImageHandsNothingBack();
     void ignoredReports_data();
     void ignoredReports();
     void fullImage_data();
@@ -127,6 +129,7 @@ private slots:
     void receiverColourAndLongRangeOff();
 
 private:
+    static void FieldReportRows(bool handedBackOnly);
     void StartOn(const QString& roster, const QString& deviceName);
     void Inject(int type, const QByteArray& payload, int address = -1);
 
@@ -167,7 +170,8 @@ void ReportsTest::Inject(int type, const QByteArray& payload, int address)
     QVERIFY(Settle());
 }
 
-void ReportsTest::singleFieldReports_data()
+// The one-field reports; with `handedBackOnly`, those after which the image goes back to the library.
+void ReportsTest::FieldReportRows(bool handedBackOnly)
 {
     QTest::addColumn<int>("address");
     QTest::addColumn<QByteArray>("payload");
@@ -189,6 +193,8 @@ void ReportsTest::singleFieldReports_data()
                                   << hostCopy;
     QTest::newRow("20K mode") << 0xE1 << Bytes({1, 0xFE}) << 0x2A << Bytes({1}) << "SigUpData20K(1)" << update
                               << hostCopy;
+    if (handedBackOnly)
+        return;
     QTest::newRow("dpi light block") << 0x4C << Bytes({2, 200, 5, 1, 0, 0, 0, 0}) << 0x9A << Bytes({2, 200, 5, 1})
                                      << "SigUpDataDPILed" << QString() << update;
     QTest::newRow("mouse light block") << 0xA0 << Bytes({3, 10, 20, 30, 4, 9, 1, 0, 0}) << 0x9E
@@ -205,6 +211,7 @@ void ReportsTest::singleFieldReports()
     QFETCH(QString, event);
     QFETCH(QString, handBack);
     QFETCH(QString, notCalled);
+    TakeInImage(g_flashData); // the session's first full image is in
 
     Inject(int(DeviceReportType::FlashData), payload, address);
 
@@ -220,6 +227,24 @@ void ReportsTest::singleFieldReports()
         // The page has shown the value before the library gets the image.
         QVERIFY(LogIndexOf(handBack) >= m_probe->logSizeAt.value(signal));
     }
+}
+
+// Before the session's first full image the rest of the image is not the mouse's: the field is
+// stored and shown, and the image goes neither to the mouse nor to the library's host copy.
+void ReportsTest::fieldReportBeforeTheFirstImageHandsNothingBack()
+{
+    QFETCH(int, address);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, event);
+
+    Inject(int(DeviceReportType::FlashData), payload, address);
+
+    QCOMPARE(ImageBytes(g_flashData, offset, stored.size()), stored);
+    QCOMPARE(m_probe->events, QStringList{event});
+    QCOMPARE(CallsOf(QStringLiteral("ProtocolDataUpdate")).size(), 0);
+    QCOMPARE(CallsOf(QStringLiteral("SetDllProtocolData")).size(), 0);
 }
 
 void ReportsTest::ignoredReports_data()
@@ -292,9 +317,11 @@ void ReportsTest::fullImage()
     g_showBatteryValue = 1;
     g_workerRunRequest = true;
     g_buttonPageLoaded = true; // stale flags of an earlier image
+    QVERIFY(!FlashDataRead());
 
     UsbServer_ReadAllFlashData();
     QVERIFY(Settle());
+    QVERIFY(FlashDataRead());
 
     const FlashDataMap onMouse = SimBus::mouseRecord(mouse);
     QVERIFY(SameImage(g_flashData, onMouse));

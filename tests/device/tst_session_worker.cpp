@@ -202,8 +202,10 @@ void WorkerTest::offlineSessionStart()
         QVERIFY(WriteDeviceCache(DeviceCacheName(10, 3), CachedImage()));
     else
         QFile::remove(DeviceCachePath(DeviceCacheName(10, 3)));
-    std::memset(&g_flashData, 0x33, sizeof g_flashData);
-    const FlashDataMap live = g_flashData;
+    // The image an earlier session took in.
+    FlashDataMap live;
+    std::memset(&live, 0x33, sizeof live);
+    TakeInImage(live);
     SimBus::setPowered(QStringLiteral("M1"), false);
 
     Select(QStringLiteral("R4"));
@@ -217,6 +219,7 @@ void WorkerTest::offlineSessionStart()
             QVERIFY(SameImage(m_probe->images.value(signal), CachedImage()));
     }
     QVERIFY(SameImage(g_flashData, live));
+    QVERIFY(!FlashDataRead()); // not this session's mouse's: nothing sends it
     QVERIFY(g_offlinePending);
     QVERIFY(!g_selectedDevice.Online);
     QVERIFY(!g_onlineAtSessionStart && !g_onlineAfterRun);
@@ -236,6 +239,7 @@ void WorkerTest::offlineMouseComesBack()
     SimBus::setPowered(QStringLiteral("M1"), true); // the link comes up: reconnect, whole image
     QVERIFY(Settle());
     QVERIFY(SameImage(g_flashData, SimBus::mouseRecord(QStringLiteral("M1"))));
+    QVERIFY(FlashDataRead());
     QVERIFY(m_probe->events.contains(QStringLiteral("SigForm")));
 
     m_worker->SlotCheckOnline();

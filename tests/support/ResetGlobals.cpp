@@ -18,6 +18,7 @@ void ResetGlobals()
     g_scannedDevices.clear();
     SetSelectedCacheName(QString());
     g_loadedCacheName.clear();
+    g_flashDataRead = false;
     for (std::atomic<bool>* flag :
          {&g_deviceOnline, &g_onlineAfterRun, &g_onlineAtSessionStart, &g_workerRunRequest, &g_forceParamReload,
           &g_sessionRestartRequest, &g_offlinePending, &g_settingsApplyBusy, &g_reconnectClearMacros,

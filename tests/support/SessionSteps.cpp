@@ -8,6 +8,7 @@
 #include "SimBus.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace kvtest {
 
@@ -25,6 +26,13 @@ void OpenSession(const DeviceAllInfo& device)
     SetSelectedDevice(device);
     SetDevicePath(device.Path.toLatin1());
     UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+}
+
+void TakeInImage(const FlashDataMap& image)
+{
+    std::lock_guard<std::mutex> locker(g_flashDataMutex);
+    g_flashData = image;
+    g_flashDataRead = true;
 }
 
 bool SameImage(const FlashDataMap& a, const FlashDataMap& b)

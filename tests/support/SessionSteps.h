@@ -17,6 +17,9 @@ DeviceAllInfo IdentifiedDevice(const QString& name);
 // Makes `device` the session's device and opens a session on it with HidReportCallback.
 void OpenSession(const DeviceAllInfo& device);
 
+// `image` as the session's first full image of the mouse, taken in as the report thread takes it.
+void TakeInImage(const FlashDataMap& image);
+
 bool SameImage(const FlashDataMap& a, const FlashDataMap& b);
 
 } // namespace kvtest

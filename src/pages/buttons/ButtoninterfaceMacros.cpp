@@ -348,8 +348,7 @@ void Buttoninterface::SlotDeleteMacroButton(QString MacroName)
     }
     ClearRowSelection();
     CloseChooser();
-    std::lock_guard<std::mutex> locker(g_flashDataMutex);
-    ProtocolDataUpdate(&g_flashData);
+    PushFlashData();
 }
 
 void Buttoninterface::SlotMacroRename(QString MacroName, QString NewName)

@@ -7,6 +7,7 @@
 #include "app/Match.h"
 #include "device/DeviceOnline.h"
 #include "device/DeviceScanCallback.h"
+#include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
 #include "device/HidReportCallback.h"
 #include "device/MacroIni.h"
@@ -102,7 +103,7 @@ void FormSetting::on_Reset_clicked()
     if (g_onlineCheckTimer)
         g_onlineCheckTimer->stop();
     UsbServer_SetBatteryOptimizeEnable(0);
-    ProtocolDataUpdate(&g_flashData);
+    PushFlashData();
     UsbServer_SetClearSetting();
 
     UpDataParam wait;

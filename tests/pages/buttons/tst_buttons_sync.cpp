@@ -217,7 +217,7 @@ void ButtonSyncTest::debounceWrites()
     QFETCH(int, index);
     QFETCH(int, offset);
     QFETCH(int, written);
-    g_flashData = hidusb::SimBus::mouseRecord(QStringLiteral("M1"));
+    kvtest::TakeInImage(hidusb::SimBus::mouseRecord(QStringLiteral("M1")));
     EmitFromReportThread([] { PostMsg::Instance()->EmitSigUpDataLightUIButton(SampleImage()); });
     g_userEditEnabled = true;
     Combo(combo.toLatin1())->setCurrentIndex(index);

@@ -5,6 +5,7 @@
 
 #include "pages/sensor/DpiCodec.h"
 
+#include "SessionSteps.h"
 #include "TestEnvironment.h"
 
 #include "device/GlobalState.h"
@@ -16,7 +17,6 @@
 #include <QtTest>
 
 #include <cstring>
-#include <mutex>
 
 using hidusb::SimBus;
 
@@ -343,10 +343,7 @@ public:
         path = SimBus::path(QStringLiteral("R4"));
         g_devicePath = path.constData();
         started = UsbServerC_Start(g_devicePath, g_devicePath, &IgnoreReports);
-        {
-            const std::lock_guard<std::mutex> lock(g_flashDataMutex);
-            g_flashData = SimBus::mouseRecord(QStringLiteral("M1"));
-        }
+        kvtest::TakeInImage(SimBus::mouseRecord(QStringLiteral("M1")));
         SimBus::clearLog();
     }
     ~MouseSession() { g_devicePath = ""; }
