@@ -49,7 +49,14 @@ struct UserFolderEntry {
 // shipped data lies, and the per-user folder for everything the program keeps.
 class AppPaths {
 public:
-    static QString appDir();                     // no trailing '/'
+    // No trailing '/'. A folder whose name is bytes that are no text in the file-name encoding (a
+    // Latin-1 "café" under a UTF-8 locale), which Qt's text of it does not reach, is reached by
+    // those bytes: held open for the rest of the run, wherever it stands, and named through its
+    // descriptor (/proc/self/fd/<n>), as WritableLocation() reaches such a folder.
+    static QString appDir();
+    // The program's folder named readably (each name that is no text read as Latin-1) where
+    // appDir() cannot reach it (such a name, and no /proc); "" where it does.
+    static QString unreachedAppDir();
     static QString userRoot();                   // no trailing '/'
     static QString userPath(const QString& rel); // userRoot() + '/' + rel
     // At every start: checks the way to the per-user folder by the one rule (WalkPath in
