@@ -248,6 +248,7 @@ bool ProgramFolderReached(int argc, char* argv[])
     if (folder.isEmpty())
         return true;
     PrepareDisplay();
+    platform::GiveQtTheRuntimeFolder();
     QApplication app(argc, argv);
     // Its texts and pictures lie in that folder too: a plain notice, in English.
     const QString text = QStringLiteral(
@@ -266,6 +267,7 @@ int RunProgram(int argc, char* argv[])
         return 1;
     PrepareUserFolders();
     PrepareDisplay();
+    platform::GiveQtTheRuntimeFolder();
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
 

@@ -136,6 +136,14 @@ public:
 // environment reads the same.
 QString WritableLocation(QStandardPaths::StandardLocation location);
 
+// Where XDG_RUNTIME_DIR names a folder by bytes that are no text, Qt, which reads the name as
+// text, would make a folder of that text beside it as it starts: before the application object
+// exists, Qt is handed the folder itself, made where it is missing and reached by its bytes
+// (WritableLocation), or where it cannot be reached, the per-user folder, which then holds the
+// single-instance lock; programs the program starts get the variable as it was given
+// (SetOwnVariable). A name that is text is left as it is.
+void GiveQtTheRuntimeFolder();
+
 // Reaches the folder the environment names for `location` by bytes that are no text, for a
 // writer there: with `make`, one that does not stand yet is made by those bytes, with the folders
 // missing on the way (0700, each judged by the one rule once made: MakeFolder in FolderRule.h), as

@@ -2,6 +2,7 @@
 
 #include "platform/Descriptor.h"
 #include "platform/FolderRule.h"
+#include "platform/GivenEnvironment.h"
 #include "platform/JudgedFolder.h"
 
 #include <QCoreApplication>
@@ -278,7 +279,8 @@ QByteArray BaseNative(QStandardPaths::StandardLocation location)
     for (const Base& base : Bases) {
         if (base.location != location)
             continue;
-        const QByteArray value = qgetenv(base.variable);
+        // As given: the start hands Qt a runtime folder of its own (GiveQtTheRuntimeFolder).
+        const QByteArray value = GivenVariable(base.variable);
         if (value.startsWith('/'))
             return value;
         return base.fallback ? HomeNative() + base.fallback : QByteArray();
@@ -383,6 +385,20 @@ QString WritableLocation(QStandardPaths::StandardLocation location)
     const QString answer = LocationNow(location, &kept);
     mine = kept ? KeptLocation{std::move(variable), std::move(home), testMode, answer} : KeptLocation{};
     return answer;
+}
+
+void GiveQtTheRuntimeFolder()
+{
+    const QByteArray named = BaseNative(QStandardPaths::RuntimeLocation);
+    if (named.isEmpty() || IsText(named))
+        return;
+    QString folder = WritableLocation(QStandardPaths::RuntimeLocation);
+    // Where it cannot be reached, the folder the lock goes to instead.
+    if (folder.isEmpty() && AppPaths::mayUse(AppPaths::userRoot()) && QFileInfo(AppPaths::userRoot()).isDir())
+        folder = AppPaths::userRoot();
+    // With a '/' at its end: Qt takes no link for its runtime folder (the held folder's text is
+    // one), only the folder a path leads to. With none, Qt makes one in the temporary folder.
+    SetOwnVariable("XDG_RUNTIME_DIR", folder.isEmpty() ? QByteArray() : QFile::encodeName(folder) + '/');
 }
 
 OutsideFileResult ReachNamedLocation(QStandardPaths::StandardLocation location, bool make)
