@@ -102,13 +102,16 @@ inline QByteArray UnreachedNotice()
 
 // Runs the program of the copied folder `folder` (a native path) with `environment`, without a
 // /proc (a mount namespace of its own, an empty /proc mounted in it) when `withoutProc`; until
-// it has read its Config.ini and opened nothing more for two seconds (the window and its pages
-// built), or has told that it cannot reach its folder, within a minute; then asks it to end.
-inline Run RunStaged(const QByteArray& folder, QProcessEnvironment environment, bool withoutProc)
+// it has read its Config.ini and every file of `awaited`, and opened nothing more for two seconds
+// (the window and its pages built: the program opens some files later on, from timers), or has
+// told that it cannot reach its folder, within a minute; then asks it to end.
+inline Run RunStaged(const QByteArray& folder, QProcessEnvironment environment, bool withoutProc,
+                     const QSet<QByteArray>& awaited = {})
 {
     // The program's path by its bytes: an argument is handed on as text, a variable by its bytes.
     ownprocess::SetByBytes(&environment, "KV_STAGED_PROGRAM", folder + "/KV390X");
     const QString start = QStringLiteral("exec \"$KV_STAGED_PROGRAM\"");
+    OpenedFiles trace(folder); // before the start: the executable and its libraries are opened first
     QProcess program;
     program.setProcessEnvironment(environment);
     if (withoutProc)
@@ -119,7 +122,6 @@ inline Run RunStaged(const QByteArray& folder, QProcessEnvironment environment, 
     Run run;
     if (!program.waitForStarted(10000))
         return run;
-    OpenedFiles trace(folder);
     QElapsedTimer all;
     QElapsedTimer quiet;
     all.start();
@@ -130,18 +132,19 @@ inline Run RunStaged(const QByteArray& folder, QProcessEnvironment environment, 
         run.errors += program.readAllStandardError();
         if (trace.Take())
             quiet.restart();
-        const bool read = trace.Opened().contains("/usersetting/Config.ini");
+        const bool read = trace.Opened().contains("/usersetting/Config.ini") && trace.Opened().contains(awaited);
         done = (read && quiet.elapsed() > 2000) || (run.errors.contains(UnreachedNotice()) && quiet.elapsed() > 1000);
     }
+    // What it opens as it ends is not counted.
+    trace.Take();
+    run.opened = trace.Opened();
     if (program.state() == QProcess::Running) {
         ::kill(pid_t(program.processId()), SIGTERM);
         if (!program.waitForFinished(15000))
             program.kill();
         program.waitForFinished(5000);
     }
-    trace.Take();
     run.errors += program.readAllStandardError();
-    run.opened = trace.Opened();
     run.ended = done;
     if (!run.errors.isEmpty())
         std::fprintf(stderr, "the program's error output:\n%s\n", run.errors.constData());

@@ -42,7 +42,7 @@ private:
         return list;
     }
 
-    QList<QByteArray> plain_; // what the program opens in its folder of a plain name
+    QSet<QByteArray> plain_; // what the program opens in its folder of a plain name as the window shows
 };
 
 bool TstE2eProgramFolder::LayOut(Layout* at, const QByteArray& name)
@@ -60,7 +60,7 @@ void TstE2eProgramFolder::initTestCase()
     QVERIFY(LayOut(&at, "KV390X"));
     const staged::Run run = staged::RunStaged(at.program, at.environment, false);
     QVERIFY(run.ended);
-    plain_ = Sorted(run.opened);
+    plain_ = run.opened;
     const auto opened = [this](const char* start) {
         return std::any_of(plain_.cbegin(), plain_.cend(), [start](const QByteArray& file) {
             return file.startsWith(start);
@@ -81,7 +81,8 @@ void TstE2eProgramFolder::ownFilesAreReadAsFromAPlainFolder_data()
 }
 
 // Config.ini, the language files and every picture the first window and its pages show are
-// opened as from a folder of a plain name, and nothing is told.
+// opened, as from a folder of a plain name (what the program opens later, from timers, aside),
+// and nothing is told.
 void TstE2eProgramFolder::ownFilesAreReadAsFromAPlainFolder()
 {
     QFETCH(QByteArray, name);
@@ -92,9 +93,10 @@ void TstE2eProgramFolder::ownFilesAreReadAsFromAPlainFolder()
     if (name.contains('/'))
         QCOMPARE(::mkdir((at.base + '/' + name.left(name.indexOf('/'))).constData(), 0700), 0);
     QVERIFY(LayOut(&at, name));
-    const staged::Run run = staged::RunStaged(at.program, at.environment, false);
+    const staged::Run run = staged::RunStaged(at.program, at.environment, false, plain_);
+    const QByteArray missing = Sorted(plain_ - run.opened).join(' ');
+    QVERIFY2(missing.isEmpty(), ("not opened: " + missing).constData());
     QVERIFY(run.ended);
-    QCOMPARE(Sorted(run.opened), plain_);
     QVERIFY(!run.errors.contains(staged::UnreachedNotice()));
 }
 
