@@ -89,9 +89,9 @@ private:
 };
 
 struct Run {
-    bool ended = false;       // it started, settled or told, and ended when asked to
-    QSet<QByteArray> opened;  // the files it opened in its folder, as "/usersetting/Config.ini"
-    QByteArray errors;        // what it wrote to its error output
+    bool ended = false;      // it started, settled or told, and ended when asked to
+    QSet<QByteArray> opened; // the files it opened in its folder, as "/usersetting/Config.ini"
+    QByteArray errors;       // what it wrote to its error output
 };
 
 // The line the program writes where it cannot reach its own folder, and shows as its notice.
@@ -116,7 +116,7 @@ inline Run RunStaged(const QByteArray& folder, QProcessEnvironment environment, 
     program.setProcessEnvironment(environment);
     if (withoutProc)
         program.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                                 QStringLiteral("mount -t tmpfs none /proc && ") + start});
+                                                  QStringLiteral("mount -t tmpfs none /proc && ") + start});
     else
         program.start(QStringLiteral("sh"), {QStringLiteral("-c"), start});
     Run run;

@@ -62,9 +62,8 @@ void TstE2eProgramFolder::initTestCase()
     QVERIFY(run.ended);
     plain_ = run.opened;
     const auto opened = [this](const char* start) {
-        return std::any_of(plain_.cbegin(), plain_.cend(), [start](const QByteArray& file) {
-            return file.startsWith(start);
-        });
+        return std::any_of(plain_.cbegin(), plain_.cend(),
+                           [start](const QByteArray& file) { return file.startsWith(start); });
     };
     QVERIFY(opened("/usersetting/Config.ini"));
     QVERIFY(opened("/Language/"));

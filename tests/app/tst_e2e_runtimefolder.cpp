@@ -66,9 +66,8 @@ void TstE2eRuntimeFolder::nothingIsMadeBesideTheRuntimeFolder()
     QVERIFY(!standing || ::mkdir(runtime.constData(), 0700) == 0);
     QVERIFY(kvtest::WriteNative(parent + "/notes", "the user's notes\n"));
 
-    QProcessEnvironment environment =
-        ownprocess::ProgramEnvironment(QDir(dir.filePath(QStringLiteral("user"))),
-                                       QFile::encodeName(dir.filePath(QStringLiteral("user/data"))));
+    QProcessEnvironment environment = ownprocess::ProgramEnvironment(
+        QDir(dir.filePath(QStringLiteral("user"))), QFile::encodeName(dir.filePath(QStringLiteral("user/data"))));
     ownprocess::SetByBytes(&environment, "XDG_RUNTIME_DIR", runtime);
     const staged::Run run = staged::RunStaged(program_, environment, false);
     QVERIFY(run.ended);
