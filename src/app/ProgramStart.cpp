@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QStandardPaths>
 
@@ -241,10 +242,32 @@ void ProgramStart::SearchRefusedEntries()
         MacroStore::Folder());
 }
 
+bool ProgramFolderReached(int argc, char* argv[])
+{
+    const QString folder = platform::AppPaths::unreachedAppDir();
+    if (folder.isEmpty())
+        return true;
+    PrepareDisplay();
+    platform::GiveQtTheRuntimeFolder();
+    QApplication app(argc, argv);
+    // Its texts and pictures lie in that folder too: a plain notice, in English.
+    const QString text = QStringLiteral(
+                             "%1 cannot reach its own files (its settings, pictures and texts) in the folder\n\n%2\n\n"
+                             "whose name is not text in the system's encoding, and nothing is done. Rename the folder, "
+                             "or move the program to another one, and start it again.")
+                             .arg(g_appName, folder);
+    qWarning("%s", qUtf8Printable(text));
+    QMessageBox::critical(nullptr, g_appName, text);
+    return false;
+}
+
 int RunProgram(int argc, char* argv[])
 {
+    if (!ProgramFolderReached(argc, argv))
+        return 1;
     PrepareUserFolders();
     PrepareDisplay();
+    platform::GiveQtTheRuntimeFolder();
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Log")));
     DeleteOldFiles(platform::AppPaths::userPath(QStringLiteral("Exception")));
 

@@ -62,5 +62,9 @@ private:
     std::unique_ptr<platform::EndRequests> endRequests_;
 };
 
+// Whether the program reaches its own folder (AppPaths::unreachedAppDir); where it does not, it
+// says so once in a notice naming the folder, and nothing else is done.
+bool ProgramFolderReached(int argc, char* argv[]);
+
 // The whole program: what main does.
 int RunProgram(int argc, char* argv[]);

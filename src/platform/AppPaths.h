@@ -50,7 +50,14 @@ struct UserFolderEntry {
 // shipped data lies, and the per-user folder for everything the program keeps.
 class AppPaths {
 public:
-    static QString appDir();                     // no trailing '/'
+    // No trailing '/'. A folder whose name is bytes that are no text in the file-name encoding (a
+    // Latin-1 "café" under a UTF-8 locale), which Qt's text of it does not reach, is reached by
+    // those bytes: held open for the rest of the run, wherever it stands, and named through its
+    // descriptor (/proc/self/fd/<n>), as WritableLocation() reaches such a folder.
+    static QString appDir();
+    // The program's folder named readably (each name that is no text read as Latin-1) where
+    // appDir() cannot reach it (such a name, and no /proc); "" where it does.
+    static QString unreachedAppDir();
     static QString userRoot();                   // no trailing '/'
     static QString userPath(const QString& rel); // userRoot() + '/' + rel
     // At every start: checks the way to the per-user folder by the one rule (WalkPath in
@@ -129,6 +136,14 @@ public:
 // the text they always gave. The answer for the data and configuration folders is kept while the
 // environment reads the same.
 QString WritableLocation(QStandardPaths::StandardLocation location);
+
+// Where XDG_RUNTIME_DIR names a folder by bytes that are no text, Qt, which reads the name as
+// text, would make a folder of that text beside it as it starts: before the application object
+// exists, Qt is handed the folder itself, made where it is missing and reached by its bytes
+// (WritableLocation), or where it cannot be reached, the per-user folder, which then holds the
+// single-instance lock; programs the program starts get the variable as it was given
+// (SetOwnVariable). A name that is text is left as it is.
+void GiveQtTheRuntimeFolder();
 
 // Reaches the folder the environment names for `location` by bytes that are no text, for a
 // writer there: with `make`, one that does not stand yet is made by those bytes, with the folders

@@ -2,6 +2,7 @@
 
 #include "platform/Descriptor.h"
 #include "platform/FolderRule.h"
+#include "platform/GivenEnvironment.h"
 #include "platform/JudgedFolder.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,13 +136,6 @@ QString withoutTrailingSlash(QString dir)
 }
 } // namespace
 
-QString AppPaths::appDir()
-{
-    if (!appDirOverride().isEmpty())
-        return appDirOverride();
-    return withoutTrailingSlash(QCoreApplication::applicationDirPath());
-}
-
 QString AppPaths::userRoot()
 {
     if (!userRootOverride().isEmpty())
@@ -161,6 +157,7 @@ bool IsText(const QByteArray& native)
 struct HeldFolder {
     QByteArray native;
     QString text;
+    bool judged; // its way kept the rule when it was opened
 };
 // Every folder held, under a lock of its own: the device library's threads form paths too.
 struct HeldFolders {
@@ -173,10 +170,10 @@ HeldFolders& Held()
     return held;
 }
 
-// The folder `native` (absolute, its way keeping the rule) opened and held for the rest of the
-// run; the text of its descriptor, or "" when it does not stand as a folder on such a way or
-// the text does not reach it (no /proc).
-QString Hold(const QByteArray& native)
+// The folder `native` (absolute, with `judged` its way keeping the rule) opened and held for the
+// rest of the run; the text of its descriptor, or "" when it does not stand as a folder (on such
+// a way) or the text does not reach it (no /proc).
+QString Hold(const QByteArray& native, bool judged)
 {
     const int fd = ::open(native.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     const QString text = QStringLiteral("/proc/self/fd/%1").arg(fd);
@@ -188,7 +185,7 @@ QString Hold(const QByteArray& native)
                       && ::stat(through.constData(), &reached) == 0 && opened.st_ino == named.st_ino
                       && opened.st_dev == named.st_dev && opened.st_ino == reached.st_ino
                       && opened.st_dev == reached.st_dev
-                      && WalkPath(native, QByteArrayLiteral("/"), ::geteuid()).fault == PathFault::None;
+                      && (!judged || WalkPath(native, QByteArrayLiteral("/"), ::geteuid()).fault == PathFault::None);
     if (held)
         return text;
     if (fd >= 0)
@@ -200,9 +197,10 @@ QString Hold(const QByteArray& native)
 // bytes are text, as ever; otherwise the text of the folder of its last name that is no text,
 // held open for the rest of the run (/proc/self/fd/<n>: every reader and writer of Qt's or
 // ours reaches the folder by it, a walk by the rule follows it to the folder's real path),
-// followed by the names after it, which are text. "" where that folder does not stand (yet), or
-// the way to it breaks the rule.
-QString ReachingText(const QByteArray& native)
+// followed by the names after it, which are text. "" where that folder does not stand (yet), or,
+// with `judged`, the way to it breaks the rule (the folders the program keeps something in);
+// the program's own folder is read wherever it stands, as under a name that is text.
+QString ReachingText(const QByteArray& native, bool judged = true)
 {
     if (IsText(native))
         return QFile::decodeName(native);
@@ -215,16 +213,44 @@ QString ReachingText(const QByteArray& native)
     const std::lock_guard<std::mutex> lock(Held().mutex);
     QString text;
     for (const HeldFolder& held : Held().folders) {
-        if (held.native == folder)
+        if (held.native == folder && (held.judged || !judged))
             text = held.text;
     }
     if (text.isEmpty()) {
-        text = Hold(folder);
+        text = Hold(folder, judged);
         if (text.isEmpty())
             return QString();
-        Held().folders.append({folder, text});
+        Held().folders.append({folder, text, judged});
     }
     return rest.isEmpty() ? text : text + QLatin1Char('/') + rest;
+}
+
+// The program's folder: the bytes of the executable's folder as the system names it, or, where
+// the system does not tell (no /proc), of the name the program was started by ("" where neither
+// is known), and whether they are text. Read once: the program stays where it was started.
+struct ProgramFolder {
+    QByteArray native;
+    bool text;
+};
+const ProgramFolder& ProgramFolderNative()
+{
+    static const ProgramFolder folder = [] {
+        QByteArray file(PATH_MAX, '\0');
+        const ssize_t length = ::readlink("/proc/self/exe", file.data(), size_t(file.size()));
+        if (length > 0 && length < file.size()) {
+            file.truncate(int(length));
+        } else {
+            const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+            file = started ? QByteArray(started) : QByteArray();
+            QByteArray here(PATH_MAX, '\0');
+            if (!file.isEmpty() && !file.startsWith('/') && ::getcwd(here.data(), size_t(here.size())))
+                file = QByteArray(here.constData()) + '/' + file;
+        }
+        const int slash = file.lastIndexOf('/');
+        const QByteArray native = slash > 0 ? file.left(slash) : QByteArray(slash == 0 ? "/" : "");
+        return ProgramFolder{native, IsText(native)};
+    }();
+    return folder;
 }
 
 // The bytes of the home folder, as Qt takes them.
@@ -253,7 +279,8 @@ QByteArray BaseNative(QStandardPaths::StandardLocation location)
     for (const Base& base : Bases) {
         if (base.location != location)
             continue;
-        const QByteArray value = qgetenv(base.variable);
+        // As given: the start hands Qt a runtime folder of its own (GiveQtTheRuntimeFolder).
+        const QByteArray value = GivenVariable(base.variable);
         if (value.startsWith('/'))
             return value;
         return base.fallback ? HomeNative() + base.fallback : QByteArray();
@@ -313,6 +340,34 @@ struct KeptLocation {
 
 } // namespace
 
+QString AppPaths::appDir()
+{
+    if (!appDirOverride().isEmpty())
+        return appDirOverride();
+    // Qt's text of a name that is no text names another folder: the folder is reached by its
+    // bytes, held open for the rest of the run, as the per-user folder is.
+    const ProgramFolder& folder = ProgramFolderNative();
+    if (!folder.native.isEmpty() && !folder.text) {
+        const QString reaching = ReachingText(folder.native, false);
+        if (!reaching.isEmpty())
+            return reaching;
+    }
+    return withoutTrailingSlash(QCoreApplication::applicationDirPath());
+}
+
+QString AppPaths::unreachedAppDir()
+{
+    const ProgramFolder& folder = ProgramFolderNative();
+    if (!appDirOverride().isEmpty() || folder.native.isEmpty() || folder.text
+        || !ReachingText(folder.native, false).isEmpty())
+        return QString();
+    // Each name that is no text as Latin-1, the eight-bit encoding such names mostly come from.
+    QStringList names;
+    for (const QByteArray& name : folder.native.split('/'))
+        names.append(IsText(name) ? QFile::decodeName(name) : QString::fromLatin1(name));
+    return names.join(QLatin1Char('/'));
+}
+
 QString WritableLocation(QStandardPaths::StandardLocation location)
 {
     const Base* base = BaseOf(location);
@@ -330,6 +385,20 @@ QString WritableLocation(QStandardPaths::StandardLocation location)
     const QString answer = LocationNow(location, &kept);
     mine = kept ? KeptLocation{std::move(variable), std::move(home), testMode, answer} : KeptLocation{};
     return answer;
+}
+
+void GiveQtTheRuntimeFolder()
+{
+    const QByteArray named = BaseNative(QStandardPaths::RuntimeLocation);
+    if (named.isEmpty() || IsText(named))
+        return;
+    QString folder = WritableLocation(QStandardPaths::RuntimeLocation);
+    // Where it cannot be reached, the folder the lock goes to instead.
+    if (folder.isEmpty() && AppPaths::mayUse(AppPaths::userRoot()) && QFileInfo(AppPaths::userRoot()).isDir())
+        folder = AppPaths::userRoot();
+    // With a '/' at its end: Qt takes no link for its runtime folder (the held folder's text is
+    // one), only the folder a path leads to. With none, Qt makes one in the temporary folder.
+    SetOwnVariable("XDG_RUNTIME_DIR", folder.isEmpty() ? QByteArray() : QFile::encodeName(folder) + '/');
 }
 
 OutsideFileResult ReachNamedLocation(QStandardPaths::StandardLocation location, bool make)

@@ -15,6 +15,10 @@ struct OwnVariables {
     QMutex mutex;
     Values given; // each variable the program set, as it was given: nullopt where it was unset
     Values own;   // the value the program set
+    // The given values that were set, as the system environment held them: an environment of a
+    // process keeps a value by its bytes only where it comes from another such environment (a
+    // value handed to it as text is encoded, and bytes that are no text are lost).
+    QProcessEnvironment givenBytes;
 };
 
 OwnVariables& Own()
@@ -37,11 +41,29 @@ void SetOwnVariable(const char* name, const QByteArray& value)
 {
     OwnVariables& own = Own();
     const QMutexLocker lock(&own.mutex);
-    if (!own.given.contains(name))
-        own.given.insert(name,
-                         qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+    if (!own.given.contains(name)) {
+        const bool set = qEnvironmentVariableIsSet(name);
+        own.given.insert(name, set ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+        if (set) {
+            QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
+            const QString key = QString::fromLatin1(name);
+            for (const QString& other : now.keys()) {
+                if (other != key)
+                    now.remove(other);
+            }
+            own.givenBytes.insert(now);
+        }
+    }
     own.own.insert(name, value);
     qputenv(name, value);
+}
+
+QByteArray GivenVariable(const char* name)
+{
+    OwnVariables& own = Own();
+    const QMutexLocker lock(&own.mutex);
+    const auto given = own.given.constFind(name);
+    return given == own.given.cend() ? qgetenv(name) : given.value().value_or(QByteArray());
 }
 
 QProcessEnvironment GivenEnvironment()
@@ -50,12 +72,10 @@ QProcessEnvironment GivenEnvironment()
     OwnVariables& own = Own();
     const QMutexLocker lock(&own.mutex);
     for (auto it = own.given.cbegin(); it != own.given.cend(); ++it) {
-        const QString name = QString::fromLatin1(it.key());
-        if (it.value())
-            environment.insert(name, QString::fromLocal8Bit(*it.value()));
-        else
-            environment.remove(name);
+        if (!it.value())
+            environment.remove(QString::fromLatin1(it.key()));
     }
+    environment.insert(own.givenBytes);
     return environment;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The environment the program was given, kept apart from what its own start sets in it for
-// itself (display settings, the device library's folder): programs it starts get the former.
+// itself (display settings, the device library's folder, Qt's runtime folder): programs it
+// starts get the former.
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -12,8 +13,13 @@ namespace platform {
 // libraries it loads; programs it starts get `name` as the program was given it.
 void SetOwnVariable(const char* name, const QByteArray& value);
 
+// The value of `name` as the program was given it, by its bytes: its value now, or the one it
+// had before SetOwnVariable() changed it ("" where it was unset).
+QByteArray GivenVariable(const char* name);
+
 // The environment as the program was given it: its own environment now, with each variable
-// that SetOwnVariable() changed as it was before (or absent where it was unset then).
+// that SetOwnVariable() changed as it was before, by the bytes it held (or absent where it was
+// unset then).
 QProcessEnvironment GivenEnvironment();
 
 // While it lives, the program's own environment is the one it was given (GivenEnvironment()),

@@ -1,9 +1,9 @@
 #include "platform/UpdateLibrary.h"
 
+#include "platform/AppPaths.h"
 #include "platform/ServiceInstance.h"
 #include "platform/UpdateHttp.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 
 namespace platform {
@@ -15,7 +15,7 @@ UpdateLibrary Load()
 {
     UpdateLibrary loaded;
     // An absolute path: the library is never looked for on the search path.
-    QLibrary library(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kLibraryName));
+    QLibrary library(AppPaths::appDir() + QLatin1Char('/') + QLatin1String(kLibraryName));
     if (!library.load()) {
         loaded.error = QStringLiteral("update library: %1").arg(library.errorString());
         return loaded;

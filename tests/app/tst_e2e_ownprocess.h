@@ -139,6 +139,18 @@ inline QProcessEnvironment EnvironmentWith(const QList<std::pair<QByteArray, std
     return environment;
 }
 
+// Sets `name` to `value` in `environment` by its bytes: a value inserted as text is encoded, and
+// bytes that are no text would be lost.
+inline void SetByBytes(QProcessEnvironment* environment, const char* name, const QByteArray& value)
+{
+    QProcessEnvironment only = EnvironmentWith({{name, value}});
+    for (const QString& other : only.keys()) {
+        if (other != QLatin1String(name))
+            only.remove(other);
+    }
+    environment->insert(only);
+}
+
 // The environment of the program as a user starts it, on the default bus (no HIDUSB_DATA, no
 // roster), its folders below `base` (made here: home, config, run) but for XDG_DATA_HOME, the
 // native path `dataHome`; with `more` changes.

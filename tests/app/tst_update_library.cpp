@@ -41,6 +41,9 @@ void TstUpdateLibrary::cleanup()
 void TstUpdateLibrary::loadedOnlyWhenAnAddressIsSet()
 {
     QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("usersetting")));
+    // The library lies in the program's folder, as the shipped data does.
+    QVERIFY(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/libkvupdate.so"),
+                        dir_.filePath(QStringLiteral("libkvupdate.so"))));
     platform::AppPaths::setAppDirForTesting(dir_.path());
     platform::AppPaths::setUserRootForTesting(dir_.filePath(QStringLiteral("user")));
 

@@ -70,7 +70,7 @@ public:
         QDir(dir.path()).mkpath(QStringLiteral("app/usersetting"));
         QDir(dir.path()).mkpath(QStringLiteral("user"));
         const QString stage = QCoreApplication::applicationDirPath();
-        for (const char* name : {"Picture", "Language"})
+        for (const char* name : {"Picture", "Language", "libkvupdate.so"})
             QFile::link(stage + QLatin1Char('/') + QLatin1String(name),
                         AppDir() + QLatin1Char('/') + QLatin1String(name));
         platform::AppPaths::setAppDirForTesting(AppDir());

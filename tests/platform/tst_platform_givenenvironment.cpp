@@ -1,10 +1,11 @@
 // What the program sets in its own environment stays its own: the environment it hands on is
-// the one it was given, whether a variable was unset, empty or held a value then, both as an
-// environment for a process and while a scope puts it back in the program's own; the program's
-// values are back once the scope ends.
+// the one it was given, whether a variable was unset, empty or held a value then (by its bytes,
+// text or not), both as an environment for a process and while a scope puts it back in the
+// program's own; the program's values are back once the scope ends.
 
 #include "platform/GivenEnvironment.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <optional>
@@ -26,6 +27,8 @@ void TstPlatformGivenEnvironment::theGivenValueIsHandedOn_data()
     QTest::newRow("unset") << QByteArray("KV_GIVEN_UNSET") << Given();
     QTest::newRow("empty") << QByteArray("KV_GIVEN_EMPTY") << Given(QByteArray(""));
     QTest::newRow("a value") << QByteArray("KV_GIVEN_VALUE") << Given(QByteArray("3"));
+    // A Latin-1 "café" under a UTF-8 locale: a folder named so (XDG_RUNTIME_DIR).
+    QTest::newRow("bytes that are no text") << QByteArray("KV_GIVEN_BYTES") << Given(QByteArray("/run/caf\xe9"));
 }
 
 void TstPlatformGivenEnvironment::theGivenValueIsHandedOn()
@@ -39,10 +42,17 @@ void TstPlatformGivenEnvironment::theGivenValueIsHandedOn()
     QCOMPARE(qgetenv(name.constData()), QByteArray("own"));
     qputenv("KV_GIVEN_OTHER", "the user's"); // changed by no call of the program's own: handed on as it is
 
+    QCOMPARE(platform::GivenVariable(name.constData()), given.value_or(QByteArray()));
+
     const QProcessEnvironment handed = platform::GivenEnvironment();
     QCOMPARE(handed.contains(QString::fromLatin1(name)), bool(given));
-    QCOMPARE(handed.value(QString::fromLatin1(name)).toLocal8Bit(), given.value_or(QByteArray()));
     QCOMPARE(handed.value(QStringLiteral("KV_GIVEN_OTHER")), QStringLiteral("the user's"));
+    // What a program started with it gets, by the bytes.
+    QProcess started;
+    started.setProcessEnvironment(handed);
+    started.start(QStringLiteral("printenv"), {QString::fromLatin1(name)});
+    QVERIFY(started.waitForFinished(10000));
+    QCOMPARE(started.readAllStandardOutput(), given ? *given + '\n' : QByteArray());
     {
         const platform::GivenEnvironmentScope scope;
         QCOMPARE(qEnvironmentVariableIsSet(name.constData()), bool(given));
