@@ -6,6 +6,7 @@
 // asked for that shows no macro key while the mouse keeps nothing, and then a wake or a save;
 // alpha renamed gamma, the mouse away and the language chosen.
 
+#include "tst_e2e_macroawayrun.h"
 #include "tst_e2e_macroreadbackrun.h"
 
 #include "ClickCheckBox.h"
@@ -14,6 +15,8 @@
 #include "pages/macro/MacroStore.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
 #include <QTimer>
 
 using namespace macrorun;
@@ -41,10 +44,23 @@ private slots:
     void sendAtAWakeIsReadBack();
     void renamedAwayNameComesNotBackFromTheCachedImage_data();
     void renamedAwayNameComesNotBackFromTheCachedImage();
+    void renamedAwayNameComesNotBackAfterAKill();
 
 private:
     // The language chosen on the settings page, and what it brings taken in.
     void ChooseLanguage() { Then(QStringLiteral("language")); }
+    // alpha bound to row 4 renamed gamma with the mouse keeping: its data read back shows gamma
+    // and the rename's mark goes.
+    void RenameKept()
+    {
+        StartOnAlpha(true);
+        run_.Show("MacroButton");
+        Rename(QStringLiteral("alpha"), QStringLiteral("gamma"));
+        QVERIFY(hidusb::SimBus::waitIdle(3000));
+        QVERIFY(kvtest::Settle());
+        CheckKeys({{kKey, MacroFileBlock(QStringLiteral("gamma"), kAlpha)}});
+        QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringList(), 5000);
+    }
 };
 
 void TstE2eMacroSource::secondSaveWithinTheWaitIsTheOneSent_data()
@@ -207,13 +223,9 @@ void TstE2eMacroSource::renamedAwayNameComesNotBackFromTheCachedImage_data()
 void TstE2eMacroSource::renamedAwayNameComesNotBackFromTheCachedImage()
 {
     QFETCH(QString, away);
-    StartOnAlpha(true);
-    run_.Show("MacroButton");
-    Rename(QStringLiteral("alpha"), QStringLiteral("gamma"));
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
-    QVERIFY(kvtest::Settle());
-    CheckKeys({{kKey, MacroFileBlock(QStringLiteral("gamma"), kAlpha)}});
-    QTRY_COMPARE_WITH_TIMEOUT(Marked(), QStringList(), 5000);
+    RenameKept();
+    if (QTest::currentTestFailed())
+        return;
 
     if (away == "asleep")
         hidusb::SimBus::setPowered(kMouse, false);
@@ -238,6 +250,48 @@ void TstE2eMacroSource::renamedAwayNameComesNotBackFromTheCachedImage()
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QVERIFY(kvtest::Settle());
     CheckEnd(QStringLiteral("gamma"), kAlphaEvents, QString(), QString());
+}
+
+// alpha bound to row 4 is renamed gamma with the mouse keeping: its data read back shows gamma
+// and the rename's mark goes. The program is then killed, so that no session end writes the
+// cached image, and started again with the mouse asleep: the cached image it shows lists gamma
+// and brings no file of alpha back. The mouse back, gamma stays on the key; after a session end
+// and a start nothing of the rename is left in the marks.
+void TstE2eMacroSource::renamedAwayNameComesNotBackAfterAKill()
+{
+    RenameKept();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+
+    const World killed = World::Take(); // the per-user folder and the mouse as the kill leaves them
+    run_.End();
+    QVERIFY(killed.Restore());
+    hidusb::SimBus::setPowered(kMouse, false);
+    QVERIFY(run_.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(run_.Device()->isVisible(), 5000);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    QCOMPARE(MacroFolderFiles(), (Files{{"gamma", kAlpha}}));
+    run_.Show("MacroButton");
+    auto* list = Child<QListWidget>(MacroPage(), "listWidgetHong");
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("gamma"));
+    QCOMPARE(RowText("StartPause"),
+             LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond")) + "gamma");
+
+    hidusb::SimBus::setPowered(kMouse, true);
+    AwaitMouseData();
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    CheckKeys({{kKey, MacroFileBlock(QStringLiteral("gamma"), kAlpha)}});
+    QVERIFY(run_.Restart());
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+    CheckEnd(QStringLiteral("gamma"), kAlpha, QString(), QString());
+    QFile marks(UnsentMacros::Path()); // lists no former name either
+    QVERIFY(!marks.exists() || (marks.open(QIODevice::ReadOnly) && marks.readAll().isEmpty()));
 }
 
 QTEST_MAIN(TstE2eMacroSource)

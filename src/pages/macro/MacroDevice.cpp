@@ -3,6 +3,7 @@
 #include "pages/macro/Macro.h"
 #include "ui_Macro.h"
 
+#include "device/DeviceCache.h"
 #include "device/DeviceOnline.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
@@ -52,6 +53,32 @@ bool ReadSinceHoldsOther(int key, const QString& name)
         return false;
     return g_flashData.KeyAssignments[key].Type != uint8_t(KeyFunctionType::Macro)
            || MacroBlockName(g_flashData.MacroBlocks[key]) != name;
+}
+
+// True when the model's cached image has a macro key holding one of `names`.
+bool CachedImageHoldsAny(const QStringList& names)
+{
+    FlashDataMap cached;
+    if (names.isEmpty() || !ReadDeviceCache(g_selectedCacheName, &cached))
+        return false;
+    for (int key = 0; key < kKeyCount; ++key) {
+        if (cached.KeyAssignments[key].Type == uint8_t(KeyFunctionType::Macro)
+            && names.contains(MacroBlockName(cached.MacroBlocks[key])))
+            return true;
+    }
+    return false;
+}
+
+// Writes the mouse's data read of the model shown as its cached image.
+void CacheMouseRead(const FlashDataMap& read)
+{
+    QString name;
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        name = g_loadedCacheName;
+    }
+    if (!name.isEmpty() && name == g_selectedCacheName)
+        WriteDeviceCache(name, read);
 }
 
 } // namespace
@@ -275,6 +302,21 @@ void Macro::EndMarksShownBy(const FlashDataMap& read, const std::map<QString, Ma
     QSet<QString> owed;
     for (const auto& entry : KeysOwedASave(read, saved, &formersHeld))
         owed.insert(entry.first);
+    // The former names that go with their marks or as no key holds them. The cached image is
+    // written only as a session ends: a session ended by a kill leaves one that still shows a
+    // key holding such a name, and with no mark left to say it was renamed away, an offline
+    // start would bring its file back from there. The mouse's data read now goes to the cache
+    // first.
+    QStringList formersGone;
+    for (const QString& name : unsentSaves_.Names()) {
+        const bool markGoes = saved.count(name) != 0 && !owed.contains(name);
+        for (const QString& former : unsentSaves_.FormerNames(name)) {
+            if (markGoes || !formersHeld.contains(former))
+                formersGone << former;
+        }
+    }
+    if (CachedImageHoldsAny(formersGone))
+        CacheMouseRead(read);
     // A marked macro that every key of the mouse holding it holds as saved (or that no key
     // holds) is unmarked, and a former name no key holds is no one's; one save of the marks.
     for (const auto& entry : saved) {
