@@ -10,11 +10,11 @@
 #include "device/DeviceScanCallback.h"
 #include "device/FirmwareImages.h"
 #include "device/GlobalState.h"
-#include "device/HidReportCallback.h"
 #include "device/MacroIni.h"
 #include "device/PostMsg.h"
 #include "device/TileSelection.h"
 #include "device/WaitProcessingEvents.h"
+#include "device/Worker.h"
 #include "language/LanguageLoader.h"
 #include "language/LanguageTables.h"
 #include "pages/settings/UpDateRepair.h"
@@ -489,7 +489,7 @@ void DialogMain::OpenPairing(bool fromClickedTile)
     pairing.InitPairDialog();
     PlaceCentred(&pairing);
     pairing.exec();
-    UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+    ReopenSessionAfterPairing();
 }
 
 void DialogMain::SpaceOnHomePage()

@@ -23,6 +23,10 @@ namespace {
 constexpr int OnlineCheckIntervalMs = 1300;
 constexpr unsigned long StopPollMs = 10;
 
+// A new session is asked for on the same device (StartNewSessionPass); the pass that opens it
+// takes the request.
+std::atomic<bool> s_newSessionAsked{false};
+
 std::function<void()>& AfterWorkerStart()
 {
     static std::function<void()> hook;
@@ -43,6 +47,29 @@ void StartWorkerPass()
     g_worker->start();
     if (AfterWorkerStart())
         AfterWorkerStart()();
+}
+
+void StartNewSessionPass()
+{
+    {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        g_flashDataRead = false;
+    }
+    s_newSessionAsked = true;
+    // A pass already under way takes no new request: the online poll starts the next one.
+    if (g_worker && g_worker->isRunning())
+        g_sessionRestartRequest = true;
+    StartWorkerPass();
+}
+
+void ReopenSessionAfterPairing()
+{
+    if (g_sessionActive == 1) {
+        StartNewSessionPass();
+        return;
+    }
+    const char* path = g_devicePath;
+    UsbServerC_Start(path, path, HidReportCallback);
 }
 
 void SetAfterWorkerStartForTesting(std::function<void()> hook)
@@ -177,8 +204,9 @@ void Worker::run()
         PostSelectedDeviceChange(selected.Path, [online](DeviceAllInfo& device) { device.Online = online; });
     };
     const bool sameSession = selected.Path == LastDevicePath && selected.DeviceType == LastDeviceType
-                             && g_onlineAtSessionStart == g_deviceOnline && !g_forceParamReload;
+                             && g_onlineAtSessionStart == g_deviceOnline && !g_forceParamReload && !s_newSessionAsked;
     if (!sameSession && g_sessionActive == 1 && !Stopping()) {
+        s_newSessionAsked = false;
         // A new session: the live image is not this mouse's until its first full image is in.
         {
             std::lock_guard<std::mutex> locker(g_flashDataMutex);

@@ -60,6 +60,14 @@ void ClearWorkerRunRequest();
 // Asks for a pass and starts g_worker's thread for it (the request alone when there is no
 // worker).
 void StartWorkerPass();
+// Asks for a pass that opens the session anew even on the same device, as at a start: after a
+// pairing another mouse may answer behind the receiver, or the same one with other data. From
+// this call on nothing is sent to the mouse until its first full image of the new session is in.
+void StartNewSessionPass();
+// The device session after the pairing dialog closed over the device pages: a new session
+// (StartNewSessionPass) while they hold one; otherwise the session reopened on the device path.
+void ReopenSessionAfterPairing();
+
 // Test seam: `hook` runs on the caller's thread right after StartWorkerPass has started
 // the thread; an empty hook removes it. The program sets none.
 void SetAfterWorkerStartForTesting(std::function<void()> hook);

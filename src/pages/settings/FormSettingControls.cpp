@@ -9,7 +9,6 @@
 #include "device/DeviceScanCallback.h"
 #include "device/FlashDataSetters.h"
 #include "device/GlobalState.h"
-#include "device/HidReportCallback.h"
 #include "device/MacroIni.h"
 #include "device/PostMsg.h"
 #include "device/UpDataParam.h"
@@ -124,7 +123,9 @@ void FormSetting::on_pushButton_2_clicked()
     SmallDialog::PlaceOver(&pairing, this, -70, -30);
     pairing.exec();
     StartUsbChanged(DeviceScanCallback, DeviceScanIntervalMs);
-    UsbServerC_Start(g_devicePath, g_devicePath, HidReportCallback);
+    // Whatever the pairing came to, the mouse behind the receiver is read before anything is
+    // sent to it: it may be another one now.
+    ReopenSessionAfterPairing();
 }
 
 void FormSetting::ShowNotice(const char* key)
