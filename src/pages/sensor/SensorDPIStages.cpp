@@ -15,8 +15,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-#include <mutex>
-
 namespace {
 constexpr int kStagePitch = 91;
 constexpr int kReleaseLeft = 15;
@@ -197,6 +195,7 @@ void SensorDPI::on_ChooseEvent_currentIndexChanged(int index)
     const int countIndex = StageCountIndex;
     const int count = StageCount;
     StageCountIndex = index;
+    bool swapped = false; // the exchange sent the new count with the stages
     if (!g_sensorPageRefreshing) {
         const int current = CurrentStage;
         StageAtCountChange = current;
@@ -214,19 +213,21 @@ void SensorDPI::on_ChooseEvent_currentIndexChanged(int index)
                     TakeBackLoweredCount(current, index, countIndex, count);
                     return;
                 }
+                swapped = true;
             }
         }
         ShowStageButtons(index);
     }
-    if (g_userEditEnabled && !g_sensorPageRefreshing) {
-        if (IsDeviceOnline(g_devicePath)) {
-            {
-                const std::lock_guard<std::mutex> lock(g_flashDataMutex);
-                g_flashData.DpiStageCount = static_cast<quint8>(index + 1);
-            }
-            PushFlashData();
-        } else {
-            PostMsg::Instance()->EmitSigMouseOffLineo(0);
-        }
+    if (!g_userEditEnabled || g_sensorPageRefreshing)
+        return;
+    // Offline the notice is told and the panel keeps what it shows. A count the mouse answers
+    // for but did not take (its data not read yet in this session, a dropped send) goes back
+    // as well, unless the exchange above has sent it already.
+    const bool online = IsDeviceOnline(g_devicePath);
+    if (!SetDpiStageCount(static_cast<quint8>(index + 1)) && online && !swapped) {
+        StageCountIndex = countIndex;
+        const QSignalBlocker blocker(ui->ChooseEvent);
+        ui->ChooseEvent->setCurrentIndex(countIndex);
+        ShowStageButtons(countIndex);
     }
 }

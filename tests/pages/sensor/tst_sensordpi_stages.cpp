@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <mutex>
 
 namespace {
 void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -52,6 +53,8 @@ private slots:
     void raisingTheCountWritesOnlyTheCount();
     void loweringTheCountKeepsTheCurrentStage();
     void offlineCountGoesBack();
+    void countTheMouseDoesNotTakeGoesBack_data();
+    void countTheMouseDoesNotTakeGoesBack();
     void refusedWriteEndsALoweredCount_data();
     void refusedWriteEndsALoweredCount();
     void stageValuesOutOfRangeAreIgnored();
@@ -360,6 +363,38 @@ void SensorDpiStagesTest::offlineCountGoesBack()
     QCOMPARE(f.page.MouseFlash(), before);
     QVERIFY(f.ValueButton(4)->isHidden());
     QCOMPARE(FlashDataSnapshot().DpiStageCount, 4);
+}
+
+void SensorDpiStagesTest::countTheMouseDoesNotTakeGoesBack_data()
+{
+    QTest::addColumn<bool>("dataRead"); // the session's first image of the mouse is in
+    QTest::newRow("write refused") << true;
+    QTest::newRow("mouse's data not read yet") << false;
+}
+
+// A raised count the mouse answers for but does not take is told, and the panel shows the
+// count the mouse holds.
+void SensorDpiStagesTest::countTheMouseDoesNotTakeGoesBack()
+{
+    QFETCH(bool, dataRead);
+    SensorDpiFixture f;
+    QVERIFY(f.opened);
+    const QByteArray before = f.page.MouseFlash();
+    f.Clear();
+    if (dataRead) {
+        kvtest::PageFixture::RefuseWrite(kvtest::PageFixture::Mouse, 1);
+    } else {
+        std::lock_guard<std::mutex> locker(g_flashDataMutex);
+        g_flashDataRead = false;
+    }
+    f.Child<QComboBox>("ChooseEvent")->setCurrentIndex(5);
+    QCOMPARE(f.Child<QComboBox>("ChooseEvent")->currentIndex(), 3);
+    QCOMPARE(f.panel->AcceptedStageCountIndex(), 3);
+    QCOMPARE(f.OfflineNotices(), 1);
+    QCOMPARE(f.page.MouseFlash(), before);
+    QCOMPARE(FlashDataSnapshot().DpiStageCount, 4);
+    for (int k = 0; k < 8; ++k)
+        QCOMPARE(f.ValueButton(k)->isHidden(), k > 3);
 }
 
 void SensorDpiStagesTest::refusedWriteEndsALoweredCount_data()
