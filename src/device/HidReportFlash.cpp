@@ -5,6 +5,7 @@
 #include "device/GlobalState.h"
 #include "device/HidReportParts.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 
 #include <cstring>
 #include <mutex>
@@ -99,6 +100,7 @@ void HandleFullImage(const ReportBytes& payload)
     g_lightPageLoaded = false;
     g_sensorPageLoaded = false;
     g_buttonPageLoaded = false;
+    const ImageHandOut handOut;
     hub->EmitSigUpDataLightUIButton(FlashDataSnapshot());
     hub->EmitSigUpDataLightLight(FlashDataSnapshot());
     hub->EmitSigUpDataLightSensor(FlashDataSnapshot());
@@ -115,6 +117,7 @@ enum class HandBack { Update, HostCopy, None };
 
 void StoreField(uint8_t FlashDataMap::*field, unsigned char value, void (PostMsg::*emitter)(int), HandBack handBack)
 {
+    const ImageHandOut handOut;
     {
         std::lock_guard<std::mutex> locker(g_flashDataMutex);
         g_flashData.*field = value;
@@ -133,6 +136,7 @@ void StoreField(uint8_t FlashDataMap::*field, unsigned char value, void (PostMsg
 void StoreBlock(int (*decode)(const unsigned char*, unsigned char*), uint8_t FlashDataMap::*first,
                 const ReportBytes& payload, void (PostMsg::*emitter)(FlashDataMap))
 {
+    const ImageHandOut handOut;
     {
         std::lock_guard<std::mutex> locker(g_flashDataMutex);
         decode(payload.data(), &(g_flashData.*first));

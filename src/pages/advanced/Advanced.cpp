@@ -5,6 +5,7 @@
 #include "device/ConfigIni.h"
 #include "device/GlobalState.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 #include "language/LanguageTables.h"
 #include "pages/advanced/AdvancedLook.h"
 #include "pages/advanced/AdvancedRules.h"
@@ -195,7 +196,7 @@ void Advanced::FillFromImage(const FlashDataMap& image, Fill kind)
 
 void Advanced::SlotUpDataSenSorUISensor(FlashDataMap DataMap)
 {
-    FillFromImage(DataMap, Fill::DeviceImage);
+    FillFromImage(TakenImage::ToShow(DataMap), Fill::DeviceImage);
 }
 
 void Advanced::SlotUpDataSenSorUIB(FlashDataMap DataMap)
@@ -222,7 +223,7 @@ void Advanced::Slot20KOpen(bool)
 
 void Advanced::SlotUpData20K(int index)
 {
-    ui->FrameFPS->SetChecked(index != 0);
+    ui->FrameFPS->SetChecked(TakenImage::FieldToShow(&FlashDataMap::Fps20K, index) != 0);
 }
 
 void Advanced::SlotForm()

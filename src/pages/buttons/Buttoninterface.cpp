@@ -196,9 +196,10 @@ void Buttoninterface::SlotUpDataButtonUIButton(FlashDataMap DataMap)
     {
         const RefreshingGuard refreshing(g_buttonPageRefreshing);
         const TakenImage taken(TakenImage::OfDeviceSignal());
-        PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
+        const FlashDataMap shown = TakenImage::ToShow(DataMap);
+        PostMsg::Instance()->EmitSigLightToFrom(shown.SleepTime * 10);
         SensorModel = DriveValue(QStringLiteral("Sensor"));
-        ShowDeviceImage(DataMap);
+        ShowDeviceImage(DataMap, shown);
     }
     g_buttonPageLoaded = true;
 }
@@ -208,17 +209,17 @@ void Buttoninterface::SlotUpDataButtonUIB(FlashDataMap DataMap)
     const RefreshingGuard refreshing(g_buttonPageRefreshing);
     SensorModel = DriveValue(QStringLiteral("Sensor"));
     PostMsg::Instance()->EmitSigLightToFrom(DataMap.SleepTime * 10);
-    ShowDeviceImage(DataMap);
+    ShowDeviceImage(DataMap, DataMap);
 }
 
 // The keys, their rows and the debounce controls from a whole image.
-void Buttoninterface::ShowDeviceImage(const FlashDataMap& image)
+void Buttoninterface::ShowDeviceImage(const FlashDataMap& image, const FlashDataMap& shown)
 {
-    MirrorAndShowKeys(image);
+    MirrorAndShowKeys(image, shown);
     // The panel's combo stays live: a changed value is written back as the panel's own choice.
-    Form->DebunceButton->SetDebounce(image.KeyDebounce);
-    ReleaseDebounceIndex = image.ReleaseDebounce;
-    WheelDebounceIndex = ButtonPageRules::WheelDebounceIndex(image.WheelDebounce);
+    Form->DebunceButton->SetDebounce(shown.KeyDebounce);
+    ReleaseDebounceIndex = shown.ReleaseDebounce;
+    WheelDebounceIndex = ButtonPageRules::WheelDebounceIndex(shown.WheelDebounce);
     ShowDebounceCombos(ReleaseDebounceIndex, WheelDebounceIndex);
 }
 
@@ -270,7 +271,7 @@ void Buttoninterface::SlotUpDataConfigUI(int ToTalItem, int SelectIndex, bool It
 void Buttoninterface::SlotUpDataDebunce(int index)
 {
     const QSignalBlocker blocker(Form->DebunceButton->findChild<QComboBox*>(QStringLiteral("Debunce")));
-    Form->DebunceButton->SetDebounce(index);
+    Form->DebunceButton->SetDebounce(TakenImage::FieldToShow(&FlashDataMap::KeyDebounce, index));
 }
 
 QString Buttoninterface::DriveValue(const QString& key)

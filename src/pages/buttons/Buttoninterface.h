@@ -268,8 +268,9 @@ private:
     void ExportProfile(QString path, FlashDataMap image);
     // Device data and language.
     static QString DriveValue(const QString& key);
-    void ShowDeviceImage(const FlashDataMap& image);
-    void MirrorAndShowKeys(const FlashDataMap& image);
+    // `shown` is what the page shows of `image` (TakenImage::ToShow); the same image elsewhere.
+    void ShowDeviceImage(const FlashDataMap& image, const FlashDataMap& shown);
+    void MirrorAndShowKeys(const FlashDataMap& image, const FlashDataMap& shown);
     void ShowDebounceCombos(int release, int wheel);
     void ShowDebounceUnits();
     void RelabelFromDeviceImage();

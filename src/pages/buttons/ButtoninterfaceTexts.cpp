@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -128,7 +129,8 @@ void Buttoninterface::RelabelFromDeviceImage()
     const bool online = g_deviceOnline;
     {
         const TakenImage taken(online ? ImageSource::Program : ImageSource::Cached);
-        MirrorAndShowKeys(online ? FlashDataSnapshot() : cached);
+        const FlashDataMap image = online ? FlashDataSnapshot() : cached;
+        MirrorAndShowKeys(image, image);
     }
 
     MyConmboBox* profiles = Form->ProjectChoose;
@@ -141,18 +143,31 @@ void Buttoninterface::RelabelFromDeviceImage()
     profiles->setCurrentIndex(current);
 }
 
-// The model's keys from `image` into the mirror and onto their rows.
-void Buttoninterface::MirrorAndShowKeys(const FlashDataMap& image)
+// The model's keys from `image` into the mirror and onto their rows. A key that stands otherwise
+// in `shown` was changed by the program after `image` was handed out: it is shown as the
+// program's own image holds it, so that nothing takes it for what the mouse's data showed.
+void Buttoninterface::MirrorAndShowKeys(const FlashDataMap& image, const FlashDataMap& shown)
 {
     const int keys = ButtonPageRules::MirroredKeyCount(ConfigIni::Instance()->IntValue(
         ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("KeyNumber")));
+    const auto changedSince = [&](int k) {
+        return std::memcmp(&image.KeyAssignments[k], &shown.KeyAssignments[k], sizeof(KeyAssignment)) != 0
+               || std::memcmp(&image.KeySequences[k], &shown.KeySequences[k], sizeof(KeySequenceRecord)) != 0
+               || std::memcmp(&image.MacroBlocks[k], &shown.MacroBlocks[k], sizeof(MacroBlock)) != 0;
+    };
     AssignmentMirror = {};
     for (int k = 0; k < keys; ++k) {
-        const KeyAssignment& key = image.KeyAssignments[k];
+        const KeyAssignment& key = (changedSince(k) ? shown : image).KeyAssignments[k];
         AssignmentMirror.Types.append(key.Type);
         AssignmentMirror.Value1.append(key.Value1);
         AssignmentMirror.Value2.append(key.Value2);
     }
-    for (int k = 0; k < keys; ++k)
-        ShowKeyAssignment(k, AssignmentMirror.Types[k], AssignmentMirror.Value1[k], image);
+    for (int k = 0; k < keys; ++k) {
+        if (!changedSince(k)) {
+            ShowKeyAssignment(k, AssignmentMirror.Types[k], AssignmentMirror.Value1[k], image);
+            continue;
+        }
+        const TakenImage taken(ImageSource::Program);
+        ShowKeyAssignment(k, AssignmentMirror.Types[k], AssignmentMirror.Value1[k], shown);
+    }
 }

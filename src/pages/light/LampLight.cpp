@@ -7,6 +7,7 @@
 #include "device/LightRecords.h"
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 #include "language/LanguageTables.h"
 #include "widgets/PagePictures.h"
 #include "widgets/SheetAfterBuild.h"
@@ -255,7 +256,7 @@ void LampLight::FillFromImage(const FlashDataMap& image, Fill kind)
 
 void LampLight::SlotUpDataLightUILight(FlashDataMap DataMap)
 {
-    FillFromImage(DataMap, Fill::DeviceImage);
+    FillFromImage(TakenImage::ToShow(DataMap), Fill::DeviceImage);
 }
 
 void LampLight::SlotUpDataLightUIA(FlashDataMap DataMap)
@@ -302,7 +303,7 @@ void LampLight::SlotFormResetLight()
 
 void LampLight::SlotUpDataDPILed(FlashDataMap DataMap)
 {
-    FillDpiLight(DataMap);
+    FillDpiLight(TakenImage::ToShow(DataMap));
 }
 
 void LampLight::ShowOneLedByCable()

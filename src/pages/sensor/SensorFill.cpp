@@ -9,6 +9,7 @@
 #include "device/GlobalState.h"
 #include "device/PageFlags.h"
 #include "device/PostMsg.h"
+#include "device/TakenImage.h"
 #include "pages/sensor/DpiCodec.h"
 #include "pages/sensor/DpiStageRules.h"
 #include "pages/sensor/SensorRules.h"
@@ -68,7 +69,7 @@ bool Sensor::ModelHasModes() const
 void Sensor::SlotUpDataSenSorUISensor(FlashDataMap DataMap)
 {
     g_sensorPageLoaded = false;
-    FillImage(DataMap);
+    FillImage(TakenImage::ToShow(DataMap));
     g_sensorPageLoaded = true;
     PostMsg::Instance()->EmitSigtVis(0);
 }
@@ -280,6 +281,7 @@ void Sensor::SlotFormReset()
 
 void Sensor::SlotUpDataDPI(int index)
 {
+    index = TakenImage::FieldToShow(&FlashDataMap::CurrentDpiStage, index);
     g_userEditEnabled = false;
     ui->frameDpi->MoveStageMarker(index + 1);
     if (index >= 0 && index < kDpiStageCount) {
@@ -291,11 +293,13 @@ void Sensor::SlotUpDataDPI(int index)
 
 void Sensor::SlotUpDataLOD(int index)
 {
+    index = TakenImage::FieldToShow(&FlashDataMap::LiftOffDistance, index);
     ui->frameLOD->SelectLodCode(index - 1);
 }
 
 void Sensor::SlotUpDataReportRate(int index)
 {
+    index = TakenImage::FieldToShow(&FlashDataMap::ReportRate, index);
     const std::optional<int> button = sensor::RateIndexOfCode(index);
     if (!button)
         return;
