@@ -6,7 +6,7 @@
 # does nothing when they are there.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qtbase5-dev qtbase5-dev-tools
-          libqt5svg5-dev libssl-dev openssl libbenchmark-dev zlib1g-dev libxtst-dev
+          libqt5svg5-dev qtbase5-private-dev libssl-dev openssl libbenchmark-dev zlib1g-dev libxtst-dev
           xvfb xauth xdotool fonts-wqy-microhei clang-format valgrind strace qttranslations5-l10n
           libnss-wrapper)
 missing=()

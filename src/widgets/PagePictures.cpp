@@ -1,8 +1,8 @@
 #include "widgets/PagePictures.h"
 
 #include "platform/AppPaths.h"
+#include "widgets/PictureFolders.h"
 
-#include <QDir>
 #include <QHash>
 #include <QStyle>
 #include <QWidget>
@@ -12,7 +12,8 @@
 
 namespace {
 
-// A search-path prefix: a picture named through it is found only while the prefix has a path.
+// A prefix of PictureFolders: a picture named through it is found only while the prefix leads to
+// the pictures' folder.
 const QString Prefix = QStringLiteral("pagepictures");
 
 // Read by the message filter, which any thread may call.
@@ -76,7 +77,7 @@ void RepolishOne(QWidget* widget)
 // Where the prefix leads: the program's folder may be another by now (a test's).
 void PointAtPictures()
 {
-    QDir::setSearchPaths(Prefix, {platform::AppPaths::appDir() + QStringLiteral("/Picture")});
+    PictureFolders::Lead(Prefix, platform::AppPaths::appDir() + QStringLiteral("/Picture"));
 }
 
 } // namespace
@@ -93,7 +94,7 @@ QString Dir(const QString& folder)
 void Hold()
 {
     g_held = true;
-    QDir::setSearchPaths(Prefix, {});
+    PictureFolders::Lead(Prefix, QString());
     // On top of whatever handler is in place now.
     const QtMessageHandler previous = qInstallMessageHandler(DropHeldPictureWarnings);
     if (previous != DropHeldPictureWarnings)

@@ -2,8 +2,8 @@
 
 #include "device/ConfigIni.h"
 #include "platform/AppPaths.h"
+#include "widgets/PictureFolders.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace StyleSheets {
@@ -12,7 +12,7 @@ QString PictureDir(const QString& folder)
 {
     static const QString prefix = QStringLiteral("shippedpictures");
     // Pointed anew at each call: the program's folder may be another by now (a test's).
-    QDir::setSearchPaths(prefix, {platform::AppPaths::appDir() + QStringLiteral("/Picture")});
+    PictureFolders::Lead(prefix, platform::AppPaths::appDir() + QStringLiteral("/Picture"));
     return prefix + QLatin1Char(':') + folder + QLatin1Char('/');
 }
 

@@ -8,7 +8,7 @@
 namespace StyleSheets {
 
 // The folder `folder` (as "Dialog") of the program's pictures, with the trailing slash, as
-// every sheet names it: "shippedpictures:<folder>/", a search-path prefix that leads to
+// every sheet names it: "shippedpictures:<folder>/", a prefix of PictureFolders that leads to
 // <appdir>/Picture. The path of the folder the program stands in never enters a sheet, so the
 // sheets parse and find their pictures whatever its name holds: an unquoted url() of the path
 // itself is refused at an apostrophe, '&', '$', a lone '"' or a letter such as 'ü', and reads a
