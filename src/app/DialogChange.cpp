@@ -343,6 +343,8 @@ void DialogChange::OpenPairing(const DeviceAllInfo& entry)
     pairing.InitPairDialog();
     SmallDialog::PlaceOver(&pairing, this, 0, 0);
     pairing.exec();
+    // The device pages opened next read the mouse behind the receiver first: it may be another.
+    AskNewSession();
 }
 
 void DialogChange::OpenDevicePages(const DeviceAllInfo& entry)

@@ -49,27 +49,27 @@ void StartWorkerPass()
         AfterWorkerStart()();
 }
 
-void StartNewSessionPass()
+void AskNewSession()
 {
     {
         std::lock_guard<std::mutex> locker(g_flashDataMutex);
         g_flashDataRead = false;
     }
     s_newSessionAsked = true;
-    // A pass already under way takes no new request: the online poll starts the next one.
-    if (g_worker && g_worker->isRunning())
-        g_sessionRestartRequest = true;
-    StartWorkerPass();
 }
 
 void ReopenSessionAfterPairing()
 {
-    if (g_sessionActive == 1) {
-        StartNewSessionPass();
+    AskNewSession();
+    if (g_sessionActive != 1) {
+        const char* path = g_devicePath;
+        UsbServerC_Start(path, path, HidReportCallback);
         return;
     }
-    const char* path = g_devicePath;
-    UsbServerC_Start(path, path, HidReportCallback);
+    // A pass already under way takes no new request: the online poll starts the next one.
+    if (g_worker && g_worker->isRunning())
+        g_sessionRestartRequest = true;
+    StartWorkerPass();
 }
 
 void SetAfterWorkerStartForTesting(std::function<void()> hook)

@@ -60,12 +60,13 @@ void ClearWorkerRunRequest();
 // Asks for a pass and starts g_worker's thread for it (the request alone when there is no
 // worker).
 void StartWorkerPass();
-// Asks for a pass that opens the session anew even on the same device, as at a start: after a
-// pairing another mouse may answer behind the receiver, or the same one with other data. From
-// this call on nothing is sent to the mouse until its first full image of the new session is in.
-void StartNewSessionPass();
-// The device session after the pairing dialog closed over the device pages: a new session
-// (StartNewSessionPass) while they hold one; otherwise the session reopened on the device path.
+// The next pass opens the session anew even on the same device, as at a start: after a pairing
+// another mouse may answer behind the receiver, or the same one with other data. From this call
+// on nothing is sent to the mouse until its first full image of the new session is in.
+void AskNewSession();
+// After the pairing dialog closed: while the device pages hold a session, a pass opens it anew
+// (AskNewSession) at once; elsewhere the session is reopened on the device path, and the next
+// pass opens it anew.
 void ReopenSessionAfterPairing();
 
 // Test seam: `hook` runs on the caller's thread right after StartWorkerPass has started

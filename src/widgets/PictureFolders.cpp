@@ -10,7 +10,7 @@
 namespace {
 
 // A name that leads to no file: it does not exist, and opens nothing.
-class NoFile final : public QAbstractFileEngine {};
+class NoFile final : public QAbstractFileEngine { };
 
 // Takes every name of a prefix led here before Qt's search paths see it.
 class Handler final : public QAbstractFileEngineHandler {

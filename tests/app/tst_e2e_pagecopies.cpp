@@ -83,14 +83,30 @@ void TstE2ePageCopies::pageShowsWhatTheMouseWasSent_data()
     const int rate = int(offsetof(FlashDataMap, ReportRate));
     const int stage = int(offsetof(FlashDataMap, CurrentDpiStage));
     const int fps = int(offsetof(FlashDataMap, Fps20K));
-    QTest::newRow("report rate at a wake") << "SensorButton" << "image" << "Button500HZ" << rate << 2;
-    QTest::newRow("DPI stage at a wake") << "SensorButton" << "image" << "RedButton" << stage << 2;
-    QTest::newRow("20K at a wake") << "Advanced" << "image" << "KFPS" << fps << 1;
-    QTest::newRow("wake, no click") << "SensorButton" << "image" << "" << rate << -1;
-    QTest::newRow("stage the mouse reported") << "SensorButton" << "stage" << "BlueButton" << stage << 0;
-    QTest::newRow("rate the mouse reported") << "SensorButton" << "rate" << "Button500HZ" << rate << 2;
-    QTest::newRow("stage the mouse reported, no click") << "SensorButton" << "stage" << "" << stage << -1;
-    QTest::newRow("rate the mouse reported, no click") << "SensorButton" << "rate" << "" << rate << -1;
+    QTest::newRow("report rate at a wake") << "SensorButton"
+                                           << "image"
+                                           << "Button500HZ" << rate << 2;
+    QTest::newRow("DPI stage at a wake") << "SensorButton"
+                                         << "image"
+                                         << "RedButton" << stage << 2;
+    QTest::newRow("20K at a wake") << "Advanced"
+                                   << "image"
+                                   << "KFPS" << fps << 1;
+    QTest::newRow("wake, no click") << "SensorButton"
+                                    << "image"
+                                    << "" << rate << -1;
+    QTest::newRow("stage the mouse reported") << "SensorButton"
+                                              << "stage"
+                                              << "BlueButton" << stage << 0;
+    QTest::newRow("rate the mouse reported") << "SensorButton"
+                                             << "rate"
+                                             << "Button500HZ" << rate << 2;
+    QTest::newRow("stage the mouse reported, no click") << "SensorButton"
+                                                        << "stage"
+                                                        << "" << stage << -1;
+    QTest::newRow("rate the mouse reported, no click") << "SensorButton"
+                                                       << "rate"
+                                                       << "" << rate << -1;
 }
 
 void TstE2ePageCopies::pageShowsWhatTheMouseWasSent()
@@ -159,7 +175,8 @@ void TstE2ePageCopies::pageShowsWhatTheMouseWasSent()
                  qPrintable(QStringLiteral("rate code %1 is not shown").arg(held)));
     } else {
         const QStringList stages{"BlueButton", "BrightRedButton", "RedButton", "YellowButton"};
-        QVERIFY2(button(stages.value(held))->isChecked(), qPrintable(QStringLiteral("stage %1 is not shown").arg(held)));
+        QVERIFY2(button(stages.value(held))->isChecked(),
+                 qPrintable(QStringLiteral("stage %1 is not shown").arg(held)));
     }
 }
 

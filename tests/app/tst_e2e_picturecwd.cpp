@@ -119,7 +119,8 @@ void TstE2ePictureCwd::nothingIsOpenedInTheStartedFromFolder()
     const QString was = QDir::currentPath();
     QVERIFY(QDir::setCurrent(started));
     const std::optional<QByteArray> told = ownprocess::RunProgramStep(
-        base.path(), "pages", ownprocess::ProgramEnvironment(QDir(base.path()), QFile::encodeName(base.filePath(QStringLiteral("data")))));
+        base.path(), "pages",
+        ownprocess::ProgramEnvironment(QDir(base.path()), QFile::encodeName(base.filePath(QStringLiteral("data")))));
     QDir::setCurrent(was);
     QCOMPARE(told, std::optional<QByteArray>("shown"));
     QVERIFY2(!opened.Any(), "a planted picture was opened");

@@ -532,11 +532,15 @@ void SettingsControlsTest::pairing()
     QVERIFY(watch.Done());
     const QString path = QString::fromLatin1(g_devicePath.load());
     const auto changed = CallsOf(QStringLiteral("StartUsbChanged"));
-    const auto started = CallsOf(QStringLiteral("UsbServerC_Start"));
     QVERIFY(!changed.isEmpty());
     QVERIFY(changed.last().args.contains(QStringLiteral("600")));
+    // The session opens anew on the device's path, and the mouse's data is read again.
+    QTRY_VERIFY_WITH_TIMEOUT(FlashDataRead(), 10000);
+    const auto started = CallsOf(QStringLiteral("UsbServerC_Start"));
     QVERIFY(!started.isEmpty());
     QVERIFY(started.last().args.contains(path));
+    QVERIFY(!CallsOf(QStringLiteral("UsbServer_ReadAllFlashData")).isEmpty());
+    QVERIFY(Settle());
 }
 
 QTEST_MAIN(SettingsControlsTest)
