@@ -329,7 +329,9 @@ void TstE2eMacroAwayNames::markLeftBehindKeepsTheBoundKey()
     QVERIFY(marks.open(QIODevice::WriteOnly));
     QCOMPARE(marks.write("two\tone\n"), qint64(8));
     marks.close();
+    hidusb::SimBus::clearLog();
     QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
+    AwaitMouseData(); // the start's session up with the mouse there before it sleeps
     const QString prefix = LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond"));
     for (const char* then : {"start", "wake"}) {
         if (QLatin1String(then) == "wake")

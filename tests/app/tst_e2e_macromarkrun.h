@@ -73,10 +73,18 @@ protected:
         env_.reset();
         platform::ClearTrayAvailableForTesting();
     }
-    // The next notice's text goes to `told`, and the notice is answered.
+    // The next notice's text goes to `told`, and the notice is answered. An offline notice, and
+    // the wait dialog of the session the program opens again once the mouse answers after one,
+    // are not that notice: they show as they do for the user (the offline notice closed as it is
+    // counted), and the answer goes to the notice after them.
     static void Tell(QString* told)
     {
         kvtest::AnswerNextWith([told](SmallDialog& shown) {
+            if (shown.inherits("MouseOffLine") || shown.inherits("UpDataParam")) {
+                Tell(told);
+                shown.QDialog::exec();
+                return;
+            }
             *told = shown.findChild<QLabel*>(QStringLiteral("label"))->text();
             kvtest::ClickIn(&shown, "NewHong");
         });

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -68,11 +67,17 @@ protected:
         QVERIFY(hidusb::SimBus::waitIdle(3000));
         QVERIFY(kvtest::Settle());
     }
+    // The tile clicked with the mouse out of range; or there, and asleep once the session's
+    // first data is in (the receiver unplugged later keeps it there until then).
     void GoAway(const QString& away)
     {
-        if (away == "out of range")
+        const bool there = away != "out of range";
+        if (!there)
             hidusb::SimBus::setInRange(kMouse, false);
+        hidusb::SimBus::clearLog();
         ClickTile();
+        if (there)
+            AwaitMouseData();
         if (away == "asleep")
             hidusb::SimBus::setPowered(kMouse, false);
         QVERIFY(kvtest::Settle());
@@ -142,22 +147,6 @@ protected:
     }
     // Until the mouse's data, asked for since the call log was cleared, has been taken in.
     void AwaitReadBack() { AwaitTakenIn("UsbServer_ReadAllFlashData"); }
-    // Until a whole image of the mouse's data, read since the call log was cleared, has been taken in.
-    void AwaitMouseData() { AwaitTakenIn("ProtocolDataParser"); }
-    // Until the device library's `function` has been called since the call log was cleared, and
-    // what the call brought has been taken in.
-    void AwaitTakenIn(const char* function)
-    {
-        const auto called = [function] {
-            const QVector<hidusb::CallLogEntry> log = hidusb::SimBus::callLog();
-            return std::any_of(log.cbegin(), log.cend(), [function](const hidusb::CallLogEntry& entry) {
-                return entry.function == QLatin1String(function);
-            });
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(called(), 10000);
-        QVERIFY(hidusb::SimBus::waitIdle(3000));
-        QVERIFY(kvtest::Settle());
-    }
     // Every key as before but those of `changed` (key -> block).
     void CheckKeys(const std::map<int, QByteArray>& changed)
     {

@@ -142,7 +142,9 @@ void TstE2eSliders::refusedPressEnds()
         run_.End();
         kvtest::ClearAnswers();
     });
+    hidusb::SimBus::clearLog();
     QVERIFY(run_.Start() && NoUpdateDialog(run_.Window()));
+    AwaitMouseData(); // the session up with the mouse answering before the fault comes
     run_.Show(navigation.toLatin1().constData());
     auto* stack = run_.Device()->findChild<QStackedWidget*>(QStringLiteral("stackedWidgetDialog"));
     QWidget* holder = Panel(stack->currentWidget(), panel);

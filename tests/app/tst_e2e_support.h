@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace shelltest {
@@ -100,6 +101,28 @@ inline DialogMain* OpenDefaultSession(TestEnvironment& env, ProgramStart& start,
         return nullptr;
     DialogMain* window = StartAndClickTile(start);
     return window && NoUpdateDialog(window) ? window : nullptr;
+}
+
+// Until the device library's `function` has been called since the call log was cleared, and
+// what the call brought has been taken in.
+inline void AwaitTakenIn(const char* function)
+{
+    const auto called = [function] {
+        const QVector<hidusb::CallLogEntry> log = hidusb::SimBus::callLog();
+        return std::any_of(log.cbegin(), log.cend(), [function](const hidusb::CallLogEntry& entry) {
+            return entry.function == QLatin1String(function);
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(called(), 10000);
+    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    QVERIFY(kvtest::Settle());
+}
+
+// Until a whole image of the mouse's data, read since the call log was cleared, has been taken
+// in: the session's pass runs on the worker's thread, which the bus idle does not wait for.
+inline void AwaitMouseData()
+{
+    AwaitTakenIn("ProtocolDataParser");
 }
 
 template <typename T>
