@@ -245,7 +245,10 @@ void Macro::SendUnsentSaves()
         if (askOwed_)
             MakeOwedAsk();
     });
-    if (!IsDeviceOnline(g_devicePath))
+    // Nothing goes to a mouse whose data this session has not read yet (a session opened again
+    // since): the saves stay marked, and that read's look brings them. Sent now, each would be
+    // refused and told as offline while the mouse answers.
+    if (!IsDeviceOnline(g_devicePath) || !FlashDataRead())
         return;
     const std::function<bool(QStringView)> hasFile = MacroStore::FileCheck();
     unsentSaves_.RemoveIf([&hasFile](QStringView name) { return !hasFile(name); }); // deleted, or a rename cut short
