@@ -269,8 +269,15 @@ void TstE2eMacroSource::renamedAwayNameComesNotBackAfterAKill()
     run_.End();
     QVERIFY(killed.Restore());
     hidusb::SimBus::setPowered(kMouse, false);
+    // Until the start has shown the older device image: the bus is idle before its pass runs.
+    QObject context;
+    QMetaObject::Connection shown;
+    const auto unwatch = qScopeGuard([&shown] { QObject::disconnect(shown); });
+    shown = PostMsg::Connect(&PostMsg::SigUpDataLightUIButton, &context,
+                             [&shown](FlashDataMap) { QObject::disconnect(shown); });
     QVERIFY(run_.Start());
     QTRY_VERIFY_WITH_TIMEOUT(run_.Device()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown, 10000);
     QVERIFY(hidusb::SimBus::waitIdle(3000));
     QVERIFY(kvtest::Settle());
     QCOMPARE(MacroFolderFiles(), (Files{{"gamma", kAlpha}}));
@@ -281,6 +288,7 @@ void TstE2eMacroSource::renamedAwayNameComesNotBackAfterAKill()
     QCOMPARE(RowText("StartPause"),
              LanguageText(g_langMouseMacro, g_languageIndex, QStringLiteral("MacroSeond")) + "gamma");
 
+    hidusb::SimBus::clearLog(); // the data read at the wake, not one read before
     hidusb::SimBus::setPowered(kMouse, true);
     AwaitMouseData();
     QVERIFY(hidusb::SimBus::waitIdle(3000));
