@@ -23,7 +23,7 @@ namespace {
 constexpr int OnlineCheckIntervalMs = 1300;
 constexpr unsigned long StopPollMs = 10;
 
-// A new session is asked for on the same device (StartNewSessionPass); the pass that opens it
+// A new session is asked for on the same device (AskNewSession); the pass that opens it
 // takes the request.
 std::atomic<bool> s_newSessionAsked{false};
 
