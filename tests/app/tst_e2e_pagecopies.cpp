@@ -148,7 +148,7 @@ void TstE2ePageCopies::pageShowsWhatTheMouseWasSent()
         hidusb::SimBus::setPowered(kMouse, false);
         QVERIFY(kvtest::Settle());
         hidusb::SimBus::setPowered(kMouse, true);
-        QTRY_VERIFY_WITH_TIMEOUT(!kvtest::CallsOf(QStringLiteral("ProtocolDataParser")).isEmpty(), 10000);
+        AwaitMouseData();
     } else {
         if (handed == "stage")
             hidusb::SimBus::pressDpiButton(kMouse);

@@ -97,10 +97,9 @@ void TstE2ePairAgain::mouseBehindTheReceiverIsReadFirst()
     const auto button = [device](const QString& name) {
         return Child<QAbstractButton>(device, name.toLatin1().constData());
     };
-    const auto show = [this](const char* page) { run_.Show(page); };
 
     // The first mouse changed on the sensor page: 250 Hz and stage 3.
-    show("SensorButton");
+    run_.Show("SensorButton");
     QTest::mouseClick(button("Button250HZ"), Qt::LeftButton);
     QTest::mouseClick(button("YellowButton"), Qt::LeftButton);
     QVERIFY(hidusb::SimBus::waitIdle(3000));
@@ -108,7 +107,7 @@ void TstE2ePairAgain::mouseBehindTheReceiverIsReadFirst()
     QCOMPARE(int(hidusb::SimBus::mouseRecord(kFirst).CurrentDpiStage), 3);
     const FlashDataMap first = hidusb::SimBus::mouseRecord(kFirst);
 
-    show("FormSetting");
+    run_.Show("FormSetting");
     const kvtest::ModalWatch pairing(
         [&](QWidget* dialog) {
             QTRY_VERIFY(dialog->findChild<QTextEdit*>(QStringLiteral("textEdit"))->isVisible());
@@ -128,14 +127,13 @@ void TstE2ePairAgain::mouseBehindTheReceiverIsReadFirst()
     // The mouse behind the receiver now, read whole and shown.
     const QString behind = paired.isEmpty() ? kFirst : paired;
     const FlashDataMap mouse = behind == kSecond ? second : first;
-    QTRY_VERIFY_WITH_TIMEOUT(!kvtest::CallsOf(QStringLiteral("ProtocolDataParser")).isEmpty(), 10000);
-    QVERIFY(hidusb::SimBus::waitIdle(3000));
+    AwaitMouseData();
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
     QVERIFY(kvtest::Settle());
     QCOMPARE(hidusb::SimBus::state(behind).linkedReceiver, kReceiver);
     QVERIFY2(Bytes(hidusb::SimBus::mouseRecord(behind)) == Bytes(mouse),
              qPrintable(Differences(hidusb::SimBus::mouseRecord(behind), mouse)));
-    show("SensorButton");
+    run_.Show("SensorButton");
     const std::optional<int> rate = sensor::RateIndexOfCode(mouse.ReportRate);
     QVERIFY(rate);
     const QString rateButton = QStringLiteral("Button%1HZ").arg(sensor::kRates[size_t(*rate)].Hz);

@@ -150,20 +150,21 @@ void Buttoninterface::MirrorAndShowKeys(const FlashDataMap& image, const FlashDa
 {
     const int keys = ButtonPageRules::MirroredKeyCount(ConfigIni::Instance()->IntValue(
         ConfigIni::DriveGroup(g_selectedDevice.DriveIndex), QStringLiteral("KeyNumber")));
-    const auto changedSince = [&](int k) {
-        return std::memcmp(&image.KeyAssignments[k], &shown.KeyAssignments[k], sizeof(KeyAssignment)) != 0
-               || std::memcmp(&image.KeySequences[k], &shown.KeySequences[k], sizeof(KeySequenceRecord)) != 0
-               || std::memcmp(&image.MacroBlocks[k], &shown.MacroBlocks[k], sizeof(MacroBlock)) != 0;
-    };
+    std::array<bool, 16> changedSince{};
+    for (int k = 0; k < keys; ++k)
+        changedSince[size_t(k)] =
+            std::memcmp(&image.KeyAssignments[k], &shown.KeyAssignments[k], sizeof(KeyAssignment)) != 0
+            || std::memcmp(&image.KeySequences[k], &shown.KeySequences[k], sizeof(KeySequenceRecord)) != 0
+            || std::memcmp(&image.MacroBlocks[k], &shown.MacroBlocks[k], sizeof(MacroBlock)) != 0;
     AssignmentMirror = {};
     for (int k = 0; k < keys; ++k) {
-        const KeyAssignment& key = (changedSince(k) ? shown : image).KeyAssignments[k];
+        const KeyAssignment& key = (changedSince[size_t(k)] ? shown : image).KeyAssignments[k];
         AssignmentMirror.Types.append(key.Type);
         AssignmentMirror.Value1.append(key.Value1);
         AssignmentMirror.Value2.append(key.Value2);
     }
     for (int k = 0; k < keys; ++k) {
-        if (!changedSince(k)) {
+        if (!changedSince[size_t(k)]) {
             ShowKeyAssignment(k, AssignmentMirror.Types[k], AssignmentMirror.Value1[k], image);
             continue;
         }
