@@ -75,10 +75,10 @@ private:
 void TstE2ePageCopies::pageShowsWhatTheMouseWasSent_data()
 {
     QTest::addColumn<QString>("navigation"); // the button that shows the page
-    QTest::addColumn<QString>("handed");     // what the report thread hands out: "image" at a wake, or a field
-    QTest::addColumn<QString>("clicked");    // the button clicked before the page takes it; "" none
-    QTest::addColumn<int>("offset");         // the image field that button stands for
-    QTest::addColumn<int>("value");          // its value on the mouse at the end; -1: the mouse's own
+    QTest::addColumn<QString>("handed");  // what the report thread hands out: "image" or "keys" at a wake, or a field
+    QTest::addColumn<QString>("clicked"); // the button clicked before the page takes it; "" none
+    QTest::addColumn<int>("offset");      // the image field that button stands for
+    QTest::addColumn<int>("value");       // its value on the mouse at the end; -1: the mouse's own
 
     const int rate = int(offsetof(FlashDataMap, ReportRate));
     const int stage = int(offsetof(FlashDataMap, CurrentDpiStage));
@@ -107,6 +107,14 @@ void TstE2ePageCopies::pageShowsWhatTheMouseWasSent_data()
     QTest::newRow("rate the mouse reported, no click") << "SensorButton"
                                                        << "rate"
                                                        << "" << rate << -1;
+    // The right key's row chosen on the button page, then its middle-button function.
+    const int rightKey = int(offsetof(FlashDataMap, KeyAssignments) + sizeof(KeyAssignment) + 1);
+    QTest::newRow("key at a wake") << "ButtonMain"
+                                   << "keys"
+                                   << "MidKey" << rightKey << 4;
+    QTest::newRow("keys at a wake, no click") << "ButtonMain"
+                                              << "keys"
+                                              << "" << rightKey << -1;
 }
 
 void TstE2ePageCopies::pageShowsWhatTheMouseWasSent()
@@ -118,9 +126,14 @@ void TstE2ePageCopies::pageShowsWhatTheMouseWasSent()
     QFETCH(int, value);
 
     ClickBeforePagesTake onImage(&PostMsg::SigUpDataLightSensor);
+    ClickBeforePagesTake onKeys(&PostMsg::SigUpDataLightUIButton);
     ClickBeforePagesTake onStage(&PostMsg::SigUpDataDPI);
     ClickBeforePagesTake onRate(&PostMsg::SigUpDataReportRate);
-    ClickBeforePagesTake& trap = handed == "image" ? onImage : handed == "stage" ? onStage : onRate;
+    ClickBeforePagesTake& trap = handed == "image"   ? onImage
+                                 : handed == "keys"  ? onKeys
+                                 : handed == "stage" ? onStage
+                                                     : onRate;
+    const bool wake = handed == "image" || handed == "keys";
     // Each row on a bus of its own: the mouse as it leaves the factory.
     TestEnvironment env(TestEnvironment::ForHome());
     QVERIFY(PrepareDefaultBus(env));
@@ -139,12 +152,18 @@ void TstE2ePageCopies::pageShowsWhatTheMouseWasSent()
     };
 
     const FlashDataMap before = hidusb::SimBus::mouseRecord(kMouse);
+    QString rowBefore;
+    if (handed == "keys") {
+        QTest::mouseClick(button(QStringLiteral("RightKey")), Qt::LeftButton);
+        QVERIFY(kvtest::Settle());
+        rowBefore = button(QStringLiteral("RightKey"))->text();
+    }
     if (!clicked.isEmpty()) {
         QVERIFY(button(clicked)->isVisible() && button(clicked)->isEnabled());
         trap.Arm(button(clicked));
     }
     hidusb::SimBus::clearLog();
-    if (handed == "image") {
+    if (wake) {
         hidusb::SimBus::setPowered(kMouse, false);
         QVERIFY(kvtest::Settle());
         hidusb::SimBus::setPowered(kMouse, true);
@@ -163,10 +182,12 @@ void TstE2ePageCopies::pageShowsWhatTheMouseWasSent()
     const int held = byteAt(hidusb::SimBus::mouseRecord(kMouse));
     if (value >= 0)
         QCOMPARE(held, value);
-    else if (handed == "image")
+    else if (wake)
         QCOMPARE(held, byteAt(before));
     // The page shows what the mouse holds.
-    if (offset == int(offsetof(FlashDataMap, Fps20K))) {
+    if (handed == "keys") {
+        QCOMPARE(button(QStringLiteral("RightKey"))->text(), clicked.isEmpty() ? rowBefore : button(clicked)->text());
+    } else if (offset == int(offsetof(FlashDataMap, Fps20K))) {
         QCOMPARE(button(QStringLiteral("KFPS"))->isChecked(), held != 0);
     } else if (offset == int(offsetof(FlashDataMap, ReportRate))) {
         const std::optional<int> index = sensor::RateIndexOfCode(held);
